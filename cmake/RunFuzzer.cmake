@@ -1,0 +1,15 @@
+# Runs a libFuzzer target for a bounded, deterministic number of runs:
+# a fresh working corpus seeded from the committed seeds, a fixed seed.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+if(EXISTS ${SEEDS})
+  file(GLOB seeds ${SEEDS}/*)
+  if(seeds)
+    file(COPY ${seeds} DESTINATION ${WORK})
+  endif()
+endif()
+execute_process(COMMAND ${FUZZER} -seed=1 -runs=${RUNS} -max_len=65536 ${WORK}
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${FUZZER} found a failure (status ${rc})")
+endif()

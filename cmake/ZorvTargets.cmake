@@ -1,0 +1,123 @@
+# Target helpers: one static library per subsystem directory, thin programs
+# staged into an installation tree inside the build directory, unit tests,
+# benchmarks and fuzzers.
+
+set(ZORV_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(ZORV_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
+set(ZORV_STAGE_BIN ${ZORV_STAGE_DIR}/bin)
+set(ZORV_RUNTIME_REL lib/ruz/${ZORV_TARGET}/${ZORV_COMPILER_VERSION})
+set(ZORV_STAGE_RUNTIME ${ZORV_STAGE_DIR}/${ZORV_RUNTIME_REL})
+file(MAKE_DIRECTORY ${ZORV_STAGE_BIN}
+  ${ZORV_STAGE_RUNTIME}/adainclude ${ZORV_STAGE_RUNTIME}/adalib)
+
+set(ZORV_WARNINGS -Wall -Wextra)
+if(ZORV_WERROR)
+  list(APPEND ZORV_WARNINGS -Werror)
+endif()
+
+# Directory "a/b" gives the target "zorv_a_b".
+function(zorv_target_name out dir)
+  string(REPLACE "/" "_" name "${dir}")
+  set(${out} zorv_${name} PARENT_SCOPE)
+endfunction()
+
+# zorv_library(DEPS <dir>...): the library of the current directory, built
+# from every source file in it.
+function(zorv_library)
+  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  zorv_target_name(target ${dir})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(deps)
+  foreach(d IN LISTS ARG_DEPS)
+    zorv_target_name(t ${d})
+    list(APPEND deps ${t})
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${ZORV_GENERATED_DIR})
+    target_compile_options(${target} PRIVATE ${ZORV_WARNINGS})
+    target_link_libraries(${target} PUBLIC ${deps} ${ARG_SYSTEM_LIBS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${ZORV_GENERATED_DIR})
+    target_link_libraries(${target} INTERFACE ${deps} ${ARG_SYSTEM_LIBS})
+  endif()
+endfunction()
+
+# zorv_program(<name> SOURCES <file>... DEPS <dir>...): a program of the
+# toolset, staged into bin/ and installed.
+function(zorv_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(deps)
+  foreach(d IN LISTS ARG_DEPS)
+    zorv_target_name(t ${d})
+    list(APPEND deps ${t})
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${deps})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORV_STAGE_BIN})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  set_property(GLOBAL APPEND PROPERTY ZORV_PROGRAMS ${name})
+endfunction()
+
+# zorv_unit_test(<name> DEPS <dir>...): one GoogleTest executable from every
+# source file of the current directory.
+function(zorv_unit_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(deps)
+  foreach(d IN LISTS ARG_DEPS)
+    zorv_target_name(t ${d})
+    list(APPEND deps ${t})
+  endforeach()
+  add_executable(${name} ${sources} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ZORV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    ZORV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    ZORV_STAGE_DIR="${ZORV_STAGE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# zorv_benchmark(<name> SOURCES <file>... DEPS <dir>...)
+function(zorv_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(deps)
+  foreach(d IN LISTS ARG_DEPS)
+    zorv_target_name(t ${d})
+    list(APPEND deps ${t})
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
+endfunction()
+
+# zorv_fuzzer(<name> SOURCES <file>... DEPS <dir>... CORPUS <dir> RUNS <n>):
+# a libFuzzer target; CTest runs it for a fixed number of runs with a fixed
+# seed over its seed corpus.
+function(zorv_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
+  set(deps)
+  foreach(d IN LISTS ARG_DEPS)
+    zorv_target_name(t ${d})
+    list(APPEND deps ${t})
+  endforeach()
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 200000)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${deps})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  add_test(NAME fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env
+      ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DSEEDS=${ARG_CORPUS}
+      -DWORK=${work} -DRUNS=${ARG_RUNS}
+      -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+endfunction()

@@ -1,0 +1,49 @@
+# lit configuration of the program tests: every program of the staged bin/
+# is on PATH and has a substitution %<program>.
+import os
+import lit.formats
+
+config.name = "zorv"
+config.test_format = lit.formats.ShTest(execute_external=False)
+config.suffixes = [".test"]
+config.excludes = ["Inputs"]
+config.test_source_root = os.path.dirname(__file__)
+
+site = lit_config.params.get("site")
+if not site:
+    lit_config.fatal("run lit with --param site=<build>/tests/lit.site.cfg.py")
+exec(open(site).read())
+
+build_tests = os.path.join(config.zorv_build_dir, "tests")
+config.test_exec_root = os.path.join(build_tests, "lit-out")
+
+path = [config.zorv_stage_bin, config.llvm_tools_dir, config.environment.get("PATH", "")]
+config.environment["PATH"] = os.pathsep.join(path + [os.environ.get("PATH", "")])
+for var in ["ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "HOME", "LANG", "LC_ALL"]:
+    if var in os.environ:
+        config.environment[var] = os.environ[var]
+# Tests see the plain toolset: none of the user's search or project settings.
+for var in ["ADA_INCLUDE_PATH", "ADA_OBJECTS_PATH", "ADA_PRJ_INCLUDE_FILE",
+            "ADA_PRJ_OBJECTS_FILE", "RUZ_ROOT", "VQO_PROJECT_PATH", "ADA_PROJECT_PATH",
+            "VQO_PROJECT_PATH_FILE", "VQO_CONFIG", "PLUV_PREFIX", "PLUV_PREFIX_STRIP",
+            "RUZ_EXEC_PREFIX", "TMPDIR"]:
+    config.environment.pop(var, None)
+
+subs = []
+if os.path.isdir(config.zorv_stage_bin):
+    for prog in os.listdir(config.zorv_stage_bin):
+        subs.append(("%" + prog, os.path.join(config.zorv_stage_bin, prog)))
+# Longest first, so that %zorvmake is not taken for %zorv followed by "make".
+subs.sort(key=lambda s: -len(s[0]))
+config.substitutions.extend(subs)
+config.substitutions.append(("%stage", config.zorv_stage_dir))
+config.substitutions.append(("%runtime", os.path.join(config.zorv_stage_dir, config.zorv_runtime_rel)))
+config.substitutions.append(("%target", config.zorv_target))
+config.substitutions.append(("%python", config.python))
+config.substitutions.append(("%cc", config.c_compiler))
+config.substitutions.append(("%standins", os.path.join(config.zorv_source_dir, "tests", "standins")))
+
+if os.geteuid() == 0:
+    config.available_features.add("root")
+else:
+    config.available_features.add("non-root")
