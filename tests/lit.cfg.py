@@ -41,6 +41,7 @@ config.substitutions.append(("%runtime", os.path.join(config.zorv_stage_dir, con
 config.substitutions.append(("%target", config.zorv_target))
 config.substitutions.append(("%python", config.python))
 config.substitutions.append(("%cc", config.c_compiler))
+config.substitutions.append(("%standin_bin", os.path.join(config.zorv_build_dir, "standins", "bin")))
 config.substitutions.append(("%standins", os.path.join(config.zorv_source_dir, "tests", "standins")))
 
 if os.geteuid() == 0:
