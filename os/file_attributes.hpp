@@ -1,0 +1,62 @@
+#pragma once
+// Per-file attribute block: the result of one status query of one file,
+// filled on demand and reused by every later test of the same file.
+
+#include <cstdint>
+
+#include "os/os_time.hpp"
+
+namespace Os {
+
+// 32 bytes. Every field starts unknown; the first test that needs a field
+// of the status query fills all of them; access rights are asked one by
+// one as they are needed.
+struct File_Attributes {
+  std::int32_t Error = 0;       // errno of the status query, 0 when it succeeded
+  std::int8_t Stat_Done = 0;    // the status query has been made
+  std::int8_t Exists = -1;      // -1 unknown, 0 false, 1 true (all flags)
+  std::int8_t Regular = -1;
+  std::int8_t Directory = -1;
+  std::int8_t Symlink = -1;
+  std::int8_t Readable = -1;
+  std::int8_t Writable = -1;
+  std::int8_t Executable = -1;
+  std::uint32_t Mode = 0;       // permission bits from the status query
+  std::int64_t Timestamp = Invalid_Time; // modification time
+  std::int64_t Length = 0;      // bytes; 0 for a missing file
+};
+static_assert(sizeof(File_Attributes) <= 32, "attribute block must fit in 32 bytes");
+
+inline constexpr File_Attributes Unknown_Attributes{};
+
+// Tests through the block (which they may fill).
+bool File_Exists(const char *Name, File_Attributes &Attr);
+bool Is_Regular_File(const char *Name, File_Attributes &Attr);
+bool Is_Directory(const char *Name, File_Attributes &Attr);
+bool Is_Symbolic_Link(const char *Name, File_Attributes &Attr);
+bool Is_Readable_File(const char *Name, File_Attributes &Attr);
+// The process may write the file; for a process running as root the file
+// must also have at least one write bit, so that a file made read-only
+// stays read-only for root too.
+bool Is_Writable_File(const char *Name, File_Attributes &Attr);
+bool Is_Executable_File(const char *Name, File_Attributes &Attr);
+std::int64_t File_Length(const char *Name, File_Attributes &Attr);
+OS_Time File_Time_Stamp(const char *Name, File_Attributes &Attr);
+
+// Direct queries, without a block.
+bool File_Exists(const char *Name);
+bool Is_Regular_File(const char *Name);
+bool Is_Directory(const char *Name);
+bool Is_Writable_File(const char *Name);
+bool Is_Readable_File(const char *Name);
+bool Is_Executable_File(const char *Name);
+OS_Time File_Time_Stamp(const char *Name);
+
+// A directory that the process may search (enter).
+bool Is_Searchable_Directory(const char *Name);
+
+// For tests: decide writability as if the effective user were root (true)
+// or not (false); the default asks the process.
+void Set_Root_Override_For_Testing(int Override /* -1 none, 0 not root, 1 root */);
+
+} // namespace Os

@@ -1,0 +1,101 @@
+#include "os/files.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Os {
+namespace {
+
+File_Descriptor Open_With(const std::string &Name, int Flags, unsigned Perm = 0) {
+  int FD;
+  do {
+    FD = ::open(Name.c_str(), Flags | O_CLOEXEC, static_cast<mode_t>(Perm));
+  } while (FD < 0 && errno == EINTR);
+  return FD < 0 ? Invalid_FD : FD;
+}
+
+} // namespace
+
+File_Descriptor Open_Read(const std::string &Name, Mode) { return Open_With(Name, O_RDONLY); }
+
+File_Descriptor Open_Read_Write(const std::string &Name, Mode) { return Open_With(Name, O_RDWR); }
+
+File_Descriptor Create_File(const std::string &Name, Mode) {
+  return Open_With(Name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+File_Descriptor Create_New_File(const std::string &Name, unsigned Permissions, Mode) {
+  return Open_With(Name, O_WRONLY | O_CREAT | O_EXCL, Permissions);
+}
+
+File_Descriptor Open_Append(const std::string &Name, Mode) {
+  return Open_With(Name, O_WRONLY | O_CREAT | O_APPEND, 0666);
+}
+
+long Read(File_Descriptor FD, void *Buffer, std::size_t Count) {
+  ssize_t R;
+  do {
+    R = ::read(FD, Buffer, Count);
+  } while (R < 0 && errno == EINTR);
+  return static_cast<long>(R);
+}
+
+std::size_t Read_Fully(File_Descriptor FD, void *Buffer, std::size_t Count) {
+  std::size_t Done = 0;
+  auto *P = static_cast<char *>(Buffer);
+  while (Done < Count) {
+    long R = Read(FD, P + Done, Count - Done);
+    if (R <= 0)
+      break;
+    Done += static_cast<std::size_t>(R);
+  }
+  return Done;
+}
+
+std::size_t Write(File_Descriptor FD, const void *Buffer, std::size_t Count) {
+  std::size_t Done = 0;
+  const auto *P = static_cast<const char *>(Buffer);
+  while (Done < Count) {
+    ssize_t W = ::write(FD, P + Done, Count - Done);
+    if (W < 0 && errno == EINTR)
+      continue;
+    if (W <= 0)
+      break;
+    Done += static_cast<std::size_t>(W);
+  }
+  return Done;
+}
+
+bool Close(File_Descriptor FD) { return FD >= 0 && ::close(FD) == 0; }
+
+std::int64_t File_Length(File_Descriptor FD) {
+  struct stat St;
+  if (FD < 0 || ::fstat(FD, &St) != 0)
+    return 0;
+  return static_cast<std::int64_t>(St.st_size);
+}
+
+bool Delete_File(const std::string &Name) { return ::unlink(Name.c_str()) == 0; }
+
+bool Rename_File(const std::string &Old_Name, const std::string &New_Name) {
+  return std::rename(Old_Name.c_str(), New_Name.c_str()) == 0;
+}
+
+bool Read_Whole_File(const std::string &Name, std::string &Contents) {
+  Contents.clear();
+  File_Descriptor FD = Open_Read(Name);
+  if (FD == Invalid_FD)
+    return false;
+  std::int64_t Len = File_Length(FD);
+  if (Len > 0) {
+    Contents.resize(static_cast<std::size_t>(Len));
+    Contents.resize(Read_Fully(FD, Contents.data(), Contents.size()));
+  }
+  Close(FD);
+  return true;
+}
+
+} // namespace Os

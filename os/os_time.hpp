@@ -1,0 +1,34 @@
+#pragma once
+// Operating-system times (seconds since the epoch) and their calendar form
+// in Coordinated Universal Time.
+
+#include <cstdint>
+#include <limits>
+
+namespace Os {
+
+using OS_Time = std::int64_t;
+
+// The time of a missing file, or of a failed query.
+inline constexpr OS_Time Invalid_Time = std::numeric_limits<OS_Time>::min();
+
+struct Calendar_Time {
+  int Year = 0;
+  int Month = 0;  // 1 .. 12
+  int Day = 0;    // 1 .. 31
+  int Hour = 0;   // 0 .. 23
+  int Minute = 0; // 0 .. 59
+  int Second = 0; // 0 .. 60
+};
+
+// Splits T into calendar fields in UTC; false for Invalid_Time or a time
+// the C library cannot convert.
+bool GM_Split(OS_Time T, Calendar_Time &Result);
+
+// Inverse of GM_Split.
+OS_Time GM_Time_Of(const Calendar_Time &C);
+
+// The current time.
+OS_Time Current_Time();
+
+} // namespace Os

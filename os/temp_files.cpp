@@ -1,0 +1,46 @@
+#include "os/temp_files.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace Os {
+namespace {
+
+int Counter = 0;
+constexpr int Max_Counter = 999999;
+constexpr int Max_Failures = 100;
+
+} // namespace
+
+void Reset_Temp_File_Counter_For_Testing() { Counter = 0; }
+
+File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simple_Name) {
+  Simple_Name.clear();
+  int Failures = 0;
+  while (Failures < Max_Failures) {
+    ++Counter;
+    if (Counter > Max_Counter)
+      return Invalid_FD;
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "ZORV-TEMP-%06d.TMP", Counter);
+    std::string Full = Directory.empty()
+                           ? std::string(Name)
+                           : (Directory.back() == '/' ? Directory + Name : Directory + "/" + Name);
+    struct stat St;
+    if (::lstat(Full.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+      continue; // taken by an earlier file: not a failure
+    File_Descriptor FD = Create_New_File(Full, 0600);
+    if (FD != Invalid_FD) {
+      Simple_Name = Name;
+      return FD;
+    }
+    // Another process took the name between the test and the creation.
+    if (errno == EEXIST && ::lstat(Full.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+      continue;
+    ++Failures;
+  }
+  return Invalid_FD;
+}
+
+} // namespace Os

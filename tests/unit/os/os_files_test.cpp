@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/env.hpp"
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
+#include "os/os_time.hpp"
+#include "os/paths.hpp"
+#include "os/temp_files.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh directory under the test's binary directory, removed afterwards.
+class Scratch : public ::testing::Test {
+protected:
+  fs::path Dir;
+  std::string Old_Cwd;
+  void SetUp() override {
+    Dir = fs::path(ZORV_TEST_BINARY_DIR) /
+          ("scratch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Dir = fs::canonical(Dir);
+    Old_Cwd = Os::Get_Current_Dir();
+  }
+  void TearDown() override {
+    Os::Change_Dir(Old_Cwd);
+    Os::Set_Root_Override_For_Testing(-1);
+    std::error_code EC;
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, EC);
+    fs::remove_all(Dir, EC);
+  }
+  std::string Make(const std::string &Name, const std::string &Text = "x") {
+    fs::path P = Dir / Name;
+    fs::create_directories(P.parent_path());
+    std::ofstream(P) << Text;
+    return P.string();
+  }
+};
+
+TEST_F(Scratch, AttributesOfFilesDirectoriesAndMissingNames) {
+  std::string F = Make("f.txt", "hello");
+  Os::File_Attributes A = Os::Unknown_Attributes;
+  EXPECT_TRUE(Os::Is_Regular_File(F.c_str(), A));
+  EXPECT_FALSE(Os::Is_Directory(F.c_str(), A));
+  EXPECT_EQ(Os::File_Length(F.c_str(), A), 5);
+  EXPECT_TRUE(Os::Is_Readable_File(F.c_str(), A));
+  EXPECT_NE(Os::File_Time_Stamp(F.c_str(), A), Os::Invalid_Time);
+
+  // The block keeps its first answers: one status query per file.
+  fs::remove(F);
+  EXPECT_TRUE(Os::Is_Regular_File(F.c_str(), A));
+  Os::File_Attributes B;
+  EXPECT_FALSE(Os::Is_Regular_File(F.c_str(), B));
+  EXPECT_EQ(Os::File_Length(F.c_str(), B), 0);
+  EXPECT_EQ(Os::File_Time_Stamp(F.c_str(), B), Os::Invalid_Time);
+
+  EXPECT_TRUE(Os::Is_Directory(Dir.c_str()));
+  EXPECT_FALSE(Os::Is_Regular_File(Dir.c_str()));
+  EXPECT_TRUE(Os::Is_Searchable_Directory(Dir.c_str()));
+
+  fs::create_symlink("nowhere", Dir / "dangling");
+  Os::File_Attributes C;
+  EXPECT_TRUE(Os::Is_Symbolic_Link((Dir / "dangling").c_str(), C));
+  EXPECT_FALSE(Os::File_Exists((Dir / "dangling").c_str(), C));
+}
+
+TEST_F(Scratch, WriteBitsDecideWritabilityForRoot) {
+  std::string F = Make("lib.ali");
+  struct Case {
+    int Root;
+    mode_t Mode;
+    bool Writable;
+  } Cases[] = {
+      {1, 0444, false}, {1, 0644, true}, {1, 0200, true}, {1, 0020, true}, {0, 0644, true},
+  };
+  for (const Case &C : Cases) {
+    ::chmod(F.c_str(), C.Mode);
+    Os::Set_Root_Override_For_Testing(C.Root);
+    EXPECT_EQ(Os::Is_Writable_File(F.c_str()), C.Writable) << "mode " << std::oct << C.Mode;
+  }
+  Os::Set_Root_Override_For_Testing(-1);
+  // The real process, whoever it is, never takes a file without write bits
+  // as writable.
+  ::chmod(F.c_str(), 0444);
+  EXPECT_FALSE(Os::Is_Writable_File(F.c_str()));
+  ::chmod(F.c_str(), 0644);
+  EXPECT_TRUE(Os::Is_Writable_File(F.c_str()));
+}
+
+TEST_F(Scratch, UtcCalendarIsIndependentOfTimeZone) {
+  std::string F = Make("t");
+  Os::Calendar_Time C{2017, 3, 5, 7, 9, 1};
+  Os::OS_Time T = Os::GM_Time_Of(C);
+  struct timespec Times[2] = {{T, 0}, {T, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, F.c_str(), Times, 0), 0);
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  ::tzset();
+  Os::Calendar_Time R;
+  ASSERT_TRUE(Os::GM_Split(Os::File_Time_Stamp(F.c_str()), R));
+  ::unsetenv("TZ");
+  ::tzset();
+  EXPECT_EQ(R.Year, 2017);
+  EXPECT_EQ(R.Month, 3);
+  EXPECT_EQ(R.Day, 5);
+  EXPECT_EQ(R.Hour, 7);
+  EXPECT_EQ(R.Minute, 9);
+  EXPECT_EQ(R.Second, 1);
+  EXPECT_FALSE(Os::GM_Split(Os::Invalid_Time, R));
+}
+
+TEST_F(Scratch, NormalizeMakesAbsoluteCleanAndResolvesLinks) {
+  fs::create_directories(Dir / "real/sub");
+  fs::create_symlink(Dir / "real", Dir / "link");
+  fs::create_symlink("real/sub", Dir / "rel");
+  std::string D = Dir.string();
+  EXPECT_EQ(Os::Normalize_Pathname("link/sub/../x", D), D + "/real/x");
+  EXPECT_EQ(Os::Normalize_Pathname("rel/f", D), D + "/real/sub/f");
+  EXPECT_EQ(Os::Normalize_Pathname("link/f", D, false), D + "/link/f");
+  EXPECT_EQ(Os::Normalize_Pathname("/tmp/../tmp/", ""), fs::canonical("/tmp").string());
+  EXPECT_EQ(Os::Normalize_Pathname("/a//./b/", "", false), "/a/b");
+  EXPECT_EQ(Os::Normalize_Pathname("/..", ""), "/");
+  EXPECT_EQ(Os::Normalize_Pathname("", D), "");
+  // Relative to the current directory.
+  ASSERT_TRUE(Os::Change_Dir(D + "/real"));
+  EXPECT_EQ(Os::Normalize_Pathname("./sub/missing"), D + "/real/sub/missing");
+  EXPECT_EQ(Os::Get_Current_Dir(), D + "/real/");
+  // A loop of links ends.
+  fs::create_symlink("loop2", Dir / "loop1");
+  fs::create_symlink("loop1", Dir / "loop2");
+  EXPECT_FALSE(Os::Normalize_Pathname("loop1/x", D).empty());
+}
+
+TEST_F(Scratch, LocateExecOnPath) {
+  std::string P = Make("bin/tool");
+  ::chmod(P.c_str(), 0755);
+  Make("other/tool"); // not executable
+  std::string Old = Os::Getenv_Or_Empty("PATH");
+  Os::Setenv("PATH", (Dir / "other").string() + "::" + (Dir / "bin").string());
+  auto Found = Os::Locate_Exec_On_Path("tool");
+  Os::Setenv("PATH", Old);
+  ASSERT_TRUE(Found.has_value());
+  EXPECT_EQ(*Found, P);
+  EXPECT_FALSE(Os::Locate_Exec_On_Path("no-such-tool-here").has_value());
+  EXPECT_EQ(Os::Locate_Exec_On_Path(P).value_or(""), P);
+}
+
+TEST_F(Scratch, WholeFileReadingAndDescriptors) {
+  std::string F = (Dir / "out").string();
+  Os::File_Descriptor FD = Os::Create_File(F);
+  ASSERT_NE(FD, Os::Invalid_FD);
+  EXPECT_EQ(Os::Write(FD, "abc\n", 4), 4u);
+  Os::Close(FD);
+  FD = Os::Open_Append(F);
+  Os::Write(FD, "d", 1);
+  Os::Close(FD);
+  std::string Text;
+  ASSERT_TRUE(Os::Read_Whole_File(F, Text));
+  EXPECT_EQ(Text, "abc\nd");
+  EXPECT_EQ(Os::Create_New_File(F), Os::Invalid_FD);
+  EXPECT_TRUE(Os::Delete_File(F));
+  EXPECT_FALSE(Os::Read_Whole_File(F, Text));
+}
+
+TEST_F(Scratch, TempFilesAreNewOwnerOnlyAndNumbered) {
+  Os::Reset_Temp_File_Counter_For_Testing();
+  Make("ZORV-TEMP-000002.TMP", "keep me");
+  std::string N1, N2;
+  Os::File_Descriptor F1 = Os::Create_Temp_File(Dir.string(), N1);
+  Os::File_Descriptor F2 = Os::Create_Temp_File(Dir.string() + "/", N2);
+  ASSERT_NE(F1, Os::Invalid_FD);
+  ASSERT_NE(F2, Os::Invalid_FD);
+  Os::Close(F1);
+  Os::Close(F2);
+  EXPECT_EQ(N1, "ZORV-TEMP-000001.TMP");
+  EXPECT_EQ(N2, "ZORV-TEMP-000003.TMP");
+  struct stat St;
+  ASSERT_EQ(::stat((Dir / N1).c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 077, 0u);
+  std::string Kept;
+  Os::Read_Whole_File((Dir / "ZORV-TEMP-000002.TMP").string(), Kept);
+  EXPECT_EQ(Kept, "keep me");
+
+  // In the current directory when none is given.
+  ASSERT_TRUE(Os::Change_Dir(Dir.string()));
+  std::string N3;
+  Os::File_Descriptor F3 = Os::Create_Temp_File("", N3);
+  ASSERT_NE(F3, Os::Invalid_FD);
+  Os::Close(F3);
+  EXPECT_TRUE(fs::exists(Dir / N3));
+
+  // A directory that does not exist: a failure, no name.
+  std::string N4 = "x";
+  EXPECT_EQ(Os::Create_Temp_File((Dir / "missing").string(), N4), Os::Invalid_FD);
+  EXPECT_EQ(N4, "");
+}
+
+TEST(Env, SetGetUnset) {
+  Os::Setenv("ZORV_OS_TEST_VAR", "");
+  ASSERT_TRUE(Os::Getenv("ZORV_OS_TEST_VAR").has_value());
+  EXPECT_EQ(*Os::Getenv("ZORV_OS_TEST_VAR"), "");
+  Os::Setenv("ZORV_OS_TEST_VAR", "v=1");
+  EXPECT_EQ(Os::Getenv_Or_Empty("ZORV_OS_TEST_VAR"), "v=1");
+  Os::Unsetenv("ZORV_OS_TEST_VAR");
+  EXPECT_FALSE(Os::Getenv("ZORV_OS_TEST_VAR").has_value());
+  EXPECT_EQ(Os::Getenv_Or_Empty("ZORV_OS_TEST_VAR"), "");
+}
+
+TEST(Paths, DirAndBaseNames) {
+  EXPECT_EQ(Os::Dir_Name_Of("a/b/c.adb"), "a/b/");
+  EXPECT_EQ(Os::Dir_Name_Of("c.adb"), "");
+  EXPECT_EQ(Os::Base_Name_Of("a/b/c.adb"), "c.adb");
+  EXPECT_TRUE(Os::Is_Absolute_Path("/x"));
+  EXPECT_FALSE(Os::Is_Absolute_Path("x/"));
+  EXPECT_FALSE(Os::Is_Absolute_Path(""));
+}
+
+} // namespace
