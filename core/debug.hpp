@@ -1,0 +1,136 @@
+#pragma once
+// Debug flags: one Boolean per letter, digit and dotted letter or digit, set
+// from "-d" switches. A lower-case letter x selects Debug_Flag_X, an upper-case
+// letter X selects Debug_Flag_XX.
+
+namespace Debug {
+
+inline bool Debug_Flag_A = false;
+inline bool Debug_Flag_B = false;
+inline bool Debug_Flag_C = false;
+inline bool Debug_Flag_D = false;
+inline bool Debug_Flag_E = false;
+inline bool Debug_Flag_F = false;
+inline bool Debug_Flag_G = false;
+inline bool Debug_Flag_H = false;
+inline bool Debug_Flag_I = false;
+inline bool Debug_Flag_J = false;
+inline bool Debug_Flag_K = false;
+inline bool Debug_Flag_L = false;
+inline bool Debug_Flag_M = false;
+inline bool Debug_Flag_N = false;
+inline bool Debug_Flag_O = false;
+inline bool Debug_Flag_P = false;
+inline bool Debug_Flag_Q = false;
+inline bool Debug_Flag_R = false;
+inline bool Debug_Flag_S = false;
+inline bool Debug_Flag_T = false;
+inline bool Debug_Flag_U = false;
+inline bool Debug_Flag_V = false;
+inline bool Debug_Flag_W = false;
+inline bool Debug_Flag_X = false;
+inline bool Debug_Flag_Y = false;
+inline bool Debug_Flag_Z = false;
+inline bool Debug_Flag_AA = false;
+inline bool Debug_Flag_BB = false;
+inline bool Debug_Flag_CC = false;
+inline bool Debug_Flag_DD = false;
+inline bool Debug_Flag_EE = false;
+inline bool Debug_Flag_FF = false;
+inline bool Debug_Flag_GG = false;
+inline bool Debug_Flag_HH = false;
+inline bool Debug_Flag_II = false;
+inline bool Debug_Flag_JJ = false;
+inline bool Debug_Flag_KK = false;
+inline bool Debug_Flag_LL = false;
+inline bool Debug_Flag_MM = false;
+inline bool Debug_Flag_NN = false;
+inline bool Debug_Flag_OO = false;
+inline bool Debug_Flag_PP = false;
+inline bool Debug_Flag_QQ = false;
+inline bool Debug_Flag_RR = false;
+inline bool Debug_Flag_SS = false;
+inline bool Debug_Flag_TT = false;
+inline bool Debug_Flag_UU = false;
+inline bool Debug_Flag_VV = false;
+inline bool Debug_Flag_WW = false;
+inline bool Debug_Flag_XX = false;
+inline bool Debug_Flag_YY = false;
+inline bool Debug_Flag_ZZ = false;
+inline bool Debug_Flag_1 = false;
+inline bool Debug_Flag_2 = false;
+inline bool Debug_Flag_3 = false;
+inline bool Debug_Flag_4 = false;
+inline bool Debug_Flag_5 = false;
+inline bool Debug_Flag_6 = false;
+inline bool Debug_Flag_7 = false;
+inline bool Debug_Flag_8 = false;
+inline bool Debug_Flag_9 = false;
+inline bool Debug_Flag_Dot_A = false;
+inline bool Debug_Flag_Dot_B = false;
+inline bool Debug_Flag_Dot_C = false;
+inline bool Debug_Flag_Dot_D = false;
+inline bool Debug_Flag_Dot_E = false;
+inline bool Debug_Flag_Dot_F = false;
+inline bool Debug_Flag_Dot_G = false;
+inline bool Debug_Flag_Dot_H = false;
+inline bool Debug_Flag_Dot_I = false;
+inline bool Debug_Flag_Dot_J = false;
+inline bool Debug_Flag_Dot_K = false;
+inline bool Debug_Flag_Dot_L = false;
+inline bool Debug_Flag_Dot_M = false;
+inline bool Debug_Flag_Dot_N = false;
+inline bool Debug_Flag_Dot_O = false;
+inline bool Debug_Flag_Dot_P = false;
+inline bool Debug_Flag_Dot_Q = false;
+inline bool Debug_Flag_Dot_R = false;
+inline bool Debug_Flag_Dot_S = false;
+inline bool Debug_Flag_Dot_T = false;
+inline bool Debug_Flag_Dot_U = false;
+inline bool Debug_Flag_Dot_V = false;
+inline bool Debug_Flag_Dot_W = false;
+inline bool Debug_Flag_Dot_X = false;
+inline bool Debug_Flag_Dot_Y = false;
+inline bool Debug_Flag_Dot_Z = false;
+inline bool Debug_Flag_Dot_AA = false;
+inline bool Debug_Flag_Dot_BB = false;
+inline bool Debug_Flag_Dot_CC = false;
+inline bool Debug_Flag_Dot_DD = false;
+inline bool Debug_Flag_Dot_EE = false;
+inline bool Debug_Flag_Dot_FF = false;
+inline bool Debug_Flag_Dot_GG = false;
+inline bool Debug_Flag_Dot_HH = false;
+inline bool Debug_Flag_Dot_II = false;
+inline bool Debug_Flag_Dot_JJ = false;
+inline bool Debug_Flag_Dot_KK = false;
+inline bool Debug_Flag_Dot_LL = false;
+inline bool Debug_Flag_Dot_MM = false;
+inline bool Debug_Flag_Dot_NN = false;
+inline bool Debug_Flag_Dot_OO = false;
+inline bool Debug_Flag_Dot_PP = false;
+inline bool Debug_Flag_Dot_QQ = false;
+inline bool Debug_Flag_Dot_RR = false;
+inline bool Debug_Flag_Dot_SS = false;
+inline bool Debug_Flag_Dot_TT = false;
+inline bool Debug_Flag_Dot_UU = false;
+inline bool Debug_Flag_Dot_VV = false;
+inline bool Debug_Flag_Dot_WW = false;
+inline bool Debug_Flag_Dot_XX = false;
+inline bool Debug_Flag_Dot_YY = false;
+inline bool Debug_Flag_Dot_ZZ = false;
+inline bool Debug_Flag_Dot_1 = false;
+inline bool Debug_Flag_Dot_2 = false;
+inline bool Debug_Flag_Dot_3 = false;
+inline bool Debug_Flag_Dot_4 = false;
+inline bool Debug_Flag_Dot_5 = false;
+inline bool Debug_Flag_Dot_6 = false;
+inline bool Debug_Flag_Dot_7 = false;
+inline bool Debug_Flag_Dot_8 = false;
+inline bool Debug_Flag_Dot_9 = false;
+
+// Sets the flag of the digit 1 .. 9, lower-case letter or upper-case letter Ch.
+void Set_Debug_Flag(char Ch, bool Val = true);
+// Sets the dotted flag of Ch.
+void Set_Dotted_Debug_Flag(char Ch, bool Val = true);
+
+} // namespace Debug
