@@ -1,0 +1,294 @@
+#include "os/process.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace Os {
+
+namespace {
+
+// Everything the child needs, prepared by the parent before the fork so
+// that the child only makes system calls.
+struct Child_Plan {
+  const char *Program;
+  char *const *Argv;
+  char **Environment; // null: keep the inherited one
+  int In, Out, Err, To_Close;
+  bool Stderr_To_Stdout;
+  bool Search_Path;
+  const char *Error_Prefix; // null: report through Report_FD
+  int Report_FD;
+};
+
+// The message of a failed start, sent through the report pipe.
+struct Child_Failure {
+  int Call;
+  int Error;
+};
+
+const char *const Call_Names[] = {"dup2", "close", "execv", "execvp"};
+enum Child_Call { Call_Dup2, Call_Close, Call_Execv, Call_Execvp };
+
+bool Write_All(int FD, const char *Text)
+{
+  std::size_t Length = std::strlen(Text);
+  while (Length > 0) {
+    ssize_t N = write(FD, Text, Length);
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N <= 0)
+      return false;
+    Text += N;
+    Length -= static_cast<std::size_t>(N);
+  }
+  return true;
+}
+
+[[noreturn]] void Child_Fail(const Child_Plan &Plan, Child_Call Call, int Error)
+{
+  if (Plan.Error_Prefix != nullptr) {
+    bool Ok = Write_All(2, Plan.Error_Prefix) && Write_All(2, ": error trying to exec '") &&
+              Write_All(2, Plan.Program) && Write_All(2, "': ") &&
+              Write_All(2, Call_Names[Call]) && Write_All(2, ": ") &&
+              Write_All(2, std::strerror(Error)) && Write_All(2, "\n");
+    _exit(Ok ? 255 : 254);
+  }
+  Child_Failure Failure{Call, Error};
+  ssize_t Ignored = write(Plan.Report_FD, &Failure, sizeof Failure);
+  (void)Ignored;
+  _exit(127);
+}
+
+[[noreturn]] void Run_Child(const Child_Plan &Plan)
+{
+  const int Sources[3] = {Plan.In, Plan.Out, Plan.Err};
+  for (int Target = 0; Target < 3; ++Target)
+    if (Sources[Target] != Target && dup2(Sources[Target], Target) < 0)
+      Child_Fail(Plan, Call_Dup2, errno);
+  // The originals are closed once all three are in place, so that one
+  // descriptor may serve as two of the streams.
+  for (int I = 0; I < 3; ++I) {
+    int FD = Sources[I];
+    bool Seen = (I > 0 && Sources[0] == FD) || (I > 1 && Sources[1] == FD);
+    if (FD > 2 && !Seen && close(FD) < 0)
+      Child_Fail(Plan, Call_Close, errno);
+  }
+  if (Plan.To_Close >= 0 && close(Plan.To_Close) < 0)
+    Child_Fail(Plan, Call_Close, errno);
+  if (Plan.Stderr_To_Stdout && dup2(1, 2) < 0)
+    Child_Fail(Plan, Call_Dup2, errno);
+  if (Plan.Environment != nullptr)
+    environ = Plan.Environment;
+  if (Plan.Search_Path) {
+    execvp(Plan.Program, Plan.Argv);
+    Child_Fail(Plan, Call_Execvp, errno);
+  }
+  execv(Plan.Program, Plan.Argv);
+  Child_Fail(Plan, Call_Execv, errno);
+}
+
+// The child's environment: the base vector with the changes applied.
+std::vector<std::string> Build_Environment(const Process_Options &Options)
+{
+  std::vector<std::string> Result;
+  for (char *const *E = Options.Environment != nullptr ? Options.Environment : environ;
+       E != nullptr && *E != nullptr; ++E)
+    Result.emplace_back(*E);
+  for (const Environment_Change &Change : Options.Environment_Changes) {
+    std::string Key = Change.Name + "=";
+    std::erase_if(Result, [&](const std::string &Entry) { return Entry.starts_with(Key); });
+    if (Change.Value)
+      Result.push_back(Key + *Change.Value);
+  }
+  return Result;
+}
+
+int Open_Output(const std::string &Name, bool Append)
+{
+  int Flags = O_WRONLY | O_CREAT | O_CLOEXEC | (Append ? O_APPEND : O_TRUNC);
+  return open(Name.c_str(), Flags, 0666);
+}
+
+// Moves a descriptor above the standard ones, so that setting up the
+// child's standard streams cannot overwrite it.
+int Above_Standard(int FD)
+{
+  if (FD > 2)
+    return FD;
+  int Moved = fcntl(FD, F_DUPFD_CLOEXEC, 3);
+  close(FD);
+  return Moved;
+}
+
+} // namespace
+
+Start_Result Start_Process(const std::string &Program, const std::vector<std::string> &Argv,
+                           const Process_Options &Options)
+{
+  Start_Result Result;
+  auto Fail = [&](const char *Call, int Error) {
+    Result.Failed_Call = Call;
+    Result.Error = Error;
+    return Result;
+  };
+
+  std::vector<char *> Argv_Pointers;
+  Argv_Pointers.reserve(Argv.size() + 1);
+  for (const std::string &A : Argv)
+    Argv_Pointers.push_back(const_cast<char *>(A.c_str()));
+  Argv_Pointers.push_back(nullptr);
+
+  std::vector<std::string> Env_Texts;
+  std::vector<char *> Env_Pointers;
+  bool New_Environment = Options.Environment != nullptr || !Options.Environment_Changes.empty();
+  if (New_Environment) {
+    Env_Texts = Build_Environment(Options);
+    for (std::string &E : Env_Texts)
+      Env_Pointers.push_back(E.data());
+    Env_Pointers.push_back(nullptr);
+  }
+
+  // Files opened here are closed here; the caller's descriptors stay open.
+  int Out_File = -1, Err_File = -1, Report[2] = {-1, -1};
+  auto Close_Own = [&] {
+    for (int FD : {Out_File, Err_File, Report[0], Report[1]})
+      if (FD >= 0)
+        close(FD);
+  };
+  if (!Options.Stdout_File.empty()) {
+    Out_File = Open_Output(Options.Stdout_File, Options.Append_Stdout);
+    if (Out_File < 0)
+      return Fail("open", errno);
+  }
+  if (!Options.Stderr_File.empty()) {
+    Err_File = Open_Output(Options.Stderr_File, Options.Append_Stderr);
+    if (Err_File < 0) {
+      int Error = errno;
+      Close_Own();
+      return Fail("open", Error);
+    }
+  }
+  if (!Options.Child_Error_Prefix) {
+    if (pipe2(Report, O_CLOEXEC) < 0) {
+      int Error = errno;
+      Close_Own();
+      return Fail("pipe", Error);
+    }
+    Report[0] = Above_Standard(Report[0]);
+    Report[1] = Above_Standard(Report[1]);
+    if (Report[0] < 0 || Report[1] < 0) {
+      int Error = errno;
+      Close_Own();
+      return Fail("fcntl", Error);
+    }
+  }
+
+  Child_Plan Plan{};
+  Plan.Program = Program.c_str();
+  Plan.Argv = Argv_Pointers.data();
+  Plan.Environment = New_Environment ? Env_Pointers.data() : nullptr;
+  Plan.In = Options.Stdin_FD;
+  Plan.Out = Out_File >= 0 ? Out_File : Options.Stdout_FD;
+  Plan.Err = Err_File >= 0 ? Err_File : Options.Stderr_FD;
+  Plan.To_Close = Options.Close_In_Child;
+  Plan.Stderr_To_Stdout = Options.Stderr_To_Stdout;
+  Plan.Search_Path = Options.Search_Path;
+  Plan.Error_Prefix = Options.Child_Error_Prefix ? Options.Child_Error_Prefix->c_str() : nullptr;
+  Plan.Report_FD = Report[1];
+
+  pid_t Pid = fork();
+  if (Pid < 0) {
+    int Error = errno;
+    Close_Own();
+    return Fail("fork", Error);
+  }
+  if (Pid == 0)
+    Run_Child(Plan);
+
+  if (Report[1] >= 0) {
+    close(Report[1]);
+    Report[1] = -1;
+    Child_Failure Failure{};
+    ssize_t N;
+    do
+      N = read(Report[0], &Failure, sizeof Failure);
+    while (N < 0 && errno == EINTR);
+    if (N == static_cast<ssize_t>(sizeof Failure)) {
+      int Status;
+      while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+      }
+      Close_Own();
+      return Fail(Call_Names[Failure.Call], Failure.Error);
+    }
+  }
+  Close_Own();
+  Result.Pid = Pid;
+  return Result;
+}
+
+bool Wait_Status::Exited() const { return WIFEXITED(Raw); }
+int Wait_Status::Exit_Code() const { return WEXITSTATUS(Raw); }
+bool Wait_Status::Signaled() const { return WIFSIGNALED(Raw); }
+int Wait_Status::Signal() const { return WTERMSIG(Raw); }
+bool Wait_Status::Core_Dumped() const { return WIFSIGNALED(Raw) && WCOREDUMP(Raw); }
+bool Wait_Status::Stopped() const { return WIFSTOPPED(Raw); }
+
+Wait_Result Wait_Process(Process_Id Pid, Resource_Times *Times)
+{
+  Wait_Result Result;
+  int Status = 0;
+  pid_t Got;
+  struct rusage Usage {};
+  do
+    Got = Times != nullptr ? wait4(Pid, &Status, 0, &Usage) : waitpid(Pid, &Status, 0);
+  while (Got < 0 && errno == EINTR);
+  if (Got < 0) {
+    Result.Error = errno;
+    return Result;
+  }
+  Result.Pid = Got;
+  Result.Status.Raw = Status;
+  if (Times != nullptr) {
+    Times->User_Seconds = static_cast<std::uint64_t>(Usage.ru_utime.tv_sec);
+    Times->User_Microseconds = static_cast<std::uint64_t>(Usage.ru_utime.tv_usec);
+    Times->System_Seconds = static_cast<std::uint64_t>(Usage.ru_stime.tv_sec);
+    Times->System_Microseconds = static_cast<std::uint64_t>(Usage.ru_stime.tv_usec);
+  }
+  return Result;
+}
+
+Wait_Result Wait_Any_Process()
+{
+  return Wait_Process(-1);
+}
+
+Run_Result Run_Process(const std::string &Program, const std::vector<std::string> &Argv,
+                       const Process_Options &Options)
+{
+  Run_Result Result;
+  Result.Start = Start_Process(Program, Argv, Options);
+  if (Result.Start)
+    Result.Wait = Wait_Process(Result.Start.Pid);
+  return Result;
+}
+
+bool Kill_Process(Process_Id Pid, int Signal)
+{
+  return kill(Pid, Signal) == 0;
+}
+
+std::string Signal_Description(int Signal)
+{
+  const char *Text = strsignal(Signal);
+  return Text != nullptr ? Text : "Unknown signal " + std::to_string(Signal);
+}
+
+} // namespace Os

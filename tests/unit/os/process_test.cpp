@@ -1,0 +1,244 @@
+#include "os/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read_File(const fs::path &Path)
+{
+  std::ifstream In(Path);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+class Process : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    Dir = fs::path(ZORV_TEST_BINARY_DIR) / "process" /
+          testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  fs::path Dir;
+};
+
+Os::Run_Result Shell(const std::string &Script, const Os::Process_Options &Options = {})
+{
+  return Os::Run_Process("/bin/sh", {"sh", "-c", Script}, Options);
+}
+
+TEST_F(Process, ExitCodesAndSignals)
+{
+  Os::Run_Result Ok = Shell("exit 0");
+  ASSERT_TRUE(Ok.Start);
+  EXPECT_EQ(Ok.Wait.Pid, Ok.Start.Pid);
+  EXPECT_TRUE(Ok.Wait.Status.Success());
+
+  Os::Run_Result Three = Shell("exit 3");
+  EXPECT_TRUE(Three.Wait.Status.Exited());
+  EXPECT_EQ(Three.Wait.Status.Exit_Code(), 3);
+  EXPECT_FALSE(Three.Wait.Status.Success());
+
+  Os::Run_Result Killed = Shell("kill -USR1 $$");
+  EXPECT_FALSE(Killed.Wait.Status.Exited());
+  EXPECT_TRUE(Killed.Wait.Status.Signaled());
+  EXPECT_EQ(Killed.Wait.Status.Signal(), SIGUSR1);
+  EXPECT_FALSE(Killed.Wait.Status.Core_Dumped());
+  EXPECT_EQ(Os::Signal_Description(SIGUSR1), strsignal(SIGUSR1));
+}
+
+TEST_F(Process, ArgumentsPassUnchanged)
+{
+  fs::path Out = Dir / "out";
+  Os::Process_Options Options;
+  Options.Stdout_File = Out;
+  Os::Run_Result R = Os::Run_Process(
+      "/bin/sh", {"name-seen", "-c", "printf '[%s]' \"$0\" \"$@\"", "zero", "a b", "", "*", "$HOME"},
+      Options);
+  ASSERT_TRUE(R.Wait.Status.Success());
+  EXPECT_EQ(Read_File(Out), "[zero][a b][][*][$HOME]");
+}
+
+TEST_F(Process, FailedStartIsReportedToTheParent)
+{
+  Os::Start_Result Missing = Os::Start_Process((Dir / "missing").string(), {"missing"});
+  EXPECT_FALSE(Missing);
+  EXPECT_STREQ(Missing.Failed_Call, "execv");
+  EXPECT_EQ(Missing.Error, ENOENT);
+
+  Os::Process_Options Search;
+  Search.Search_Path = true;
+  Os::Start_Result Not_On_Path = Os::Start_Process("zorv-no-such-program", {"x"}, Search);
+  EXPECT_STREQ(Not_On_Path.Failed_Call, "execvp");
+  EXPECT_EQ(Not_On_Path.Error, ENOENT);
+
+  // The failed child was collected: there is no child left to wait for.
+  Os::Wait_Result None = Os::Wait_Any_Process();
+  EXPECT_EQ(None.Pid, Os::Invalid_Pid);
+  EXPECT_EQ(None.Error, ECHILD);
+
+  Os::Process_Options Bad_Out;
+  Bad_Out.Stdout_File = (Dir / "no-dir" / "out").string();
+  Os::Start_Result No_File = Os::Start_Process("/bin/true", {"true"}, Bad_Out);
+  EXPECT_STREQ(No_File.Failed_Call, "open");
+  EXPECT_EQ(No_File.Error, ENOENT);
+}
+
+TEST_F(Process, FailedStartReportedByTheChild)
+{
+  fs::path Err = Dir / "err";
+  Os::Process_Options Options;
+  Options.Search_Path = true;
+  Options.Stderr_File = Err;
+  Options.Child_Error_Prefix = "ruz-tool";
+  Os::Run_Result R = Os::Run_Process("zorv-no-such-program", {"x"}, Options);
+  ASSERT_TRUE(R.Start);
+  EXPECT_TRUE(R.Wait.Status.Exited());
+  EXPECT_EQ(R.Wait.Status.Exit_Code(), 255);
+  EXPECT_EQ(Read_File(Err), std::string("ruz-tool: error trying to exec 'zorv-no-such-program': "
+                                        "execvp: ") +
+                                std::strerror(ENOENT) + "\n");
+
+  // The message cannot be written: status 254.
+  int Read_Only = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  Options.Stderr_File.clear();
+  Options.Stderr_FD = Read_Only;
+  Os::Run_Result Silent = Os::Run_Process("zorv-no-such-program", {"x"}, Options);
+  EXPECT_EQ(Silent.Wait.Status.Exit_Code(), 254);
+  close(Read_Only);
+}
+
+TEST_F(Process, Redirections)
+{
+  fs::path Out = Dir / "out", Err = Dir / "err";
+  Os::Process_Options Options;
+  Options.Stdout_File = Out;
+  Options.Stderr_File = Err;
+  ASSERT_TRUE(Shell("echo one; echo two >&2", Options).Wait.Status.Success());
+  EXPECT_EQ(Read_File(Out), "one\n");
+  EXPECT_EQ(Read_File(Err), "two\n");
+
+  Options.Append_Stdout = true;
+  ASSERT_TRUE(Shell("echo three; echo four >&2", Options).Wait.Status.Success());
+  EXPECT_EQ(Read_File(Out), "one\nthree\n");
+  EXPECT_EQ(Read_File(Err), "four\n");
+
+  Os::Process_Options Merged;
+  Merged.Stdout_File = Out;
+  Merged.Stderr_To_Stdout = true;
+  ASSERT_TRUE(Shell("echo a; echo b >&2; echo c", Merged).Wait.Status.Success());
+  EXPECT_EQ(Read_File(Out), "a\nb\nc\n");
+
+  // Caller descriptors, one serving as both output and error.
+  {
+    std::ofstream(Dir / "in") << "input line\n";
+  }
+  int In = open((Dir / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  int Both = open((Dir / "both").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  Os::Process_Options Descriptors;
+  Descriptors.Stdin_FD = In;
+  Descriptors.Stdout_FD = Both;
+  Descriptors.Stderr_FD = Both;
+  ASSERT_TRUE(Shell("read x; echo \"got $x\"; echo err >&2", Descriptors).Wait.Status.Success());
+  close(In);
+  close(Both);
+  EXPECT_EQ(Read_File(Dir / "both"), "got input line\nerr\n");
+}
+
+TEST_F(Process, EnvironmentChanges)
+{
+  setenv("ZORV_PROCESS_KEEP", "kept", 1);
+  setenv("ZORV_PROCESS_DROP", "dropped", 1);
+  fs::path Out = Dir / "out";
+  Os::Process_Options Options;
+  Options.Stdout_File = Out;
+  Options.Environment_Changes = {{"ZORV_PROCESS_NEW", "new"},
+                                 {"ZORV_PROCESS_DROP", std::nullopt},
+                                 {"ZORV_PROCESS_KEEP", "changed"}};
+  ASSERT_TRUE(Shell("echo \"$ZORV_PROCESS_KEEP/${ZORV_PROCESS_DROP-unset}/$ZORV_PROCESS_NEW\"",
+                    Options)
+                  .Wait.Status.Success());
+  EXPECT_EQ(Read_File(Out), "changed/unset/new\n");
+  // The parent's environment is untouched.
+  EXPECT_STREQ(getenv("ZORV_PROCESS_KEEP"), "kept");
+  EXPECT_STREQ(getenv("ZORV_PROCESS_DROP"), "dropped");
+
+  char Only[] = "ONLY=1";
+  char *Env[] = {Only, nullptr};
+  Os::Process_Options Whole;
+  Whole.Stdout_File = Out;
+  Whole.Environment = Env;
+  ASSERT_TRUE(
+      Os::Run_Process("/usr/bin/env", {"env"}, Whole).Wait.Status.Success());
+  EXPECT_EQ(Read_File(Out), "ONLY=1\n");
+  unsetenv("ZORV_PROCESS_KEEP");
+  unsetenv("ZORV_PROCESS_DROP");
+}
+
+TEST_F(Process, ManyChildrenWaitedForInAnyOrder)
+{
+  // Each child waits for its own line on a pipe, so the parent decides the
+  // order in which they end.
+  std::vector<Os::Process_Id> Pids;
+  std::vector<int> Writers;
+  for (int I = 0; I < 4; ++I) {
+    int P[2];
+    ASSERT_EQ(pipe2(P, O_CLOEXEC), 0);
+    Os::Process_Options Options;
+    Options.Stdin_FD = P[0];
+    Os::Start_Result S =
+        Os::Start_Process("/bin/sh", {"sh", "-c", "read x; exit " + std::to_string(10 + I)}, Options);
+    close(P[0]);
+    ASSERT_TRUE(S);
+    Pids.push_back(S.Pid);
+    Writers.push_back(P[1]);
+  }
+  std::set<Os::Process_Id> Running(Pids.begin(), Pids.end());
+  for (int I : {2, 0, 3, 1}) {
+    ASSERT_EQ(write(Writers[I], "\n", 1), 1);
+    close(Writers[I]);
+    Os::Wait_Result W = Os::Wait_Any_Process();
+    EXPECT_EQ(W.Pid, Pids[I]);
+    EXPECT_EQ(W.Status.Exit_Code(), 10 + I);
+    Running.erase(W.Pid);
+  }
+  EXPECT_TRUE(Running.empty());
+  EXPECT_EQ(Os::Wait_Any_Process().Pid, Os::Invalid_Pid);
+}
+
+TEST_F(Process, KillAndTimes)
+{
+  int P[2];
+  ASSERT_EQ(pipe2(P, O_CLOEXEC), 0);
+  Os::Process_Options Options;
+  Options.Stdin_FD = P[0];
+  Os::Start_Result S = Os::Start_Process("/bin/sh", {"sh", "-c", "read x"}, Options);
+  close(P[0]);
+  ASSERT_TRUE(S);
+  EXPECT_TRUE(Os::Kill_Process(S.Pid, SIGTERM));
+  Os::Resource_Times Times;
+  Os::Wait_Result W = Os::Wait_Process(S.Pid, &Times);
+  close(P[1]);
+  EXPECT_EQ(W.Pid, S.Pid);
+  EXPECT_TRUE(W.Status.Signaled());
+  EXPECT_EQ(W.Status.Signal(), SIGTERM);
+  EXPECT_LT(Times.User_Microseconds, 1000000u);
+  EXPECT_LT(Times.System_Microseconds, 1000000u);
+}
+
+} // namespace
