@@ -65,7 +65,7 @@ public:
   // scaling by Opt.Table_Factor), growth in percent, name for the allocation
   // trace, and the size in bytes above which Release keeps spare room (0:
   // never).
-  Table(Index Table_Low_Bound, Pos Table_Initial, Nat Table_Increment, const char *Table_Name,
+  constexpr Table(Index Table_Low_Bound, Pos Table_Initial, Nat Table_Increment, const char *Table_Name,
         Nat Release_Threshold = 0)
       : First(Table_Low_Bound), Min(static_cast<Int>(Table_Low_Bound)), Table_Initial(Table_Initial),
         Table_Increment(Table_Increment), Table_Name(Table_Name),

@@ -1,0 +1,830 @@
+#include "core/namet.hpp"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "core/debug.hpp"
+#include "core/opt.hpp"
+#include "core/output.hpp"
+#include "core/tree_io.hpp"
+#include "core/widechar.hpp"
+
+namespace Namet {
+
+namespace {
+
+// Heads of the hash chains, indexed by Hash.
+std::array<Name_Id, Hash_Num> Hash_Table;
+
+// ---------------------------------------------------------------------------
+// Look-up index.
+//
+// The hash chains above are the table's defined structure (they go to tree
+// files and to the statistics of Finalize), but with only 65536 buckets a
+// chain walk gets long once a tool holds many names. Look-ups therefore go
+// through an open-addressing index over the same set of names: every name
+// that is in a hash chain, and no other, is in the index, so a look-up finds
+// exactly what the chain walk would. Chain_Tail keeps entering a name
+// independent of the length of its chain.
+
+std::array<Name_Id, Hash_Num> Chain_Tail;
+
+struct Slot {
+  uint32_t Key; // strong hash of the spelling
+  Name_Id Id;   // 0 for a free slot
+};
+
+std::vector<Slot> Index;
+uint32_t Index_Mask = 0;
+uint32_t Index_Used = 0;
+
+inline uint64_t Mix(uint64_t A, uint64_t B) {
+  __uint128_t R = static_cast<__uint128_t>(A) * B;
+  return static_cast<uint64_t>(R) ^ static_cast<uint64_t>(R >> 64);
+}
+
+inline uint32_t Strong_Hash(const char *S, size_t N) {
+  uint64_t H = 0x9E3779B97F4A7C15ULL ^ N;
+  while (N >= 8) {
+    uint64_t V;
+    std::memcpy(&V, S, 8);
+    H = Mix(H ^ V, 0xBF58476D1CE4E5B9ULL);
+    S += 8;
+    N -= 8;
+  }
+  uint64_t V = 0;
+  std::memcpy(&V, S, N);
+  H = Mix(H ^ V, 0x94D049BB133111EBULL);
+  return static_cast<uint32_t>(H ^ (H >> 32));
+}
+
+inline const char *Chars_Of(const Name_Entry &E) {
+  return Name_Chars.Data() + (E.Name_Chars_Index + 1);
+}
+
+void Index_Clear(uint32_t Capacity) {
+  Index.assign(Capacity, Slot{0, 0});
+  Index_Mask = Capacity - 1;
+  Index_Used = 0;
+}
+
+void Index_Put(uint32_t Key, Name_Id Id) {
+  uint32_t I = Key & Index_Mask;
+  while (Index[I].Id != 0)
+    I = (I + 1) & Index_Mask;
+  Index[I] = Slot{Key, Id};
+}
+
+void Index_Add(uint32_t Key, Name_Id Id) {
+  if ((Index_Used + 1) * 2 > Index.size()) {
+    std::vector<Slot> Old;
+    Old.swap(Index);
+    Index_Clear(static_cast<uint32_t>(Old.size() * 2));
+    for (const Slot &S : Old)
+      if (S.Id != 0)
+        Index_Put(S.Key, S.Id);
+  }
+  Index_Put(Key, Id);
+  ++Index_Used;
+}
+
+// The chained entry with this spelling, or No_Name.
+inline Name_Id Index_Find(uint32_t Key, const char *S, Nat Len) {
+  const Name_Entry *Entries = Name_Entries.Data() - First_Name_Id;
+  uint32_t I = Key & Index_Mask;
+  for (;;) {
+    const Slot &Sl = Index[I];
+    if (Sl.Id == 0)
+      return No_Name;
+    if (Sl.Key == Key) {
+      const Name_Entry &E = Entries[Sl.Id];
+      if (E.Name_Len == Len && std::memcmp(Chars_Of(E), S, static_cast<size_t>(Len)) == 0)
+        return Sl.Id;
+    }
+    I = (I + 1) & Index_Mask;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Entries
+
+void Check_Valid(Name_Id Id) {
+  if (!Is_Valid_Name(Id))
+    throw Types::Assert_Failure("name id outside the name table");
+}
+
+Name_Entry &Entry(Name_Id Id) {
+  Check_Valid(Id);
+  return Name_Entries[Id];
+}
+
+// Appends a new unchained entry for S and its characters, then a NUL.
+Name_Id New_Entry(const char *S, Nat Len, bool No_Encodings) {
+  Name_Entry E;
+  std::memset(&E, 0, sizeof E); // the unused flag bits of the image are 0
+  E.Name_Chars_Index = Name_Chars.Last();
+  E.Name_Len = static_cast<Short>(Len);
+  E.Byte_Info = 0;
+  E.Boolean1_Info = false;
+  E.Boolean2_Info = false;
+  E.Boolean3_Info = false;
+  E.Name_Has_No_Encodings = No_Encodings;
+  E.Hash_Link = No_Name;
+  E.Int_Info = 0;
+  Name_Entries.Append(E);
+  Int First = Name_Chars.Last() + 1;
+  Name_Chars.Set_Last(First + Len);
+  std::memcpy(Name_Chars.Data() + First, S, static_cast<size_t>(Len));
+  Name_Chars.Data()[First + Len] = '\0';
+  return Name_Entries.Last();
+}
+
+void Check_Length(size_t Len) {
+  if (Len > static_cast<size_t>(Name_Buffer_Max))
+    throw Types::Program_Error("name longer than the name buffer");
+}
+
+Name_Id Find(const char *S, Nat Len) {
+  if (Len == 1)
+    return First_Name_Id + static_cast<unsigned char>(S[0]);
+  uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
+  Name_Id Found = Index_Find(Key, S, Len);
+  if (Found != No_Name)
+    return Found;
+
+  Name_Id New_Id = New_Entry(S, Len, false);
+  Int H = Hash(std::string_view(S, static_cast<size_t>(Len)));
+  if (Hash_Table[static_cast<size_t>(H)] == No_Name)
+    Hash_Table[static_cast<size_t>(H)] = New_Id;
+  else
+    Name_Entries[Chain_Tail[static_cast<size_t>(H)]].Hash_Link = New_Id;
+  Chain_Tail[static_cast<size_t>(H)] = New_Id;
+  Index_Add(Key, New_Id);
+  return New_Id;
+}
+
+// Rebuilds Chain_Tail and the index from the hash chains, checking that the
+// chains only link valid entries and hold no cycle.
+void Rebuild_Index() {
+  Nat Count = Name_Entries_Count();
+  uint32_t Capacity = 1024;
+  while (Capacity < static_cast<uint32_t>(Count) * 2 + 2)
+    Capacity *= 2;
+  Index_Clear(Capacity);
+  Nat Steps = 0;
+  for (Int H = 0; H < Hash_Num; ++H) {
+    Chain_Tail[static_cast<size_t>(H)] = No_Name;
+    for (Name_Id Id = Hash_Table[static_cast<size_t>(H)]; Id != No_Name;
+         Id = Name_Entries[Id].Hash_Link) {
+      if (!Is_Valid_Name(Id) || ++Steps > Count)
+        throw Tree_Io::Tree_Format_Error();
+      const Name_Entry &E = Name_Entries[Id];
+      Index_Add(Strong_Hash(Chars_Of(E), static_cast<size_t>(E.Name_Len)), Id);
+      Chain_Tail[static_cast<size_t>(H)] = Id;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Decoding helpers (positions are 1-based: T(P) is S[P - 1])
+
+inline bool Is_Upper(char C) { return C >= 'A' && C <= 'Z'; }
+inline bool Is_Lower(char C) { return C >= 'a' && C <= 'z'; }
+inline bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+
+struct Operator_Row {
+  char Key[2];
+  const char *Text; // empty: the operator is the word after the "O"
+};
+
+constexpr Operator_Row Operators[19] = {
+    {{'a', 'b'}, ""},  {{'a', 'd'}, "+"},  {{'a', 'n'}, ""},  {{'c', 'o'}, "&"},
+    {{'d', 'i'}, "/"}, {{'e', 'q'}, "="},  {{'e', 'x'}, "**"}, {{'g', 't'}, ">"},
+    {{'g', 'e'}, ">="}, {{'l', 'e'}, "<="}, {{'l', 't'}, "<"},  {{'m', 'o'}, ""},
+    {{'m', 'u'}, "*"}, {{'n', 'e'}, "/="}, {{'n', 'o'}, ""},  {{'o', 'r'}, ""},
+    {{'r', 'e'}, ""},  {{'s', 'u'}, "-"},  {{'x', 'o'}, ""},
+};
+
+// The decoding of one encoded spelling T into R.
+class Decoder {
+public:
+  Decoder(std::string_view T, std::string &R) : T(T), Len(static_cast<Nat>(T.size())), R(R) {}
+
+  void Run() {
+    while (P <= Len) {
+      if (At(P) == 'Q' && P < Len) {
+        ++P;
+        R += '\'';
+        Copy_One();
+        R += '\'';
+      } else if (At(P) == 'O' && P < Len && !Is_Upper(At(P + 1)) && At(P + 1) != '_') {
+        ++P;
+        R += '"';
+        const char *Text = "";
+        if (P + 1 <= Len)
+          for (const Operator_Row &Row : Operators)
+            if (Row.Key[0] == At(P) && Row.Key[1] == At(P + 1)) {
+              Text = Row.Text;
+              break;
+            }
+        if (*Text == '\0') {
+          // The operator word (also for an unknown key: its letters as they are).
+          while (P <= Len && Is_Lower(At(P)))
+            R += At(P++);
+        } else {
+          R += Text;
+          while (P <= Len && Is_Lower(At(P)))
+            ++P;
+        }
+        R += '"';
+      } else {
+        Copy_One();
+      }
+    }
+  }
+
+private:
+  std::string_view T;
+  Nat Len;
+  Nat P = 1;
+  std::string &R;
+
+  char At(Nat Pos) const { return Pos >= 1 && Pos <= Len ? T[static_cast<size_t>(Pos - 1)] : '\0'; }
+
+  Char_Code Hex(int Digits) {
+    Char_Code C = 0;
+    for (int I = 0; I < Digits; ++I) {
+      char D = At(P++);
+      if (Is_Digit(D))
+        C = C * 16 + static_cast<Char_Code>(D - '0');
+      else if (D >= 'a' && D <= 'f')
+        C = C * 16 + static_cast<Char_Code>(D - 'a' + 10);
+      else
+        throw Types::Assert_Failure("bad hexadecimal digit in an encoded name");
+    }
+    return C;
+  }
+
+  void Wide(Char_Code C) {
+    try {
+      Widechar::Set_Wide(C, R);
+    } catch (const Widechar::Encoding_Error &) {
+      // A code the current method cannot write is shown in brackets notation.
+      static constexpr char Digit[] = "0123456789abcdef";
+      std::string Image;
+      for (Char_Code V = C; V != 0 || Image.empty(); V /= 16)
+        Image.insert(Image.begin(), Digit[V % 16]);
+      while (Image.size() < 4 || Image.size() % 2 != 0)
+        Image.insert(Image.begin(), '0');
+      R += "[\"" + Image + "\"]";
+    }
+  }
+
+  void Copy_One() {
+    char C = At(P);
+    if (C == 'U' && P < Len && !Is_Upper(At(P + 1)) && At(P + 1) != '_') {
+      ++P;
+      Char_Code Code = Hex(2);
+      if (!Opt::Upper_Half_Encoding)
+        R += static_cast<char>(Code);
+      else
+        Wide(Code);
+    } else if (C == 'W' && P < Len && At(P + 1) == 'W') {
+      P += 2;
+      Wide(Hex(8));
+    } else if (C == 'W' && P < Len && !Is_Upper(At(P + 1)) && At(P + 1) != '_') {
+      ++P;
+      Wide(Hex(4));
+    } else {
+      R += C;
+      ++P;
+    }
+  }
+};
+
+// Appends the decoded spelling of Id to Out.
+void Decode(Name_Id Id, std::string &Out) {
+  Name_Entry &E = Entry(Id);
+  std::string_view T = Name_Spelling(Id);
+  if (E.Name_Has_No_Encodings) {
+    Out += T;
+    return;
+  }
+  bool Encoded = false;
+  for (size_t I = 0; I + 1 < T.size(); ++I)
+    if (T[I] == 'U' || T[I] == 'W' || T[I] == 'Q' || T[I] == 'O') {
+      Encoded = true;
+      break;
+    }
+  if (!Encoded) {
+    E.Name_Has_No_Encodings = true;
+    Out += T;
+    return;
+  }
+  Decoder(T, Out).Run();
+}
+
+// The result of a private buffer of the standard capacity, checked.
+void Append_Checked(Bounded_String &Buf, const std::string &S) {
+  Check_Length(S.size());
+  Append(Buf, std::string_view(S));
+}
+
+Nat Strip(char *T, Nat Len); // below
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Looking up and entering
+
+Int Hash(std::string_view S) {
+  uint32_t H = 0;
+  for (char C : S) {
+    H = ((H << 7) | (H >> 9)) & 0xFFFF;
+    H ^= static_cast<unsigned char>(C);
+  }
+  return static_cast<Int>(H);
+}
+
+Name_Id Name_Find(const Bounded_String &Buf) { return Find(Buf.Chars, Buf.Length); }
+
+Name_Id Name_Find(std::string_view S) {
+  Check_Length(S.size());
+  return Find(S.data(), static_cast<Nat>(S.size()));
+}
+
+Name_Id Name_Enter(const Bounded_String &Buf) { return New_Entry(Buf.Chars, Buf.Length, false); }
+
+Name_Id Name_Enter(std::string_view S) {
+  Check_Length(S.size());
+  return New_Entry(S.data(), static_cast<Nat>(S.size()), false);
+}
+
+bool Is_Valid_Name(Name_Id Id) { return Id >= First_Name_Id && Id <= Name_Entries.Last(); }
+
+Nat Length_Of_Name(Name_Id Id) { return Entry(Id).Name_Len; }
+
+Nat Name_Entries_Count() { return Name_Entries.Last() - First_Name_Id + 1; }
+
+void *Name_Chars_Address() { return Name_Chars.Address(); }
+void *Name_Entries_Address() { return Name_Entries.Address(); }
+
+std::string_view Name_Spelling(Name_Id Id) {
+  const Name_Entry &E = Entry(Id);
+  return {Chars_Of(E), static_cast<size_t>(E.Name_Len)};
+}
+
+bool Name_Equals(Name_Id N1, Name_Id N2) {
+  return N1 == N2 || Name_Spelling(N1) == Name_Spelling(N2);
+}
+
+// ---------------------------------------------------------------------------
+// Building names
+
+void Append(Bounded_String &Buf, char C) {
+  if (Buf.Length >= Buf.Max_Length)
+    throw Types::Program_Error("name buffer overflow");
+  Buf.Chars[Buf.Length++] = C;
+}
+
+void Append(Bounded_String &Buf, std::string_view S) {
+  if (S.size() > static_cast<size_t>(Buf.Max_Length - Buf.Length))
+    throw Types::Program_Error("name buffer overflow");
+  std::memcpy(Buf.Chars + Buf.Length, S.data(), S.size());
+  Buf.Length += static_cast<Natural>(S.size());
+}
+
+void Append(Bounded_String &Buf, const Bounded_String &Buf2) { Append(Buf, Buf2.View()); }
+
+void Append(Bounded_String &Buf, Name_Id Id) {
+  if (!Is_Valid_Name(Id))
+    throw Types::Assert_Failure("Append: id is not a name (numbers go through Append_Nat)");
+  Append(Buf, Name_Spelling(Id));
+}
+
+void Append_Nat(Bounded_String &Buf, Nat V) {
+  if (V >= 10)
+    Append_Nat(Buf, V / 10);
+  Append(Buf, static_cast<char>('0' + V % 10));
+}
+
+void Append_Encoded(Bounded_String &Buf, Char_Code C) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  auto Pair = [&Buf](Char_Code B) {
+    Append(Buf, Hex[(B / 16) % 16]);
+    Append(Buf, Hex[B % 16]);
+  };
+  if (C < 256 && (Is_Lower(static_cast<char>(C)) || Is_Digit(static_cast<char>(C)))) {
+    Append(Buf, static_cast<char>(C));
+  } else if (C < 256) {
+    Append(Buf, 'U');
+    Pair(C);
+  } else if (C < 65536) {
+    Append(Buf, 'W');
+    Pair(C / 256);
+    Pair(C % 256);
+  } else {
+    Append(Buf, "WW");
+    Pair(C >> 24);
+    Pair((C >> 16) & 0xFF);
+    Pair((C >> 8) & 0xFF);
+    Pair(C & 0xFF);
+  }
+}
+
+void Append_Decoded(Bounded_String &Buf, Name_Id Id) {
+  std::string R;
+  Decode(Id, R);
+  Append_Checked(Buf, R);
+}
+
+void Append_Decoded_With_Brackets(Bounded_String &Buf, Name_Id Id) {
+  std::string_view S = Name_Spelling(Id);
+  if (!S.empty() && (S[0] == 'O' || S[0] == 'Q')) {
+    Append_Decoded(Buf, Id);
+    return;
+  }
+  std::string T(S);
+  // T(P) is T[P - 1]; Len follows the insertions.
+  auto At = [&T](size_t P) { return P >= 1 && P <= T.size() ? T[P - 1] : '\0'; };
+  auto Plain = [](char C) { return !Is_Upper(C) && C != '_'; };
+  size_t P = 1;
+  while (P < T.size()) {
+    size_t Len = T.size();
+    if (Is_Upper(At(P + 1))) {
+      ++P;
+    } else if (At(P) == 'U' && P + 2 <= Len) {
+      T.replace(P - 1, 3, "[\"" + T.substr(P, 2) + "\"]");
+      P += 6;
+    } else if (At(P) == 'W' && P + 9 <= Len && At(P + 1) == 'W' && Plain(At(P + 2))) {
+      T.replace(P - 1, 10, "[\"" + T.substr(P + 1, 8) + "\"]");
+      P += 12;
+    } else if (At(P) == 'W' && P + 4 <= Len && Plain(At(P + 1))) {
+      T.replace(P - 1, 5, "[\"" + T.substr(P, 4) + "\"]");
+      P += 8;
+    } else {
+      ++P;
+    }
+  }
+  Append_Checked(Buf, T);
+}
+
+void Append_Unqualified(Bounded_String &Buf, Name_Id Id) {
+  Bounded_String T;
+  Append(T, Id);
+  T.Length = Strip(T.Chars, T.Length);
+  Append(Buf, T);
+}
+
+void Append_Unqualified_Decoded(Bounded_String &Buf, Name_Id Id) {
+  Bounded_String T;
+  Append_Decoded(T, Id);
+  T.Length = Strip(T.Chars, T.Length);
+  Append(Buf, T);
+}
+
+void Insert_Str(Bounded_String &Buf, std::string_view S, Natural Index) {
+  if (Index < 1 || Index > Buf.Length + 1)
+    throw Types::Constraint_Error("Insert_Str: index outside the buffer");
+  if (S.size() > static_cast<size_t>(Buf.Max_Length - Buf.Length))
+    throw Types::Program_Error("name buffer overflow");
+  size_t At = static_cast<size_t>(Index - 1);
+  std::memmove(Buf.Chars + At + S.size(), Buf.Chars + At, static_cast<size_t>(Buf.Length) - At);
+  std::memcpy(Buf.Chars + At, S.data(), S.size());
+  Buf.Length += static_cast<Natural>(S.size());
+}
+
+std::string To_String(const Bounded_String &Buf) { return std::string(Buf.View()); }
+
+namespace {
+
+// Strip_Qualification_And_Suffixes over T(1 .. Len); returns the new length.
+Nat Strip(char *S, Nat Len) {
+  auto T = [S](Nat P) -> char & { return S[P - 1]; };
+  // A trailing "X" followed only by b, n and p.
+  for (Nat J = Len; J >= 2; --J) {
+    if (T(J) == 'X') {
+      Len = J - 1;
+      break;
+    }
+    if (T(J) != 'b' && T(J) != 'n' && T(J) != 'p')
+      break;
+  }
+  Nat J;
+  if (Len >= 1 && T(Len) == '\'') {
+    J = Len - 2;
+    while (J > 0 && T(J) != '\'')
+      --J;
+  } else {
+    J = Len - 1;
+  }
+  while (J > 1) {
+    if (T(J) == '$') {
+      Len = J - 1;
+      J = Len - 1;
+    } else if (T(J) == '_' && J + 1 <= Len && T(J + 1) == '_') {
+      if (J + 2 <= Len && Is_Digit(T(J + 2))) {
+        Len = J - 1;
+        J = Len - 1;
+      } else {
+        Nat Rest = Len - J - 1;
+        std::memmove(S, S + J + 1, static_cast<size_t>(Rest));
+        Len = Rest;
+        break;
+      }
+    } else {
+      --J;
+    }
+  }
+  return Len < 0 ? 0 : Len;
+}
+
+} // namespace
+
+void Strip_Qualification_And_Suffixes(Bounded_String &Buf) {
+  Buf.Length = Strip(Buf.Chars, Buf.Length);
+}
+
+void Add_Char_To_Name_Buffer(char C) { Append(Global_Name_Buffer, C); }
+void Add_Nat_To_Name_Buffer(Nat V) { Append_Nat(Global_Name_Buffer, V); }
+void Add_Str_To_Name_Buffer(std::string_view S) { Append(Global_Name_Buffer, S); }
+void Insert_Str_In_Name_Buffer(std::string_view S, Natural Index) {
+  Insert_Str(Global_Name_Buffer, S, Index);
+}
+
+std::string Get_Name_String(Name_Id Id) { return std::string(Name_Spelling(Id)); }
+
+void Get_Name_String_In_Buffer(Name_Id Id) {
+  std::string_view S = Name_Spelling(Id);
+  Name_Len = 0;
+  Append(Global_Name_Buffer, S);
+}
+
+void Get_Name_String_And_Append(Name_Id Id) { Append(Global_Name_Buffer, Id); }
+
+void Get_Decoded_Name_String(Name_Id Id) {
+  Check_Valid(Id);
+  Name_Len = 0;
+  Append_Decoded(Global_Name_Buffer, Id);
+}
+
+void Get_Decoded_Name_String_With_Brackets(Name_Id Id) {
+  Check_Valid(Id);
+  Name_Len = 0;
+  Append_Decoded_With_Brackets(Global_Name_Buffer, Id);
+}
+
+void Get_Unqualified_Name_String(Name_Id Id) {
+  Check_Valid(Id);
+  Name_Len = 0;
+  Append_Unqualified(Global_Name_Buffer, Id);
+}
+
+void Get_Unqualified_Decoded_Name_String(Name_Id Id) {
+  Check_Valid(Id);
+  Name_Len = 0;
+  Append_Unqualified_Decoded(Global_Name_Buffer, Id);
+}
+
+void Get_Last_Two_Chars(Name_Id N, char &First, char &Second) {
+  std::string_view S = Name_Spelling(N);
+  if (S.size() >= 2) {
+    First = S[S.size() - 2];
+    Second = S[S.size() - 1];
+  } else {
+    First = '\0';
+    Second = '\0';
+  }
+}
+
+void Set_Character_Literal_Name(Bounded_String &Buf, Char_Code C) {
+  Buf.Length = 0;
+  Append(Buf, 'Q');
+  Append_Encoded(Buf, C);
+}
+
+void Set_Character_Literal_Name(Char_Code C) { Set_Character_Literal_Name(Global_Name_Buffer, C); }
+
+void Store_Encoded_Character(Char_Code C) { Append_Encoded(Global_Name_Buffer, C); }
+
+// ---------------------------------------------------------------------------
+// Scratch fields
+
+Int Get_Name_Table_Int(Name_Id Id) { return Entry(Id).Int_Info; }
+Byte Get_Name_Table_Byte(Name_Id Id) { return Entry(Id).Byte_Info; }
+bool Get_Name_Table_Boolean1(Name_Id Id) { return Entry(Id).Boolean1_Info; }
+bool Get_Name_Table_Boolean2(Name_Id Id) { return Entry(Id).Boolean2_Info; }
+bool Get_Name_Table_Boolean3(Name_Id Id) { return Entry(Id).Boolean3_Info; }
+void Set_Name_Table_Int(Name_Id Id, Int Val) { Entry(Id).Int_Info = Val; }
+void Set_Name_Table_Byte(Name_Id Id, Byte Val) { Entry(Id).Byte_Info = Val; }
+void Set_Name_Table_Boolean1(Name_Id Id, bool Val) { Entry(Id).Boolean1_Info = Val; }
+void Set_Name_Table_Boolean2(Name_Id Id, bool Val) { Entry(Id).Boolean2_Info = Val; }
+void Set_Name_Table_Boolean3(Name_Id Id, bool Val) { Entry(Id).Boolean3_Info = Val; }
+
+void Reset_Name_Table() {
+  for (Name_Id Id = First_Name_Id; Id <= Name_Entries.Last(); ++Id) {
+    Name_Entries[Id].Int_Info = 0;
+    Name_Entries[Id].Byte_Info = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Tests
+
+bool Is_Internal_Name(const Bounded_String &Buf) {
+  Nat Len = Buf.Length;
+  if (Len == 0)
+    return false;
+  auto T = [&Buf](Nat P) { return Buf.Chars[P - 1]; };
+  if (T(1) == '_' || T(Len) == '_')
+    return true;
+  if (T(1) == '\'')
+    return false;
+  for (Nat J = Len; J != 0; --J) {
+    char C = T(J);
+    if (C == ']') {
+      while (J > 1 && T(J) != '[')
+        --J;
+    } else if (Is_Upper(C) && C != 'O' && C != 'Q' && C != 'U' && C != 'W' && C != 'X') {
+      return true;
+    } else if (C == '_' && J >= 3 && T(J - 1) == '_' && T(J - 2) != '_') {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool Is_Internal_Name() { return Is_Internal_Name(Global_Name_Buffer); }
+
+bool Is_Internal_Name(Name_Id Id) {
+  if (Id == No_Name || Id == Error_Name)
+    return false;
+  Bounded_String T;
+  Append(T, Id);
+  return Is_Internal_Name(T);
+}
+
+bool Is_Operator_Name(Name_Id Id) {
+  std::string_view S = Name_Spelling(Id);
+  return !S.empty() && S[0] == 'O';
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void Initialize() {}
+
+void Reinitialize() {
+  Name_Chars.Init();
+  Name_Entries.Init();
+  for (int C = 0; C < 256; ++C) {
+    char Ch = static_cast<char>(C);
+    New_Entry(&Ch, 1, true);
+  }
+  Hash_Table.fill(No_Name);
+  Chain_Tail.fill(No_Name);
+  Index_Clear(8192);
+}
+
+void Lock() {
+  Name_Chars.Set_Last(Name_Chars.Last() + 5000);
+  Name_Entries.Set_Last(Name_Entries.Last() + 100);
+  Name_Chars.Locked = true;
+  Name_Entries.Locked = true;
+  Name_Chars.Release();
+  Name_Entries.Release();
+}
+
+void Unlock() {
+  Name_Chars.Set_Last(Name_Chars.Last() - 5000);
+  Name_Entries.Set_Last(Name_Entries.Last() - 100);
+  Name_Chars.Locked = false;
+  Name_Entries.Locked = false;
+  Name_Chars.Release();
+  Name_Entries.Release();
+}
+
+void Finalize() {
+  if (!Debug::Debug_Flag_H)
+    return;
+  using namespace Output;
+  constexpr int Max_Length_Counted = 50;
+  Int Counts[Max_Length_Counted + 1] = {};
+  Int Max_Chain_Length = 0;
+  Int Nsyms = 0;
+  int64_t Probes = 0;
+  for (Int H = 0; H < Hash_Num; ++H) {
+    Int Len = 0;
+    for (Name_Id Id = Hash_Table[static_cast<size_t>(H)]; Id != No_Name;
+         Id = Name_Entries[Id].Hash_Link)
+      ++Len;
+    if (Len > 0) {
+      ++Nsyms;
+      Probes += (1 + static_cast<int64_t>(Len)) * 100;
+      Max_Chain_Length = std::max(Max_Chain_Length, Len);
+    }
+    ++Counts[std::min(Len, Max_Length_Counted)];
+  }
+
+  Write_Eol();
+  for (Int L = 0; L <= Max_Length_Counted; ++L) {
+    if (Counts[L] == 0)
+      continue;
+    Write_Str("Number of hash chains of length ");
+    if (L < 10)
+      Write_Char(' ');
+    Write_Int(L);
+    if (L == Max_Length_Counted)
+      Write_Str(" or greater");
+    Write_Str(" = ");
+    Write_Int(Counts[L]);
+    Write_Eol();
+  }
+
+  Write_Eol();
+  Write_Str("Average number of probes for lookup = ");
+  if (Nsyms > 0) {
+    int64_t A = Probes / Nsyms;
+    Write_Int(static_cast<Int>(A / 200));
+    Write_Char('.');
+    int64_t Frac = (A % 200) / 2;
+    Write_Char(static_cast<char>('0' + Frac / 10));
+    Write_Char(static_cast<char>('0' + Frac % 10));
+  } else {
+    Write_Str("0.00");
+  }
+  Write_Eol();
+
+  Write_Str("Max_Chain_Length = ");
+  Write_Int(Max_Chain_Length);
+  Write_Eol();
+  Write_Str("Name_Chars'Length = ");
+  Write_Int(Name_Chars.Last() + 1);
+  Write_Eol();
+  Write_Str("Name_Entries'Length = ");
+  Write_Int(Name_Entries_Count());
+  Write_Eol();
+  Write_Str("Nsyms = ");
+  Write_Int(Nsyms);
+  Write_Eol();
+}
+
+void Tree_Write() {
+  Name_Chars.Tree_Write();
+  Name_Entries.Tree_Write();
+  Tree_Io::Tree_Write_Data(Hash_Table.data(), static_cast<Int>(sizeof Hash_Table));
+}
+
+void Tree_Read() {
+  Name_Chars.Tree_Read();
+  Name_Entries.Tree_Read();
+  Tree_Io::Tree_Read_Data(Hash_Table.data(), static_cast<Int>(sizeof Hash_Table));
+  // Every entry must lie inside the characters read.
+  for (Name_Id Id = First_Name_Id; Id <= Name_Entries.Last(); ++Id) {
+    const Name_Entry &E = Name_Entries[Id];
+    if (E.Name_Len < 0 || E.Name_Chars_Index < -1 ||
+        static_cast<int64_t>(E.Name_Chars_Index) + E.Name_Len >= Name_Chars.Last() + int64_t{1})
+      throw Tree_Io::Tree_Format_Error();
+  }
+  Rebuild_Index();
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+void Write_Name(Name_Id Id) {
+  if (Id >= First_Name_Id)
+    Output::Write_Str(Name_Spelling(Id));
+}
+
+void Write_Name_Decoded(Name_Id Id) {
+  if (Id >= First_Name_Id) {
+    std::string R;
+    Decode(Id, R);
+    Output::Write_Str(R);
+  }
+}
+
+void wn(Name_Id Id) {
+  if (Id == No_Name)
+    Output::Write_Str("<No_Name>");
+  else if (Id == Error_Name)
+    Output::Write_Str("<Error_Name>");
+  else if (!Is_Valid_Name(Id))
+    Output::Write_Str("<invalid name_id>");
+  else
+    Output::Write_Str(Name_Spelling(Id));
+  Output::Write_Eol();
+}
+
+namespace {
+
+// Start-up: the 256 one-character names.
+struct Start_Up {
+  Start_Up() { Reinitialize(); }
+} The_Start_Up;
+
+} // namespace
+
+} // namespace Namet
