@@ -1,0 +1,120 @@
+// The POSIX host operations of the pipeline layer, over the platform
+// layer's child processes.
+
+#include "ranlib/pex.hpp"
+
+#include "os/process.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+int pex_unix_open_read(pex_obj *, const char *name, int)
+{
+  return open(name, O_RDONLY | O_CLOEXEC);
+}
+
+int pex_unix_open_write(pex_obj *, const char *name, int, int append)
+{
+  return open(name, O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+}
+
+pid_t pex_unix_exec_child(pex_obj *obj, int flags, const char *executable, char *const *argv,
+                          char *const *env, int in, int out, int errdes, int toclose,
+                          const char **errmsg, int *err)
+{
+  std::vector<std::string> arguments;
+  for (char *const *a = argv; a != nullptr && *a != nullptr; ++a)
+    arguments.emplace_back(*a);
+
+  // The child itself reports a program it cannot start, on its own
+  // standard error, and ends with status 255.
+  Os::Process_Options options;
+  options.Search_Path = (flags & PEX_SEARCH) != 0;
+  options.Environment = env;
+  options.Stdin_FD = in;
+  options.Stdout_FD = out;
+  options.Stderr_FD = errdes;
+  options.Close_In_Child = toclose;
+  options.Stderr_To_Stdout = (flags & PEX_STDERR_TO_STDOUT) != 0;
+  options.Child_Error_Prefix = obj->pname != nullptr ? obj->pname : "";
+
+  // A child that cannot be created is tried again after 1, 2, 4 and 8
+  // seconds.
+  Os::Start_Result started;
+  unsigned interval = 1;
+  for (int tries = 0; tries < 4; ++tries, interval *= 2) {
+    started = Os::Start_Process(executable, arguments, options);
+    if (started)
+      break;
+    sleep(interval);
+  }
+  if (!started) {
+    *errmsg = "vfork";
+    *err = started.Error;
+    return -1;
+  }
+
+  bool closed = true;
+  int close_error = 0;
+  for (auto [fd, standard] : {std::pair{in, 0}, std::pair{out, 1}, std::pair{errdes, 2}})
+    if (fd != standard && close(fd) < 0 && closed) {
+      closed = false;
+      close_error = errno;
+    }
+  if (!closed) {
+    *errmsg = "close";
+    *err = close_error;
+    return -1;
+  }
+  return started.Pid;
+}
+
+int pex_unix_close(pex_obj *, int fd)
+{
+  return close(fd);
+}
+
+pid_t pex_unix_wait(pex_obj *, pid_t pid, int *status, pex_time *time, int done,
+                    const char **errmsg, int *err)
+{
+  if (done)
+    Os::Kill_Process(pid, SIGTERM);
+  Os::Resource_Times times;
+  Os::Wait_Result waited = Os::Wait_Process(pid, time != nullptr ? &times : nullptr);
+  if (waited.Pid == Os::Invalid_Pid) {
+    *errmsg = "wait";
+    *err = waited.Error;
+    return -1;
+  }
+  *status = waited.Status.Raw;
+  if (time != nullptr) {
+    time->user_seconds = times.User_Seconds;
+    time->user_microseconds = times.User_Microseconds;
+    time->system_seconds = times.System_Seconds;
+    time->system_microseconds = times.System_Microseconds;
+  }
+  return waited.Pid;
+}
+
+int pex_unix_pipe(pex_obj *, int *p, int)
+{
+  return pipe2(p, O_CLOEXEC);
+}
+
+FILE *pex_unix_fdopenr(pex_obj *, int fd, int)
+{
+  return fdopen(fd, "r");
+}
+
+FILE *pex_unix_fdopenw(pex_obj *, int fd, int)
+{
+  if (fcntl(fd, F_SETFD, FD_CLOEXEC) < 0)
+    return nullptr;
+  return fdopen(fd, "w");
+}
+
+void pex_unix_cleanup(pex_obj *) {}
