@@ -1,0 +1,288 @@
+#include "paths/fmap.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/namet.hpp"
+#include "core/opt.hpp"
+#include "core/output.hpp"
+#include "core/table.hpp"
+#include "os/files.hpp"
+#include "paths/osint.hpp"
+
+namespace Fmap {
+
+using Types::Int;
+using Types::Name_Id;
+
+namespace {
+
+struct Mapping {
+  Unit_Name_Type Uname;
+  File_Name_Type Fname;
+};
+
+// Unit name to file name entries.
+Table::Table<Mapping, Int> File_Mapping{0, 1000, 1000, "Fmap.File_Mapping"};
+// Unit name and path name of a file, looked up by the file name.
+Table::Table<Mapping, Int> Path_Mapping{0, 1000, 1000, "Fmap.Path_Mapping"};
+
+// The current entry of a unit in File_Mapping, and of a file in
+// Path_Mapping.
+std::unordered_map<Name_Id, Int> Unit_Hash_Table;
+std::unordered_map<Name_Id, Int> File_Hash_Table;
+std::unordered_set<Name_Id> Forbidden_Names;
+
+// The File_Mapping index of the last entry that came from the mapping file;
+// the entries after it were added during this run.
+Int Last_In_Table = 0;
+
+// The mapping file could not be read: no update is attempted.
+bool No_Mapping_File = false;
+
+[[maybe_unused]] const bool Started = [] {
+  File_Mapping.Init();
+  Path_Mapping.Init();
+  return true;
+}();
+
+// Both tables with entry 0 only (unused), both lookups empty.
+void Empty_Tables() {
+  File_Mapping.Init();
+  Path_Mapping.Init();
+  File_Mapping.Set_Last(0);
+  Path_Mapping.Set_Last(0);
+  File_Mapping[0] = {Types::No_Name, Types::No_Name};
+  Path_Mapping[0] = {Types::No_Name, Types::No_Name};
+  Unit_Hash_Table.clear();
+  File_Hash_Table.clear();
+  Last_In_Table = 0;
+}
+
+// "/" is the removed file; anything else is a name of the table.
+Name_Id Name_Of_Line(std::string_view Line) {
+  if (Line == "/")
+    return Types::Error_File_Name;
+  return Namet::Name_Find(Line);
+}
+
+void Write_Quoted(std::string_view S) {
+  Output::Write_Char('"');
+  Output::Write_Str(S);
+  Output::Write_Char('"');
+}
+
+void Warn_Format(std::string_view File_Name, std::string_view Line) {
+  Output::Write_Str("warning: mapping file ");
+  Write_Quoted(File_Name);
+  Output::Write_Line(" is incorrectly formatted");
+  Output::Write_Str("Line = ");
+  Write_Quoted(Line);
+  Output::Write_Eol();
+}
+
+void Warn_Truncated(std::string_view File_Name) {
+  Output::Write_Str("warning: mapping file ");
+  Write_Quoted(File_Name);
+  Output::Write_Line(" is truncated");
+}
+
+// The lines of a mapping file text, skipping the runs of CR, LF and
+// end-of-file characters between them.
+class Line_Reader {
+ public:
+  explicit Line_Reader(std::string_view Text) : Text(Text) {}
+
+  bool Get_Line(std::string_view &Line) {
+    auto Is_End = [](char C) { return C == '\r' || C == '\n' || C == Types::EOF_Char; };
+    while (Pos < Text.size() && Is_End(Text[Pos]))
+      ++Pos;
+    if (Pos >= Text.size())
+      return false;
+    const std::size_t First = Pos;
+    while (Pos < Text.size() && !Is_End(Text[Pos]))
+      ++Pos;
+    Line = Text.substr(First, Pos - First);
+    return true;
+  }
+
+ private:
+  std::string_view Text;
+  std::size_t Pos = 0;
+};
+
+// The lines written by Update_Mapping_File, collected in a buffer of 1500
+// characters.
+class Line_Writer {
+ public:
+  explicit Line_Writer(Os::File_Descriptor FD) : FD(FD) { Buffer.reserve(Buffer_Size); }
+
+  void Put_Line(std::string_view Line) {
+    if (Buffer.size() + Line.size() + 1 > Buffer_Size) {
+      Flush();
+      if (Line.size() + 1 > Buffer_Size) {
+        Write(Line);
+        Write("\n");
+        return;
+      }
+    }
+    Buffer += Line;
+    Buffer += '\n';
+  }
+
+  void Flush() {
+    Write(Buffer);
+    Buffer.clear();
+  }
+
+ private:
+  static constexpr std::size_t Buffer_Size = 1500;
+  Os::File_Descriptor FD;
+  std::string Buffer;
+
+  void Write(std::string_view S) {
+    if (!S.empty() && Os::Write(FD, S.data(), S.size()) != S.size())
+      Osint::Fail("disk full");
+  }
+};
+
+} // namespace
+
+void Initialize(std::string_view File_Name) {
+  Empty_Tables();
+
+  Types::Source_Ptr Hi = Types::No_Location;
+  Types::Source_Buffer_Ptr Src = nullptr;
+  if (File_Name.size() <= static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
+    const File_Name_Type Name = Namet::Name_Enter(File_Name);
+    Osint::Read_Source_File(Name, 1, Hi, Src, Osint::File_Type::Config);
+  }
+  if (Src == nullptr) {
+    Output::Write_Str("warning: could not read mapping file ");
+    Write_Quoted(File_Name);
+    Output::Write_Eol();
+    No_Mapping_File = true;
+    Last_In_Table = File_Mapping.Last();
+    return;
+  }
+
+  const std::string Text(Src + 1, static_cast<std::size_t>(Hi - 1));
+  Osint::Free_Source_Buffer(Src, 1);
+
+  Line_Reader Reader(Text);
+  std::string_view Line;
+  // Names longer than the name buffer cannot be entries.
+  auto Fits = [](std::string_view S) { return S.size() <= static_cast<std::size_t>(Namet::Name_Buffer_Max); };
+
+  while (Reader.Get_Line(Line)) {
+    const std::size_t L = Line.size();
+    if (L < 3 || Line[L - 2] != '%' || (Line[L - 1] != 's' && Line[L - 1] != 'b') || !Fits(Line)) {
+      Warn_Format(File_Name, Line);
+      Empty_Tables();
+      return;
+    }
+    const Unit_Name_Type Uname = Namet::Name_Find(Line);
+
+    if (!Reader.Get_Line(Line)) {
+      Warn_Truncated(File_Name);
+      Empty_Tables();
+      return;
+    }
+    if (!Fits(Line)) {
+      Warn_Format(File_Name, Line);
+      Empty_Tables();
+      return;
+    }
+    std::string Simple(Line);
+    Osint::Canonical_Case_File_Name(Simple);
+    const File_Name_Type Fname = Name_Of_Line(Simple);
+
+    if (!Reader.Get_Line(Line)) {
+      Warn_Truncated(File_Name);
+      Empty_Tables();
+      return;
+    }
+    if (!Fits(Line)) {
+      Warn_Format(File_Name, Line);
+      Empty_Tables();
+      return;
+    }
+    const Path_Name_Type Pname = Name_Of_Line(Line);
+
+    Add_To_File_Map(Uname, Fname, Pname);
+  }
+
+  Last_In_Table = File_Mapping.Last();
+}
+
+void Add_To_File_Map(Unit_Name_Type Unit_Name, File_Name_Type File_Name, Path_Name_Type Path_Name) {
+  const auto Unit_Entry = Unit_Hash_Table.find(Unit_Name);
+  if (Unit_Entry == Unit_Hash_Table.end() || File_Mapping[Unit_Entry->second].Fname != File_Name) {
+    File_Mapping.Append({Unit_Name, File_Name});
+    Unit_Hash_Table[Unit_Name] = File_Mapping.Last();
+  }
+
+  const auto File_Entry = File_Hash_Table.find(File_Name);
+  if (File_Entry == File_Hash_Table.end() || Path_Mapping[File_Entry->second].Fname != Path_Name) {
+    Path_Mapping.Append({Unit_Name, Path_Name});
+    File_Hash_Table[File_Name] = Path_Mapping.Last();
+  }
+}
+
+void Add_Forbidden_File_Name(File_Name_Type Name) { Forbidden_Names.insert(Name); }
+
+File_Name_Type Mapped_File_Name(Unit_Name_Type Unit) {
+  const auto Entry = Unit_Hash_Table.find(Unit);
+  return Entry == Unit_Hash_Table.end() ? Types::No_File : File_Mapping[Entry->second].Fname;
+}
+
+Path_Name_Type Mapped_Path_Name(File_Name_Type File) {
+  if (Forbidden_Names.contains(File))
+    return Types::Error_File_Name;
+  const auto Entry = File_Hash_Table.find(File);
+  return Entry == File_Hash_Table.end() ? Types::No_Path : Path_Mapping[Entry->second].Fname;
+}
+
+void Update_Mapping_File(std::string_view File_Name) {
+  if (No_Mapping_File || File_Mapping.Last() <= Last_In_Table)
+    return;
+
+  // New entries go after those read; a file that gave none is rewritten.
+  const std::string Name(File_Name);
+  const Os::File_Descriptor FD = Last_In_Table > 0 ? Os::Open_Append(Name) : Os::Create_File(Name);
+  if (FD == Os::Invalid_FD) {
+    if (!Opt::Quiet_Output) {
+      Output::Write_Str("warning: could not open mapping file ");
+      Write_Quoted(File_Name);
+      Output::Write_Line(" for update");
+    }
+    return;
+  }
+
+  Line_Writer Writer(FD);
+  for (Int J = Last_In_Table + 1; J <= File_Mapping.Last(); ++J) {
+    const Mapping Entry = File_Mapping[J];
+    Writer.Put_Line(Namet::Get_Name_String(Entry.Uname));
+    Writer.Put_Line(Namet::Get_Name_String(Entry.Fname));
+    const auto Path_Entry = File_Hash_Table.find(Entry.Fname);
+    const Path_Name_Type Path =
+        Path_Entry == File_Hash_Table.end() ? Types::Error_File_Name : Path_Mapping[Path_Entry->second].Fname;
+    Writer.Put_Line(Path == Types::Error_File_Name || Path == Types::No_Path ? std::string("/")
+                                                                               : Namet::Get_Name_String(Path));
+  }
+  Writer.Flush();
+  if (!Os::Close(FD))
+    Osint::Fail("disk full");
+}
+
+void Reset_Tables() {
+  File_Mapping.Init();
+  Path_Mapping.Init();
+  Unit_Hash_Table.clear();
+  File_Hash_Table.clear();
+  Forbidden_Names.clear();
+  Last_In_Table = 0;
+}
+
+} // namespace Fmap
