@@ -1,0 +1,32 @@
+#pragma once
+// The seam between the internal-error report and the backtrace library.
+//
+// The report calls diagnostic_backtrace_full once per internal error. It
+// must create a backtrace state (no file name, single-threaded, on_error as
+// its error handler); when that fails it returns false. Otherwise it walks
+// the stack, skipping `skip` frames above its caller, and calls on_frame for
+// every frame (program counter, file or none, line, function or none) until
+// on_frame returns non-zero or the stack ends; reader errors go to on_error
+// (message, error number; a negative number means "no debug information").
+// Then it returns true.
+//
+// diagnostic_demangle turns a mangled function name into its demangled
+// form, a heap string the caller frees, or none when the name is not
+// mangled. The report asks for verbose, ANSI-qualified, parameter-listing,
+// current-ABI demangling.
+//
+// Both are defined in diag/backtrace_hook.cpp; until the backtrace and
+// demangler libraries are wired in there, the first reports that no state
+// could be made and the second demangles nothing, so an internal error
+// prints no frames.
+
+#include <cstdint>
+
+typedef int (*diagnostic_bt_frame_fn)(void *data, std::uintptr_t pc, const char *filename, int lineno,
+                                      const char *function);
+typedef void (*diagnostic_bt_error_fn)(void *data, const char *msg, int errnum);
+
+bool diagnostic_backtrace_full(int skip, diagnostic_bt_frame_fn on_frame, diagnostic_bt_error_fn on_error,
+                               void *data);
+
+char *diagnostic_demangle(const char *mangled);

@@ -1,0 +1,280 @@
+#pragma once
+// Source locations and the line table that decodes them.
+//
+// A source location is one unsigned 32-bit number. 0 is "no position", 1 is
+// "built-in"; ordinary locations are handed out upward from 2 by ordinary
+// maps, macro locations downward from MAX_SOURCE_LOCATION by macro maps, and
+// locations with bit 31 set index the ad-hoc table (a location together with
+// a source range and a client data pointer).
+
+#include <cstdint>
+#include <cstdio>
+#include <cstddef>
+#include <unordered_map>
+
+typedef std::uint32_t source_location;
+typedef source_location location_t;
+typedef unsigned int linenum_type;
+
+inline constexpr source_location UNKNOWN_LOCATION = 0;
+inline constexpr source_location BUILTINS_LOCATION = 1;
+inline constexpr source_location RESERVED_LOCATION_COUNT = 2;
+inline constexpr source_location MAX_SOURCE_LOCATION = 0x7FFFFFFF;
+
+inline constexpr source_location LINE_MAP_MAX_LOCATION_WITH_PACKED_RANGES = 0x50000000;
+inline constexpr source_location LINE_MAP_MAX_LOCATION_WITH_COLS = 0x60000000;
+inline constexpr source_location LINE_MAP_MAX_SOURCE_LOCATION = 0x70000000;
+inline constexpr unsigned LINE_MAP_MAX_COLUMN_NUMBER = 1U << 12;
+
+inline bool IS_ADHOC_LOC(source_location loc) { return (loc & 0x80000000U) != 0; }
+
+// Why a map was started.
+enum lc_reason : unsigned char {
+  LC_ENTER = 0,
+  LC_LEAVE,
+  LC_RENAME,
+  LC_RENAME_VERBATIM,
+  LC_ENTER_MACRO
+};
+
+// Which point of a macro expansion a location resolves to.
+enum location_resolution_kind {
+  LRK_MACRO_EXPANSION_POINT = 0,
+  LRK_SPELLING_LOCATION,
+  LRK_MACRO_DEFINITION_LOCATION
+};
+
+struct line_maps;
+
+// A range of source: start and finish, both inclusive.
+struct source_range {
+  source_location m_start;
+  source_location m_finish;
+
+  static source_range from_location(source_location loc) {
+    source_range r;
+    r.m_start = loc;
+    r.m_finish = loc;
+    return r;
+  }
+  static source_range from_locations(source_location start, source_location finish) {
+    source_range r;
+    r.m_start = start;
+    r.m_finish = finish;
+    return r;
+  }
+  // Whether the range touches the line of the file (the file compared by
+  // pointer identity, as the expansion hands it out).
+  bool intersects_line_p(const char *file, int line) const;
+};
+
+struct expanded_location {
+  const char *file;
+  int line;
+  int column;
+  void *data;
+  bool sysp;
+};
+
+// Client hook supplied by the diagnostics: the expansion of a location at
+// its spelling point.
+expanded_location linemap_client_expand_location_to_spelling_point(source_location loc);
+
+// Identifier node of the preprocessor; the line maps use only its name.
+struct cpp_hashnode {
+  const char *name;
+};
+
+struct line_map {
+  source_location start_location;
+  lc_reason reason;
+};
+
+struct line_map_ordinary : line_map {
+  const char *to_file;
+  linenum_type to_line;
+  int included_from;
+  unsigned char sysp;
+  unsigned int m_column_and_range_bits : 8;
+  unsigned int m_range_bits : 8;
+};
+
+struct line_map_macro : line_map {
+  cpp_hashnode *macro;
+  unsigned int n_tokens;
+  source_location *macro_locations;
+  source_location expansion;
+};
+
+struct maps_info_ordinary {
+  line_map_ordinary *maps;
+  unsigned int allocated;
+  unsigned int used;
+  unsigned int cache;
+};
+
+struct maps_info_macro {
+  line_map_macro *maps;
+  unsigned int allocated;
+  unsigned int used;
+  unsigned int cache;
+};
+
+struct location_adhoc_data {
+  source_location locus;
+  source_range src_range;
+  void *data;
+};
+
+// Key of the ad-hoc lookup: the whole triple.
+struct location_adhoc_key {
+  source_location locus;
+  source_location start;
+  source_location finish;
+  void *data;
+  bool operator==(const location_adhoc_key &) const = default;
+};
+
+struct location_adhoc_key_hash {
+  std::size_t operator()(const location_adhoc_key &k) const {
+    return (std::uint32_t)(k.locus + k.start + k.finish + (std::uint32_t)(std::uintptr_t)k.data);
+  }
+};
+
+struct location_adhoc_data_map {
+  // Lookup from a triple to its index in data; owned by the table.
+  std::unordered_map<location_adhoc_key, unsigned, location_adhoc_key_hash> *htab;
+  source_location curr_loc;
+  source_location allocated;
+  location_adhoc_data *data;
+};
+
+typedef void *(*line_map_realloc)(void *, std::size_t);
+typedef std::size_t (*line_map_round_alloc_size_func)(std::size_t);
+
+struct line_maps {
+  ~line_maps();
+
+  maps_info_ordinary info_ordinary;
+  maps_info_macro info_macro;
+  unsigned int depth;
+  bool trace_includes;
+  source_location highest_location;
+  source_location highest_line;
+  unsigned int max_column_hint;
+  line_map_realloc reallocator;
+  line_map_round_alloc_size_func round_alloc_size;
+  ::location_adhoc_data_map location_adhoc_data_map;
+  source_location builtin_location;
+  bool seen_line_directive;
+  unsigned int default_range_bits;
+  unsigned int num_optimized_ranges;
+  unsigned int num_unoptimized_ranges;
+};
+
+struct linemap_stats {
+  long num_ordinary_maps_allocated;
+  long num_ordinary_maps_used;
+  long ordinary_maps_allocated_size;
+  long ordinary_maps_used_size;
+  long num_expanded_macros;
+  long num_macro_tokens;
+  long num_macro_maps_used;
+  long macro_maps_allocated_size;
+  long macro_maps_used_size;
+  long macro_maps_locations_size;
+  long duplicated_macro_maps_locations_size;
+  long adhoc_table_size;
+  long adhoc_table_entries_used;
+};
+
+// Counters kept by macro expansion, reported by the statistics.
+inline long num_expanded_macros_counter = 0;
+inline long num_macro_tokens_counter = 0;
+
+// Accessors of maps.
+inline bool MAP_ORDINARY_P(const line_map *map) { return map->reason != LC_ENTER_MACRO; }
+inline source_location MAP_START_LOCATION(const line_map *map) { return map->start_location; }
+inline linenum_type ORDINARY_MAP_STARTING_LINE_NUMBER(const line_map_ordinary *m) { return m->to_line; }
+inline const char *ORDINARY_MAP_FILE_NAME(const line_map_ordinary *m) { return m->to_file; }
+inline bool ORDINARY_MAP_IN_SYSTEM_HEADER_P(const line_map_ordinary *m) { return m->sysp != 0; }
+inline bool MAIN_FILE_P(const line_map_ordinary *m) { return m->included_from < 0; }
+inline unsigned LINEMAPS_ORDINARY_USED(const line_maps *s) { return s->info_ordinary.used; }
+inline unsigned LINEMAPS_MACRO_USED(const line_maps *s) { return s->info_macro.used; }
+line_map_ordinary *LINEMAPS_LAST_ORDINARY_MAP(const line_maps *set);
+line_map_ordinary *LINEMAPS_ORDINARY_MAP_AT(const line_maps *set, int index);
+line_map_macro *LINEMAPS_MACRO_MAP_AT(const line_maps *set, int index);
+// The lowest macro location in use (MAX_SOURCE_LOCATION without macro maps).
+source_location LINEMAPS_MACRO_LOWEST_LOCATION(const line_maps *set);
+// The map that included the given one, or none for the main file.
+const line_map_ordinary *INCLUDED_FROM(const line_maps *set, const line_map_ordinary *map);
+
+inline linenum_type SOURCE_LINE(const line_map_ordinary *ord_map, source_location loc) {
+  return ((loc - ord_map->start_location) >> ord_map->m_column_and_range_bits) + ord_map->to_line;
+}
+inline linenum_type SOURCE_COLUMN(const line_map_ordinary *ord_map, source_location loc) {
+  return ((loc - ord_map->start_location) & ((1U << ord_map->m_column_and_range_bits) - 1))
+         >> ord_map->m_range_bits;
+}
+// Location of the start of the last line of the map.
+source_location LAST_SOURCE_LINE_LOCATION(const line_map_ordinary *map);
+inline linenum_type LAST_SOURCE_LINE(const line_map_ordinary *map) {
+  return SOURCE_LINE(map, LAST_SOURCE_LINE_LOCATION(map));
+}
+
+// Table set-up and growth.
+void linemap_init(line_maps *set, source_location builtin_location);
+const line_map *linemap_add(line_maps *set, lc_reason reason, unsigned int sysp,
+                            const char *to_file, linenum_type to_line);
+source_location linemap_line_start(line_maps *set, linenum_type to_line, unsigned int max_column_hint);
+source_location linemap_position_for_column(line_maps *set, unsigned int to_column);
+source_location linemap_position_for_line_and_column(line_maps *set, const line_map_ordinary *map,
+                                                     linenum_type line, unsigned int column);
+source_location linemap_position_for_loc_and_offset(line_maps *set, source_location loc,
+                                                    unsigned int column_offset);
+const line_map_macro *linemap_enter_macro(line_maps *set, cpp_hashnode *macro_node,
+                                          source_location expansion, unsigned int num_tokens);
+source_location linemap_add_macro_token(const line_map_macro *map, unsigned int token_no,
+                                        source_location orig_loc, source_location orig_parm_replacement_loc);
+bool linemap_tracks_macro_expansion_locs_p(const line_maps *set);
+void linemap_check_files_exited(const line_maps *set);
+
+// Lookup and decoding.
+const line_map *linemap_lookup(const line_maps *set, source_location loc);
+bool linemap_macro_expansion_map_p(const line_map *map);
+bool linemap_location_from_macro_expansion_p(const line_maps *set, source_location loc);
+bool linemap_location_from_macro_definition_p(const line_maps *set, source_location loc);
+source_location linemap_resolve_location(const line_maps *set, source_location loc,
+                                         location_resolution_kind lrk, const line_map_ordinary **loc_map);
+source_location linemap_unwind_toward_expansion(const line_maps *set, source_location loc,
+                                                const line_map **map);
+source_location linemap_unwind_to_first_non_reserved_loc(const line_maps *set, source_location loc,
+                                                         const line_map **map);
+source_location linemap_macro_map_loc_unwind_toward_spelling(const line_maps *set, const line_map_macro *map,
+                                                             source_location location);
+const char *linemap_map_get_macro_name(const line_map_macro *map);
+expanded_location linemap_expand_location(const line_maps *set, const line_map *map, source_location loc);
+int linemap_get_expansion_line(const line_maps *set, source_location location);
+const char *linemap_get_expansion_filename(const line_maps *set, source_location location);
+bool linemap_location_in_system_header_p(const line_maps *set, source_location location);
+int linemap_compare_locations(const line_maps *set, source_location pre, source_location post);
+inline bool linemap_location_before_p(const line_maps *set, source_location a, source_location b) {
+  return linemap_compare_locations(set, a, b) >= 0;
+}
+bool linemap_get_file_highest_location(const line_maps *set, const char *file_name, source_location *loc);
+
+// Ad-hoc locations and ranges.
+source_location get_combined_adhoc_loc(line_maps *set, source_location locus, source_range src_range,
+                                       void *data);
+void *get_data_from_adhoc_loc(const line_maps *set, source_location loc);
+source_location get_location_from_adhoc_loc(const line_maps *set, source_location loc);
+source_range get_range_from_loc(const line_maps *set, source_location loc);
+bool pure_location_p(const line_maps *set, source_location loc);
+source_location get_pure_location(const line_maps *set, source_location loc);
+void rebuild_location_adhoc_htab(line_maps *set);
+
+// Statistics and dumps.
+void linemap_get_statistics(const line_maps *set, linemap_stats *s);
+void linemap_dump(FILE *stream, const line_maps *set, unsigned ix, bool is_macro);
+void line_table_dump(FILE *stream, const line_maps *set, unsigned int num_ordinary, unsigned int num_macro);
+void linemap_dump_location(const line_maps *set, source_location loc, FILE *stream);

@@ -1,0 +1,59 @@
+// Reports of the diagnostic context as a program shows them: prefix, kind
+// text, message, consequences and exit statuses.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "diag/diagnostic.hpp"
+#include "diag/input.hpp"
+#include "diag/intl.hpp"
+
+using ::testing::ExitedWithCode;
+using ::testing::Eq;
+
+namespace {
+
+class DiagnosticTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    progname = "pluv-tool";
+    diagnostic_initialize(global_dc, 0);
+  }
+  void TearDown() override {
+    if (global_dc->printer != nullptr)
+      diagnostic_finish(global_dc);
+  }
+};
+
+TEST_F(DiagnosticTest, FatalErrorEndsWithStatusOneAfterCompilationTerminated) {
+  EXPECT_EXIT(fatal_error(UNKNOWN_LOCATION, "scale needs to be non-negative\n"), ExitedWithCode(1),
+              Eq("pluv-tool: fatal error: scale needs to be non-negative\n\ncompilation terminated.\n"));
+}
+
+TEST_F(DiagnosticTest, WarningIsCountedAndProcessingContinues) {
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(warning(0, "%s:not a count file", "a.plvd"));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "pluv-tool: warning: a.plvd:not a count file\n");
+  EXPECT_EQ(warningcount(), 1);
+}
+
+TEST_F(DiagnosticTest, ErrorIsCountedAndSeen) {
+  testing::internal::CaptureStderr();
+  error("cannot open %qs", "x");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, std::string("pluv-tool: error: cannot open ") + open_quote + "x" + close_quote + "\n");
+  EXPECT_TRUE(seen_error());
+}
+
+TEST_F(DiagnosticTest, FancyAbortIsAnInternalErrorWithStatusFour) {
+  EXPECT_EXIT(fancy_abort("/work/main/coverage/pluv_io.cpp", 42, "pluv_read"), ExitedWithCode(4),
+              Eq("pluv-tool: internal compiler error: in pluv_read, at coverage/pluv_io.cpp:42\n"
+                 "Please submit a full bug report,\nwith preprocessed source if appropriate.\n"
+                 "See <https://zorv.example/bugs> for instructions.\n"));
+}
+} // namespace
