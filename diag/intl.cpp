@@ -35,9 +35,8 @@ void ruz_init_libintl() {
   close_quote = ruz_gettext("'");
 
   locale_encoding = nl_langinfo(CODESET);
-  if (locale_encoding != nullptr
-      && (strcasecmp(locale_encoding, "utf-8") == 0 || strcasecmp(locale_encoding, "utf8") == 0))
-    locale_utf8 = true;
+  locale_utf8 = locale_encoding != nullptr
+                && (strcasecmp(locale_encoding, "utf-8") == 0 || strcasecmp(locale_encoding, "utf8") == 0);
 
   if (std::strcmp(open_quote, "`") == 0 && std::strcmp(close_quote, "'") == 0) {
     // Untranslated: the apostrophe on both sides, or the typographic
