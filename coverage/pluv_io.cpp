@@ -205,9 +205,21 @@ int pluv_open(const char *name, int mode)
   bool read_only = mode > 0;
   if (read_only)
     ruz_assert(pluv_var.file == nullptr);
-  int fd = read_only ? open(name, O_RDONLY) : open(name, O_RDWR | O_CREAT, 0666);
+  // Count files are regular files: anything else (a FIFO or a device met
+  // in a profile tree) would block or misbehave, so the read-write variant
+  // opens without blocking and refuses it. The read-only variant reads
+  // whatever it is given, pipes included.
+  int fd = read_only ? open(name, O_RDONLY) : open(name, O_RDWR | O_CREAT | O_NONBLOCK, 0666);
   if (fd < 0)
     return 0;
+  if (!read_only) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      return 0;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   lock_whole_file(fd, read_only ? F_RDLCK : F_WRLCK);
   std::FILE *file = fdopen(fd, read_only ? "rb" : "r+b");
   if (file == nullptr) {

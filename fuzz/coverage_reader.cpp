@@ -150,6 +150,16 @@ std::vector<pluv_summary> read_file(bool read_only)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+  // The reader's own messages on damaged summaries would flood the log:
+  // they go to the bit bucket. The fuzzer and the sanitizers keep writing
+  // their reports to the real standard error.
+  if (std::FILE *sink = std::fopen("/dev/null", "w"))
+    stderr = sink;
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
   if (memory_fd < 0) {

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -433,12 +435,32 @@ TEST_F(PluvIo, OpeningAndLocking)
 
 TEST_F(PluvIo, FailedWriteIsReportedByClose)
 {
-  if (access("/dev/full", W_OK) != 0)
-    GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(pluv_open("/dev/full"), 1);
-  pluv_rewrite();
-  pluv_write_unsigned(PLUV_DATA_MAGIC);
-  EXPECT_EQ(pluv_close(), 1);
+  std::string p = path("full.plvd");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The file may not grow beyond one word.
+    struct rlimit limit = {4, 4};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || pluv_open(p.c_str()) != 1)
+      _exit(99);
+    pluv_rewrite();
+    pluv_write_counter(1);
+    _exit(pluv_close());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST_F(PluvIo, ReadWriteVariantRefusesWhatIsNoRegularFile)
+{
+  std::string fifo = path("fifo.plvd");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(pluv_open(fifo.c_str()), 0);
+  EXPECT_EQ(pluv_open("/dev/null"), 0);
+  EXPECT_EQ(pluv_var.file, nullptr);
 }
 
 TEST_F(PluvIo, PipesAreReadAndSkippedForward)
