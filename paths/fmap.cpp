@@ -151,6 +151,7 @@ class Line_Writer {
 
 void Initialize(std::string_view File_Name) {
   Empty_Tables();
+  No_Mapping_File = false;
 
   Types::Source_Ptr Hi = Types::No_Location;
   Types::Source_Buffer_Ptr Src = nullptr;
