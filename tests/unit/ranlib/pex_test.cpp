@@ -238,6 +238,25 @@ TEST_F(Pex, SuffixNamesAndLaterStatuses)
   EXPECT_EQ(read_file(base + ".out"), "x\n");
 }
 
+TEST_F(Pex, RunInEnvironment)
+{
+  std::string out = (dir / "out").string();
+  pex_obj *obj = pex_init(0, "p", nullptr);
+  char only[] = "ZORV_PEX_ONLY=yes";
+  char path[] = "PATH=/usr/bin:/bin";
+  char *env[] = {only, path, nullptr};
+  argv_t show{"sh", "-c", "echo \"$ZORV_PEX_ONLY ${HOME-nohome}\""};
+  int err = 0;
+  ASSERT_EQ(pex_run_in_environment(obj, PEX_LAST | PEX_SEARCH, "sh", show.get(), env,
+                                   out.c_str(), nullptr, &err),
+            nullptr);
+  int status = -1;
+  ASSERT_EQ(pex_get_status(obj, 1, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(out), "yes nohome\n");
+  pex_free(obj);
+}
+
 // Host operations that record how children are waited for.
 int waits_done = 0;
 int last_status = 0;
