@@ -193,7 +193,11 @@ int pluv_close();
 int pluv_magic(pluv_unsigned_t magic, pluv_unsigned_t expected);
 
 // The next n words as stored (not byte-reversed), or null outside reading
-// mode or when fewer than n words remain.
+// mode or when fewer than n words remain. A loop over a count taken from
+// the file (the blocks of a record, its counters) should stop at the first
+// null: that bounds the loop, and whatever it collects, by the file's real
+// size rather than by the count. The read-write variant serves at most
+// 1025 words at a time.
 const pluv_unsigned_t *pluv_read_words(pluv_unsigned_t n);
 pluv_unsigned_t pluv_read_unsigned();
 pluv_type pluv_read_counter();
@@ -209,7 +213,11 @@ pluv_position_t pluv_position();
 // 1 when no file is open, else the error state.
 int pluv_is_error();
 // Reading: moves to base + length, the end of a record whose body starts at
-// base.
+// base. The end is computed in 64 bits, so it always lies beyond the
+// record's tag; a record loop that reads the tag and length, handles the
+// body and syncs thus always moves forward and ends at the 0 tag that the
+// end of the file produces. A stream that cannot seek (a pipe) is read
+// forward to the target.
 void pluv_sync(pluv_position_t base, pluv_unsigned_t length);
 
 // Read-write variant only.
