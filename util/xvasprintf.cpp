@@ -82,11 +82,13 @@ int kelbrin_vprintf_buffer_size(const char *format, va_list caller_args)
         (void)va_arg(args, double);
       break;
     case 's':
+      // A null text prints as "(null)".
       if (longs > 0) {
         const wchar_t *text = va_arg(args, const wchar_t *);
-        total += static_cast<long>(std::wcslen(text) * MB_CUR_MAX);
+        total += text != nullptr ? static_cast<long>(std::wcslen(text) * MB_CUR_MAX) : 6;
       } else {
-        total += static_cast<long>(std::strlen(va_arg(args, const char *)));
+        const char *text = va_arg(args, const char *);
+        total += text != nullptr ? static_cast<long>(std::strlen(text)) : 6;
       }
       break;
     case 'p': case 'n':

@@ -42,6 +42,7 @@ TEST(VprintfBufferSize, FollowsTheEstimate)
   EXPECT_EQ(estimate("%zu%s", std::size_t{9}, "ab"), 6 + 30 + 30 + 2);
   EXPECT_EQ(estimate("%ld%s", 123456789012L, "ab"), 6 + 30 + 30 + 2);
   EXPECT_EQ(estimate("%"), 2 + 30);
+  EXPECT_EQ(estimate("%s", static_cast<const char *>(nullptr)), 3 + 30 + 6);
 }
 
 TEST(Xvasprintf, FormatsAnyLength)
