@@ -121,6 +121,7 @@ Name_Entry &Entry(Name_Id Id) {
 
 // Appends a new unchained entry for S and its characters, then a NUL.
 Name_Id New_Entry(const char *S, Nat Len, bool No_Encodings) {
+  Types::Assert(!Name_Entries.Locked, "name entered while the name table is locked");
   Name_Entry E;
   std::memset(&E, 0, sizeof E); // the unused flag bits of the image are 0
   E.Name_Chars_Index = Name_Chars.Last();
@@ -452,14 +453,16 @@ void Append_Decoded_With_Brackets(Bounded_String &Buf, Name_Id Id) {
   size_t P = 1;
   while (P < T.size()) {
     size_t Len = T.size();
-    if (Is_Upper(At(P + 1))) {
+    // "WW" is looked for first: its second "W" would otherwise count as an
+    // upper-case letter that ends the search at the first one.
+    if (At(P) == 'W' && P + 9 <= Len && At(P + 1) == 'W' && Plain(At(P + 2))) {
+      T.replace(P - 1, 10, "[\"" + T.substr(P + 1, 8) + "\"]");
+      P += 12;
+    } else if (Is_Upper(At(P + 1))) {
       ++P;
     } else if (At(P) == 'U' && P + 2 <= Len) {
       T.replace(P - 1, 3, "[\"" + T.substr(P, 2) + "\"]");
       P += 6;
-    } else if (At(P) == 'W' && P + 9 <= Len && At(P + 1) == 'W' && Plain(At(P + 2))) {
-      T.replace(P - 1, 10, "[\"" + T.substr(P + 1, 8) + "\"]");
-      P += 12;
     } else if (At(P) == 'W' && P + 4 <= Len && Plain(At(P + 1))) {
       T.replace(P - 1, 5, "[\"" + T.substr(P, 4) + "\"]");
       P += 8;

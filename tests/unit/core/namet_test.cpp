@@ -1,17 +1,408 @@
 #include "core/namet.hpp"
 
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "core/debug.hpp"
 #include "core/opt.hpp"
+#include "core/output.hpp"
+#include "core/tree_io.hpp"
 
 using namespace Namet;
 
-TEST(Namet, OneCharacterNamesHaveFixedIds) {
-  Reinitialize();
+namespace {
+
+struct Capture {
+  std::string Text;
+  Capture() {
+    Output::Set_Special_Output([this](std::string_view S) { Text += S; });
+  }
+  ~Capture() { Output::Cancel_Special_Output(); }
+};
+
+// A fresh name table for each test.
+class NametTest : public testing::Test {
+protected:
+  void SetUp() override { Reinitialize(); }
+};
+
+std::string Decoded(std::string_view Spelling) {
+  Bounded_String B;
+  Append_Decoded(B, Name_Find(Spelling));
+  return To_String(B);
+}
+
+std::string Decoded_With_Brackets(std::string_view Spelling) {
+  Bounded_String B;
+  Append_Decoded_With_Brackets(B, Name_Find(Spelling));
+  return To_String(B);
+}
+
+std::string Stripped(std::string_view S) {
+  Bounded_String B;
+  Append(B, S);
+  Strip_Qualification_And_Suffixes(B);
+  return To_String(B);
+}
+
+} // namespace
+
+TEST_F(NametTest, OneCharacterNamesHaveFixedIdsAndAreNotHashed) {
   EXPECT_EQ(Name_Entries.Last(), 300'000'257);
   EXPECT_EQ(Name_Find("a"), 300'000'099);
+  EXPECT_EQ(Name_Find(std::string_view("\0", 1)), 300'000'002);
+  EXPECT_EQ(Name_Find("\xff"), 300'000'257);
   EXPECT_EQ(Name_Entries.Last(), 300'000'257);
+  EXPECT_TRUE(Name_Entries[Name_Find("Q")].Name_Has_No_Encodings);
   EXPECT_EQ(Name_Find("abc"), 300'000'258);
-  EXPECT_EQ(Name_Find("abc"), 300'000'258);
+}
+
+TEST_F(NametTest, FindReturnsTheSameIdAndEnterAlwaysANewOne) {
+  Name_Id Abc = Name_Find("abc");
+  Global_Name_Buffer.Length = 0;
+  Add_Str_To_Name_Buffer("abc");
+  EXPECT_EQ(Name_Find(), Abc);
+  Name_Id Entered = Name_Enter();
+  EXPECT_NE(Entered, Abc);
+  EXPECT_EQ(Name_Find("abc"), Abc);
+  EXPECT_EQ(Name_Entries[Entered].Hash_Link, No_Name);
+  EXPECT_EQ(Get_Name_String(Entered), "abc");
+  EXPECT_TRUE(Name_Equals(Abc, Entered));
+  EXPECT_FALSE(Name_Equals(Abc, Name_Find("abd")));
+  EXPECT_EQ(Name_Entries_Count(), 256 + 3);
+  EXPECT_EQ(Length_Of_Name(Abc), 3);
+  // The characters are stored with a NUL after them.
+  const char *P = Name_Chars.Data() + Name_Entries[Abc].Name_Chars_Index + 1;
+  EXPECT_STREQ(P, "abc");
+}
+
+TEST_F(NametTest, HashAndChainOrder) {
+  Bounded_String B;
+  Append(B, "ab");
+  EXPECT_EQ(Hash(B), 12514);
+  // Two three-letter spellings of the bucket of "zz", entered before "zz".
+  std::string First, Second;
+  Int Want = Hash(std::string_view("zz"));
+  for (int C1 = 'a'; C1 <= 'z' && Second.empty(); ++C1)
+    for (int C2 = 'a'; C2 <= 'z' && Second.empty(); ++C2)
+      for (int C3 = 'a'; C3 <= 'z'; ++C3) {
+        std::string S{static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
+        if (Hash(S) == Want) {
+          if (First.empty())
+            First = S;
+          else {
+            Second = S;
+            break;
+          }
+        }
+      }
+  ASSERT_FALSE(Second.empty());
+  Name_Id N1 = Name_Find(First);
+  Name_Id N2 = Name_Find(Second);
+  Name_Id N0 = Name_Find("zz");
+  EXPECT_EQ(Name_Entries[N1].Hash_Link, N2);
+  EXPECT_EQ(Name_Entries[N2].Hash_Link, N0);
+  EXPECT_EQ(Name_Find(First), N1);
+  EXPECT_EQ(Name_Find(Second), N2);
+  EXPECT_EQ(Name_Find("zz"), N0);
+}
+
+TEST_F(NametTest, ManyNamesStayFindable) {
+  std::vector<Name_Id> Ids;
+  for (int I = 0; I < 100000; ++I)
+    Ids.push_back(Name_Find("n" + std::to_string(I)));
+  for (int I = 0; I < 100000; ++I)
+    ASSERT_EQ(Name_Find("n" + std::to_string(I)), Ids[static_cast<size_t>(I)]);
+  EXPECT_EQ(Ids.back(), 300'000'258 + 99999);
+}
+
+TEST_F(NametTest, BuildingBuffers) {
+  Bounded_String B;
+  Append_Nat(B, 0);
+  Append(B, ' ');
+  Append_Nat(B, 1234);
+  Append(B, Name_Find("xy"));
+  Bounded_String C;
+  Append(C, "<>");
+  Append(B, C);
+  EXPECT_EQ(To_String(B), "0 1234xy<>");
+  Insert_Str(B, "--", 1);
+  Insert_Str(B, "!", B.Length + 1);
+  EXPECT_EQ(To_String(B), "--0 1234xy<>!");
+
+  Bounded_String Small(3);
+  Append(Small, "abc");
+  EXPECT_THROW(Append(Small, 'd'), Types::Program_Error);
+  EXPECT_THROW(Append(Small, "de"), Types::Program_Error);
+  EXPECT_EQ(To_String(Small), "abc");
+  EXPECT_THROW(Name_Find(std::string(4097, 'x')), Types::Program_Error);
+  EXPECT_NO_THROW(Name_Find(std::string(4096, 'x')));
+  EXPECT_THROW(Append(B, Types::Int{12}), Types::Assert_Failure);
+}
+
+TEST_F(NametTest, GlobalBufferForms) {
+  Name_Id N = Name_Find("hello");
+  Name_Len = 0;
+  Add_Char_To_Name_Buffer('[');
+  Add_Nat_To_Name_Buffer(7);
+  Get_Name_String_And_Append(N);
+  Insert_Str_In_Name_Buffer("^", 2);
+  EXPECT_EQ(std::string(Name_Buffer, static_cast<size_t>(Name_Len)), "[^7hello");
+  std::string S = Get_Name_String(N);
+  EXPECT_EQ(S, "hello");
+  EXPECT_EQ(Name_Len, 8); // the function form leaves the buffer alone
+  Get_Name_String_In_Buffer(N);
+  EXPECT_EQ(Global_Name_Buffer.View(), "hello");
+  char A, B;
+  Get_Last_Two_Chars(N, A, B);
+  EXPECT_EQ(A, 'l');
+  EXPECT_EQ(B, 'o');
+  Get_Last_Two_Chars(Name_Find("q"), A, B);
+  EXPECT_EQ(A, '\0');
+  EXPECT_EQ(B, '\0');
+}
+
+TEST_F(NametTest, EncodingOfCharacterCodes) {
+  struct Case {
+    Char_Code Code;
+    const char *Encoded;
+  } Cases[] = {
+      {'a', "a"},          {'7', "7"},           {'A', "U41"},    {' ', "U20"},
+      {0xE9, "Ue9"},       {0x0416, "W0416"},    {0xFFFF, "Wffff"}, {0x12345, "WW00012345"},
+  };
+  for (const Case &C : Cases) {
+    Bounded_String B;
+    Append_Encoded(B, C.Code);
+    EXPECT_EQ(To_String(B), C.Encoded);
+  }
+  Bounded_String B;
+  Set_Character_Literal_Name(B, 'A');
+  EXPECT_EQ(To_String(B), "QU41");
+  Set_Character_Literal_Name(B, 'a');
+  EXPECT_EQ(To_String(B), "Qa");
+  Name_Len = 0;
+  Store_Encoded_Character('Z');
+  EXPECT_EQ(Global_Name_Buffer.View(), "U5a");
+}
+
+TEST_F(NametTest, Decoding) {
+  struct Case {
+    const char *Spelling, *Decoded;
+  } Cases[] = {
+      {"Oexpon", "\"**\""}, {"Oabs", "\"abs\""},   {"Oadd", "\"+\""},   {"Oand", "\"and\""},
+      {"One", "\"/=\""},    {"Oge", "\">=\""},     {"Osubtract", "\"-\""},
+      {"Qa", "'a'"},        {"QU41", "'A'"},       {"xU41y", "xAy"},    {"U", "U"},
+      {"plain_name", "plain_name"}, {"aOb", "a\"b\""}, {"xUAy", "xUAy"},
+      {"OX", "OX"},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(Decoded(C.Spelling), C.Decoded) << C.Spelling;
+
+  // Wide characters take the current method (brackets by default).
+  EXPECT_EQ(Decoded("aW0416b"), "a[\"0416\"]b");
+  EXPECT_EQ(Decoded("WW00012345"), "[\"012345\"]");
+  Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
+  Opt::Wide_Character_Encoding_Method = 5; // UTF-8
+  EXPECT_EQ(Decoded("W0416"), "\xd0\x96");
+  Opt::Upper_Half_Encoding = true;
+  EXPECT_EQ(Decoded("xUe9"), "x\xc3\xa9");
+  Opt::Upper_Half_Encoding = false;
+  Opt::Wide_Character_Encoding_Method = Saved;
+  EXPECT_EQ(Decoded("xUe9"), "x\xe9");
+
+  // A plain name is marked so that the next decoding is a copy.
+  Name_Id N = Name_Find("simple");
+  EXPECT_FALSE(Name_Entries[N].Name_Has_No_Encodings);
+  Get_Decoded_Name_String(N);
+  EXPECT_TRUE(Name_Entries[N].Name_Has_No_Encodings);
+  EXPECT_EQ(Global_Name_Buffer.View(), "simple");
+}
+
+TEST_F(NametTest, DecodingWithBrackets) {
+  EXPECT_EQ(Decoded_With_Brackets("aW0416b"), "a[\"0416\"]b");
+  EXPECT_EQ(Decoded_With_Brackets("xUe9y"), "x[\"e9\"]y");
+  EXPECT_EQ(Decoded_With_Brackets("aWW00012345"), "a[\"00012345\"]");
+  EXPECT_EQ(Decoded_With_Brackets("Oadd"), "\"+\"");
+  EXPECT_EQ(Decoded_With_Brackets("QU41"), "'A'");
+  EXPECT_EQ(Decoded_With_Brackets("aUB"), "aUB");
+  Get_Decoded_Name_String_With_Brackets(Name_Find("U_x"));
+  EXPECT_EQ(Global_Name_Buffer.View(), "[\"_x\"]");
+}
+
+TEST_F(NametTest, StrippingQualificationAndSuffixes) {
+  struct Case {
+    const char *In, *Out;
+  } Cases[] = {
+      {"p__q__r", "r"}, {"p__q__2", "q"}, {"rXb", "r"},   {"f$3", "f"},
+      {"rXbnp", "r"},   {"abc", "abc"},   {"p__q", "q"},  {"xb", "xb"},
+      {"a__b__c__4$2", "c"},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(Stripped(C.In), C.Out) << C.In;
+
+  Bounded_String B;
+  Append_Unqualified(B, Name_Find("pkg__child__name"));
+  EXPECT_EQ(To_String(B), "name");
+  Get_Unqualified_Name_String(Name_Find("a__b"));
+  EXPECT_EQ(Global_Name_Buffer.View(), "b");
+  Get_Unqualified_Decoded_Name_String(Name_Find("p__Oadd"));
+  EXPECT_EQ(Global_Name_Buffer.View(), "\"+\"");
+}
+
+TEST_F(NametTest, InternalNames) {
+  struct Case {
+    const char *Spelling;
+    bool Internal;
+  } Cases[] = {
+      {"_x", true},  {"x_", true},    {"pAq", true},  {"abc", false},  {"'a'", false},
+      {"aX", false}, {"aT__b", false}, {"a__bT", true}, {"a[\"T\"]", false},
+  };
+  for (const Case &C : Cases) {
+    Bounded_String B;
+    Append(B, C.Spelling);
+    EXPECT_EQ(Is_Internal_Name(B), C.Internal) << C.Spelling;
+    EXPECT_EQ(Is_Internal_Name(Name_Find(C.Spelling)), C.Internal) << C.Spelling;
+  }
+  EXPECT_FALSE(Is_Internal_Name(No_Name));
+  EXPECT_FALSE(Is_Internal_Name(Error_Name));
+  Get_Name_String_In_Buffer(Name_Find("qB"));
+  EXPECT_TRUE(Is_Internal_Name());
+  EXPECT_TRUE(Is_Operator_Name(Name_Find("Oadd")));
+  EXPECT_FALSE(Is_Operator_Name(Name_Find("add")));
+}
+
+TEST_F(NametTest, ScratchFields) {
+  Name_Id N = Name_Find("scratch");
+  EXPECT_EQ(Get_Name_Table_Int(N), 0);
+  EXPECT_EQ(Get_Name_Table_Byte(N), 0);
+  Set_Name_Table_Int(N, -42);
+  Set_Name_Table_Byte(N, 200);
+  Set_Name_Table_Boolean1(N, true);
+  Set_Name_Table_Boolean3(N, true);
+  EXPECT_EQ(Get_Name_Table_Int(N), -42);
+  EXPECT_EQ(Get_Name_Table_Byte(N), 200);
+  EXPECT_TRUE(Get_Name_Table_Boolean1(N));
+  EXPECT_FALSE(Get_Name_Table_Boolean2(N));
+  EXPECT_TRUE(Get_Name_Table_Boolean3(N));
+  Reset_Name_Table();
+  EXPECT_EQ(Get_Name_Table_Int(N), 0);
+  EXPECT_EQ(Get_Name_Table_Byte(N), 0);
+  EXPECT_TRUE(Get_Name_Table_Boolean1(N)); // flags are kept
+  EXPECT_THROW(Get_Name_Table_Int(No_Name), Types::Assert_Failure);
+  EXPECT_THROW(Set_Name_Table_Byte(Name_Entries.Last() + 1, 1), Types::Assert_Failure);
+  EXPECT_FALSE(Is_Valid_Name(Error_Name));
+  EXPECT_TRUE(Is_Valid_Name(N));
+}
+
+TEST_F(NametTest, NamIn) {
+  Name_Id A = Name_Find("aa"), B = Name_Find("bb"), C = Name_Find("cc");
+  EXPECT_TRUE(Nam_In(A, B, A));
+  EXPECT_FALSE(Nam_In(C, A, B));
+  EXPECT_TRUE(Nam_In(C, A, A, A, A, A, A, A, A, A, A, A, C));
+}
+
+TEST_F(NametTest, WritingNames) {
+  Capture Out;
+  Write_Name(No_Name);
+  Write_Name(Error_Name);
+  Write_Name(Name_Find("Oadd"));
+  Output::Write_Char(' ');
+  Write_Name_Decoded(Name_Find("Oadd"));
+  Output::Write_Eol();
+  wn(No_Name);
+  wn(Error_Name);
+  wn(Types::Int{17});
+  wn(Name_Find("ok"));
+  EXPECT_EQ(Out.Text, "Oadd \"+\"\n<No_Name>\n<Error_Name>\n<invalid name_id>\nok\n");
+}
+
+TEST_F(NametTest, LockReservesRoomAndForbidsEntering) {
+  Name_Id Before = Name_Entries.Last();
+  Lock();
+  EXPECT_EQ(Name_Entries.Length(), Before + 100 - First_Name_Id + 1);
+  EXPECT_THROW(Name_Find("new_name_while_locked"), Types::Assert_Failure);
+  Unlock();
+  EXPECT_EQ(Name_Entries.Last(), Before);
+  EXPECT_NO_THROW(Name_Find("new_name_after_unlock"));
+}
+
+TEST_F(NametTest, HashStatisticsUnderDebugFlagH) {
+  Name_Find("ab");
+  Name_Find("abc");
+  Capture Out;
+  Finalize();
+  EXPECT_EQ(Out.Text, "");
+  Debug::Debug_Flag_H = true;
+  Finalize();
+  Debug::Debug_Flag_H = false;
+  // Two chains of length 1: 200 probes each, average 200 / 200 = 1.00.
+  EXPECT_EQ(Out.Text, "\n"
+                      "Number of hash chains of length  0 = 65534\n"
+                      "Number of hash chains of length  1 = 2\n"
+                      "\n"
+                      "Average number of probes for lookup = 1.00\n"
+                      "Max_Chain_Length = 1\n"
+                      "Name_Chars'Length = 519\n"
+                      "Name_Entries'Length = 258\n"
+                      "Nsyms = 2\n");
+}
+
+TEST_F(NametTest, LongChainsAreCountedAsFiftyOrGreater) {
+  // Three-character spellings of one bucket, built backwards from the hash:
+  // Hash (c1 c2 c3) = rot7 (rot7 (c1) xor c2) xor c3.
+  const Int Want = 0x1234;
+  int Found = 0;
+  for (int C3 = 0; C3 < 256 && Found < 51; ++C3) {
+    uint32_t V = static_cast<uint32_t>(Want ^ C3);
+    uint32_t H2 = ((V >> 7) | (V << 9)) & 0xFFFF;
+    if (H2 >= 0x8000)
+      continue;
+    uint32_t C1 = H2 >> 7, C2 = H2 ^ (C1 << 7);
+    std::string S{static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
+    ASSERT_EQ(Hash(S), Want);
+    Name_Find(S);
+    ++Found;
+  }
+  ASSERT_EQ(Found, 51);
+  Capture Out;
+  Debug::Debug_Flag_H = true;
+  Finalize();
+  Debug::Debug_Flag_H = false;
+  EXPECT_NE(Out.Text.find("Number of hash chains of length 50 or greater = 1\n"),
+            std::string::npos)
+      << Out.Text;
+  EXPECT_NE(Out.Text.find("Max_Chain_Length = 51\n"), std::string::npos);
+}
+
+TEST_F(NametTest, TreeWriteAndReadRestoreTheTable) {
+  Name_Id A = Name_Find("alpha");
+  Name_Id B = Name_Find("beta");
+  Name_Id E = Name_Enter("alpha");
+  Set_Name_Table_Int(B, 99);
+  FILE *F = std::tmpfile();
+  int Fd = fileno(F);
+  Tree_Io::Tree_Write_Initialize(Fd);
+  Tree_Write();
+  Tree_Io::Tree_Write_Terminate();
+  Output::Set_Standard_Output();
+
+  Reinitialize();
+  Name_Find("other");
+  lseek(Fd, 0, SEEK_SET);
+  Tree_Io::Tree_Read_Initialize(Fd);
+  Tree_Read();
+  Tree_Io::Tree_Read_Terminate();
+  std::fclose(F);
+
+  EXPECT_EQ(Name_Find("alpha"), A);
+  EXPECT_EQ(Name_Find("beta"), B);
+  EXPECT_EQ(Get_Name_Table_Int(B), 99);
+  EXPECT_EQ(Get_Name_String(E), "alpha");
+  EXPECT_EQ(Name_Entries.Last(), E);
+  Name_Id Next = Name_Find("gamma");
+  EXPECT_EQ(Next, E + 1);
+  EXPECT_EQ(Name_Find("gamma"), Next);
 }
