@@ -30,10 +30,11 @@ the file DESCRIPTION or from standard input (none or "-").
 
 The description is a sequence of lines; "#" starts a comment and blanks
 separate words (so a test file whose RUN and CHECK lines begin with "#"
-can be its own description). A NUMBER is decimal (a leading "-" allowed), hexadecimal
-with "0x", or four characters in single quotes ('plvd' is 0x706c7664, the
-first character in the most significant byte). A STRING is written in
-double quotes with the escapes \" \\ \n \t and \xHH.
+can be its own description). A NUMBER is decimal (a leading "-"
+allowed), hexadecimal with "0x", or four characters in single quotes
+('plvd' is 0x706c7664, the first character in the most significant byte).
+A STRING is written in double quotes with the escapes \" \\ \n \t and
+\xHH.
 
 Files:
   file PATH           start a new output file (parent directories are made)
