@@ -98,8 +98,9 @@ int obstack_init(obstack *h);
 
 inline void *obstack_base(const obstack *h) { return h->object_base; }
 inline void *obstack_next_free(const obstack *h) { return h->next_free; }
-inline std::size_t obstack_alignment_mask(const obstack *h) { return h->alignment_mask; }
-inline std::size_t obstack_chunk_size(const obstack *h) { return h->chunk_size; }
+// Both may be set after begin (an alignment mask of 0 packs objects).
+inline std::size_t &obstack_alignment_mask(obstack *h) { return h->alignment_mask; }
+inline std::size_t &obstack_chunk_size(obstack *h) { return h->chunk_size; }
 inline std::size_t obstack_memory_used(obstack *h) { return _obstack_memory_used(h); }
 
 inline std::size_t obstack_object_size(const obstack *h)

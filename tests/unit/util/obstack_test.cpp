@@ -114,6 +114,11 @@ TEST_F(Obstack, UnalignedArenaPacksObjects)
   char *a = static_cast<char *>(obstack_copy(&ob, "ab", 2));
   char *b = static_cast<char *>(obstack_copy(&ob, "c", 1));
   EXPECT_EQ(b, a + 2);
+  // The mask can also be changed after begin.
+  obstack_alignment_mask(&ob) = 7;
+  char *c = static_cast<char *>(obstack_copy(&ob, "d", 1));
+  EXPECT_EQ(c, b + 1);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(obstack_alloc(&ob, 1)) % 8, 0u);
 }
 
 TEST_F(Obstack, FinishingAnEmptyObjectKeepsItsChunk)
