@@ -15,6 +15,7 @@
 #include "os/env.hpp"
 #include "os/file_attributes.hpp"
 #include "os/paths.hpp"
+#include "paths/fmap.hpp"
 #include "paths/osint.hpp"
 
 namespace fs = std::filesystem;
@@ -345,6 +346,20 @@ TEST_F(OsintFiles, FindFileAlongTheSearchPath) {
   Current_Main = N("here.adb");
   Look_In_Primary_Directory_For_Current_Main = true;
   EXPECT_EQ(Find_File(N("here.adb"), File_Type::Source), N("here.adb"));
+}
+
+TEST_F(OsintFiles, MappingTablesComeBeforeTheSearch) {
+  Make("gone.adb");
+  Make("s/moved.adb");
+  Fmap::Reset_Tables();
+  Fmap::Add_Forbidden_File_Name(N("gone.adb"));
+  Fmap::Add_To_File_Map(N("moved%b"), N("moved.adb"), N("/elsewhere/moved.adb"));
+  Add_Src_Search_Dir("s");
+  EXPECT_EQ(Find_File(N("gone.adb"), File_Type::Source), No_File);
+  EXPECT_EQ(T(Find_File(N("moved.adb"), File_Type::Source)), "/elsewhere/moved.adb");
+  Fmap::Reset_Tables();
+  EXPECT_EQ(Find_File(N("gone.adb"), File_Type::Source), N("gone.adb"));
+  EXPECT_EQ(T(Find_File(N("moved.adb"), File_Type::Source)), "s/moved.adb");
 }
 
 TEST_F(OsintFiles, ConfigurationFilesAreNotLookedUp) {
