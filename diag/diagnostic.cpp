@@ -11,6 +11,8 @@
 #include "diag/diagnostic_color.hpp"
 #include "diag/diagnostic_show_locus.hpp"
 #include "diag/input.hpp"
+#include "diag/mem_stats.hpp"
+#include "diag/memory_block.hpp"
 #include "diag/intl.hpp"
 #include "util/filenames.hpp"
 #include "util/xexit.hpp"
@@ -27,6 +29,11 @@ namespace {
 constexpr int FATAL_EXIT_CODE = 1;
 constexpr int ICE_EXIT_CODE = 4;
 constexpr int MAX_BACKTRACE_FRAMES = 20;
+
+// Every program that reports diagnostics has the program-wide statistics
+// descriptors and the block pool from before main to exit.
+[[gnu::used]] const void *const program_wide_objects[] = {&vec_mem_desc, &hash_table_usage,
+                                                          &memory_block_pool::instance};
 
 // The process must end abnormally: after an error when asked to abort, or
 // when the report machinery failed while reporting its own failure.
