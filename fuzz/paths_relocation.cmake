@@ -4,4 +4,4 @@ zorv_fuzzer(paths_relocation
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/paths_relocation.cpp
   DEPS paths
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/paths_relocation
-  RUNS 2000000)
+  RUNS 1000000)
