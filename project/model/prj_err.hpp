@@ -1,0 +1,32 @@
+#pragma once
+// Errors and scanning of project files: the project-file instance of the
+// scanner, which reports through Errutil and turns string literals into
+// names.
+
+#include <string_view>
+
+#include "core/types.hpp"
+#include "scan/errutil.hpp"
+#include "scan/scng.hpp"
+
+namespace Prj::Err {
+
+// After a string literal or operator symbol: the token becomes a string
+// literal whose Token_Name is the name of its text.  Other tokens are left
+// as they are.
+void Post_Scan();
+
+struct Scanner_Formals {
+  static void Post_Scan() { Prj::Err::Post_Scan(); }
+  static void Error_Msg(std::string_view Msg, Types::Source_Ptr Flag_Location) {
+    Errutil::Error_Msg(Msg, Flag_Location);
+  }
+  static void Error_Msg_S(std::string_view Msg) { Errutil::Error_Msg_S(Msg); }
+  static void Error_Msg_SC(std::string_view Msg) { Errutil::Error_Msg_SC(Msg); }
+  static void Error_Msg_SP(std::string_view Msg) { Errutil::Error_Msg_SP(Msg); }
+  using Style = Errutil::Style;
+};
+
+using Scanner = Scng::Generic<Scanner_Formals>;
+
+}  // namespace Prj::Err
