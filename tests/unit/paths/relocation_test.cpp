@@ -216,7 +216,8 @@ std::map<std::string, std::vector<std::string>> Run_Probe(const std::string &Pro
                                                           const fs::path &Out,
                                                           std::vector<std::string> Args = {},
                                                           bool Search_Path = false,
-                                                          const std::string &Path = "") {
+                                                          const std::string &Path = "",
+                                                          const char *Case = nullptr) {
   Os::Process_Options Options;
   Options.Stdout_File = Out.string();
   Options.Search_Path = Search_Path;
@@ -226,6 +227,9 @@ std::map<std::string, std::vector<std::string>> Run_Probe(const std::string &Pro
     Options.Environment_Changes.push_back({V, std::nullopt});
   if (!Path.empty())
     Options.Environment_Changes.push_back({"PATH", Path});
+  Options.Environment_Changes.push_back(
+      {"ZORV_FILE_NAME_CASE_SENSITIVE",
+       Case ? std::optional<std::string>(Case) : std::nullopt});
   std::vector<std::string> Argv{Argv0};
   Argv.insert(Argv.end(), Args.begin(), Args.end());
   Os::Run_Result R = Os::Run_Process(Program, Argv, Options);
@@ -286,6 +290,14 @@ TEST_F(Relocation, MovedStagedTreeFindsItsOwnDirectories) {
   EXPECT_EQ(F["src"], (std::vector<std::string>{Runtime.string() + "/adainclude/",
                                                 Runtime.string() + "/extra/src/"}));
   EXPECT_EQ(F["obj"], (std::vector<std::string>{"/abs/obj/"}));
+
+  // File-name case sensitivity is a fact read at start-up.
+  struct {
+    const char *Value, *Folded;
+  } Cases[] = {{nullptr, "Main.ADB"}, {"0", "main.adb"}, {"1", "Main.ADB"}, {"01", "Main.ADB"}};
+  for (auto C : Cases)
+    EXPECT_EQ(Run_Probe(Probe, Probe, Dir / "out5", {}, false, "", C.Value)["case"][0], C.Folded)
+        << (C.Value ? C.Value : "unset");
 }
 
 } // namespace

@@ -14,6 +14,9 @@ int main(int argc, char **argv) {
   std::printf("prefix=%s\n", Osint::Executable_Prefix().c_str());
   std::printf("include=%s\n", Osint::Include_Dir_Default_Prefix().c_str());
   std::printf("object=%s\n", Osint::Object_Dir_Default_Prefix().c_str());
+  std::string Name = "Main.ADB";
+  Osint::Canonical_Case_File_Name(Name);
+  std::printf("case=%s\n", Name.c_str());
   for (int J = 1; J < argc; ++J) {
     std::string Arg = argv[J];
     if (Arg.rfind("--RTS=", 0) == 0) {
