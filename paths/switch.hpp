@@ -64,6 +64,14 @@ void Check_Version_And_Help_G(const std::function<void()> &Usage, std::string_vi
                               std::string_view Initial_Year,
                               std::string_view Version_String = Zorvvsn::Zorv_Version_String());
 
+// The check instantiated with a tool's usage procedure:
+//   Switch::Check_Version_And_Help<Usage>("ZORVMAKE", "1992");
+template <void (*Usage)()>
+void Check_Version_And_Help(std::string_view Tool_Name, std::string_view Initial_Year,
+                            std::string_view Version_String = Zorvvsn::Zorv_Version_String()) {
+  Check_Version_And_Help_G(Usage, Tool_Name, Initial_Year, Version_String);
+}
+
 // The opening of the second banner line and the address for problem
 // reports, settings of this build.
 inline constexpr const char *Copyright_Opening = "Copyright (C) ";

@@ -117,7 +117,7 @@ TEST(SwitchTest, VersionWinsOverHelp) {
       {
         Set_Args({"zorvtool", "--version", "--help"});
         ::dup2(2, 1);
-        Switch::Check_Version_And_Help_G(Usage, "ZORVTOOL", "2001");
+        Switch::Check_Version_And_Help<Usage>("ZORVTOOL", "2001");
       },
       ::testing::ExitedWithCode(0), "^ZORVTOOL " + Zorvvsn::Zorv_Version_String() + "\n");
   Set_Args({"zorvtool", "-v", "--versions"});
