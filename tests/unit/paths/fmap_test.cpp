@@ -84,6 +84,22 @@ TEST_F(FmapTest, LaterEntriesWinAndSlashMarksARemovedSource) {
   EXPECT_EQ(T(Fmap::Mapped_File_Name(N("b%s"))), "b.ads");
 }
 
+TEST_F(FmapTest, RemovedSourceIsNotFoundAlongTheSearchPath) {
+  Write("", "gone.ads");
+  Osint::Initialize();
+  Osint::Add_Src_Search_Dir(Dir.string());
+  EXPECT_NE(Osint::Find_File(N("gone.ads"), Osint::File_Type::Source), Types::No_File);
+  Write("gone%s\ngone.ads\n/\n");
+  Fmap::Initialize(Path());
+  EXPECT_EQ(Osint::Find_File(N("gone.ads"), Osint::File_Type::Source), Types::No_File);
+  Fmap::Reset_Tables();
+  Fmap::Add_Forbidden_File_Name(N("gone.ads"));
+  EXPECT_EQ(Osint::Find_File(N("gone.ads"), Osint::File_Type::Source), Types::No_File);
+  Fmap::Reset_Tables();
+  EXPECT_NE(Osint::Find_File(N("gone.ads"), Osint::File_Type::Source), Types::No_File);
+  Osint::Initialize();
+}
+
 TEST_F(FmapTest, OneCharacterLastLineIsRead) {
   Write("a%s\na.ads\nx");
   Fmap::Initialize(Path());
