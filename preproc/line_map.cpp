@@ -661,7 +661,7 @@ source_location get_combined_adhoc_loc(line_maps *set, source_location locus, so
     source_location lowest_macro = LINEMAPS_MACRO_LOWEST_LOCATION(set);
     if (src_range.m_start == locus && src_range.m_finish >= src_range.m_start && locus >= RESERVED_LOCATION_COUNT
         && locus < LINE_MAP_MAX_LOCATION_WITH_PACKED_RANGES && locus < lowest_macro
-        && src_range.m_start < lowest_macro && src_range.m_finish < lowest_macro) {
+        && src_range.m_start < lowest_macro && src_range.m_finish < lowest_macro && locus <= set->highest_location) {
       const line_map_ordinary *map = as_ordinary(linemap_lookup(set, locus));
       unsigned range_bits = map->m_range_bits;
       source_location col_diff = (src_range.m_finish - src_range.m_start) >> range_bits;
@@ -709,7 +709,8 @@ source_range get_range_from_loc(const line_maps *set, source_location loc) {
     return set->location_adhoc_data_map.data[loc & ADHOC_INDEX_MASK].src_range;
   }
   if (set != nullptr && loc >= RESERVED_LOCATION_COUNT && loc < LINEMAPS_MACRO_LOWEST_LOCATION(set)
-      && loc <= LINE_MAP_MAX_LOCATION_WITH_PACKED_RANGES && set->info_ordinary.used > 0) {
+      && loc <= LINE_MAP_MAX_LOCATION_WITH_PACKED_RANGES && loc <= set->highest_location
+      && set->info_ordinary.used > 0) {
     const line_map_ordinary *map = as_ordinary(linemap_lookup(set, loc));
     unsigned k = loc & mask_bits(map->m_range_bits);
     source_range result;
@@ -735,7 +736,7 @@ source_location get_pure_location(const line_maps *set, source_location loc) {
     loc = resolve_adhoc(set, loc);
   }
   if (set == nullptr || loc >= LINEMAPS_MACRO_LOWEST_LOCATION(set) || loc < RESERVED_LOCATION_COUNT
-      || set->info_ordinary.used == 0)
+      || loc > set->highest_location || set->info_ordinary.used == 0)
     return loc;
   const line_map_ordinary *map = as_ordinary(linemap_lookup(set, loc));
   return loc & ~mask_bits(map->m_range_bits);
