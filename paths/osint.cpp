@@ -1,5 +1,6 @@
 #include "paths/osint.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +195,8 @@ void Find_Program_Name() {
     if (Tail == ".exe")
       Name.resize(Name.size() - 4);
   }
+  // Fail prints this name: never fail on it, keep what fits.
+  Name.resize(std::min(Name.size(), static_cast<size_t>(Namet::Name_Buffer_Max)));
   Set_Buffer(Name);
 }
 
