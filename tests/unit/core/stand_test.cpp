@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/elists.hpp"
+#include "core/output.hpp"
 #include "core/tree_io.hpp"
 
 namespace {
@@ -74,6 +75,7 @@ TEST(Stand, TreeRoundTrip) {
   Tree_Io::Tree_Write_Initialize(F.Fd);
   Tree_Write();
   Tree_Io::Tree_Write_Terminate();
+  Output::Set_Standard_Output();  // the tree writer switched it
 
   for (int J = 0; J < Standard_Entity_Count; ++J) Standard_Entity[J] = 0;
   Standard_Package_Node = Last_Standard_Node_Id = Last_Standard_List_Id = 0;
@@ -104,6 +106,7 @@ TEST(Stand, EmptyFloatTypesListIsOneZero) {
   Tree_Io::Tree_Write_Initialize(F.Fd);
   Tree_Write();
   Tree_Io::Tree_Write_Terminate();
+  Output::Set_Standard_Output();  // the tree writer switched it
   const std::vector<unsigned char> B = F.Bytes();
   // The block of 520 zero bytes: its length, then 63-zero groups and the
   // rest, then ten integers, the single terminating 0 and 35 integers.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "core/output.hpp"
+#include "core/tree_io.hpp"
 
 namespace {
 
@@ -168,6 +172,32 @@ TEST_F(StringtTest, LockTrimsAndForbidsGrowth) {
   EXPECT_THROW(Make("more"), Types::Assert_Failure);
   Unlock();
   EXPECT_NO_THROW(Make("more"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StringtTest, TreeRoundTrip) {
+  const String_Id S = Make("tree \"file\"");
+  std::string Name = std::string(ZORV_TEST_BINARY_DIR) + "/stringt_treeXXXXXX";
+  const int Fd = mkstemp(Name.data());
+  ASSERT_GE(Fd, 0);
+  Tree_Io::Tree_Write_Initialize(Fd);
+  Tree_Write();
+  Tree_Io::Tree_Write_Terminate();
+  Output::Set_Standard_Output();  // the tree writer switched it
+  Initialize();
+  Make("other");
+  Make("strings");
+  lseek(Fd, 0, SEEK_SET);
+  Tree_Io::Tree_Read_Initialize(Fd);
+  Tree_Read();
+  Tree_Io::Tree_Read_Terminate();
+  close(Fd);
+  unlink(Name.c_str());
+  EXPECT_EQ(Strings.Last(), S);
+  EXPECT_EQ(Written(Write_String_Table_Entry, S), "\"tree \"\"file\"\"\"");
 }
 
 }  // namespace

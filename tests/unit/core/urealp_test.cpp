@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "core/output.hpp"
+#include "core/tree_io.hpp"
 
 namespace {
 
@@ -261,6 +265,44 @@ TEST_F(UrealpTest, MarkAndRelease) {
   EXPECT_EQ(B, A);  // the id is reused ...
   EXPECT_TRUE(UI_Eq(Norm_Num(B), Uint_7));  // ... and the cache does not lie
   EXPECT_THROW(UR_Div(UR_1, UR_0), Types::Assert_Failure);
+}
+
+}  // namespace
+
+namespace {
+
+// The universal integers and reals survive a trip through a tree file.
+TEST_F(UrealpTest, TreeRoundTrip) {
+  const Uint Big = Parse("123456789012345678901234567890");
+  UI_Expon(Uint_10, Uint_5);
+  const Ureal R = UR_From_Components(Big, Uint_7, 10, true);
+
+  std::string Name = std::string(ZORV_TEST_BINARY_DIR) + "/urealp_treeXXXXXX";
+  const int Fd = mkstemp(Name.data());
+  ASSERT_GE(Fd, 0);
+  Tree_Io::Tree_Write_Initialize(Fd);
+  Uintp::Tree_Write();
+  Urealp::Tree_Write();
+  Tree_Io::Tree_Write_Terminate();
+  Output::Set_Standard_Output();  // the tree writer switched it
+
+  Uintp::Initialize();
+  Urealp::Initialize();
+  Parse("999999999999999999999999999999999");
+  lseek(Fd, 0, SEEK_SET);
+  Tree_Io::Tree_Read_Initialize(Fd);
+  Uintp::Tree_Read();
+  Urealp::Tree_Read();
+  Tree_Io::Tree_Read_Terminate();
+  close(Fd);
+  unlink(Name.c_str());
+
+  EXPECT_EQ(Written(R), "-1.23456789012345678901234567890E22");
+  EXPECT_TRUE(UI_Eq(Big, Parse("123456789012345678901234567890")));
+  EXPECT_EQ(UI_Power_10_Set, 5);
+  EXPECT_EQ(Written(UR_2_M_128), "2#1.0#E-128");
+  EXPECT_EQ(Written(UR_Tenth), "0.1");
+  EXPECT_TRUE(UI_Is_In_Int_Range(Uint_1));
 }
 
 }  // namespace
