@@ -377,7 +377,7 @@ void Build_Location_String(Namet::Bounded_String &Buf, Source_Ptr Loc) {
   for (;;) {
     Namet::Append(Buf, Reference_Name(Get_Source_File_Index(Ptr)));
     Namet::Append(Buf, ':');
-    Namet::Append(Buf, static_cast<Nat>(Get_Logical_Line_Number(Ptr)));
+    Namet::Append_Nat(Buf, Get_Logical_Line_Number(Ptr));
     Ptr = Instantiation_Location(Ptr);
     if (Ptr == No_Location) break;
     Namet::Append(Buf, " instantiated at ");

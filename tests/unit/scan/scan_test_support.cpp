@@ -15,6 +15,7 @@
 #include "scan/sinput.hpp"
 #include "scan/sinput_c.hpp"
 #include "scan/stylesw.hpp"
+#include "tree/atree.hpp"
 
 namespace Scan_Test {
 
@@ -91,6 +92,10 @@ void Reset_Switches() {
   Stylesw::Reset_Style_Check_Options();
   Messages().clear();
   Post_Scan_Count() = 0;
+  Atree::Total_Errors_Detected = 0;
+  Atree::Serious_Errors_Detected = 0;
+  Atree::Warnings_Detected = 0;
+  Atree::Info_Messages = 0;
 }
 
 }  // namespace Scan_Test
