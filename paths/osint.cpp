@@ -17,17 +17,8 @@
 #include "os/paths.hpp"
 #include "paths/relocation.hpp"
 #include "paths/sdefault.hpp"
-
-// The mapping tables and the target parameters are read when present in
-// this build.
-#if __has_include("paths/fmap.hpp")
 #include "paths/fmap.hpp"
-#define ZORV_HAVE_FMAP 1
-#endif
-#if __has_include("paths/targparm.hpp")
 #include "paths/targparm.hpp"
-#define ZORV_HAVE_TARGPARM 1
-#endif
 
 namespace Osint {
 
@@ -338,10 +329,8 @@ File_Name_Type Strip_Suffix(File_Name_Type Name) {
 namespace {
 
 std::string Target_Exec_Suffix() {
-#ifdef ZORV_HAVE_TARGPARM
   if (Targparm::Executable_Extension_On_Target != Types::No_Name)
     return Name_Text(Targparm::Executable_Extension_On_Target);
-#endif
   return Target_Executable_Suffix;
 }
 
@@ -765,7 +754,6 @@ File_Name_Type Find_File(File_Name_Type N, File_Type T, File_Attributes &Attr, b
   if (Look_In_Primary_Directory_For_Current_Main && N == Current_Main)
     return Locate_File(N, T, 0, Name, Attr);
 
-#ifdef ZORV_HAVE_FMAP
   File_Name_Type Mapped = Fmap::Mapped_Path_Name(N);
   if (Mapped == Types::Error_File_Name) {
     Attr = Unknown_Attributes;
@@ -775,7 +763,6 @@ File_Name_Type Find_File(File_Name_Type N, File_Type T, File_Attributes &Attr, b
     Attr = Unknown_Attributes;
     return Mapped;
   }
-#endif
 
   if (Opt::Look_In_Primary_Dir) {
     File_Name_Type Found = Locate_File(N, T, 0, Name, Attr);

@@ -17,6 +17,7 @@
 #include "os/paths.hpp"
 #include "paths/fmap.hpp"
 #include "paths/osint.hpp"
+#include "paths/targparm.hpp"
 
 namespace fs = std::filesystem;
 using namespace Osint;
@@ -121,6 +122,22 @@ TEST_F(OsintFiles, ExecutableNameWithTheEmptySuffixOfThisTarget) {
   EXPECT_EQ(Executable_Name(N("prog"), true), N("prog"));
   EXPECT_EQ(Executable_Name(No_File), No_File);
   EXPECT_EQ(Executable_Name(std::string_view("dir/prog")), "dir/prog");
+}
+
+TEST_F(OsintFiles, ExecutableNameWithATargetSuffix) {
+  Targparm::Executable_Extension_On_Target = N(".exe");
+  EXPECT_EQ(T(Executable_Name(N("prog"))), "prog.exe");
+  EXPECT_EQ(T(Executable_Name(N("PROG.EXE"))), "PROG.EXE.exe");
+  EXPECT_EQ(T(Executable_Name(N("prog.x"), true)), "prog.x");
+  EXPECT_EQ(T(Executable_Name(N("dir.d/prog"), true)), "dir.d/prog.exe");
+  EXPECT_EQ(T(Executable_Name(N(".exe"))), ".exe.exe");
+  EXPECT_EQ(T(Executable_Name(N("prog.exe"))), "prog.exe");
+  EXPECT_EQ(Executable_Name(std::string_view("prog.x"), true), "prog.x");
+  EXPECT_EQ(Executable_Name(std::string_view("prog")), "prog.exe");
+  File_Names_Case_Sensitive = false;
+  EXPECT_EQ(T(Executable_Name(N("PROG.EXE"))), "PROG.EXE");
+  EXPECT_EQ(Executable_Name(std::string_view("PROG.EXE")), "PROG.EXE");
+  Targparm::Executable_Extension_On_Target = Types::No_Name;
 }
 
 TEST_F(OsintFiles, CanonicalCaseFollowsTheHostFact) {
