@@ -286,7 +286,9 @@ void Set_Wide(Char_Code C, char* S, std::size_t Size, Types::Nat& P) {
       } else if (V <= 0xFF) {
         Put(S, Size, P, 0x8E);
         Put(S, Size, P, V);
-      } else if (V <= 0xFFFF && (V >> 8) <= 0x7F && (V & 0xFF) <= 0x7F) {
+      } else if (V <= 0xFFFF && (V >> 8) <= 0x7F && (V & 0xFF) <= 0x7F && (V >> 8) != 0x0E) {
+        // (A high byte of 0x0E would give the single-shift byte 0x8E, and
+        // the pair would read back as another character.)
         Put(S, Size, P, (V >> 8) + 0x80);
         Put(S, Size, P, (V & 0xFF) + 0x80);
       } else {

@@ -145,7 +145,7 @@ TEST(Widechar, CodesAMethodCannotWrite) {
   const std::vector<Case> Cases = {
       {WCEM_Hex, 0x10000},       {WCEM_Upper, 0x80},        {WCEM_Upper, 0x7FFF},
       {WCEM_Upper, 0x10000},     {WCEM_Shift_JIS, 0x10000}, {WCEM_Shift_JIS, 0x80},
-      {WCEM_Shift_JIS, 0x2080},  {WCEM_EUC, 0x8021},
+      {WCEM_Shift_JIS, 0x2080},  {WCEM_EUC, 0x8021},        {WCEM_EUC, 0x0E48},
       {WCEM_EUC, 0x2180},        {WCEM_EUC, 0x10000},
   };
   for (const Case &K : Cases) {
