@@ -9,6 +9,7 @@
 #include "diag/diagnostic_color.hpp"
 #include "diag/input.hpp"
 #include "diag/intl.hpp"
+#include "diag/memory_block.hpp"
 #include "util/xstrerror.hpp"
 
 namespace {
@@ -33,7 +34,7 @@ bool is_digit(int c) {
 // follows it.
 void pp_append_r(pretty_printer *pp, const char *start, std::size_t length) {
   output_buffer *buffer = pp->buffer;
-  buffer->obstack->append(start, length);
+  obstack_grow(buffer->obstack, start, length);
   for (std::size_t i = 0; i < length; ++i) {
     if (start[i] == '\n')
       buffer->line_length = 0;
@@ -96,15 +97,15 @@ void text_info::set_location(unsigned int idx, source_location loc, bool caret_p
 }
 
 output_buffer::output_buffer()
-    : obstack(&formatted_obstack), cur_chunk_array(nullptr), stream(stderr), line_length(0), digit_buffer(),
-      flush_p(true) {}
+    : formatted_obstack(), chunk_obstack(), obstack(&formatted_obstack), cur_chunk_array(nullptr), stream(stderr),
+      line_length(0), digit_buffer(), flush_p(true) {
+  obstack_specify_allocation(&formatted_obstack, 0, 0, mempool_obstack_chunk_alloc, mempool_obstack_chunk_free);
+  obstack_specify_allocation(&chunk_obstack, 0, 0, mempool_obstack_chunk_alloc, mempool_obstack_chunk_free);
+}
 
 output_buffer::~output_buffer() {
-  while (cur_chunk_array != nullptr) {
-    chunk_info *prev = cur_chunk_array->prev;
-    delete cur_chunk_array;
-    cur_chunk_array = prev;
-  }
+  obstack_free(&chunk_obstack, nullptr);
+  obstack_free(&formatted_obstack, nullptr);
 }
 
 pretty_printer::pretty_printer(const char *prefix_, int line_width)
@@ -191,12 +192,12 @@ void pp_character(pretty_printer *pp, int c) {
     if (is_space(c))
       return;
   }
-  pp->buffer->obstack->push_back(char(c));
+  obstack_1grow(pp->buffer->obstack, char(c));
   pp->buffer->line_length++;
 }
 
 void pp_newline(pretty_printer *pp) {
-  pp->buffer->obstack->push_back('\n');
+  obstack_1grow(pp->buffer->obstack, '\n');
   pp->need_newline = false;
   pp->buffer->line_length = 0;
 }
@@ -254,31 +255,40 @@ void pp_quoted_string(pretty_printer *pp, const char *str) {
 
 void pp_format(pretty_printer *pp, text_info *text) {
   output_buffer *buffer = pp->buffer;
-  chunk_info *new_chunk_array = new chunk_info;
+  ::obstack *chunks = &buffer->chunk_obstack;
+  // Text still going to the chunk arena means that the formatting of an
+  // argument ended in a failed check; the report of that failure needs the
+  // printer's own settings back.
+  if (buffer->obstack == chunks && buffer->cur_chunk_array != nullptr) {
+    pp->wrapping.rule = diagnostic_prefixing_rule_t(buffer->cur_chunk_array->saved_rule);
+    pp->wrapping.line_cutoff = buffer->cur_chunk_array->saved_cutoff;
+    buffer->obstack = &buffer->formatted_obstack;
+  }
+  chunk_info *new_chunk_array = static_cast<chunk_info *>(obstack_alloc(chunks, sizeof(chunk_info)));
   new_chunk_array->prev = buffer->cur_chunk_array;
   for (const char *&a : new_chunk_array->args)
     a = nullptr;
   buffer->cur_chunk_array = new_chunk_array;
   const char **args = new_chunk_array->args;
-  std::deque<std::string> &texts = new_chunk_array->texts;
 
-  // Phase 1: split the format into text chunks and directive chunks.
+  // Phase 1: split the format into text chunks and directive chunks, each
+  // grown and finished in the chunk arena.
   const char **formatters[PP_NL_ARGMAX] = {};
   bool precision_slot[PP_NL_ARGMAX] = {};
   unsigned chunk = 0, argno = 0;
   bool any_unnumbered_p = false, any_numbered_p = false;
-  std::string cur;
   bool after_directive = false;
-  auto store = [&](std::string text_chunk) {
+  auto grow = [&](const char *t) { obstack_grow(chunks, t, std::strlen(t)); };
+  auto store = [&]() {
     ruz_assert(chunk < unsigned(PP_CHUNK_SLOTS));
-    texts.push_back(std::move(text_chunk));
-    args[chunk++] = texts.back().c_str();
+    obstack_1grow(chunks, '\0');
+    args[chunk++] = static_cast<const char *>(obstack_finish(chunks));
   };
 
   const char *p = text->format_spec;
   for (;;) {
     while (*p != '\0' && *p != '%') {
-      cur += *p++;
+      obstack_1grow(chunks, *p++);
       after_directive = false;
     }
     if (*p == '\0')
@@ -288,34 +298,34 @@ void pp_format(pretty_printer *pp, text_info *text) {
     case '\0':
       ruz_unreachable();
     case '%':
-      cur += '%';
+      obstack_1grow(chunks, '%');
       ++p;
       after_directive = false;
       continue;
     case '<':
-      cur += open_quote;
-      cur += colorize_start(pp_show_color(pp), "quote");
+      grow(open_quote);
+      grow(colorize_start(pp_show_color(pp), "quote"));
       ++p;
       after_directive = false;
       continue;
     case '>':
-      cur += colorize_stop(pp_show_color(pp));
-      cur += close_quote;
+      grow(colorize_stop(pp_show_color(pp)));
+      grow(close_quote);
       ++p;
       after_directive = false;
       continue;
     case '\'':
-      cur += close_quote;
+      grow(close_quote);
       ++p;
       after_directive = false;
       continue;
     case 'R':
-      cur += colorize_stop(pp_show_color(pp));
+      grow(colorize_stop(pp_show_color(pp)));
       ++p;
       after_directive = false;
       continue;
     case 'm':
-      cur += xstrerror(text->err_no);
+      grow(xstrerror(text->err_no));
       ++p;
       after_directive = false;
       continue;
@@ -324,8 +334,7 @@ void pp_format(pretty_printer *pp, text_info *text) {
     }
 
     // An argument directive: the text so far becomes a chunk.
-    store(cur);
-    cur.clear();
+    store();
     if (is_digit(*p)) {
       char *end;
       unsigned long n = std::strtoul(p, &end, 10);
@@ -342,17 +351,16 @@ void pp_format(pretty_printer *pp, text_info *text) {
     ruz_assert(formatters[argno] == nullptr && !precision_slot[argno]);
     formatters[argno] = &args[chunk];
 
-    std::string directive;
     do
-      directive += *p++;
+      obstack_1grow(chunks, *p++);
     while (std::strchr("qwl+#", p[-1]) != nullptr && p[-1] != '\0');
     ruz_assert(p[-1] != '\0');
     if (p[-1] == '.') {
       if (is_digit(*p)) {
         while (is_digit(*p))
-          directive += *p++;
+          obstack_1grow(chunks, *p++);
       } else if (*p == '*') {
-        directive += *p++;
+        obstack_1grow(chunks, *p++);
         if (any_numbered_p) {
           char *end;
           unsigned long n = std::strtoul(p, &end, 10);
@@ -366,20 +374,21 @@ void pp_format(pretty_printer *pp, text_info *text) {
         ruz_unreachable();
       }
       ruz_assert(*p == 's');
-      directive += *p++;
+      obstack_1grow(chunks, *p++);
     }
-    store(std::move(directive));
+    store();
     after_directive = true;
     if (!any_numbered_p)
       ++argno;
   }
-  if (!(after_directive && cur.empty()))
-    store(cur);
+  if (!(after_directive && obstack_object_size(chunks) == 0))
+    store();
   args[chunk] = nullptr;
 
   // Phase 2: format every argument in number order into its chunk.
-  std::string *saved_obstack = buffer->obstack;
   pp_wrapping_mode_t old_wrapping = pp->wrapping;
+  new_chunk_array->saved_rule = old_wrapping.rule;
+  new_chunk_array->saved_cutoff = old_wrapping.line_cutoff;
   pp->wrapping.rule = DIAGNOSTICS_SHOW_PREFIX_NEVER;
   pp->wrapping.line_cutoff = 0;
 
@@ -387,8 +396,7 @@ void pp_format(pretty_printer *pp, text_info *text) {
        ++argno) {
     if (formatters[argno] == nullptr)
       continue; // a precision, taken with the string after it
-    std::string arg_text;
-    buffer->obstack = &arg_text;
+    buffer->obstack = chunks;
     const char *d = *formatters[argno];
     bool quote = false, wide = false, plus = false, hash = false;
     int precision = 0;
@@ -520,11 +528,11 @@ void pp_format(pretty_printer *pp, text_info *text) {
       pp_string(pp, colorize_stop(pp_show_color(pp)));
       pp_string(pp, close_quote);
     }
-    texts.push_back(std::move(arg_text));
-    *formatters[argno] = texts.back().c_str();
+    obstack_1grow(chunks, '\0');
+    *formatters[argno] = static_cast<const char *>(obstack_finish(chunks));
   }
 
-  buffer->obstack = saved_obstack;
+  buffer->obstack = &buffer->formatted_obstack;
   buffer->line_length = 0;
   pp->wrapping = old_wrapping;
   pp->emitted_prefix = false;
@@ -540,7 +548,7 @@ void pp_output_formatted_text(pretty_printer *pp) {
   for (const char **args = chunk_array->args; *args != nullptr; ++args)
     pp_string(pp, *args);
   buffer->cur_chunk_array = chunk_array->prev;
-  delete chunk_array;
+  obstack_free(&buffer->chunk_obstack, chunk_array);
 }
 
 void pp_format_verbatim(pretty_printer *pp, text_info *text) {
@@ -570,14 +578,18 @@ void pp_verbatim(pretty_printer *pp, const char *msg, ...) {
 }
 
 const char *pp_formatted_text(pretty_printer *pp) {
-  return pp->buffer->formatted_obstack.c_str();
+  // Terminated in place, the terminator not counted as text.
+  ::obstack *ob = &pp->buffer->formatted_obstack;
+  obstack_1grow(ob, '\0');
+  obstack_blank_fast(ob, -1);
+  return static_cast<const char *>(obstack_base(ob));
 }
 
 const char *pp_last_position_in_text(const pretty_printer *pp) {
-  const std::string &s = pp->buffer->formatted_obstack;
-  if (s.empty())
+  const ::obstack *ob = pp->buffer->obstack;
+  if (obstack_object_size(ob) == 0)
     return nullptr;
-  return &s.back();
+  return static_cast<const char *>(obstack_next_free(ob)) - 1;
 }
 
 int pp_remaining_character_count_for_line(pretty_printer *pp) {
@@ -585,22 +597,25 @@ int pp_remaining_character_count_for_line(pretty_printer *pp) {
 }
 
 void pp_clear_output_area(pretty_printer *pp) {
-  pp->buffer->formatted_obstack.clear();
+  ::obstack *ob = pp->buffer->obstack;
+  obstack_free(ob, obstack_base(ob));
   pp->buffer->line_length = 0;
 }
 
 void pp_write_text_to_stream(pretty_printer *pp) {
-  const std::string &s = pp->buffer->formatted_obstack;
-  if (!s.empty())
-    std::fwrite(s.data(), 1, s.size(), pp->buffer->stream);
+  const char *text = pp_formatted_text(pp);
+  std::size_t size = obstack_object_size(&pp->buffer->formatted_obstack);
+  if (size != 0)
+    std::fwrite(text, 1, size, pp->buffer->stream);
   pp_clear_output_area(pp);
 }
 
 void pp_write_text_as_dot_label_to_stream(pretty_printer *pp, bool for_record) {
-  const std::string &s = pp->buffer->formatted_obstack;
+  const char *text = pp_formatted_text(pp);
+  std::size_t size = obstack_object_size(&pp->buffer->formatted_obstack);
   FILE *fp = pp->buffer->stream;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
+  for (std::size_t i = 0; i < size; ++i) {
+    char c = text[i];
     bool escape_char = false;
     switch (c) {
     case '\n':
@@ -611,7 +626,7 @@ void pp_write_text_as_dot_label_to_stream(pretty_printer *pp, bool for_record) {
       break;
     case '\\':
       // A backslash ending the text would escape what follows the label.
-      ruz_assert(i + 1 < s.size());
+      ruz_assert(i + 1 < size);
       escape_char = true;
       break;
     case '|':

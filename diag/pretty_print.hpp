@@ -11,10 +11,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <deque>
-#include <string>
 
 #include "preproc/rich_location.hpp"
+#include "util/obstack.hpp"
 
 // Where the prefix goes.
 enum diagnostic_prefixing_rule_t {
@@ -30,14 +29,15 @@ enum pp_padding { pp_none, pp_before, pp_after };
 inline constexpr int PP_NL_ARGMAX = 30;
 inline constexpr int PP_CHUNK_SLOTS = PP_NL_ARGMAX * 2;
 
-// The chunks of one format in progress; the list of args ends at the first
-// none.
+// The chunks of one format in progress, in the chunk arena with their
+// texts; the list of args ends at the first none.
 struct chunk_info {
   chunk_info *prev;
   // One spare entry past the 60 chunks for the terminating none.
   const char *args[PP_CHUNK_SLOTS + 1];
-  // Storage of the chunk texts (stable addresses).
-  std::deque<std::string> texts;
+  // The printer's prefix rule and cut-off while its arguments are formatted.
+  int saved_rule;
+  int saved_cutoff;
 };
 
 // One message: the format, its arguments, the errno saved when it was
@@ -53,17 +53,18 @@ struct text_info {
   void set_location(unsigned int idx, source_location loc, bool caret_p);
 };
 
-// Text buffers and the target stream. Text goes to *obstack: the formatted
-// buffer, or the chunk buffer while arguments are formatted.
+// Text arenas and the target stream. Text goes to *obstack: the formatted
+// arena, or the chunk arena while arguments are formatted. Both arenas take
+// their chunks from the block pool.
 struct output_buffer {
   output_buffer();
   ~output_buffer();
   output_buffer(const output_buffer &) = delete;
   output_buffer &operator=(const output_buffer &) = delete;
 
-  std::string formatted_obstack;
-  std::string chunk_obstack;
-  std::string *obstack;
+  ::obstack formatted_obstack;
+  ::obstack chunk_obstack;
+  ::obstack *obstack;
   chunk_info *cur_chunk_array;
   FILE *stream;
   int line_length;

@@ -57,3 +57,12 @@ TEST_F(DiagnosticTest, FancyAbortIsAnInternalErrorWithStatusFour) {
                  "See <https://zorv.example/bugs> for instructions.\n"));
 }
 } // namespace
+
+namespace {
+
+TEST_F(DiagnosticTest, BadFormatInAReportIsAnInternalError) {
+  EXPECT_EXIT(warning(0, "bad %D", 1), ExitedWithCode(4),
+              testing::HasSubstr("pluv-tool: internal compiler error: in pp_format, at pretty_print.cpp:"));
+}
+
+} // namespace
