@@ -453,3 +453,65 @@ TEST_F(UintpTest, MarkAndRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+using I128 = __int128;
+
+std::string Image_128(I128 V) {
+  if (V == 0) return "0";
+  const bool Neg = V < 0;
+  unsigned __int128 A = Neg ? -static_cast<unsigned __int128>(V) : static_cast<unsigned __int128>(V);
+  std::string S;
+  while (A != 0) {
+    S.insert(S.begin(), static_cast<char>('0' + static_cast<int>(A % 10)));
+    A /= 10;
+  }
+  return Neg ? "-" + S : S;
+}
+
+// Every operation against 128-bit machine arithmetic, over operands of all
+// sizes up to 62 bits and both signs.
+TEST_F(UintpTest, AgreesWithMachineArithmetic) {
+  std::mt19937_64 Gen(2024);
+  auto Random_Value = [&]() -> I128 {
+    const int Bits = static_cast<int>(Gen() % 63);
+    I128 V = Bits == 0 ? 0 : static_cast<I128>(Gen() >> (64 - Bits));
+    return Gen() % 2 ? -V : V;
+  };
+  for (int N = 0; N < 4000; ++N) {
+    const Save_Mark M = Mark();
+    const I128 A = Random_Value(), B = Random_Value();
+    const Uint UA = Parse(Image_128(A)), UB = Parse(Image_128(B));
+    SCOPED_TRACE(Image_128(A) + " op " + Image_128(B));
+    EXPECT_UI(UI_Add(UA, UB), Image_128(A + B));
+    EXPECT_UI(UI_Sub(UA, UB), Image_128(A - B));
+    EXPECT_UI(UI_Mul(UA, UB), Image_128(A * B));
+    if (B != 0) {
+      const I128 Q = A / B, R = A % B;  // truncated, remainder of the sign of A
+      const I128 Md = (R != 0 && ((R < 0) != (B < 0))) ? R + B : R;
+      EXPECT_UI(UI_Div(UA, UB), Image_128(Q));
+      EXPECT_UI(UI_Rem(UA, UB), Image_128(R));
+      EXPECT_UI(UI_Mod(UA, UB), Image_128(Md));
+    }
+    EXPECT_EQ(UI_Lt(UA, UB), A < B);
+    EXPECT_EQ(UI_Eq(UA, UB), A == B);
+    const I128 U = A < 0 ? -A : A, V = B < 0 ? -B : B;
+    I128 X = U >= V ? U : V, Y = U >= V ? V : U;
+    const Uint G = UI_GCD(Parse(Image_128(X)), Parse(Image_128(Y)));
+    while (Y != 0) {
+      const I128 T = X % Y;
+      X = Y;
+      Y = T;
+    }
+    EXPECT_UI(G, Image_128(X));
+    EXPECT_EQ(UI_Is_In_Int_Range(UA), A >= Types::Int_First && A <= Types::Int_Last);
+    EXPECT_EQ(Num_Bits(UA), U == 0 ? 0 : 128 - static_cast<int>(
+        U >> 64 ? __builtin_clzll(static_cast<std::uint64_t>(U >> 64))
+                : 64 + __builtin_clzll(static_cast<std::uint64_t>(U))));
+    EXPECT_EQ(UI_Image(UA, UI_Format::Decimal), Image_128(A));
+    Release(M);
+  }
+}
+
+}  // namespace
