@@ -378,6 +378,8 @@ bool UI_Ne(Uint Left, Uint Right) {
   if (Left == Right) return false;
   if (Direct(Left) && Direct(Right)) return true;  // canonical: different ids
   if (Direct(Left) || Direct(Right)) return true;
+  Check(Left);
+  Check(Right);
   const Uint_Entry L = Uints[Left], R = Uints[Right];
   if (L.Length != R.Length) return true;
   for (Int J = 0; J < L.Length; ++J)
