@@ -242,7 +242,8 @@ template <typename Formals> class Generic {
   // The identifier being built, in the encoded lower-case form of names.
   static inline Namet::Bounded_String Id_Buffer{Name_Buffer_Length};
   static void Store_Char(char C) {
-    if (Id_Buffer.Length < Id_Buffer.Max_Length) Namet::Append(Id_Buffer, C);
+    // A name longer than the buffer is cut.
+    if (Id_Buffer.Length < Id_Buffer.Max_Length) Id_Buffer.Chars[Id_Buffer.Length++] = C;
   }
   static void Store_Encoded(Char_Code C) {
     // Up to 10 characters per code; a name longer than the buffer is cut.
@@ -737,21 +738,30 @@ template <typename F> void Generic<F>::Scan_Identifier(bool Underline_Found) {
   Source_Ptr Wptr = P;
 
   for (;;) {
-    // Lower-case letters and digits first: the common case.
-    for (;;) {
-      const char C = S[P];
-      if ((C >= 'a' && C <= 'z') || (C >= '0' && C <= '9')) {
-        Store_Char(C);
-        Accumulate_Checksum(C);
-      } else if (C >= 'A' && C <= 'Z') {
-        const char L = static_cast<char>(C + ('a' - 'A'));
-        Store_Char(L);
-        Accumulate_Checksum(L);
-      } else {
-        break;
+    // Letters and digits first: the common case, kept in locals.
+    {
+      Source_Ptr Q = P;
+      Word Sum = Scans::Checksum;
+      Types::Nat Len = Id_Buffer.Length;
+      const Types::Nat Max = Id_Buffer.Max_Length;
+      char *Buf = Id_Buffer.Chars;
+      for (;;) {
+        char L = S[Q];
+        if ((L >= 'a' && L <= 'z') || (L >= '0' && L <= '9')) {
+          // stored as written
+        } else if (L >= 'A' && L <= 'Z') {
+          L = static_cast<char>(L + ('a' - 'A'));
+        } else {
+          break;
+        }
+        if (Len < Max) Buf[Len++] = L;
+        Sum = (Sum >> 8) ^ Checksum_Table[(Sum ^ static_cast<unsigned char>(L)) & 0xFF];
+        ++Q;
       }
-      Underline_Found = false;
-      ++P;
+      if (Q != P) Underline_Found = false;
+      P = Q;
+      Scans::Checksum = Sum;
+      Id_Buffer.Length = Len;
     }
 
     const char C = S[P];
