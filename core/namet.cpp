@@ -146,9 +146,17 @@ void Check_Length(size_t Len) {
     throw Types::Program_Error("name longer than the name buffer");
 }
 
+// The table is set up at start-up; a unit whose own start-up code enters
+// names before that gets it set up on first use.
+inline void Ensure_Started() {
+  if (Index.empty())
+    Reinitialize();
+}
+
 Name_Id Find(const char *S, Nat Len) {
   if (Len == 1)
     return First_Name_Id + static_cast<unsigned char>(S[0]);
+  Ensure_Started();
   uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
   Name_Id Found = Index_Find(Key, S, Len);
   if (Found != No_Name)
@@ -355,10 +363,14 @@ Name_Id Name_Find(std::string_view S) {
   return Find(S.data(), static_cast<Nat>(S.size()));
 }
 
-Name_Id Name_Enter(const Bounded_String &Buf) { return New_Entry(Buf.Chars, Buf.Length, false); }
+Name_Id Name_Enter(const Bounded_String &Buf) {
+  Ensure_Started();
+  return New_Entry(Buf.Chars, Buf.Length, false);
+}
 
 Name_Id Name_Enter(std::string_view S) {
   Check_Length(S.size());
+  Ensure_Started();
   return New_Entry(S.data(), static_cast<Nat>(S.size()), false);
 }
 
@@ -405,6 +417,8 @@ void Append(Bounded_String &Buf, Name_Id Id) {
 }
 
 void Append_Nat(Bounded_String &Buf, Nat V) {
+  if (V < 0)
+    throw Types::Constraint_Error("Append_Nat: negative value");
   if (V >= 10)
     Append_Nat(Buf, V / 10);
   Append(Buf, static_cast<char>('0' + V % 10));
@@ -825,7 +839,7 @@ namespace {
 
 // Start-up: the 256 one-character names.
 struct Start_Up {
-  Start_Up() { Reinitialize(); }
+  Start_Up() { Ensure_Started(); }
 } The_Start_Up;
 
 } // namespace
