@@ -1,14 +1,17 @@
 #pragma once
 // The seam between the internal-error report and the backtrace library.
 //
-// The report calls diagnostic_backtrace_full once per internal error. It
-// must create a backtrace state (no file name, single-threaded, on_error as
-// its error handler); when that fails it returns false. Otherwise it walks
-// the stack, skipping `skip` frames above its caller, and calls on_frame for
-// every frame (program counter, file or none, line, function or none) until
-// on_frame returns non-zero or the stack ends; reader errors go to on_error
-// (message, error number; a negative number means "no debug information").
-// Then it returns true.
+// The report calls diagnostic_backtrace_full once per internal error, with
+// skip 2. It must create a backtrace state (no file name, single-threaded,
+// on_error as its error handler); when that fails it returns false.
+// Otherwise it walks the stack, leaving out its own frame and then `skip`
+// frames (the innermost frames of the report machinery), and calls on_frame
+// for every further frame (program counter, file or none, line, function or
+// none, data passed through) until on_frame returns non-zero or the stack
+// ends; reader errors go to on_error (data, message, error number; a
+// negative number means "no debug information"). Then it returns true.
+// on_frame itself filters, demangles (through diagnostic_demangle), stops at
+// 20 frames or at main, and prints.
 //
 // diagnostic_demangle turns a mangled function name into its demangled
 // form, a heap string the caller frees, or none when the name is not

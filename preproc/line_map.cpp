@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "diag/diagnostic.hpp"
+#include "util/filenames.hpp"
 #include "util/xmalloc.hpp"
 
 namespace {
@@ -641,7 +642,7 @@ bool linemap_get_file_highest_location(const line_maps *set, const char *file_na
   int i = int(set->info_ordinary.used) - 1;
   for (; i >= 0; --i) {
     const char *f = set->info_ordinary.maps[i].to_file;
-    if (f != nullptr && file_name != nullptr && std::strcmp(f, file_name) == 0)
+    if (f != nullptr && file_name != nullptr && filename_cmp(f, file_name) == 0)
       break;
   }
   if (i < 0)

@@ -277,3 +277,62 @@ TEST_F(ReportTest, ReplacementNotShownAsARange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportTest, NoteAppendedToTheCurrentReport) {
+  current = this;
+  std::string out = captured([] {
+    diagnostic_append_note(global_dc, current->at(2, 1), "see %s", "here");
+    pp_flush(global_dc->printer);
+  });
+  EXPECT_EQ(out, source_path + ":2: note: see here\n");
+  EXPECT_EQ(diagnostic_kind_count(global_dc, DK_NOTE), 0);
+}
+
+TEST_F(ReportTest, RulerAndHorizontalScrolling) {
+  current = this;
+  global_dc->show_caret = true;
+  global_dc->show_ruler_p = true;
+  diagnostic_set_caret_max_width(global_dc, 13);
+  EXPECT_EQ(global_dc->caret_max_width, 12);
+  std::string out = captured([] { warning_at(current->range(3, 16, 16, 18), 0, "far"); });
+  // The caret at column 16 of a 19-column line is kept 3 columns from the
+  // right edge of a 12-column excerpt: 7 columns scroll off.
+  EXPECT_EQ(out, source_path + ":3: warning: far\n   1         \n 890123456789\n n foo + bar;\n         ^~~\n");
+}
+
+TEST_F(ReportTest, TerminalWidthFromColumns) {
+  EXPECT_EXIT(
+      {
+        setenv("COLUMNS", "77", 1);
+        std::fprintf(stderr, "%d", get_terminal_width());
+        unsetenv("COLUMNS");
+        std::exit(0);
+      },
+      ExitedWithCode(0), Eq("77"));
+}
+
+TEST_F(ReportTest, StringConcatenations) {
+  string_concat_db db;
+  source_location pieces[] = {at(3, 3), at(4, 1), at(5, 1)};
+  db.record_string_concatenation(3, pieces);
+  int num = 0;
+  source_location *locs = nullptr;
+  ASSERT_TRUE(db.get_string_concatenation(at(3, 3), &num, &locs));
+  EXPECT_EQ(num, 3);
+  EXPECT_EQ(locs[2], at(5, 1));
+  EXPECT_FALSE(db.get_string_concatenation(at(4, 1), &num, &locs));
+  EXPECT_EXIT(db.record_string_concatenation(1, pieces), ExitedWithCode(4),
+              HasSubstr("in record_string_concatenation"));
+}
+
+TEST_F(ReportTest, LineTableStatistics) {
+  std::string out = captured(dump_line_table_statistics);
+  EXPECT_THAT(out, HasSubstr("Number of expanded macros:                         0\n\n"
+                             "Line Table allocations during the compilation process\n"
+                             "Number of ordinary maps used:            1 \n"));
+  EXPECT_THAT(out, HasSubstr("Ad-hoc table entries used:               0\noptimized_ranges: 0\nunoptimized_ranges: 0\n\n"));
+}
+
+} // namespace
