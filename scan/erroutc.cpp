@@ -674,7 +674,8 @@ void Output_Error_Msgs(Error_Msg_Id &E) {
   for (Error_Msg_Id T = S; Same_Line(T); Set_Next_Non_Deleted_Msg(T))
     if (Errors[T].Sptr > Errors[E].Sptr) Mult_Flags = true;
 
-  if (!Debug::Debug_Flag_2) {
+  const bool Loaded = Errors[E].Sfile >= 1 && Errors[E].Sfile <= Sinput::Last_Source_File();
+  if (!Debug::Debug_Flag_2 && Loaded) {
     Output::Write_Str("        ");
     Source_Ptr P = Sinput::Line_Start(Errors[E].Sptr);
     Nat Flag_Num = 1;

@@ -22,6 +22,10 @@ namespace {
 
 bool Is_Line_Terminator(char C) { return C >= '\n' && C <= '\r'; }
 
+// A message flagged where no file is loaded (no location before any file)
+// names no file.
+bool Is_Loaded(Types::Source_File_Index X) { return X >= 1 && X <= Sinput::Last_Source_File(); }
+
 void Set_Msg_Insertion_Column() {
   if (Stylesw::RM_Column_Check()) {
     Set_Msg_Str(" in column ");
@@ -84,6 +88,7 @@ void Set_Msg_Text(std::string_view Text, Source_Ptr Flag) {
 // Writes line L of file Sfile (with its number) under the file's header.
 void Output_Source_Line(Types::Physical_Line_Number L, Types::Source_File_Index Sfile, bool Errs,
                         std::string_view Source_Type) {
+  if (!Is_Loaded(Sfile)) return;
   if (Sfile != Err_Vars::Current_Error_Source_File) {
     Output::Write_Str("==============Error messages for ");
     Output::Write_Str(Source_Type);
@@ -255,11 +260,16 @@ void Finalize(std::string_view Source_Type) {
     for (Error_Msg_Id E = First_Error_Msg; E != No_Error_Msg; E = Errors[E].Next) {
       const Error_Msg_Object &M = Errors[E];
       if (M.Deleted) continue;
-      Output::Write_Str(Namet::Get_Name_String(Opt::Full_Path_Name_For_Brief_Errors
-                                                   ? Sinput::Full_Ref_Name(M.Sfile)
-                                                   : Sinput::Reference_Name(M.Sfile)));
-      Output::Write_Char(':');
-      Output::Write_Int(Sinput::Physical_To_Logical(M.Line, M.Sfile));
+      if (Is_Loaded(M.Sfile)) {
+        Output::Write_Str(Namet::Get_Name_String(Opt::Full_Path_Name_For_Brief_Errors
+                                                     ? Sinput::Full_Ref_Name(M.Sfile)
+                                                     : Sinput::Reference_Name(M.Sfile)));
+        Output::Write_Char(':');
+        Output::Write_Int(Sinput::Physical_To_Logical(M.Line, M.Sfile));
+      } else {
+        Output::Write_Char(':');
+        Output::Write_Int(M.Line);
+      }
       Output::Write_Char(':');
       if (M.Col < 10) Output::Write_Char('0');
       Output::Write_Int(M.Col);

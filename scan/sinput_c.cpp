@@ -20,7 +20,9 @@ constexpr std::size_t Lookahead_Padding = 8;
 }  // namespace
 
 Types::Source_File_Index Load_File(std::string_view Path) {
-  if (Path.empty()) return No_Source_File;
+  // A path must fit the name buffer to be entered in the name table.
+  if (Path.empty() || Path.size() > static_cast<std::size_t>(Namet::Name_Buffer_Max))
+    return No_Source_File;
 
   Source_File.Increment_Last();
   const Types::Source_File_Index X = Source_File.Last();

@@ -555,3 +555,20 @@ TEST_F(Errors_Test, CurrentTokenAtEndOfFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Errutil_Without_Files, MessageAtNoLocation) {
+  Scan_Test::Reset_Switches();
+  Sinput::Initialize();
+  Errutil::Initialize();
+  Errutil::Error_Msg("project file not given", Types::No_Location);
+  Opt::Verbose_Mode = true;
+  Opt::Brief_Output = true;
+  Captured C = Finalize_Captured();
+  Scan_Test::Reset_Switches();
+  EXPECT_EQ(C.Err, ":1:01: project file not given\n");
+  EXPECT_NE(C.Out.find("        >>> project file not given\n"), std::string::npos) << C.Out;
+}
+
+}  // namespace
