@@ -155,12 +155,6 @@ Digits Short_Divide(const Digits &A, Int D, Int &Remainder) {
   return Q;
 }
 
-bool Is_Zero_Magnitude(const Digits &A) {
-  for (Int D : A)
-    if (D != 0) return false;
-  return true;
-}
-
 Int Least_Sig_Digit(Uint U) {
   if (Direct(U)) {
     const Int V = Direct_Val(U);
@@ -840,14 +834,22 @@ std::string Image_Out(Uint Input, bool To_Buffer, UI_Format Format) {
   const bool Hex = Format == UI_Format::Hex || (Format == UI_Format::Auto && Better_In_Hex(A));
   const Int Radix = Hex ? 16 : 10;
 
-  // Digits, least significant first, by repeated short division.
+  // Digits, least significant first, by repeated short division by the
+  // largest power of the radix below the digit base.
+  const Int Per_Chunk = Hex ? 3 : 4;
+  const Int Chunk = Hex ? 16 * 16 * 16 : 10'000;
   std::string Rev;
   Digits Q = A;
   do {
     Int Rem;
-    Q = Short_Divide(Q, Radix, Rem);
-    Rev.push_back("0123456789ABCDEF"[Rem]);
-  } while (!Is_Zero_Magnitude(Q));
+    Q = Short_Divide(Q, Chunk, Rem);
+    while (!Q.empty() && Q.front() == 0) Q.erase(Q.begin());
+    for (Int K = 0; K < Per_Chunk; ++K) {
+      Rev.push_back("0123456789ABCDEF"[Rem % Radix]);
+      Rem /= Radix;
+      if (Rem == 0 && Q.empty()) break;  // no leading zeros
+    }
+  } while (!Q.empty());
 
   if (Hex) {
     Put('1');
