@@ -13,6 +13,7 @@
 //
 // The one-character names have the fixed ids First_Name_Id + character code.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,7 +63,10 @@ struct Name_Entry {
   Name_Id Hash_Link; // next entry of the same hash chain, No_Name at the end
   Int Int_Info;
 };
-static_assert(sizeof(Name_Entry) == 16, "Name_Entry must match its tree-file image");
+static_assert(sizeof(Name_Entry) == 16 && offsetof(Name_Entry, Name_Len) == 4 &&
+                  offsetof(Name_Entry, Byte_Info) == 6 && offsetof(Name_Entry, Hash_Link) == 8 &&
+                  offsetof(Name_Entry, Int_Info) == 12,
+              "Name_Entry must match its tree-file image");
 
 inline Table::Table<Name_Entry, Name_Id> Name_Entries{First_Name_Id, 6000, 100, "Name_Entries"};
 

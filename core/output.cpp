@@ -1,5 +1,6 @@
 #include "core/output.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,8 +79,23 @@ void Write_Char(char C) {
 }
 
 void Write_Str(std::string_view S) {
-  for (char C : S)
-    Write_Char(C);
+  // As Write_Char of each character, a run at a time.
+  size_t I = 0;
+  while (I < S.size()) {
+    if (S[I] == '\n') {
+      Write_Eol();
+      ++I;
+      continue;
+    }
+    if (Next_Col == Buffer_Max)
+      Write_Eol();
+    size_t End = std::min(S.size(), I + static_cast<size_t>(Buffer_Max - Next_Col));
+    const void *Nl = std::memchr(S.data() + I, '\n', End - I);
+    size_t Stop = Nl ? static_cast<size_t>(static_cast<const char *>(Nl) - S.data()) : End;
+    std::memcpy(Buffer + Next_Col - 1, S.data() + I, Stop - I);
+    Next_Col += static_cast<Int>(Stop - I);
+    I = Stop;
+  }
 }
 
 void Write_Line(std::string_view S) {

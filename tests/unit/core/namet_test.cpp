@@ -287,6 +287,15 @@ TEST_F(NametTest, ScratchFields) {
   EXPECT_TRUE(Get_Name_Table_Boolean1(N));
   EXPECT_FALSE(Get_Name_Table_Boolean2(N));
   EXPECT_TRUE(Get_Name_Table_Boolean3(N));
+  // The flags' bits in byte 7 of the entry's image.
+  Set_Name_Table_Boolean1(N, false);
+  Set_Name_Table_Boolean2(N, true);
+  Set_Name_Table_Boolean3(N, false);
+  EXPECT_EQ(reinterpret_cast<const unsigned char *>(&Name_Entries[N])[7], 2);
+  EXPECT_EQ(reinterpret_cast<const unsigned char *>(&Name_Entries[N])[6], 200);
+  Set_Name_Table_Boolean1(N, true);
+  Set_Name_Table_Boolean2(N, false);
+  Set_Name_Table_Boolean3(N, true);
   Reset_Name_Table();
   EXPECT_EQ(Get_Name_Table_Int(N), 0);
   EXPECT_EQ(Get_Name_Table_Byte(N), 0);

@@ -57,6 +57,13 @@ TEST(Output, OverlongLinesAreBrokenAfter32766Characters) {
   Write_Str(std::string(40000, 'x'));
   Write_Eol();
   EXPECT_EQ(C.Text, std::string(32766, 'x') + "\n" + std::string(40000 - 32766, 'x') + "\n");
+
+  C.Text.clear();
+  Write_Str(std::string(32765, 'x'));
+  Write_Str("ab\ncd");
+  Write_Char('e');
+  Write_Eol();
+  EXPECT_EQ(C.Text, std::string(32765, 'x') + "a\nb\ncde\n");
 }
 
 TEST(Output, Integers) {
