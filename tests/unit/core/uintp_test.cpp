@@ -510,6 +510,16 @@ TEST_F(UintpTest, AgreesWithMachineArithmetic) {
         U >> 64 ? __builtin_clzll(static_cast<std::uint64_t>(U >> 64))
                 : 64 + __builtin_clzll(static_cast<std::uint64_t>(U))));
     EXPECT_EQ(UI_Image(UA, UI_Format::Decimal), Image_128(A));
+    std::string Plain;
+    for (unsigned __int128 H = static_cast<unsigned __int128>(U); H != 0 || Plain.empty(); H /= 16)
+      Plain.insert(Plain.begin(), "0123456789ABCDEF"[static_cast<int>(H % 16)]);
+    // Groups of four are counted from the most significant digit.
+    std::string Grouped;
+    for (std::size_t K = 0; K < Plain.size(); ++K) {
+      if (K != 0 && K % 4 == 0) Grouped.push_back('_');
+      Grouped.push_back(Plain[K]);
+    }
+    EXPECT_EQ(UI_Image(UA, UI_Format::Hex), (A < 0 ? "-16#" : "16#") + Grouped + "#");
     Release(M);
   }
 }
