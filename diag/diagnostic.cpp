@@ -150,44 +150,6 @@ void print_parseable_fixits(pretty_printer *pp, rich_location *richloc) {
   }
 }
 
-int bt_callback(void *data, std::uintptr_t pc, const char *filename, int lineno, const char *function) {
-  int *pcount = static_cast<int *>(data);
-  if (filename == nullptr && function == nullptr)
-    return 0;
-  // The frames of the report machinery itself are of no interest.
-  if (*pcount == 0 && filename != nullptr && std::strcmp(lbasename(filename), lbasename(__FILE__)) == 0)
-    return 0;
-  if (*pcount >= MAX_BACKTRACE_FRAMES)
-    return 1;
-  ++*pcount;
-
-  char *alc = nullptr;
-  if (function != nullptr) {
-    char *str = diagnostic_demangle(function);
-    if (str != nullptr) {
-      alc = str;
-      function = str;
-    }
-    for (const char *stop : bt_stop) {
-      std::size_t len = std::strlen(stop);
-      if (std::strncmp(function, stop, len) == 0 && (function[len] == '\0' || function[len] == '(')) {
-        std::free(alc);
-        return 1;
-      }
-    }
-  }
-  std::fprintf(stderr, "0x%lx %s\n\t%s:%d\n", static_cast<unsigned long>(pc), function == nullptr ? "???" : function,
-               filename == nullptr ? "???" : filename, lineno);
-  std::free(alc);
-  return 0;
-}
-
-void bt_err_callback(void *, const char *msg, int errnum) {
-  if (errnum < 0)
-    return;
-  std::fprintf(stderr, "%s%s%s\n", msg, errnum == 0 ? "" : ": ", errnum == 0 ? "" : xstrerror(errnum));
-}
-
 bool diagnostic_impl(rich_location *richloc, int opt, const char *gmsgid, va_list *ap, diagnostic_t kind) {
   diagnostic_info diagnostic;
   if (kind == DK_PERMERROR) {
@@ -869,6 +831,44 @@ const char *trim_filename(const char *name) {
   while (p > name && p[-1] != '/')
     p--;
   return p;
+}
+
+int bt_callback(void *data, std::uintptr_t pc, const char *filename, int lineno, const char *function) {
+  int *pcount = static_cast<int *>(data);
+  if (filename == nullptr && function == nullptr)
+    return 0;
+  // The frames of the report machinery itself are of no interest.
+  if (*pcount == 0 && filename != nullptr && std::strcmp(lbasename(filename), lbasename(__FILE__)) == 0)
+    return 0;
+  if (*pcount >= MAX_BACKTRACE_FRAMES)
+    return 1;
+  ++*pcount;
+
+  char *alc = nullptr;
+  if (function != nullptr) {
+    char *str = diagnostic_demangle(function);
+    if (str != nullptr) {
+      alc = str;
+      function = str;
+    }
+    for (const char *stop : bt_stop) {
+      std::size_t len = std::strlen(stop);
+      if (std::strncmp(function, stop, len) == 0 && (function[len] == '\0' || function[len] == '(')) {
+        std::free(alc);
+        return 1;
+      }
+    }
+  }
+  std::fprintf(stderr, "0x%lx %s\n\t%s:%d\n", static_cast<unsigned long>(pc), function == nullptr ? "???" : function,
+               filename == nullptr ? "???" : filename, lineno);
+  std::free(alc);
+  return 0;
+}
+
+void bt_err_callback(void *, const char *msg, int errnum) {
+  if (errnum < 0)
+    return;
+  std::fprintf(stderr, "%s%s%s\n", msg, errnum == 0 ? "" : ": ", errnum == 0 ? "" : xstrerror(errnum));
 }
 
 void fancy_abort(const char *file, int line, const char *function) {

@@ -12,6 +12,7 @@
 // diagnostic_initialize(global_dc, 0) at start-up.
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "diag/pretty_print.hpp"
@@ -164,6 +165,14 @@ extern const char *const diagnostic_kind_text[DK_LAST_DIAGNOSTIC_KIND + 1];
 extern const char *const diagnostic_kind_color[DK_LAST_DIAGNOSTIC_KIND + 1];
 // Function names at which a backtrace stops.
 extern const char *const bt_stop[4];
+
+// One frame of the backtrace of an internal error (data counts the frames
+// printed): frames without file and function, and the report machinery's
+// own first frames, are skipped; the walk stops (non-zero result) after 20
+// frames or at a function of bt_stop. The error handler prints the reader's
+// messages.
+int bt_callback(void *data, std::uintptr_t pc, const char *filename, int lineno, const char *function);
+void bt_err_callback(void *data, const char *msg, int errnum);
 
 // Entry points; the formats are translated through the catalogue.
 bool emit_diagnostic(diagnostic_t kind, source_location location, int opt, const char *gmsgid, ...);

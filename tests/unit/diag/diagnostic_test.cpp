@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "diag/diagnostic.hpp"
 #include "diag/input.hpp"
@@ -63,6 +64,33 @@ namespace {
 TEST_F(DiagnosticTest, BadFormatInAReportIsAnInternalError) {
   EXPECT_EXIT(warning(0, "bad %D", 1), ExitedWithCode(4),
               testing::HasSubstr("pluv-tool: internal compiler error: in pp_format, at pretty_print.cpp:"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BacktraceFrameTest, FramesPrintedFilteredAndCapped) {
+  int count = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(bt_callback(&count, 0x10, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(bt_callback(&count, 0x20, "/src/diag/diagnostic.cpp", 5, "diagnostic_report_diagnostic"), 0);
+  EXPECT_EQ(bt_callback(&count, 0x30, "/src/coverage/pluv_io.cpp", 7, "pluv_read"), 0);
+  EXPECT_EQ(bt_callback(&count, 0x40, nullptr, 9, "helper"), 0);
+  EXPECT_EQ(bt_callback(&count, 0x50, "m.cpp", 3, "main"), 1);
+  std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "0x30 pluv_read\n\t/src/coverage/pluv_io.cpp:7\n0x40 helper\n\t???:9\n");
+  EXPECT_EQ(count, 3);
+
+  count = 20;
+  EXPECT_EQ(bt_callback(&count, 0x60, "a.cpp", 1, "f"), 1);
+
+  testing::internal::CaptureStderr();
+  bt_err_callback(nullptr, "no debug info", -1);
+  bt_err_callback(nullptr, "cannot read", 2);
+  bt_err_callback(nullptr, "bad format", 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("cannot read: ") + std::strerror(2) + "\nbad format\n");
 }
 
 } // namespace
