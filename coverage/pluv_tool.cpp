@@ -1,0 +1,439 @@
+#include "coverage/pluv_tool.hpp"
+
+#include "config/build_config.hpp"
+#include "coverage/pluv_overlap.hpp"
+#include "coverage/pluv_profile_ops.hpp"
+#include "coverage/pluv_read_profile.hpp"
+#include "coverage/pluv_write_profile.hpp"
+#include "diag/diagnostic.hpp"
+#include "diag/intl.hpp"
+#include "util/argv.hpp"
+#include "util/unlocked_streams.hpp"
+#include "util/xmalloc.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ftw.h>
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const option options[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'v'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option merge_options[] = {
+    {"verbose", no_argument, nullptr, 'v'},
+    {"output", required_argument, nullptr, 'o'},
+    {"weight", required_argument, nullptr, 'w'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option rewrite_options[] = {
+    {"verbose", no_argument, nullptr, 'v'},
+    {"output", required_argument, nullptr, 'o'},
+    {"scale", required_argument, nullptr, 's'},
+    {"normalize", required_argument, nullptr, 'n'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option overlap_options[] = {
+    {"function", no_argument, nullptr, 'f'},
+    {"fullname", no_argument, nullptr, 'F'},
+    {"hotonly", no_argument, nullptr, 'h'},
+    {"object", no_argument, nullptr, 'o'},
+    {"hot_threshold", required_argument, nullptr, 't'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {nullptr, 0, nullptr, 0},
+};
+
+void print_merge_usage_message(FILE *file)
+{
+  fnotice(file, "  merge [options] <dir1> <dir2>         Merge coverage file contents\n");
+  fnotice(file, "    -o, --output <dir>                  Output directory\n");
+  fnotice(file, "    -v, --verbose                       Verbose mode\n");
+  fnotice(file, "    -w, --weight <w1,w2>                Set weights (float point values)\n");
+}
+
+void print_rewrite_usage_message(FILE *file)
+{
+  fnotice(file, "  rewrite [options] <dir>               Rewrite coverage file contents\n");
+  fnotice(file, "    -n, --normalize <int64_t>           Normalize the profile\n");
+  fnotice(file, "    -o, --output <dir>                  Output directory\n");
+  fnotice(file, "    -s, --scale <float or simple-frac>  Scale the profile counters\n");
+  fnotice(file, "    -v, --verbose                       Verbose mode\n");
+}
+
+void print_overlap_usage_message(FILE *file)
+{
+  fnotice(file, "  overlap [options] <dir1> <dir2>       Compute the overlap of two profiles\n");
+  fnotice(file, "    -f, --function                      Print function level info\n");
+  fnotice(file, "    -F, --fullname                      Print full filename\n");
+  fnotice(file, "    -h, --hotonly                       Only print info for hot objects/functions\n");
+  fnotice(file, "    -o, --object                        Print object level info\n");
+  fnotice(file, "    -t <float>, --hot_threshold <float> Set the threshold for hotness\n");
+  fnotice(file, "    -v, --verbose                       Verbose mode\n");
+}
+
+[[noreturn]] void print_usage(int error_p)
+{
+  FILE *file = error_p ? stderr : stdout;
+  fnotice(file, "Usage: %s [OPTION]... SUB_COMMAND [OPTION]...\n\n", progname);
+  fnotice(file, "Offline tool to handle plvd counts\n\n");
+  fnotice(file, "  -h, --help                            Print this help, then exit\n");
+  fnotice(file, "  -v, --version                         Print version number, then exit\n");
+  print_merge_usage_message(file);
+  print_rewrite_usage_message(file);
+  print_overlap_usage_message(file);
+  fnotice(file, "\nFor bug reporting instructions, please see:\n%s.\n", bug_report_url);
+  std::exit(error_p ? 1 : 0);
+}
+
+[[noreturn]] void print_version()
+{
+  fnotice(stdout, "%s %s%s\n", progname, "(Zorv) ", Build_Config::Compiler_Version);
+  fnotice(stdout, "Copyright (C) 2017 The Zorv Toolset Authors.\n");
+  fnotice(stdout, "This is free software; see the source for copying conditions.\n"
+                  "There is NO warranty; not even for MERCHANTABILITY or FITNESS FOR A "
+                  "PARTICULAR PURPOSE.\n\n");
+  std::exit(0);
+}
+
+[[noreturn]] void merge_usage()
+{
+  fnotice(stderr, "Merge subcomand usage:");
+  print_merge_usage_message(stderr);
+  std::exit(1);
+}
+
+[[noreturn]] void rewrite_usage()
+{
+  fnotice(stderr, "Rewrite subcommand usage:");
+  print_rewrite_usage_message(stderr);
+  std::exit(1);
+}
+
+[[noreturn]] void overlap_usage()
+{
+  fnotice(stderr, "Overlap subcomand usage:");
+  print_overlap_usage_message(stderr);
+  std::exit(1);
+}
+
+// One "%d" of a formatted scan: blanks, an optional sign, digits.
+bool scan_int(const char *&p, int *out)
+{
+  const char *s = p;
+  while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+    ++s;
+  bool negative = false;
+  if (*s == '+' || *s == '-')
+    negative = *s++ == '-';
+  if (*s < '0' || *s > '9')
+    return false;
+  long long v = 0;
+  for (; *s >= '0' && *s <= '9'; ++s)
+    if (v <= INT_MAX)
+      v = v * 10 + (*s - '0');
+  v = negative ? -v : v;
+  *out = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+  p = s;
+  return true;
+}
+
+// "%f": a floating-point number after optional blanks.
+bool scan_float(const char *text, float *out)
+{
+  char *end;
+  float v = std::strtof(text, &end);
+  if (end == text)
+    return false;
+  *out = v;
+  return true;
+}
+
+int unlink_plvd_file(const char *path, const struct stat *, int, struct FTW *)
+{
+  std::size_t len = std::strlen(path);
+  if (len <= 5 || std::strcmp(path + len - 5, ".plvd") != 0)
+    return 0;
+  if (std::remove(path) != 0)
+    fatal_error(UNKNOWN_LOCATION, "error in removing %s\n", path);
+  return 0;
+}
+
+void unlink_profile_dir(const char *path) { nftw(path, unlink_plvd_file, 64, FTW_DEPTH | FTW_PHYS); }
+
+int profile_merge(const char *d1, const char *d2, const char *out, int w1, int w2)
+{
+  pluv_info *d1_profile = pluv_read_profile_dir(d1, 0);
+  if (d1_profile == nullptr)
+    return 1;
+  pluv_info *d2_profile = pluv_read_profile_dir(d2, 0);
+  if (d2_profile == nullptr)
+    return 1;
+  int ret = pluv_profile_merge(d1_profile, d2_profile, w1, w2);
+  if (ret != 0)
+    return ret;
+  pluv_check_output_dir(out, {d1, d2});
+  return pluv_output_files(out, d1_profile) != 0 ? 1 : 0;
+}
+
+int do_merge(int argc, char **argv)
+{
+  const char *output_dir = "merged_profile";
+  int w1 = 1, w2 = 1;
+  int opt;
+  optind = 0;
+  while ((opt = getopt_long(argc, argv, "vo:w:", merge_options, nullptr)) != -1) {
+    switch (opt) {
+    case 'v':
+      pluv_set_verbose();
+      break;
+    case 'o':
+      output_dir = optarg;
+      break;
+    case 'w':
+      pluv_scan_int_pair(optarg, ',', &w1, &w2);
+      if (w1 < 0 || w2 < 0)
+        fatal_error(UNKNOWN_LOCATION, "weights need to be non-negative\n");
+      break;
+    default:
+      merge_usage();
+    }
+  }
+  if (argc - optind != 2)
+    merge_usage();
+  return profile_merge(argv[optind], argv[optind + 1], output_dir, w1, w2);
+}
+
+int profile_rewrite(const char *d1, const char *out, pluv_type normalize_val, float scale, int n,
+                    int d)
+{
+  pluv_info *d1_profile = pluv_read_profile_dir(d1, 0);
+  if (d1_profile == nullptr)
+    return 1;
+  if (normalize_val != 0)
+    pluv_profile_normalize(d1_profile, normalize_val);
+  else if (d > 0)
+    pluv_profile_scale(d1_profile, 0.0f, n, d);
+  else
+    pluv_profile_scale(d1_profile, scale, 0, 0);
+  pluv_check_output_dir(out, {d1});
+  return pluv_output_files(out, d1_profile) != 0 ? 1 : 0;
+}
+
+int do_rewrite(int argc, char **argv)
+{
+  const char *output_dir = "rewrite_profile";
+  pluv_type normalize_val = 0;
+  float scale = 0.0f;
+  int numerator = 1, denominator = 1;
+  bool do_scaling = false;
+  int opt;
+  optind = 0;
+  while ((opt = getopt_long(argc, argv, "vo:s:n:", rewrite_options, nullptr)) != -1) {
+    switch (opt) {
+    case 'v':
+      pluv_set_verbose();
+      break;
+    case 'o':
+      output_dir = optarg;
+      break;
+    case 'n':
+      if (do_scaling)
+        fnotice(stderr, "scaling cannot co-exist with normalization, skipping\n");
+      else
+        normalize_val = std::strtoll(optarg, nullptr, 10);
+      break;
+    case 's':
+      do_scaling = true;
+      if (std::strchr(optarg, '/') != nullptr &&
+          pluv_scan_int_pair(optarg, '/', &numerator, &denominator) == 2) {
+        if (numerator < 0 || denominator <= 0) {
+          fnotice(stderr, "incorrect format in scaling, using 1/1\n");
+          numerator = 1;
+          denominator = 1;
+        }
+      } else if (scan_float(optarg, &scale)) {
+        denominator = 0;
+      } else {
+        fnotice(stderr, "incorrect format in scaling, using 1/1\n");
+      }
+      // A scale that is not a number is no more usable than a negative one.
+      if (!(scale >= 0.0f))
+        fatal_error(UNKNOWN_LOCATION, "scale needs to be non-negative\n");
+      if (normalize_val != 0) {
+        fnotice(stderr, "normalization cannot co-exist with scaling\n");
+        normalize_val = 0;
+      }
+      break;
+    default:
+      rewrite_usage();
+    }
+  }
+  if (argc - optind != 1)
+    rewrite_usage();
+  return profile_rewrite(argv[optind], output_dir, normalize_val, scale, numerator, denominator);
+}
+
+int do_overlap(int argc, char **argv)
+{
+  int opt;
+  optind = 0;
+  while ((opt = getopt_long(argc, argv, "vfFoht:", overlap_options, nullptr)) != -1) {
+    switch (opt) {
+    case 'v':
+      pluv_set_verbose();
+      break;
+    case 'f':
+      overlap_func_level = 1;
+      break;
+    case 'F':
+      overlap_use_fullname = 1;
+      break;
+    case 'o':
+      overlap_obj_level = 1;
+      break;
+    case 'h':
+      overlap_hot_only = 1;
+      break;
+    case 't':
+      overlap_hot_threshold = std::atof(optarg);
+      break;
+    default:
+      overlap_usage();
+    }
+  }
+  if (argc - optind != 2)
+    overlap_usage();
+  pluv_info *d1_profile = pluv_read_profile_dir(argv[optind], 0);
+  if (d1_profile == nullptr)
+    return 1;
+  pluv_info *d2_profile = pluv_read_profile_dir(argv[optind + 1], 0);
+  if (d2_profile == nullptr)
+    return 1;
+  return pluv_profile_overlap(d1_profile, d2_profile);
+}
+
+// True when the path b is a, or lies below a.
+bool path_within(const std::filesystem::path &b, const std::filesystem::path &a)
+{
+  auto ai = a.begin(), bi = b.begin();
+  for (; ai != a.end(); ++ai, ++bi) {
+    if (ai->empty())
+      continue;
+    if (bi == b.end() || *ai != *bi)
+      return false;
+  }
+  return true;
+}
+
+// The path with symbolic links and "." and ".." resolved as far as it
+// exists; empty when even that fails.
+std::filesystem::path resolved(const char *name)
+{
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+  if (ec)
+    return {};
+  // A trailing separator leaves an empty last component.
+  while (!p.empty() && !p.has_filename() && p.has_relative_path())
+    p = p.parent_path();
+  return p;
+}
+
+} // namespace
+
+int pluv_scan_int_pair(const char *text, char separator, int *first, int *second)
+{
+  const char *p = text;
+  if (!scan_int(p, first))
+    return 0;
+  if (*p != separator)
+    return 1;
+  ++p;
+  return scan_int(p, second) ? 2 : 1;
+}
+
+void pluv_check_output_dir(const char *out, const std::vector<const char *> &inputs)
+{
+  std::filesystem::path o = resolved(out);
+  if (o.empty())
+    return;
+  for (const char *in : inputs) {
+    std::filesystem::path i = resolved(in);
+    if (i.empty())
+      continue;
+    if (path_within(o, i) || path_within(i, o))
+      fatal_error(UNKNOWN_LOCATION, "output directory %s overlaps profile directory %s", out, in);
+  }
+}
+
+int pluv_output_files(const char *out, pluv_info *list)
+{
+  struct stat st;
+  if (stat(out, &st) == 0) {
+    // Only a directory is emptied: a file of that name is not a place to
+    // write into, and must not be removed for being one.
+    if (!S_ISDIR(st.st_mode))
+      fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", out);
+    unlink_profile_dir(out);
+  } else if (mkdir(out, 0777) != 0 && errno != EEXIST) {
+    fatal_error(UNKNOWN_LOCATION, "Cannot make directory %s", out);
+  }
+  char *pwd = getcwd(nullptr, 0);
+  if (pwd == nullptr)
+    fatal_error(UNKNOWN_LOCATION, "Cannot get current directory name");
+  if (chdir(out) != 0)
+    fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", out);
+  if (list != nullptr && access(pluv_get_filename(list), F_OK) == 0)
+    fatal_error(UNKNOWN_LOCATION, "output file %s already exists in folder %s",
+                pluv_get_filename(list), out);
+  int failures = pluv_do_dump(list, 0);
+  if (chdir(pwd) != 0)
+    fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", pwd);
+  std::free(pwd);
+  return failures;
+}
+
+int pluv_tool_main(int argc, char **argv)
+{
+  const char *p = std::strrchr(argv[0], '/');
+  progname = p != nullptr ? p + 1 : argv[0];
+  xmalloc_set_program_name(progname);
+  unlock_std_streams();
+  ruz_init_libintl();
+  diagnostic_initialize(global_dc, 0);
+  expandargv(&argc, &argv);
+
+  int opt = getopt_long(argc, argv, "+hv", options, nullptr);
+  switch (opt) {
+  case 'h':
+    print_usage(0);
+  case 'v':
+    print_version();
+  case -1:
+    break;
+  default:
+    print_usage(1);
+  }
+  if (argc - optind <= 0)
+    print_usage(1);
+  const char *sub_command = argv[optind];
+  if (std::strcmp(sub_command, "merge") == 0)
+    return do_merge(argc - optind, argv + optind);
+  if (std::strcmp(sub_command, "rewrite") == 0)
+    return do_rewrite(argc - optind, argv + optind);
+  if (std::strcmp(sub_command, "overlap") == 0)
+    return do_overlap(argc - optind, argv + optind);
+  print_usage(1);
+}
