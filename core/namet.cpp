@@ -261,16 +261,21 @@ private:
 
   char At(Nat Pos) const { return Pos >= 1 && Pos <= Len ? T[static_cast<size_t>(Pos - 1)] : '\0'; }
 
+  static bool Is_Hex(char D) { return Is_Digit(D) || (D >= 'a' && D <= 'f'); }
+
+  // True when Digits hexadecimal digits follow the Skip characters at P.
+  bool Hex_Follows(Nat Skip, int Digits) const {
+    for (int I = 0; I < Digits; ++I)
+      if (!Is_Hex(At(P + Skip + I)))
+        return false;
+    return true;
+  }
+
   Char_Code Hex(int Digits) {
     Char_Code C = 0;
     for (int I = 0; I < Digits; ++I) {
       char D = At(P++);
-      if (Is_Digit(D))
-        C = C * 16 + static_cast<Char_Code>(D - '0');
-      else if (D >= 'a' && D <= 'f')
-        C = C * 16 + static_cast<Char_Code>(D - 'a' + 10);
-      else
-        throw Types::Assert_Failure("bad hexadecimal digit in an encoded name");
+      C = C * 16 + static_cast<Char_Code>(Is_Digit(D) ? D - '0' : D - 'a' + 10);
     }
     return C;
   }
@@ -290,19 +295,23 @@ private:
     }
   }
 
+  // A letter that is not followed by its hexadecimal digits (a spelling
+  // that was not built by the encoding, such as a file name) is copied as
+  // it is.
   void Copy_One() {
     char C = At(P);
-    if (C == 'U' && P < Len && !Is_Upper(At(P + 1)) && At(P + 1) != '_') {
+    if (C == 'U' && P < Len && !Is_Upper(At(P + 1)) && At(P + 1) != '_' && Hex_Follows(1, 2)) {
       ++P;
       Char_Code Code = Hex(2);
       if (!Opt::Upper_Half_Encoding)
         R += static_cast<char>(Code);
       else
         Wide(Code);
-    } else if (C == 'W' && P < Len && At(P + 1) == 'W') {
+    } else if (C == 'W' && P < Len && At(P + 1) == 'W' && Hex_Follows(2, 8)) {
       P += 2;
       Wide(Hex(8));
-    } else if (C == 'W' && P < Len && !Is_Upper(At(P + 1)) && At(P + 1) != '_') {
+    } else if (C == 'W' && P < Len && !Is_Upper(At(P + 1)) && At(P + 1) != '_' &&
+               Hex_Follows(1, 4)) {
       ++P;
       Wide(Hex(4));
     } else {

@@ -197,6 +197,8 @@ TEST_F(NametTest, Decoding) {
       {"Qa", "'a'"},        {"QU41", "'A'"},       {"xU41y", "xAy"},    {"U", "U"},
       {"plain_name", "plain_name"}, {"aOb", "a\"b\""}, {"xUAy", "xUAy"},
       {"OX", "OX"},
+      // Spellings not made by the encoding are copied as they are.
+      {"MyUnit", "MyUnit"}, {"aUx", "aUx"}, {"Wxyz1", "Wxyz1"}, {"aU4", "aU4"},
   };
   for (const Case &C : Cases)
     EXPECT_EQ(Decoded(C.Spelling), C.Decoded) << C.Spelling;
