@@ -37,6 +37,8 @@ struct Table_Setup {
   Table_Setup() {
     Source_File.Init();
     Instances.Init();
+    // So that a file loaded before Initialize maps to no instantiation.
+    Instances.Append(No_Location);
   }
   ~Table_Setup() {
     for (Source_File_Index X = 1; X <= Source_File.Last(); ++X) Free_Entry_Storage(Source_File[X]);

@@ -19,6 +19,7 @@
 #include "scan/scans.hpp"
 #include "scan/sinput.hpp"
 #include "scan/sinput_c.hpp"
+#include "scan/stylesw.hpp"
 #include "scan_test_support.hpp"
 #include "tree/atree.hpp"
 
@@ -569,6 +570,44 @@ TEST(Errutil_Without_Files, MessageAtNoLocation) {
   Scan_Test::Reset_Switches();
   EXPECT_EQ(C.Err, ":1:01: project file not given\n");
   EXPECT_NE(C.Out.find("        >>> project file not given\n"), std::string::npos) << C.Out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Errors_Test, ColumnInsertionAndDroppedCharacters) {
+  const Source_Ptr L = At(File, 1, 1);
+  Err_Vars::Error_Msg_Col = 4;
+  Errutil::Error_Msg("bad layout@$}&!", L);
+  EXPECT_EQ(Last_Text(), "bad layout");
+  Stylesw::Set_Style_Check_Options("l");
+  Errutil::Error_Msg("(style) bad layout@!", L);
+  EXPECT_EQ(Last_Text(), "(style) bad layout in column 5");
+}
+
+TEST_F(Errors_Test, FullListLayout) {
+  Opt::Full_List = true;
+  const auto Main = Load_Named("first\nsecond\nthird\n", "m.vqo");
+  const auto Other = Load_Named("elsewhere\n", "o.vqo");
+  Sinput::Main_Source_File = Main;
+  Errutil::Error_Msg("on two", At(Main, 2, 3));
+  Errutil::Error_Msg("in other", At(Other, 1, 1));
+  const Captured C = Finalize_Captured();
+  const std::string Main_Name = Namet::Get_Name_String(Sinput::Full_File_Name(Main));
+  const std::string Other_Name = Namet::Get_Name_String(Sinput::Full_File_Name(Other));
+  EXPECT_EQ(C.Out,
+            "\n==============Error messages for project file: " + Main_Name + "\n"
+            "     2. second\n"
+            "          |\n"
+            "        >>> on two\n"
+            "\n"
+            "\n==============Error messages for project file: " + Other_Name + "\n"
+            "     1. elsewhere\n"
+            "        |\n"
+            "        >>> in other\n"
+            "\n");
+  EXPECT_EQ(C.Err, " 3 lines: 2 errors\n");
 }
 
 }  // namespace
