@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -416,4 +417,23 @@ TEST_F(NametTest, TreeWriteAndReadRestoreTheTable) {
   Name_Id Next = Name_Find("gamma");
   EXPECT_EQ(Next, E + 1);
   EXPECT_EQ(Name_Find("gamma"), Next);
+}
+
+TEST_F(NametTest, TreeReadRejectsChainsOutsideTheTable) {
+  Name_Find("alpha");
+  FILE *F = std::tmpfile();
+  int Fd = fileno(F);
+  Tree_Io::Tree_Write_Initialize(Fd);
+  Name_Chars.Tree_Write();
+  Name_Entries.Tree_Write();
+  std::vector<Name_Id> Bad(Hash_Num, No_Name);
+  Bad[5] = 399'999'999;
+  Tree_Io::Tree_Write_Data(Bad.data(), static_cast<Int>(Bad.size() * sizeof(Name_Id)));
+  Tree_Io::Tree_Write_Terminate();
+  Output::Set_Standard_Output();
+
+  lseek(Fd, 0, SEEK_SET);
+  Tree_Io::Tree_Read_Initialize(Fd);
+  EXPECT_THROW(Tree_Read(), Tree_Io::Tree_Format_Error);
+  std::fclose(F);
 }
