@@ -214,6 +214,9 @@ template <typename Formals> class Generic {
 
  private:
   static constexpr Types::Int Max_Line_Length = 32766;
+  // The value of an integer literal with a larger exponent is not computed
+  // (No_Uint): the power would take unbounded time and memory.
+  static constexpr Types::Int Max_Computed_Exponent = 10000;
   static constexpr std::size_t Name_Buffer_Length = 4096;
 
   static inline bool Comment_Is_Token = false;
@@ -507,7 +510,8 @@ template <typename F> void Generic<F>::Nlit() {
     if (Uintp::UI_Eq(Scale_Value, Uintp::Uint_0)) {
       Scans::Int_Literal_Value = Mantissa;
     } else if (Opt::Operating_Mode != Opt::Operating_Mode_Type::Check_Syntax &&
-               (Atree::Serious_Errors_Detected == 0 || Opt::Try_Semantics)) {
+               (Atree::Serious_Errors_Detected == 0 || Opt::Try_Semantics) &&
+               Uintp::UI_Le(Scale_Value, Uintp::UI_From_Int(Max_Computed_Exponent))) {
       Scans::Int_Literal_Value = Uintp::UI_Mul(
           Mantissa, Uintp::UI_Expon(Uintp::UI_From_Int(static_cast<Types::Int>(Base)), Scale_Value));
     } else {

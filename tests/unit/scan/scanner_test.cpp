@@ -359,6 +359,11 @@ TEST_F(Scanner_Test, NumericValues) {
   Start("123456789012");
   Scanner::Scan();
   EXPECT_EQ(Uintp::UI_Image(Int_Literal_Value, Uintp::UI_Format::Decimal), "123456789012");
+  Start("1E999999999 2E10000");
+  Scanner::Scan();
+  EXPECT_EQ(Int_Literal_Value, Uintp::No_Uint);
+  Scanner::Scan();
+  EXPECT_NE(Int_Literal_Value, Uintp::No_Uint);
   Start("10:=");
   Scanner::Scan();
   EXPECT_EQ(Uintp::UI_To_Int(Int_Literal_Value), 10);
