@@ -2,9 +2,6 @@
 
 #include <vector>
 
-#include "tree/einfo.hpp"
-#include "tree/nlists.hpp"
-#include "tree/sinfo.hpp"
 
 namespace Atree {
 
@@ -12,20 +9,17 @@ namespace {
 
 struct Node_Record {
   Sinfo::Node_Kind Kind;
-  Einfo::Entity_Kind Ekind;
   bool From_Source;
   Source_Ptr Loc;
   Node_Id Original;
   Union_Id Fields[5];
-  Node_Id Link;  // next element of the node's list
 };
 
 // Node ids 0 (Empty) and 1 (Error) are reserved.
 std::vector<Node_Record> &Nodes() {
-  static std::vector<Node_Record> N(2, Node_Record{Sinfo::Node_Kind::N_Unused_At_Start,
-                                                   Einfo::Entity_Kind::E_Void, false,
+  static std::vector<Node_Record> N(2, Node_Record{Sinfo::Node_Kind::N_Unused_At_Start, false,
                                                    Types::No_Location, Types::Empty,
-                                                   {0, 0, 0, 0, 0}, Types::Empty});
+                                                   {0, 0, 0, 0, 0}});
   return N;
 }
 
@@ -37,10 +31,11 @@ Node_Record &Rec(Node_Id N) {
 
 }  // namespace
 
+bool Present(Node_Id N) { return N >= Types::First_Node_Id && static_cast<std::size_t>(N) < Nodes().size(); }
+
 Node_Id New_Node(Sinfo::Node_Kind K, Source_Ptr Loc) {
   const Node_Id Id = static_cast<Node_Id>(Nodes().size());
-  Nodes().push_back(Node_Record{K, Einfo::Entity_Kind::E_Void, false, Loc, Id,
-                                {0, 0, 0, 0, 0}, Types::Empty});
+  Nodes().push_back(Node_Record{K, false, Loc, Id, {0, 0, 0, 0, 0}});
   return Id;
 }
 
@@ -84,42 +79,4 @@ bool Is_Syntactic_Field(Sinfo::Node_Kind K, int F) {
 }
 
 }  // namespace Atree
-
-namespace Sinfo {
-Types::Node_Id Left_Opnd(Types::Node_Id N) {
-  Types::Assert(Atree::Nkind_In(N, Node_Kind::N_Op_And, Node_Kind::N_Op_Or),
-                "node kind has no Left_Opnd");
-  return Atree::Unchecked_Access::Field2(N);
-}
-Types::Node_Id Right_Opnd(Types::Node_Id N) {
-  const Node_Kind K = Atree::Nkind(N);
-  Types::Assert(K == Node_Kind::N_Op_And || K == Node_Kind::N_Op_Or || K == Node_Kind::N_Op_Not,
-                "node kind has no Right_Opnd");
-  return Atree::Unchecked_Access::Field3(N);
-}
-Types::Node_Id Etype(Types::Node_Id N) {
-  const Node_Kind K = Atree::Nkind(N);
-  Types::Assert(K != Node_Kind::N_Unused_At_Start, "node kind has no Etype");
-  return Atree::Unchecked_Access::Field5(N);
-}
-}  // namespace Sinfo
-
-namespace Einfo {
-Entity_Kind Ekind(Types::Entity_Id Id) { return Atree::Rec(Id).Ekind; }
-void Set_Ekind(Types::Entity_Id Id, Entity_Kind K) { Atree::Rec(Id).Ekind = K; }
-bool Is_Modular_Integer_Type(Types::Entity_Id Id) {
-  const Entity_Kind K = Ekind(Id);
-  return K == Entity_Kind::E_Modular_Integer_Type || K == Entity_Kind::E_Modular_Integer_Subtype;
-}
-bool Is_Array_Type(Types::Entity_Id Id) {
-  const Entity_Kind K = Ekind(Id);
-  return K == Entity_Kind::E_Array_Type || K == Entity_Kind::E_Array_Subtype ||
-         K == Entity_Kind::E_String_Literal_Subtype;
-}
-}  // namespace Einfo
-
-namespace Nlists {
-Types::Node_Id First(Types::List_Id) { return Types::Empty; }
-Types::Node_Id Next(Types::Node_Id Node) { return Atree::Rec(Node).Link; }
-}  // namespace Nlists
 

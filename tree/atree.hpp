@@ -26,6 +26,9 @@ inline Nat Info_Messages = 0;
 inline Nat Check_Messages = 0;
 inline Nat Warnings_Treated_As_Errors = 0;
 
+// True when N names a node of the store.
+bool Present(Node_Id N);
+
 // A new node of kind K at location Loc, with empty fields; its original
 // node is itself.
 Node_Id New_Node(Sinfo::Node_Kind K, Source_Ptr Loc);
