@@ -11,6 +11,7 @@
 #include "core/output.hpp"
 #include "core/widechar.hpp"
 #include "scan/scans.hpp"
+#include "tree/atree.hpp"
 
 namespace Sinput {
 
@@ -390,6 +391,19 @@ std::string Build_Location_String(Source_Ptr Loc) {
   Namet::Bounded_String Buf(4096);
   Build_Location_String(Buf, Loc);
   return Namet::To_String(Buf);
+}
+
+void Sloc_Range(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max) {
+  Min = Atree::Sloc(N);
+  Max = Min;
+  Atree::Traverse_Func(N, [&](Types::Node_Id Node) {
+    const Source_Ptr Loc = Atree::Sloc(Atree::Original_Node(Node));
+    if (Loc >= 0) {
+      if (Loc < Min) Min = Loc;
+      if (Loc > Max) Max = Loc;
+    }
+    return Atree::Traverse_Result::OK_Orig;
+  });
 }
 
 // ---------------------------------------------------------------------------

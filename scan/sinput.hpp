@@ -137,6 +137,10 @@ void Write_Time_Stamp(Source_File_Index S);
 void Build_Location_String(Namet::Bounded_String &Buf, Source_Ptr Loc);
 std::string Build_Location_String(Source_Ptr Loc);
 
+// The smallest and largest non-negative positions in the syntax subtree
+// of N (original nodes visited), starting from the position of N.
+void Sloc_Range(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max);
+
 // Looks for a byte order mark at Scans::Scan_Ptr of Source; a UTF-8 mark is
 // skipped and selects UTF-8, a UTF-16 or UTF-32 mark ends the tool.
 void Check_For_Bom();

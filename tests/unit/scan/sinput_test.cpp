@@ -14,6 +14,7 @@
 #include "scan/sinput.hpp"
 #include "scan/sinput_c.hpp"
 #include "scan_test_support.hpp"
+#include "tree/atree.hpp"
 
 namespace {
 
@@ -260,6 +261,23 @@ TEST_F(Sinput_Test, ByteOrderMarks) {
   testing::internal::CaptureStderr();
   EXPECT_THROW(Check("\xFE\xFFxyzw"), Types::Unrecoverable_Error);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "UTF-16 encoding format not recognized\n");
+}
+
+TEST_F(Sinput_Test, SlocRange) {
+  using Sinfo::Node_Kind;
+  const auto A = Atree::New_Node(Node_Kind::N_Identifier, 40);
+  const auto B = Atree::New_Node(Node_Kind::N_Identifier, 7);
+  const auto C = Atree::New_Node(Node_Kind::N_Identifier, Types::No_Location);
+  const auto Inner = Atree::New_Node(Node_Kind::N_Op_Or, 30);
+  Atree::Unchecked_Access::Set_Field(Inner, 2, B);
+  Atree::Unchecked_Access::Set_Field(Inner, 3, C);
+  const auto Top = Atree::New_Node(Node_Kind::N_Op_And, 20);
+  Atree::Unchecked_Access::Set_Field(Top, 2, Inner);
+  Atree::Unchecked_Access::Set_Field(Top, 3, A);
+  Source_Ptr Min, Max;
+  Sinput::Sloc_Range(Top, Min, Max);
+  EXPECT_EQ(Min, 7);
+  EXPECT_EQ(Max, 40);
 }
 
 }  // namespace
