@@ -41,9 +41,7 @@ void Write_Whole_Line(std::string_view Text) {
 } // namespace
 
 void Usage() {
-  Output::Write_Str("Usage: ");
-  Osint::Write_Program_Name();
-  Output::Write_Line("  filename[.extension]  [krunch-count]");
+  Output::Write_Line("Usage: zorvkr  filename[.extension]  [krunch-count]");
 }
 
 void Check_Version_And_Help() {
