@@ -1061,7 +1061,11 @@ template <typename F> void Generic<F>::Scan() {
         break;
 
       case Types::EOF_Char:
-        if (P == Sinput::Source_Last(Sinput::Current_Source_File)) {
+        // An error recovery that stepped over the final end-of-file
+        // character (a broken wide character just before it) ends here too.
+        if (P >= Sinput::Source_Last(Sinput::Current_Source_File)) {
+          P = Sinput::Source_Last(Sinput::Current_Source_File);
+          Token_Ptr = P;
           Check_End_Of_Line();
           if (Opt::Style_Check) Style::Check_EOF();
           Token = Tok_EOF;

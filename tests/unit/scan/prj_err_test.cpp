@@ -64,3 +64,21 @@ TEST_F(Prj_Err_Test, LexicalErrorsAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Prj_Err_Test, WideAndLongStringLiterals) {
+  const auto X = Scan_Test::Load_Text("\"a[\"0416\"]b\" \"" + std::string(5000, 'x') + "\"");
+  Prj::Err::Scanner::Initialize_Scanner(X);
+  Prj::Err::Scanner::Scan();
+  EXPECT_EQ(Token, Tok_String_Literal);
+  EXPECT_EQ(Namet::Get_Name_String(Token_Name), "a[\"0416\"]b");
+  EXPECT_EQ(Atree::Total_Errors_Detected, 0);
+  Prj::Err::Scanner::Scan();
+  EXPECT_EQ(Token, Tok_String_Literal);
+  EXPECT_EQ(Namet::Length_Of_Name(Token_Name), 4096);
+  EXPECT_EQ(Atree::Total_Errors_Detected, 1);
+  EXPECT_EQ(*Erroutc::Errors[Erroutc::Cur_Msg].Text, "string literal too long");
+}
+
+}  // namespace

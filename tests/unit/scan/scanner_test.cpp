@@ -204,6 +204,8 @@ TEST_F(Scanner_Test, WideCharactersAtTokenStart) {
        {{"identifier cannot start with digit character", 0}}},
       {"[\"2200\"] a", {{Tok_Identifier, 9}, {Tok_EOF, 10}}, {{"illegal wide character", 0}}},
       {"[\"00A0\"]a", {{Tok_Identifier, 8}, {Tok_EOF, 9}}, {}},
+      // A broken sequence just before the end still ends at the end.
+      {"x [\"", {{Tok_Identifier, 0}, {Tok_EOF, 4}}, {{"illegal wide character", 2}}},
   };
   for (const Case &C : Cases) {
     Scan_Test::Messages().clear();
