@@ -18,8 +18,9 @@ constexpr int Count = 1'000'000;
 // Identifier-like and file-like spellings of varied length.
 const std::vector<std::string> &Names() {
   static const std::vector<std::string> All = [] {
-    static const char *const Stems[] = {"ada__text_io__", "system__", "p", "my_package_body_",
-                                        "src/unit_", "interfaces__c__strings__"};
+    static const char *const Stems[] = {
+        "ada__text_io__",   "system__",  "p",
+        "my_package_body_", "src/unit_", "interfaces__c__strings__"};
     std::vector<std::string> V;
     V.reserve(Count);
     for (int I = 0; I < Count; ++I) {

@@ -198,9 +198,15 @@ void Rebuild_Index() {
 // ---------------------------------------------------------------------------
 // Decoding helpers (positions are 1-based: T(P) is S[P - 1])
 
-inline bool Is_Upper(char C) { return C >= 'A' && C <= 'Z'; }
-inline bool Is_Lower(char C) { return C >= 'a' && C <= 'z'; }
-inline bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+inline bool Is_Upper(char C) {
+  return C >= 'A' && C <= 'Z';
+}
+inline bool Is_Lower(char C) {
+  return C >= 'a' && C <= 'z';
+}
+inline bool Is_Digit(char C) {
+  return C >= '0' && C <= '9';
+}
 
 struct Operator_Row {
   char Key[2];
@@ -208,11 +214,11 @@ struct Operator_Row {
 };
 
 constexpr Operator_Row Operators[19] = {
-    {{'a', 'b'}, ""},  {{'a', 'd'}, "+"},  {{'a', 'n'}, ""},  {{'c', 'o'}, "&"},
-    {{'d', 'i'}, "/"}, {{'e', 'q'}, "="},  {{'e', 'x'}, "**"}, {{'g', 't'}, ">"},
+    {{'a', 'b'}, ""},   {{'a', 'd'}, "+"},  {{'a', 'n'}, ""},   {{'c', 'o'}, "&"},
+    {{'d', 'i'}, "/"},  {{'e', 'q'}, "="},  {{'e', 'x'}, "**"}, {{'g', 't'}, ">"},
     {{'g', 'e'}, ">="}, {{'l', 'e'}, "<="}, {{'l', 't'}, "<"},  {{'m', 'o'}, ""},
-    {{'m', 'u'}, "*"}, {{'n', 'e'}, "/="}, {{'n', 'o'}, ""},  {{'o', 'r'}, ""},
-    {{'r', 'e'}, ""},  {{'s', 'u'}, "-"},  {{'x', 'o'}, ""},
+    {{'m', 'u'}, "*"},  {{'n', 'e'}, "/="}, {{'n', 'o'}, ""},   {{'o', 'r'}, ""},
+    {{'r', 'e'}, ""},   {{'s', 'u'}, "-"},  {{'x', 'o'}, ""},
 };
 
 // The decoding of one encoded spelling T into R.
@@ -365,7 +371,9 @@ Int Hash(std::string_view S) {
   return static_cast<Int>(H);
 }
 
-Name_Id Name_Find(const Bounded_String &Buf) { return Find(Buf.Chars, Buf.Length); }
+Name_Id Name_Find(const Bounded_String &Buf) {
+  return Find(Buf.Chars, Buf.Length);
+}
 
 Name_Id Name_Find(std::string_view S) {
   Check_Length(S.size());
@@ -383,14 +391,24 @@ Name_Id Name_Enter(std::string_view S) {
   return New_Entry(S.data(), static_cast<Nat>(S.size()), false);
 }
 
-bool Is_Valid_Name(Name_Id Id) { return Id >= First_Name_Id && Id <= Name_Entries.Last(); }
+bool Is_Valid_Name(Name_Id Id) {
+  return Id >= First_Name_Id && Id <= Name_Entries.Last();
+}
 
-Nat Length_Of_Name(Name_Id Id) { return Entry(Id).Name_Len; }
+Nat Length_Of_Name(Name_Id Id) {
+  return Entry(Id).Name_Len;
+}
 
-Nat Name_Entries_Count() { return Name_Entries.Last() - First_Name_Id + 1; }
+Nat Name_Entries_Count() {
+  return Name_Entries.Last() - First_Name_Id + 1;
+}
 
-void *Name_Chars_Address() { return Name_Chars.Address(); }
-void *Name_Entries_Address() { return Name_Entries.Address(); }
+void *Name_Chars_Address() {
+  return Name_Chars.Address();
+}
+void *Name_Entries_Address() {
+  return Name_Entries.Address();
+}
 
 std::string_view Name_Spelling(Name_Id Id) {
   const Name_Entry &E = Entry(Id);
@@ -417,7 +435,9 @@ void Append(Bounded_String &Buf, std::string_view S) {
   Buf.Length += static_cast<Natural>(S.size());
 }
 
-void Append(Bounded_String &Buf, const Bounded_String &Buf2) { Append(Buf, Buf2.View()); }
+void Append(Bounded_String &Buf, const Bounded_String &Buf2) {
+  Append(Buf, Buf2.View());
+}
 
 void Append(Bounded_String &Buf, Name_Id Id) {
   if (!Is_Valid_Name(Id))
@@ -521,7 +541,9 @@ void Insert_Str(Bounded_String &Buf, std::string_view S, Natural Index) {
   Buf.Length += static_cast<Natural>(S.size());
 }
 
-std::string To_String(const Bounded_String &Buf) { return std::string(Buf.View()); }
+std::string To_String(const Bounded_String &Buf) {
+  return std::string(Buf.View());
+}
 
 namespace {
 
@@ -572,14 +594,22 @@ void Strip_Qualification_And_Suffixes(Bounded_String &Buf) {
   Buf.Length = Strip(Buf.Chars, Buf.Length);
 }
 
-void Add_Char_To_Name_Buffer(char C) { Append(Global_Name_Buffer, C); }
-void Add_Nat_To_Name_Buffer(Nat V) { Append_Nat(Global_Name_Buffer, V); }
-void Add_Str_To_Name_Buffer(std::string_view S) { Append(Global_Name_Buffer, S); }
+void Add_Char_To_Name_Buffer(char C) {
+  Append(Global_Name_Buffer, C);
+}
+void Add_Nat_To_Name_Buffer(Nat V) {
+  Append_Nat(Global_Name_Buffer, V);
+}
+void Add_Str_To_Name_Buffer(std::string_view S) {
+  Append(Global_Name_Buffer, S);
+}
 void Insert_Str_In_Name_Buffer(std::string_view S, Natural Index) {
   Insert_Str(Global_Name_Buffer, S, Index);
 }
 
-std::string Get_Name_String(Name_Id Id) { return std::string(Name_Spelling(Id)); }
+std::string Get_Name_String(Name_Id Id) {
+  return std::string(Name_Spelling(Id));
+}
 
 void Get_Name_String_In_Buffer(Name_Id Id) {
   std::string_view S = Name_Spelling(Id);
@@ -587,7 +617,9 @@ void Get_Name_String_In_Buffer(Name_Id Id) {
   Append(Global_Name_Buffer, S);
 }
 
-void Get_Name_String_And_Append(Name_Id Id) { Append(Global_Name_Buffer, Id); }
+void Get_Name_String_And_Append(Name_Id Id) {
+  Append(Global_Name_Buffer, Id);
+}
 
 void Get_Decoded_Name_String(Name_Id Id) {
   Check_Valid(Id);
@@ -630,23 +662,47 @@ void Set_Character_Literal_Name(Bounded_String &Buf, Char_Code C) {
   Append_Encoded(Buf, C);
 }
 
-void Set_Character_Literal_Name(Char_Code C) { Set_Character_Literal_Name(Global_Name_Buffer, C); }
+void Set_Character_Literal_Name(Char_Code C) {
+  Set_Character_Literal_Name(Global_Name_Buffer, C);
+}
 
-void Store_Encoded_Character(Char_Code C) { Append_Encoded(Global_Name_Buffer, C); }
+void Store_Encoded_Character(Char_Code C) {
+  Append_Encoded(Global_Name_Buffer, C);
+}
 
 // ---------------------------------------------------------------------------
 // Scratch fields
 
-Int Get_Name_Table_Int(Name_Id Id) { return Entry(Id).Int_Info; }
-Byte Get_Name_Table_Byte(Name_Id Id) { return Entry(Id).Byte_Info; }
-bool Get_Name_Table_Boolean1(Name_Id Id) { return Entry(Id).Boolean1_Info; }
-bool Get_Name_Table_Boolean2(Name_Id Id) { return Entry(Id).Boolean2_Info; }
-bool Get_Name_Table_Boolean3(Name_Id Id) { return Entry(Id).Boolean3_Info; }
-void Set_Name_Table_Int(Name_Id Id, Int Val) { Entry(Id).Int_Info = Val; }
-void Set_Name_Table_Byte(Name_Id Id, Byte Val) { Entry(Id).Byte_Info = Val; }
-void Set_Name_Table_Boolean1(Name_Id Id, bool Val) { Entry(Id).Boolean1_Info = Val; }
-void Set_Name_Table_Boolean2(Name_Id Id, bool Val) { Entry(Id).Boolean2_Info = Val; }
-void Set_Name_Table_Boolean3(Name_Id Id, bool Val) { Entry(Id).Boolean3_Info = Val; }
+Int Get_Name_Table_Int(Name_Id Id) {
+  return Entry(Id).Int_Info;
+}
+Byte Get_Name_Table_Byte(Name_Id Id) {
+  return Entry(Id).Byte_Info;
+}
+bool Get_Name_Table_Boolean1(Name_Id Id) {
+  return Entry(Id).Boolean1_Info;
+}
+bool Get_Name_Table_Boolean2(Name_Id Id) {
+  return Entry(Id).Boolean2_Info;
+}
+bool Get_Name_Table_Boolean3(Name_Id Id) {
+  return Entry(Id).Boolean3_Info;
+}
+void Set_Name_Table_Int(Name_Id Id, Int Val) {
+  Entry(Id).Int_Info = Val;
+}
+void Set_Name_Table_Byte(Name_Id Id, Byte Val) {
+  Entry(Id).Byte_Info = Val;
+}
+void Set_Name_Table_Boolean1(Name_Id Id, bool Val) {
+  Entry(Id).Boolean1_Info = Val;
+}
+void Set_Name_Table_Boolean2(Name_Id Id, bool Val) {
+  Entry(Id).Boolean2_Info = Val;
+}
+void Set_Name_Table_Boolean3(Name_Id Id, bool Val) {
+  Entry(Id).Boolean3_Info = Val;
+}
 
 void Reset_Name_Table() {
   for (Name_Id Id = First_Name_Id; Id <= Name_Entries.Last(); ++Id) {
@@ -681,7 +737,9 @@ bool Is_Internal_Name(const Bounded_String &Buf) {
   return false;
 }
 
-bool Is_Internal_Name() { return Is_Internal_Name(Global_Name_Buffer); }
+bool Is_Internal_Name() {
+  return Is_Internal_Name(Global_Name_Buffer);
+}
 
 bool Is_Internal_Name(Name_Id Id) {
   if (Id == No_Name || Id == Error_Name)

@@ -68,10 +68,11 @@ static_assert(sizeof(Name_Entry) == 16 && offsetof(Name_Entry, Name_Len) == 4 &&
                   offsetof(Name_Entry, Int_Info) == 12,
               "Name_Entry must match its tree-file image");
 
-inline Table::Table<Name_Entry, Name_Id> Name_Entries{First_Name_Id, 6000, 100, "Name_Entries"};
+inline constinit Table::Table<Name_Entry, Name_Id> Name_Entries{First_Name_Id, 6000, 100,
+                                                                "Name_Entries"};
 
 // The characters of all names; each name is followed by a NUL.
-inline Table::Table<char, Int> Name_Chars{0, 50000, 100, "Name_Chars"};
+inline constinit Table::Table<char, Int> Name_Chars{0, 50000, 100, "Name_Chars"};
 
 constexpr Int Hash_Num = 65536;
 constexpr Int Hash_Max = Hash_Num - 1;
@@ -94,10 +95,15 @@ struct Bounded_String {
     if (Max < 0 || Max > Name_Buffer_Max)
       throw Types::Program_Error("bounded string capacity out of range");
   }
+  // A buffer with all its characters cleared, usable for constant
+  // initialisation.
+  struct Cleared {};
+  explicit constexpr Bounded_String(Cleared) : Max_Length(Name_Buffer_Max), Chars{} {}
+
   std::string_view View() const { return {Chars, static_cast<size_t>(Length)}; }
 };
 
-inline Bounded_String Global_Name_Buffer{Name_Buffer_Max};
+inline constinit Bounded_String Global_Name_Buffer{Bounded_String::Cleared{}};
 // Views of the global buffer that other units read and write directly.
 inline char (&Name_Buffer)[Name_Buffer_Max] = Global_Name_Buffer.Chars;
 inline Natural &Name_Len = Global_Name_Buffer.Length;
@@ -118,7 +124,9 @@ Name_Id Name_Enter(std::string_view S);
 // The hash-table bucket of a spelling: 16 bits, each character xor-ed into
 // the value rotated left by 7.
 Int Hash(std::string_view S);
-inline Int Hash(const Bounded_String &Buf) { return Hash(Buf.View()); }
+inline Int Hash(const Bounded_String &Buf) {
+  return Hash(Buf.View());
+}
 
 bool Is_Valid_Name(Name_Id Id);
 Nat Length_Of_Name(Name_Id Id);
@@ -144,7 +152,9 @@ template <typename... Ids> constexpr bool Nam_In(Name_Id T, Ids... V) {
 
 void Append(Bounded_String &Buf, char C);
 void Append(Bounded_String &Buf, std::string_view S);
-inline void Append(Bounded_String &Buf, const char *S) { Append(Buf, std::string_view(S)); }
+inline void Append(Bounded_String &Buf, const char *S) {
+  Append(Buf, std::string_view(S));
+}
 void Append(Bounded_String &Buf, const Bounded_String &Buf2);
 // The spelling of a name. Name_Id is a plain integer: numbers go through
 // Append_Nat.

@@ -189,7 +189,9 @@ Types::Suppress_Record Suppress_Value(const unsigned char (&Image)[8]) {
   return R;
 }
 
-void Write_Byte(unsigned char B) { Tree_Io::Tree_Write_Data(&B, 1); }
+void Write_Byte(unsigned char B) {
+  Tree_Io::Tree_Write_Data(&B, 1);
+}
 
 // One byte holding a position below Limit.
 unsigned char Read_Byte(unsigned Limit) {

@@ -148,15 +148,20 @@ void Delete_Last_Char() {
     --Next_Col;
 }
 
-char Last_Char() { return Next_Col > 1 ? Buffer[Next_Col - 2] : '\0'; }
+char Last_Char() {
+  return Next_Col > 1 ? Buffer[Next_Col - 2] : '\0';
+}
 
-Int Column() { return Next_Col; }
+Int Column() {
+  return Next_Col;
+}
 
-void Indent() { Cur_Indentation = (Cur_Indentation + Indentation_Amount) % Indentation_Limit; }
+void Indent() {
+  Cur_Indentation = (Cur_Indentation + Indentation_Amount) % Indentation_Limit;
+}
 
 void Outdent() {
-  Cur_Indentation =
-      (Cur_Indentation - Indentation_Amount + Indentation_Limit) % Indentation_Limit;
+  Cur_Indentation = (Cur_Indentation - Indentation_Amount + Indentation_Limit) % Indentation_Limit;
 }
 
 void Set_Output(File_Descriptor FD) {
@@ -165,11 +170,19 @@ void Set_Output(File_Descriptor FD) {
   Current_FD = FD;
 }
 
-void Set_Standard_Error() { Set_Output(Standerr); }
-void Set_Standard_Output() { Set_Output(Standout); }
+void Set_Standard_Error() {
+  Set_Output(Standerr);
+}
+void Set_Standard_Output() {
+  Set_Output(Standout);
+}
 
-void Set_Special_Output(Output_Proc P) { Special_Output_Proc = std::move(P); }
-void Cancel_Special_Output() { Special_Output_Proc = nullptr; }
+void Set_Special_Output(Output_Proc P) {
+  Special_Output_Proc = std::move(P);
+}
+void Cancel_Special_Output() {
+  Special_Output_Proc = nullptr;
+}
 void Ignore_Output(std::string_view) {}
 
 Saved_Output_Buffer Save_Output_Buffer() {
@@ -194,12 +207,16 @@ void w(char C) {
   Write_Char('\'');
   Write_Eol();
 }
-void w(std::string_view S) { Write_Line(S); }
+void w(std::string_view S) {
+  Write_Line(S);
+}
 void w(Int I) {
   Write_Int(I);
   Write_Eol();
 }
-void w(bool B) { Write_Line(B ? "True" : "False"); }
+void w(bool B) {
+  Write_Line(B ? "True" : "False");
+}
 void w(std::string_view L, char C) {
   Write_Str(L);
   Write_Char(' ');

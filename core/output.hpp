@@ -65,12 +65,16 @@ void Restore_Output_Buffer(const Saved_Output_Buffer &S);
 // Debug writers; each ends the line.
 void w(char C);
 void w(std::string_view S);
-inline void w(const char *S) { w(std::string_view(S)); }
+inline void w(const char *S) {
+  w(std::string_view(S));
+}
 void w(Int I);
 void w(bool B);
 void w(std::string_view L, char C);
 void w(std::string_view L, std::string_view S);
-inline void w(std::string_view L, const char *S) { w(L, std::string_view(S)); }
+inline void w(std::string_view L, const char *S) {
+  w(L, std::string_view(S));
+}
 void w(std::string_view L, Int I);
 void w(std::string_view L, bool B);
 

@@ -207,7 +207,9 @@ const char *const Preset_Names =
 
 namespace {
 
-bool In(Name_Id N, Name_Id First, Name_Id Last) { return N >= First && N <= Last; }
+bool In(Name_Id N, Name_Id First, Name_Id Last) {
+  return N >= First && N <= Last;
+}
 
 // Names of pragmas that are also attribute or other names, and their pragmas.
 struct Extra_Pragma {

@@ -41,7 +41,9 @@ using Types::Pos;
 // the memory is refused. The tables of trivially copyable elements allocate
 // through it; tests replace it to exercise the exhaustion path.
 using Realloc_Function = void *(*)(void *Block, size_t Size);
-inline void *System_Realloc(void *Block, size_t Size) { return std::realloc(Block, Size); }
+inline void *System_Realloc(void *Block, size_t Size) {
+  return std::realloc(Block, Size);
+}
 inline Realloc_Function Realloc_Hook = &System_Realloc;
 
 // Reports "available memory exhausted" on standard error and raises
@@ -65,10 +67,10 @@ public:
   // scaling by Opt.Table_Factor), growth in percent, name for the allocation
   // trace, and the size in bytes above which Release keeps spare room (0:
   // never).
-  constexpr Table(Index Table_Low_Bound, Pos Table_Initial, Nat Table_Increment, const char *Table_Name,
-        Nat Release_Threshold = 0)
-      : First(Table_Low_Bound), Min(static_cast<Int>(Table_Low_Bound)), Table_Initial(Table_Initial),
-        Table_Increment(Table_Increment), Table_Name(Table_Name),
+  constexpr Table(Index Table_Low_Bound, Pos Table_Initial, Nat Table_Increment,
+                  const char *Table_Name, Nat Release_Threshold = 0)
+      : First(Table_Low_Bound), Min(static_cast<Int>(Table_Low_Bound)),
+        Table_Initial(Table_Initial), Table_Increment(Table_Increment), Table_Name(Table_Name),
         Release_Threshold(Release_Threshold), Last_Val(Min - 1), Max_Val(Min - 1) {}
 
   Table(const Table &) = delete;

@@ -16,7 +16,9 @@ namespace {
 
 // The value of the two characters at 1-based positions P and P + 1, read as
 // decimal digits without checking them.
-Nat Pair(const Time_Stamp_Type &TS, int P) { return (TS(P) - '0') * 10 + (TS(P + 1) - '0'); }
+Nat Pair(const Time_Stamp_Type &TS, int P) {
+  return (TS(P) - '0') * 10 + (TS(P + 1) - '0');
+}
 
 Int Seconds_Of_Day(const Time_Stamp_Type &TS) {
   return Pair(TS, 9) * 3600 + Pair(TS, 11) * 60 + Pair(TS, 13);

@@ -177,13 +177,23 @@ Word_Hex_String Get_Hex_String(Word W);
 // ---------------------------------------------------------------------------
 // Character codes
 
-inline Char_Code Get_Char_Code(char C) { return static_cast<unsigned char>(C); }
-inline bool In_Character_Range(Char_Code C) { return C < 256; }
-inline bool In_Wide_Character_Range(Char_Code C) { return C < 0x10000; }
+inline Char_Code Get_Char_Code(char C) {
+  return static_cast<unsigned char>(C);
+}
+inline bool In_Character_Range(Char_Code C) {
+  return C < 256;
+}
+inline bool In_Wide_Character_Range(Char_Code C) {
+  return C < 0x10000;
+}
 // Precondition: In_Character_Range (C).
-inline char Get_Character(Char_Code C) { return static_cast<char>(static_cast<unsigned char>(C)); }
+inline char Get_Character(Char_Code C) {
+  return static_cast<char>(static_cast<unsigned char>(C));
+}
 // Precondition: In_Wide_Character_Range (C).
-inline char16_t Get_Wide_Character(Char_Code C) { return static_cast<char16_t>(C); }
+inline char16_t Get_Wide_Character(Char_Code C) {
+  return static_cast<char16_t>(C);
+}
 
 // ---------------------------------------------------------------------------
 // Declarations kept for the compiler's data

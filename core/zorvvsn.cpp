@@ -10,9 +10,13 @@ std::string Zorv_Version_String(const char *Build_Version) {
   return std::string(Build_Version, strnlen(Build_Version, Ver_Len_Max));
 }
 
-std::string Zorv_Version_String() { return Zorv_Version_String(Build_Config::Compiler_Version); }
+std::string Zorv_Version_String() {
+  return Zorv_Version_String(Build_Config::Compiler_Version);
+}
 
-std::string Copyright_Holder() { return "The Zorv Toolset Authors"; }
+std::string Copyright_Holder() {
+  return "The Zorv Toolset Authors";
+}
 
 std::string Zorv_Free_Software() {
   return "This is free software; see the source for copying conditions.\n"

@@ -171,8 +171,8 @@ TEST_F(NametTest, EncodingOfCharacterCodes) {
     Char_Code Code;
     const char *Encoded;
   } Cases[] = {
-      {'a', "a"},          {'7', "7"},           {'A', "U41"},    {' ', "U20"},
-      {0xE9, "Ue9"},       {0x0416, "W0416"},    {0xFFFF, "Wffff"}, {0x12345, "WW00012345"},
+      {'a', "a"},    {'7', "7"},        {'A', "U41"},      {' ', "U20"},
+      {0xE9, "Ue9"}, {0x0416, "W0416"}, {0xFFFF, "Wffff"}, {0x12345, "WW00012345"},
   };
   for (const Case &C : Cases) {
     Bounded_String B;
@@ -193,13 +193,26 @@ TEST_F(NametTest, Decoding) {
   struct Case {
     const char *Spelling, *Decoded;
   } Cases[] = {
-      {"Oexpon", "\"**\""}, {"Oabs", "\"abs\""},   {"Oadd", "\"+\""},   {"Oand", "\"and\""},
-      {"One", "\"/=\""},    {"Oge", "\">=\""},     {"Osubtract", "\"-\""},
-      {"Qa", "'a'"},        {"QU41", "'A'"},       {"xU41y", "xAy"},    {"U", "U"},
-      {"plain_name", "plain_name"}, {"aOb", "a\"b\""}, {"xUAy", "xUAy"},
+      {"Oexpon", "\"**\""},
+      {"Oabs", "\"abs\""},
+      {"Oadd", "\"+\""},
+      {"Oand", "\"and\""},
+      {"One", "\"/=\""},
+      {"Oge", "\">=\""},
+      {"Osubtract", "\"-\""},
+      {"Qa", "'a'"},
+      {"QU41", "'A'"},
+      {"xU41y", "xAy"},
+      {"U", "U"},
+      {"plain_name", "plain_name"},
+      {"aOb", "a\"b\""},
+      {"xUAy", "xUAy"},
       {"OX", "OX"},
       // Spellings not made by the encoding are copied as they are.
-      {"MyUnit", "MyUnit"}, {"aUx", "aUx"}, {"Wxyz1", "Wxyz1"}, {"aU4", "aU4"},
+      {"MyUnit", "MyUnit"},
+      {"aUx", "aUx"},
+      {"Wxyz1", "Wxyz1"},
+      {"aU4", "aU4"},
   };
   for (const Case &C : Cases)
     EXPECT_EQ(Decoded(C.Spelling), C.Decoded) << C.Spelling;
@@ -239,9 +252,8 @@ TEST_F(NametTest, StrippingQualificationAndSuffixes) {
   struct Case {
     const char *In, *Out;
   } Cases[] = {
-      {"p__q__r", "r"}, {"p__q__2", "q"}, {"rXb", "r"},   {"f$3", "f"},
-      {"rXbnp", "r"},   {"abc", "abc"},   {"p__q", "q"},  {"xb", "xb"},
-      {"a__b__c__4$2", "c"},
+      {"p__q__r", "r"}, {"p__q__2", "q"}, {"rXb", "r"}, {"f$3", "f"},          {"rXbnp", "r"},
+      {"abc", "abc"},   {"p__q", "q"},    {"xb", "xb"}, {"a__b__c__4$2", "c"},
   };
   for (const Case &C : Cases)
     EXPECT_EQ(Stripped(C.In), C.Out) << C.In;
@@ -260,7 +272,7 @@ TEST_F(NametTest, InternalNames) {
     const char *Spelling;
     bool Internal;
   } Cases[] = {
-      {"_x", true},  {"x_", true},    {"pAq", true},  {"abc", false},  {"'a'", false},
+      {"_x", true},  {"x_", true},     {"pAq", true},   {"abc", false},      {"'a'", false},
       {"aX", false}, {"aT__b", false}, {"a__bT", true}, {"a[\"T\"]", false},
   };
   for (const Case &C : Cases) {
@@ -383,8 +395,7 @@ TEST_F(NametTest, LongChainsAreCountedAsFiftyOrGreater) {
   Debug::Debug_Flag_H = true;
   Finalize();
   Debug::Debug_Flag_H = false;
-  EXPECT_NE(Out.Text.find("Number of hash chains of length 50 or greater = 1\n"),
-            std::string::npos)
+  EXPECT_NE(Out.Text.find("Number of hash chains of length 50 or greater = 1\n"), std::string::npos)
       << Out.Text;
   EXPECT_NE(Out.Text.find("Max_Chain_Length = 51\n"), std::string::npos);
 }

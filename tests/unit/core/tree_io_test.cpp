@@ -89,8 +89,7 @@ TEST(TreeIo, DataBlockEncodings) {
       {"three x", Bytes(3, 'x'), Cat(Int_Bytes(3), {195, 'x'})},
       {"two equal", Bytes(2, 'y'), Cat(Int_Bytes(2), {2, 'y', 'y'})},
       {"blanks", Bytes(6, ' '), Cat(Int_Bytes(6), {133, 1, ' '})},
-      {"64 distinct", Distinct64,
-       Cat(Cat(Cat(Int_Bytes(64), {63}), Literal63), {1, 64})},
+      {"64 distinct", Distinct64, Cat(Cat(Cat(Int_Bytes(64), {63}), Literal63), {1, 64})},
       {"mixed", {'a', 'b', 0, 0, 0, 0, 'c'}, Cat(Int_Bytes(7), {2, 'a', 'b', 68, 1, 'c'})},
       {"empty", {}, Int_Bytes(0)},
   };

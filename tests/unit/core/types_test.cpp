@@ -6,7 +6,9 @@ using namespace Types;
 
 namespace {
 
-Time_Stamp_Type TS(const char *S) { return Time_Stamp_Type(std::string_view(S)); }
+Time_Stamp_Type TS(const char *S) {
+  return Time_Stamp_Type(std::string_view(S));
+}
 
 } // namespace
 
