@@ -230,3 +230,48 @@ TEST(TreeIoDeathTest, WriteFailureIsADiskFull) {
       },
       testing::ExitedWithCode(2), "^fatal error: disk full\n$");
 }
+
+TEST(TreeIo, RandomBlocksRoundTrip) {
+  // Blocks made of runs of zeros, blanks, repeated and distinct bytes, of
+  // lengths around the group limits.
+  uint32_t Seed = 12345;
+  auto Next = [&Seed](uint32_t Limit) {
+    Seed = Seed * 1103515245 + 12345;
+    return (Seed >> 8) % Limit;
+  };
+  std::vector<Bytes> Blocks;
+  for (int B = 0; B < 400; ++B) {
+    Bytes Block;
+    size_t Want = Next(400);
+    while (Block.size() < Want) {
+      size_t Run = 1 + Next(140);
+      switch (Next(4)) {
+      case 0:
+        Block.insert(Block.end(), Run, 0);
+        break;
+      case 1:
+        Block.insert(Block.end(), Run, ' ');
+        break;
+      case 2:
+        Block.insert(Block.end(), Run, static_cast<unsigned char>(1 + Next(255)));
+        break;
+      default:
+        for (size_t I = 0; I < Run; ++I)
+          Block.push_back(static_cast<unsigned char>(Next(256)));
+      }
+    }
+    Blocks.push_back(Block);
+  }
+  Stream S;
+  S.Begin_Write();
+  for (const Bytes &Block : Blocks)
+    Tree_Write_Data(Block.data(), static_cast<Types::Int>(Block.size()));
+  S.End_Write();
+  S.Begin_Read();
+  for (const Bytes &Block : Blocks) {
+    Bytes Back(Block.size());
+    Tree_Read_Data(Back.data(), static_cast<Types::Int>(Back.size()));
+    ASSERT_EQ(Back, Block);
+  }
+  EXPECT_NO_THROW(Tree_Read_Terminate());
+}
