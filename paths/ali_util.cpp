@@ -1,0 +1,265 @@
+#include "paths/ali_util.hpp"
+
+#include <string>
+
+#include "core/debug.hpp"
+#include "core/namet.hpp"
+#include "core/opt.hpp"
+#include "core/output.hpp"
+#include "core/stringt.hpp"
+#include "paths/binderr.hpp"
+#include "paths/osint.hpp"
+
+namespace Ali::Util {
+
+namespace {
+
+struct Startup {
+  Startup() { Source.Init(); }
+} Startup_Instance;
+
+// The source entry of F, when F's name-table link still designates one.
+Source_Id Source_Of(File_Name_Type F) {
+  if (!Namet::Is_Valid_Name(F))
+    return No_Source_Id;
+  const Types::Int S = Namet::Get_Name_Table_Int(F);
+  return S >= First_Source_Entry && S <= Source.Last() && Source[S].Sfile == F ? S
+                                                                             : No_Source_Id;
+}
+
+// The file read for F, when F's name-table link designates one.
+bool Already_Read(File_Name_Type F) {
+  const Types::Int A = Namet::Get_Name_Table_Int(F);
+  return A != 0;
+}
+
+void Walk_Withs(ALI_Id Id, bool Ignore_Errors, std::vector<File_Name_Type> &Path);
+
+} // namespace
+
+Types::Int Hash(File_Name_Type F) {
+  return static_cast<Types::Int>(static_cast<uint32_t>(F) % 1001u);
+}
+
+void Interfaces_Table::Set(File_Name_Type F, bool Element) {
+  std::vector<Entry> &B = Table_[static_cast<size_t>(Hash(F))];
+  for (Entry &E : B)
+    if (E.Key == F) {
+      E.Element = Element;
+      return;
+    }
+  B.push_back(Entry{F, Element});
+}
+
+bool Interfaces_Table::Get(File_Name_Type F) const {
+  for (const Entry &E : Table_[static_cast<size_t>(Hash(F))])
+    if (E.Key == F)
+      return E.Element;
+  return false;
+}
+
+void Interfaces_Table::Reset() {
+  for (std::vector<Entry> &B : Table_)
+    B.clear();
+}
+
+void Initialize_ALI_Source() {
+  for (Source_Id S = First_Source_Entry; S <= Source.Last(); ++S) {
+    if (Namet::Is_Valid_Name(Source[S].Sfile))
+      Namet::Set_Name_Table_Int(Source[S].Sfile, 0);
+    Source[S].Source_Found = false;
+  }
+  Source.Init();
+  Interfaces.Reset();
+}
+
+namespace {
+
+void Walk_Withs(ALI_Id Id, bool Ignore_Errors, std::vector<File_Name_Type> &Path) {
+  for (Unit_Id U = ALIs[Id].First_Unit; U != No_Unit_Id && U <= ALIs[Id].Last_Unit; ++U) {
+    for (With_Id W = Units[U].First_With; W <= Units[U].Last_With; ++W) {
+      const File_Name_Type Afile = Withs[W].Afile;
+      const bool Readable = Namet::Is_Valid_Name(Afile);
+
+      // A file being walked further up is not read again: a file with
+      // errors is unlinked after its read, and a cycle through it would
+      // otherwise never end.
+      bool On_Path = false;
+      for (File_Name_Type F : Path)
+        if (F == Afile)
+          On_Path = true;
+
+      if (Readable && !Already_Read(Afile) && !On_Path) {
+        Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(Afile, false);
+        if (!Text) {
+          if (Ignore_Errors)
+            continue;
+          Binderr::Error_Msg_File_1 = Afile;
+          Binderr::Error_Msg_File_2 = Withs[W].Sfile;
+          Binderr::Error_Msg("{ not found, { must be compiled");
+          Namet::Set_Name_Table_Int(Afile, 0);
+          return;
+        }
+
+        const ALI_Id Idread = Scan_ALI(Afile, *Text, false, false, false, "", "X", false, false);
+        Text.reset();
+
+        if (ALIs[Idread].Compile_Errors && !Ignore_Errors) {
+          Binderr::Error_Msg_File_1 = Withs[W].Sfile;
+          Binderr::Error_Msg("{ had errors, must be fixed, and recompiled");
+          Namet::Set_Name_Table_Int(Afile, 0);
+        } else if (ALIs[Idread].No_Object && !Opt::Zorvprove_Mode && !Ignore_Errors) {
+          Binderr::Error_Msg_File_1 = Withs[W].Sfile;
+          Binderr::Error_Msg("{ must be recompiled");
+          Namet::Set_Name_Table_Int(Afile, 0);
+        }
+
+        if (ALIs[Idread].SAL_Interface) {
+          Withs[W].SAL_Interface = true;
+          Opt::Interface_Library_Unit = true;
+          Interfaces.Set(Afile, true);
+        } else {
+          Path.push_back(Afile);
+          Walk_Withs(Idread, false, Path);
+          Path.pop_back();
+        }
+      } else if (Opt::Interface_Library_Unit && Interfaces.Get(Afile)) {
+        Withs[W].SAL_Interface = true;
+      }
+    }
+  }
+}
+
+} // namespace
+
+void Read_Withed_ALIs(ALI_Id Id, bool Ignore_Errors) {
+  std::vector<File_Name_Type> Path{ALIs[Id].Afile};
+  Walk_Withs(Id, Ignore_Errors, Path);
+}
+
+void Set_Source_Table(ALI_Id A) {
+  for (Sdep_Id D = ALIs[A].First_Sdep; D != No_Sdep_Id && D <= ALIs[A].Last_Sdep; ++D) {
+    const File_Name_Type F = Sdep[D].Sfile;
+    if (!Namet::Is_Valid_Name(F))
+      continue;
+    Source_Id S = Source_Of(F);
+
+    if (S == No_Source_Id) {
+      Source.Append(Source_Record{});
+      S = Source.Last();
+      Namet::Set_Name_Table_Int(F, S);
+      Source[S].Sfile = F;
+      Source[S].All_Timestamps_Match = true;
+      Source[S].All_Checksums_Match = true;
+
+      if (Opt::Check_Source_Files) {
+        const Time_Stamp_Type Stamp = Osint::Source_File_Stamp(F);
+        if (Stamp(1) == ' ') {
+          Source[S].Stamp = Sdep[D].Stamp;
+          Source[S].Source_Found = false;
+          Source[S].Stamp_File = ALIs[A].Afile;
+          if (Opt::All_Sources) {
+            Binderr::Error_Msg_File_1 = F;
+            Binderr::Error_Msg("cannot locate {");
+          }
+        } else {
+          Source[S].Stamp = Stamp;
+          Source[S].Source_Found = true;
+          Source[S].Stamp_File = F;
+        }
+      } else {
+        Source[S].Stamp = Sdep[D].Stamp;
+        Source[S].Source_Found = false;
+        Source[S].Stamp_File = ALIs[A].Afile;
+      }
+    } else {
+      if (!Checksums_Match(Sdep[D].Checksum, Source[S].Checksum))
+        Source[S].All_Checksums_Match = false;
+
+      if (Sdep[D].Stamp != Source[S].Stamp) {
+        Source[S].All_Timestamps_Match = false;
+
+        if (!Opt::Check_Source_Files) {
+          const std::string Name = Namet::Get_Name_String(F);
+          Osint::File_Attributes Attr = Osint::Unknown_Attributes;
+          if (Osint::Is_Regular_File(Name.c_str(), &Attr)) {
+            const Time_Stamp_Type Stamp = Osint::Source_File_Stamp(F);
+            if (Stamp(1) != ' ') {
+              Source[S].Stamp = Stamp;
+              Source[S].Source_Found = true;
+              Source[S].Stamp_File = F;
+            }
+          }
+        }
+
+        if (!Source[S].Source_Found && Sdep[D].Stamp > Source[S].Stamp) {
+          Source[S].Stamp = Sdep[D].Stamp;
+          Source[S].Stamp_File = ALIs[A].Afile;
+        }
+      }
+    }
+
+    Source[S].Checksum = Sdep[D].Checksum;
+  }
+}
+
+void Set_Source_Table() {
+  for (ALI_Id A = First_ALI_Entry; A <= ALIs.Last(); ++A)
+    Set_Source_Table(A);
+}
+
+File_Name_Type Time_Stamp_Mismatch(ALI_Id A, bool Read_Only) {
+  for (Sdep_Id D = ALIs[A].First_Sdep; D != No_Sdep_Id && D <= ALIs[A].Last_Sdep; ++D) {
+    const Source_Id S = Source_Of(Sdep[D].Sfile);
+    if (S == No_Source_Id)
+      continue; // not entered by Set_Source_Table
+
+    if (Opt::Minimal_Recompilation && Sdep[D].Stamp != Source[S].Stamp) {
+      Stringt::Mark();
+      if (Checksums_Match(Get_File_Checksum(Sdep[D].Sfile), Source[S].Checksum)) {
+        if (Opt::Verbose_Mode) {
+          Output::Write_Str("   ");
+          Namet::Write_Name(Sdep[D].Sfile);
+          Output::Write_Str(": up to date, different timestamps but same checksum");
+          Output::Write_Eol();
+        }
+        Sdep[D].Stamp = Source[S].Stamp;
+      }
+      Stringt::Release();
+    }
+
+    const bool Found = Source[S].Source_Found;
+    if ((Found || !Read_Only) && (!Found || Sdep[D].Stamp != Source[S].Stamp)) {
+      if (Found && Debug::Debug_Flag_T) {
+        Output::Write_Str("Source: \"");
+        Namet::Write_Name(Sdep[D].Sfile);
+        Output::Write_Char('"');
+        Output::Write_Eol();
+        Output::Write_Str("   time stamp expected: ");
+        Output::Write_Str(Sdep[D].Stamp.Image());
+        Output::Write_Eol();
+        Output::Write_Str("      time stamp found: ");
+        Output::Write_Str(Source[S].Stamp.Image());
+        Output::Write_Eol();
+      }
+      return Source[S].Sfile;
+    }
+  }
+  return Types::No_File;
+}
+
+Word Get_File_Checksum(File_Name_Type Fname) {
+  const File_Name_Type Full = Osint::Find_File(Fname, Osint::File_Type::Source);
+  if (Full == Types::No_File || Checksum_Scanner == nullptr)
+    return Checksum_Error;
+  Word Checksum = Checksum_Error;
+  if (!Checksum_Scanner(Namet::Name_Spelling(Full), Checksum))
+    return Checksum_Error;
+  return Checksum;
+}
+
+bool Checksums_Match(Word Checksum1, Word Checksum2) {
+  return Checksum1 == Checksum2 && Checksum1 != Checksum_Error;
+}
+
+} // namespace Ali::Util
