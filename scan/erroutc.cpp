@@ -189,6 +189,8 @@ void Set_Msg_Insertion_Name_Literal() {
 }
 
 void Set_Msg_Insertion_Reserved_Name() {
+  // A template whose caller set no name gets nothing inserted.
+  if (!Namet::Is_Valid_Name(Err_Vars::Error_Msg_Name_1)) return;
   Set_Msg_Blank_Conditional();
   Namet::Get_Name_String_In_Buffer(Err_Vars::Error_Msg_Name_1);
   Casing::Set_Casing(Keyword_Casing_Of_Flag(), Casing_Type::All_Lower_Case);

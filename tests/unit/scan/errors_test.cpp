@@ -287,9 +287,14 @@ TEST_F(Errors_Test, WarningTags) {
       {"plain error!", ""},
   };
   for (const auto &[Template, Tag] : Cases) {
+    Err_Vars::Error_Msg_Name_1 = Types::No_Name;
     Errutil::Error_Msg(Template, L);
     EXPECT_EQ(Erroutc::Get_Warning_Tag(Erroutc::Cur_Msg), Tag) << Template;
   }
+  // The tag characters are not taken out of the text: '*' still inserts.
+  Err_Vars::Error_Msg_Name_1 = Namet::Name_Find("range");
+  Errutil::Error_Msg("?*?x!", L);
+  EXPECT_EQ(Last_Text(), "\"range\"x");
 }
 
 TEST_F(Errors_Test, OutputLineNumbers) {
