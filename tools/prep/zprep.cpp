@@ -1,0 +1,526 @@
+#include "tools/prep/zprep.hpp"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/csets.hpp"
+#include "core/namet.hpp"
+#include "core/opt.hpp"
+#include "core/output.hpp"
+#include "core/snames.hpp"
+#include "core/stringt.hpp"
+#include "core/zorvvsn.hpp"
+#include "os/command_line.hpp"
+#include "os/files.hpp"
+#include "os/paths.hpp"
+#include "os/temp_files.hpp"
+#include "paths/osint.hpp"
+#include "paths/switch.hpp"
+#include "scan/err_vars.hpp"
+#include "scan/errutil.hpp"
+#include "scan/sinput.hpp"
+#include "scan/sinput_c.hpp"
+#include "tools/prep/prep.hpp"
+#include "tree/atree.hpp"
+
+namespace Zprep {
+
+void Post_Scan() {}
+
+namespace {
+
+using Osint::Fail;
+
+std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
+
+// ---------------------------------------------------------------------------
+// The output file
+
+struct Outfile_State {
+  Os::File_Descriptor FD = Os::Invalid_FD;
+  std::string Temp_Name;  // the file being written, beside the target
+  std::string Target;     // where it goes when complete
+  std::vector<char> Buffer;
+  std::size_t Used = 0;
+  bool Write_Failed = false;
+};
+
+Outfile_State Text_Outfile;
+bool Cleanup_Registered = false;
+unsigned File_Creation_Mask = 022;
+
+void Remove_Pending_Output() {
+  if (Text_Outfile.FD != Os::Invalid_FD) {
+    Os::Close(Text_Outfile.FD);
+    Text_Outfile.FD = Os::Invalid_FD;
+  }
+  if (!Text_Outfile.Temp_Name.empty()) {
+    Os::Delete_File(Text_Outfile.Temp_Name);
+    Text_Outfile.Temp_Name.clear();
+  }
+}
+
+// A fatal message, leaving no temporary file behind.
+[[noreturn]] void Fail_Output(std::string_view Msg) {
+  Remove_Pending_Output();
+  Fail(Msg);
+}
+
+void Flush_Outfile() {
+  Outfile_State &O = Text_Outfile;
+  if (O.Used == 0) return;
+  if (!O.Write_Failed && Os::Write(O.FD, O.Buffer.data(), O.Used) != O.Used) O.Write_Failed = true;
+  O.Used = 0;
+}
+
+void Put_Text_To_Outfile(const char *Text, std::size_t Length) {
+  Outfile_State &O = Text_Outfile;
+  if (Length >= O.Buffer.size()) {
+    Flush_Outfile();
+    if (!O.Write_Failed && Os::Write(O.FD, Text, Length) != Length) O.Write_Failed = true;
+    return;
+  }
+  if (O.Used + Length > O.Buffer.size()) Flush_Outfile();
+  std::memcpy(O.Buffer.data() + O.Used, Text, Length);
+  O.Used += Length;
+}
+
+// The file named Name, following links, as (device, inode); false when it
+// does not exist.
+bool File_Id(const std::string &Name, std::pair<dev_t, ino_t> &Id, mode_t *Mode = nullptr) {
+  struct stat St;
+  if (::stat(Name.c_str(), &St) != 0) return false;
+  Id = {St.st_dev, St.st_ino};
+  if (Mode != nullptr) *Mode = St.st_mode;
+  return true;
+}
+
+// Opens a new output file for Name: a temporary file in the directory of
+// the file Name finally designates.  False when it cannot be created.
+bool Create_Outfile(const std::string &Name, bool &Target_Existed) {
+  Outfile_State &O = Text_Outfile;
+  struct stat St;
+  Target_Existed = ::stat(Name.c_str(), &St) == 0;
+  if (Target_Existed && !S_ISREG(St.st_mode)) return false;
+  struct stat Lst;
+  O.Target = (::lstat(Name.c_str(), &Lst) == 0 && S_ISLNK(Lst.st_mode))
+                 ? Os::Normalize_Pathname(Name, "", true)
+                 : Name;
+  std::string Simple;
+  const std::string Dir = Os::Dir_Name_Of(O.Target);
+  O.FD = Os::Create_Temp_File(Dir, Simple);
+  if (O.FD == Os::Invalid_FD) return false;
+  O.Temp_Name = Dir + Simple;
+  const mode_t Mode = Target_Existed ? (St.st_mode & 07777) : (0666 & ~File_Creation_Mask);
+  ::fchmod(O.FD, Mode);
+  O.Buffer.resize(1 << 18);
+  O.Used = 0;
+  O.Write_Failed = false;
+  return true;
+}
+
+// Completes the output file: flushed, closed and renamed onto its target.
+void Close_Outfile(const std::string &Shown_Name) {
+  Outfile_State &O = Text_Outfile;
+  Flush_Outfile();
+  const bool Closed = Os::Close(O.FD);
+  O.FD = Os::Invalid_FD;
+  if (O.Write_Failed || !Closed) Fail_Output("unable to write output file " + Quoted(Shown_Name));
+  if (!Os::Rename_File(O.Temp_Name, O.Target))
+    Fail_Output("unable to create output file " + Quoted(Shown_Name));
+  O.Temp_Name.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+
+bool Banner_Printed = false;
+
+void Display_Banner() {
+  if (Banner_Printed) return;
+  Banner_Printed = true;
+  Switch::Display_Version("ZORV Preprocessor", "1996", Zorvvsn::Zorv_Version_String());
+}
+
+// The option parser's hint, on standard error.
+void Print_Hint() {
+  Output::Flush_Buffer();
+  const std::string Name = Os::Base_Name_Of(Os::Command_Name());
+  const std::string Line = "try \"" + Name + " --help\" for more information.\n";
+  Os::Write(Os::Standerr, Line.data(), Line.size());
+}
+
+void Define_Symbol(std::string_view Definition) {
+  const Prep::Symbol_Data Data = Prep::Check_Command_Line_Symbol_Definition(Definition);
+  const Prep::Symbol_Id Id = Prep::Index_Of(Data.Symbol);
+  if (Id == Prep::No_Symbol)
+    Prep::Mapping.Append(Data);
+  else
+    Prep::Mapping[Id] = Data;
+}
+
+void File_Argument(const std::string &Arg) {
+  if (!Has_Infile) {
+    Infile_Name = Arg;
+    Has_Infile = true;
+  } else if (!Has_Outfile) {
+    Outfile_Name = Arg;
+    Has_Outfile = true;
+  } else if (!Has_Deffile) {
+    Deffile_Name = Arg;
+    Has_Deffile = true;
+  } else {
+    Fail("too many arguments specified");
+  }
+}
+
+void Check_Version_And_Help() {
+  Switch::Check_Version_And_Help_G(Usage, "ZORVPREP", "1996", Zorvvsn::Zorv_Version_String());
+}
+
+void Scan_Command_Line() {
+  Check_Version_And_Help();
+
+  const int Count = Os::Argument_Count();
+  std::vector<std::string> Args;
+  Args.push_back(Os::Command_Name());
+  for (int J = 1; J <= Count; ++J) Args.push_back(Os::Argument(J));
+  std::vector<char *> Argv;
+  for (std::string &A : Args) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+
+  static const struct option No_Long_Options[] = {{nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  optind = 0;  // a fresh scan
+  const int Argc = static_cast<int>(Args.size());
+  for (;;) {
+    // "-" first: file arguments come back in their place, as code 1.
+    const int C = getopt_long(Argc, Argv.data(), "-:D:abcCrsTuv", No_Long_Options, nullptr);
+    if (C == -1) break;
+    switch (C) {
+      case 1: File_Argument(optarg); break;
+      case 'D': Define_Symbol(optarg); break;
+      case 'a':
+        Opt::No_Deletion = true;
+        Opt::Undefined_Symbols_Are_False = true;
+        break;
+      case 'b': Opt::Blank_Deleted_Lines = true; break;
+      case 'c': Opt::Comment_Deleted_Lines = true; break;
+      case 'C': Opt::Replace_In_Comments = true; break;
+      case 'r': Source_Ref_Pragma = true; break;
+      case 's': Opt::List_Preprocessing_Symbols = true; break;
+      case 'T': Unix_Line_Terminators = true; break;
+      case 'u': Opt::Undefined_Symbols_Are_False = true; break;
+      case 'v': Opt::Verbose_Mode = true; break;
+      default: {
+        std::string Offending;
+        if (optopt != 0)
+          Offending = std::string(1, static_cast<char>(optopt));
+        else if (optind - 1 >= 1 && optind - 1 < Argc)
+          Offending = Argv[static_cast<std::size_t>(optind - 1)] + 1;
+        Output::Write_Line("Invalid Switch: -" + Offending);
+        Output::Flush_Buffer();
+        Print_Hint();
+        Osint::Exit_Program(Osint::Exit_Code_Type::E_No_Compile);
+      }
+    }
+  }
+  // What follows "--" is made of file arguments.
+  for (int J = optind; J < Argc; ++J) File_Argument(Args[static_cast<std::size_t>(J)]);
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+// Directories of the output trees made or named in this run, and the input
+// directories being walked: an input directory that is one of them is not
+// walked again, so an output tree inside its input tree, or a link back up
+// the tree, cannot make the walk endless.
+std::set<std::pair<dev_t, ino_t>> Output_Directories;
+std::vector<std::pair<dev_t, ino_t>> Walk_Stack;
+
+void Process_One_File() {
+  const std::string &In = Infile_Name;
+  const std::string &Out = Outfile_Name;
+
+  std::pair<dev_t, ino_t> In_Id, Out_Id;
+  if (File_Id(In, In_Id) && File_Id(Out, Out_Id) && In_Id == Out_Id)
+    Fail("output file " + Quoted(Out) + " is the input file");
+
+  bool Target_Existed = false;
+  if (!Create_Outfile(Out, Target_Existed)) Fail_Output("unable to create output file " + Quoted(Out));
+
+  // Each file gets the text space afresh: nothing of the previous file is
+  // needed any longer.
+  Sinput::Initialize();
+  Err_Vars::Current_Error_Source_File = Types::No_Source_File;
+  const Types::Source_File_Index Index = Sinput::C::Load_File(In);
+  if (Index == Types::No_Source_File) {
+    // A new output file stays, empty; an existing one is left as it was.
+    if (Target_Existed)
+      Remove_Pending_Output();
+    else
+      Close_Outfile(Out);
+    Fail("unable to find input file " + Quoted(In));
+  }
+
+  Sinput::Main_Source_File = Index;
+  Scanner::Initialize_Scanner(Index);
+
+  if (Source_Ref_Pragma) {
+    std::string Line = "pragma Source_Reference (1, \"";
+    for (char C : In) {
+      Line += C;
+      if (C == '"') Line += '"';
+    }
+    Line += "\");";
+    Put_Text_To_Outfile(Line.data(), Line.size());
+    New_EOL_To_Outfile();
+  }
+
+  try {
+    Prep::Preprocess();
+  } catch (const Types::Unrecoverable_Error &) {
+    Remove_Pending_Output();
+    Errutil::Finalize("input");
+    Fail("input file " + Quoted(In) + " cannot be preprocessed");
+  }
+
+  if (Opt::Verbose_Mode && Atree::Total_Errors_Detected == 0) Errutil::Finalize("input");
+
+  if (Atree::Total_Errors_Detected != 0) {
+    Remove_Pending_Output();
+    Errutil::Finalize("input");
+    Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
+  }
+  Close_Outfile(Out);
+}
+
+void Set_Directory_Names(const std::string &In_Dir, const std::string &Out_Dir) {
+  Input_Directory = In_Dir;
+  Output_Directory = Out_Dir;
+}
+
+void Recursive_Process(const std::string &In_Dir, const std::string &Out_Dir) {
+  std::vector<std::string> Entries;
+  {
+    std::error_code EC;
+    std::filesystem::directory_iterator It(In_Dir, EC);
+    if (EC) Fail("could not read directory " + In_Dir);
+    for (; It != std::filesystem::directory_iterator(); It.increment(EC)) {
+      if (EC) break;
+      Entries.push_back(It->path().filename().string());
+    }
+    if (EC) Fail("could not read directory " + In_Dir);
+  }
+
+  std::pair<dev_t, ino_t> Here;
+  const bool Has_Id = File_Id(In_Dir, Here);
+  if (Has_Id) Walk_Stack.push_back(Here);
+
+  Set_Directory_Names(In_Dir, Out_Dir);
+  for (const std::string &Entry : Entries) {
+    if (Entry == "." || Entry == "..") continue;
+    const std::string Input = In_Dir + Os::Directory_Separator + Entry;
+    const std::string Output = Out_Dir + Os::Directory_Separator + Entry;
+    std::pair<dev_t, ino_t> Id;
+    mode_t Mode = 0;
+    if (!File_Id(Input, Id, &Mode)) continue;
+
+    if (S_ISREG(Mode)) {
+      Infile_Name = Entry;
+      Outfile_Name = Preprocess_Infile_Name();
+      Infile_Name = Input;
+      Process_One_File();
+    } else if (S_ISDIR(Mode)) {
+      if (Output_Directories.count(Id) != 0) continue;
+      bool On_Stack = false;
+      for (const auto &S : Walk_Stack) On_Stack = On_Stack || S == Id;
+      if (On_Stack) continue;
+
+      std::pair<dev_t, ino_t> Out_Id;
+      mode_t Out_Mode = 0;
+      if (!File_Id(Output, Out_Id, &Out_Mode) || !S_ISDIR(Out_Mode)) {
+        std::error_code EC;
+        if (!std::filesystem::create_directory(Output, EC) || EC ||
+            !File_Id(Output, Out_Id))
+          Fail("could not create directory " + Quoted(Output));
+      }
+      Output_Directories.insert(Out_Id);
+      Recursive_Process(Input, Output);
+      Set_Directory_Names(In_Dir, Out_Dir);
+    }
+  }
+
+  if (Has_Id) Walk_Stack.pop_back();
+}
+
+bool Is_Existing_Directory(const std::string &Name) {
+  struct stat St;
+  return !Name.empty() && ::stat(Name.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+void Process_Files() {
+  if (!Output_Directory.empty() && !Input_Directory.empty()) {
+    std::pair<dev_t, ino_t> Out_Id, In_Id;
+    if (File_Id(Output_Directory, Out_Id) && File_Id(Input_Directory, In_Id) && Out_Id != In_Id)
+      Output_Directories.insert(Out_Id);
+    Recursive_Process(Input_Directory, Output_Directory);
+  } else if (!Output_Directory.empty()) {
+    Outfile_Name = Preprocess_Infile_Name();
+    Process_One_File();
+  } else {
+    if (Is_Existing_Directory(Infile_Name)) Fail("input file " + Quoted(Infile_Name) + " is a directory");
+    Process_One_File();
+  }
+}
+
+void Read_Definition_File() {
+  Errutil::Initialize();
+  const Types::Source_File_Index Index =
+      Is_Existing_Directory(Deffile_Name) ? Types::No_Source_File : Sinput::C::Load_File(Deffile_Name);
+  if (Index == Types::No_Source_File) Fail("unable to find definition file " + Quoted(Deffile_Name));
+  Sinput::Main_Source_File = Index;
+  Scanner::Initialize_Scanner(Index);
+
+  const bool Saved_Replace_In_Comments = Opt::Replace_In_Comments;
+  Opt::Replace_In_Comments = false;
+  Prep::Parse_Def_File();
+  Opt::Replace_In_Comments = Saved_Replace_In_Comments;
+
+  if (Atree::Total_Errors_Detected != 0) {
+    Errutil::Finalize("definition");
+    Fail("errors in definition file " + Quoted(Deffile_Name));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void Put_Char_To_Outfile(char C) {
+  Outfile_State &O = Text_Outfile;
+  if (O.Used == O.Buffer.size()) Flush_Outfile();
+  O.Buffer[O.Used++] = C;
+}
+
+// Lines end with a single line feed, with and without "-T", on this host.
+void New_EOL_To_Outfile() { Put_Char_To_Outfile('\n'); }
+
+void Usage() {
+  Display_Banner();
+  Output::Write_Line("Usage: zorvprep [-bcrsuv] [-Dsymbol=value] infile outfile [deffile]");
+  Output::Write_Eol();
+  Output::Write_Line("  infile     Name of the input file");
+  Output::Write_Line("  outfile    Name of the output file");
+  Output::Write_Line("  deffile    Name of the definition file");
+  Output::Write_Eol();
+  Output::Write_Line("zorvprep switches:");
+  Switch::Display_Usage_Version_And_Help();
+  Output::Write_Line("   -b  Replace preprocessor lines by blank lines");
+  Output::Write_Line("   -c  Keep preprocessor lines as comments");
+  Output::Write_Line("   -C  Do symbol replacements within comments");
+  Output::Write_Line("   -D  Associate symbol with value");
+  Output::Write_Line("   -r  Generate Source_Reference pragma");
+  Output::Write_Line("   -s  Print a sorted list of symbol names and values");
+  Output::Write_Line("   -T  Use LF as line terminators");
+  Output::Write_Line("   -u  Treat undefined symbols as FALSE");
+  Output::Write_Line("   -v  Verbose mode");
+  Output::Write_Eol();
+}
+
+std::string Preprocess_Infile_Name() {
+  const std::string &In = Infile_Name;
+  std::string Buffer;
+  Buffer.reserve(In.size() + 16);
+  auto Is_Letter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+  std::size_t J = 0;
+  while (J < In.size()) {
+    if (In[J] == '$' && J + 1 < In.size() && Is_Letter(In[J + 1])) {
+      std::size_t K = J + 1;
+      while (K < In.size() && Is_Letter(In[K])) ++K;
+      std::string Symbol = In.substr(J + 1, K - J - 1);
+      bool Replaced = false;
+      if (Symbol.size() <= static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
+        for (char &C : Symbol) C = static_cast<char>(C | 0x20);
+        const Prep::Symbol_Id Id = Prep::Index_Of(Namet::Name_Find(Symbol));
+        if (Id != Prep::No_Symbol && !Prep::Mapping[Id].Is_A_String) {
+          const Types::String_Id V = Prep::Mapping[Id].Value;
+          for (Types::Int P = 1; P <= Stringt::String_Length(V); ++P)
+            Buffer += static_cast<char>(Stringt::Get_String_Char(V, P));
+          Replaced = true;
+        }
+      }
+      if (!Replaced) Buffer.append(In, J, K - J);
+      J = K;
+    } else {
+      Buffer += In[J];
+      ++J;
+    }
+  }
+  return Output_Directory + Os::Directory_Separator + Buffer;
+}
+
+int Zorvprep() {
+  if (!Cleanup_Registered) {
+    Cleanup_Registered = true;
+    std::atexit(Remove_Pending_Output);
+    File_Creation_Mask = ::umask(0);
+    ::umask(File_Creation_Mask);
+  }
+
+  Csets::Initialize();
+  Snames::Initialize();
+  Stringt::Initialize();
+  Prep::Initialize();
+  Prep::Setup_Hooks(Errutil::Error_Msg, Scanner::Scan, Errutil::Set_Ignore_Errors,
+                    Put_Char_To_Outfile, New_EOL_To_Outfile);
+  Prep::Set_Put_Text_Hook(Put_Text_To_Outfile);
+  Scanner::Set_Special_Character('#');
+  Scanner::Set_Special_Character('$');
+  Scanner::Set_End_Of_Line_As_Token(true);
+  Prep::Mapping.Init();
+  Prep::Pp_States.Init();
+
+  Scan_Command_Line();
+
+  if (Opt::Verbose_Mode) Display_Banner();
+
+  if (!Has_Infile) {
+    if (Os::Argument_Count() == 0)
+      Usage();
+    else
+      Print_Hint();
+    Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
+  }
+  if (!Has_Outfile) {
+    Print_Hint();
+    Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
+  }
+
+  if (Source_Ref_Pragma && !Opt::Comment_Deleted_Lines) Opt::Blank_Deleted_Lines = true;
+
+  if (Has_Deffile) Read_Definition_File();
+
+  if (Opt::List_Preprocessing_Symbols) Prep::List_Symbols("");
+
+  Output_Directory.clear();
+  Input_Directory.clear();
+  if (Is_Existing_Directory(Outfile_Name)) {
+    Output_Directory = Outfile_Name;
+    if (Is_Existing_Directory(Infile_Name)) Input_Directory = Infile_Name;
+  }
+
+  Process_Files();
+  Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
+}
+
+}  // namespace Zprep
