@@ -793,10 +793,18 @@ void Reader::Scan_Named_Restrictions() {
 }
 
 void Reader::Scan_Positional_Restrictions() {
+  // A line end met where a letter is due stays in place, so that the
+  // recovery from the bad line does not pass over the next line too.
+  auto Getc_In_Line = [this] {
+    const char Ch = Getc();
+    if (Ch == CR || Ch == LF)
+      --P;
+    return Ch;
+  };
   Checkc(' ');
   Skip_Space();
   for (int R = Rident::Simple_Barriers; R <= Rident::SPARK_05; ++R) {
-    const char Ch = Getc();
+    const char Ch = Getc_In_Line();
     if (Ch == 'r' || Ch == 'v')
       Set_Boolean_Restriction(static_cast<Rident::Restriction_Id>(R), Ch);
     else if (Ch != 'n')
@@ -804,12 +812,12 @@ void Reader::Scan_Positional_Restrictions() {
   }
   for (int R = Rident::No_Specification_Of_Aspect; R <= Rident::Max_Storage_At_Blocking; ++R) {
     const auto Id_R = static_cast<Rident::Restriction_Id>(R);
-    char Ch = Getc();
+    char Ch = Getc_In_Line();
     if (Ch == 'r')
       Set_Parameter_Restriction(Id_R, Get_Nat());
     else if (Ch != 'n')
       throw Bad_Restriction_Line();
-    Ch = Getc();
+    Ch = Getc_In_Line();
     if (Ch == 'v') {
       const Nat N = Get_Nat();
       bool Plus = false;
