@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/debug.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
@@ -613,6 +614,88 @@ TEST_F(Errors_Test, FullListLayout) {
             "        >>> in other\n"
             "\n");
   EXPECT_EQ(C.Err, " 3 lines: 2 errors\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Validated;
+void Record_Validation(std::string_view Msg, Types::Source_Ptr) { Validated.emplace_back(Msg); }
+
+TEST_F(Errors_Test, PurgeAndValidate) {
+  Errutil::Error_Msg("keep!", At(File, 1, 1));
+  Errutil::Error_Msg("?drop!", At(File, 2, 3));
+  Errutil::Error_Msg("drop too!", At(File, 2, 4));
+  Errutil::Error_Msg("keep too!", At(File, 3, 1));
+  Erroutc::Purge_Messages(At(File, 2, 1), At(File, 3, 1));
+  std::string Order;
+  for (auto E = Erroutc::First_Error_Msg; E != Erroutc::No_Error_Msg; E = Errors[E].Next)
+    Order += *Errors[E].Text + ";";
+  EXPECT_EQ(Order, "keep;keep too;");
+  EXPECT_EQ(Atree::Total_Errors_Detected, 2);
+  EXPECT_EQ(Atree::Warnings_Detected, 0);
+
+  Sinput::Current_Source_File = File;
+  Erroutc::Specific_Warnings.Init();
+  Erroutc::Set_Specific_Warning_Off(At(File, 1, 1), "open one", Stringt::Null_String_Id, false);
+  Erroutc::Set_Specific_Warning_Off(At(File, 1, 1), "closed unused", Stringt::Null_String_Id, false);
+  Erroutc::Set_Specific_Warning_Off(At(File, 1, 1), "?-W?x", Stringt::Null_String_Id, false);
+  Erroutc::Set_Specific_Warning_Off(At(File, 1, 1), "config", Stringt::Null_String_Id, true);
+  bool Err;
+  Erroutc::Set_Specific_Warning_On(At(File, 2, 1), "closed unused", Err);
+  Erroutc::Set_Specific_Warning_On(At(File, 2, 1), "?-W?x", Err);
+  Erroutc::Validate_Specific_Warnings(&Record_Validation);
+  EXPECT_TRUE(Validated.empty());
+  Opt::Warn_On_Warnings_Off = true;
+  Erroutc::Validate_Specific_Warnings(&Record_Validation);
+  Opt::Warn_On_Warnings_Off = false;
+  EXPECT_EQ(Validated, (std::vector<std::string>{"?W?pragma Warnings Off with no matching Warnings On",
+                                                 "?W?no warning suppressed by this pragma"}));
+  Erroutc::Specific_Warnings.Init();
+}
+
+TEST_F(Errors_Test, WarningsAsErrorsPatterns) {
+  Opt::Warnings_As_Errors[1] = std::make_shared<std::string>("*unused*");
+  Opt::Warnings_As_Errors_Count = 1;
+  EXPECT_TRUE(Erroutc::Warning_Treated_As_Error("variable X is UNUSED here"));
+  EXPECT_FALSE(Erroutc::Warning_Treated_As_Error("something else"));
+  Opt::Warnings_As_Errors_Count = 0;
+  EXPECT_FALSE(Erroutc::Warning_Treated_As_Error("variable X is unused"));
+}
+
+TEST_F(Errors_Test, KeywordCasingOfTheFlaggedFile) {
+  Sinput::Set_Keyword_Casing(File, Casing::Casing_Type::All_Upper_Case);
+  Errutil::Error_Msg("missing BEGIN!", At(File, 1, 1));
+  EXPECT_EQ(Last_Text(), "missing \"BEGIN\"");
+  Sinput::Set_Keyword_Casing(File, Casing::Casing_Type::Unknown);
+}
+
+TEST_F(Errors_Test, DebugLayouts) {
+  Opt::Verbose_Mode = true;
+  Sinput::Main_Source_File = File;
+  Errutil::Error_Msg("flagged", At(File, 2, 2));
+  Debug::Debug_Flag_2 = true;
+  const Captured C = Finalize_Captured();
+  Debug::Debug_Flag_2 = false;
+  EXPECT_NE(C.Out.find("     2. line two\n        >>> flagged" + std::string(54, ' ') + " <<<\n"),
+            std::string::npos)
+      << C.Out;
+
+  Errutil::Error_Msg("dumped", At(File, 1, 1));
+  std::string Dump;
+  Output::Set_Special_Output([&](std::string_view S) { Dump += S; });
+  Erroutc::Dmsg(Erroutc::Cur_Msg);
+  Debug::Debug_Flag_1 = true;
+  Erroutc::Debug_Output(42);
+  Debug::Debug_Flag_1 = false;
+  Output::Cancel_Special_Output();
+  EXPECT_NE(Dump.find("Dumping error message, Id = "), std::string::npos);
+  EXPECT_NE(Dump.find("  Text     = dumped\n"), std::string::npos);
+  EXPECT_NE(Dump.find("  Warn_Chr = ' '\n"), std::string::npos);
+  EXPECT_NE(Dump.find("  Deleted  = False\n"), std::string::npos);
+  EXPECT_NE(Dump.find("*** following error message posted on node id = #42 ***\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "scan/sinput.hpp"
 #include "scan/stylesw.hpp"
 #include "scan_test_support.hpp"
+#include "tree/atree.hpp"
+#include "tree/einfo.hpp"
 
 namespace {
 
@@ -255,6 +257,103 @@ TEST_F(Stylesw_Test, OffWithoutStyleChecking) {
   EXPECT_FALSE(RM_Column_Check());
   Set_Style_Check_Options("l");
   EXPECT_TRUE(RM_Column_Check());
+}
+
+}  // namespace
+
+namespace {
+
+using Style = Scan_Test::Recording_Style;
+
+// Scans Text up to and including its N-th token.
+Types::Source_Ptr Scan_Tokens(std::string_view Options, std::string_view Text, int N) {
+  Scan_Test::Reset_Switches();
+  Set_Style_Check_Options(Options);
+  const auto X = Scan_Test::Load_Text(Text);
+  Scanner::Initialize_Scanner(X);
+  for (int J = 0; J < N; ++J) Scanner::Scan();
+  Scan_Test::Messages().clear();
+  return Sinput::Source_First(X);
+}
+
+std::vector<Msg_At> Recorded(Types::Source_Ptr Base) {
+  std::vector<Msg_At> R;
+  for (const auto &M : Scan_Test::Messages()) R.push_back(Msg_At{M.Text, M.Loc - Base});
+  return R;
+}
+
+TEST_F(Stylesw_Test, ParserChecks) {
+  using V = std::vector<Msg_At>;
+  Types::Source_Ptr B = Scan_Tokens("t", "not  in", 2);
+  Style::Check_Not_In();
+  EXPECT_EQ(Recorded(B), (V{{"(style) single space must separate NOT and IN", 4}}));
+  B = Scan_Tokens("t", "not in", 2);
+  Style::Check_Not_In();
+  EXPECT_EQ(Recorded(B), V{});
+
+  B = Scan_Tokens("i", "if x\n  then", 3);
+  Style::Check_Then(B);
+  EXPECT_EQ(Recorded(B), V{});
+  B = Scan_Tokens("i", "if x\n  y then", 4);
+  Style::Check_Then(B);
+  EXPECT_EQ(Recorded(B), (V{{"(style) misplaced THEN", 9}}));
+
+  B = Scan_Tokens("3", "x\n  y", 2);
+  Style::Check_Indentation();
+  EXPECT_EQ(Recorded(B), (V{{"(style) bad indentation", 4}}));
+
+  B = Scan_Tokens("a", "X'SIZE", 3);
+  Style::Check_Attribute_Name(false);
+  EXPECT_EQ(Recorded(B), (V{{"(style) bad capitalization, mixed case required", 2}}));
+  B = Scan_Tokens("p", "pragma Elaborate_Body", 2);
+  Style::Check_Pragma_Name();
+  EXPECT_EQ(Recorded(B), V{});
+
+  B = Scan_Tokens("t", "abs(x)", 1);
+  Style::Check_Abs_Not();
+  EXPECT_EQ(Recorded(B), (V{{"(style) space required", 3}}));
+  B = Scan_Tokens("t", "- x", 1);
+  Style::Check_Unary_Plus_Or_Minus();
+  EXPECT_EQ(Recorded(B), (V{{"(style) space not allowed", 1}}));
+
+  B = Scan_Tokens("x", "x", 1);
+  Style::Check_Xtra_Parens(B);
+  EXPECT_EQ(Recorded(B), (V{{"(style) redundant parentheses", 0}}));
+  B = Scan_Tokens("e", "end; x", 3);
+  Style::No_End_Name(Types::Empty);
+  EXPECT_EQ(Recorded(B), (V{{"(style) `END &` required", 3}}));
+  EXPECT_TRUE(Style::Mode_In_Check() == false);
+}
+
+TEST_F(Stylesw_Test, BooleanOperators) {
+  using Sinfo::Node_Kind;
+  Set_Style_Check_Options("B");
+  auto Leaf = [](Node_Kind K) { return Atree::New_Node(K, 5); };
+  auto Op = [](Node_Kind K, Types::Node_Id L, Types::Node_Id R) {
+    const auto N = Atree::New_Node(K, 3);
+    Atree::Unchecked_Access::Set_Field(N, 2, L);
+    Atree::Unchecked_Access::Set_Field(N, 3, R);
+    Atree::Set_Comes_From_Source(N, true);
+    return N;
+  };
+  const auto Typ = Atree::New_Node(Node_Kind::N_Defining_Identifier, 0);
+  const auto Plain = Op(Node_Kind::N_Op_And, Leaf(Node_Kind::N_Identifier),
+                        Leaf(Node_Kind::N_Expanded_Name));
+  Style::Check_Boolean_Operator(Plain);
+  EXPECT_TRUE(Scan_Test::Messages().empty());
+
+  const auto Call = Atree::New_Node(Node_Kind::N_Unused_At_Start, 9);
+  const auto Mixed = Op(Node_Kind::N_Op_Or, Leaf(Node_Kind::N_Identifier), Call);
+  Atree::Unchecked_Access::Set_Field(Mixed, 5, Typ);
+  Style::Check_Boolean_Operator(Mixed);
+  ASSERT_EQ(Scan_Test::Messages().size(), 1u);
+  EXPECT_EQ(Scan_Test::Messages()[0].Text, "(style) `OR ELSE` required");
+  EXPECT_EQ(Scan_Test::Messages()[0].Loc, 3);
+
+  Scan_Test::Messages().clear();
+  Einfo::Set_Ekind(Typ, Einfo::Entity_Kind::E_Modular_Integer_Type);
+  Style::Check_Boolean_Operator(Mixed);
+  EXPECT_TRUE(Scan_Test::Messages().empty());
 }
 
 }  // namespace
