@@ -820,7 +820,8 @@ template <typename F> void Generic<F>::Scan_Identifier(bool Underline_Found) {
       P = Wptr;
       break;
     }
-    if (UTF_32::Is_UTF_32_Space(Code)) {
+    // A space, or a line terminator, ends the identifier.
+    if (UTF_32::Is_UTF_32_Space(Code) || UTF_32::Is_UTF_32_Line_Terminator(Code)) {
       Widechar::Wide_Char_Byte_Count -= P - Wptr - 1;
       P = Wptr;
       break;

@@ -132,7 +132,12 @@ void Skip_Line_Terminators(Source_Ptr &P, bool &Physical) {
     return;
   } else {
     // A wide character that is a line terminator.
-    Widechar::Skip_Wide(Source, P);
+    const Source_Ptr Start = P;
+    try {
+      Widechar::Skip_Wide(Source, P);
+    } catch (const Widechar::Encoding_Error &) {
+      P = Start + 1;
+    }
   }
   Physical = true;
   Source_File_Record &S = Source_File[Current_Source_File];

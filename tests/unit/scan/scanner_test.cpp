@@ -501,3 +501,18 @@ TEST_F(Scanner_Test, CharacterLiterals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Scanner_Test, WideLineTerminators) {
+  Opt::Wide_Character_Encoding_Method = Widechar::WCEM_UTF8;
+  Opt::Upper_Half_Encoding = true;
+  EXPECT_EQ(Tokens_Of("a\xE2\x80\xA8" "b -- c\xE2\x80\xA9" "d"),
+            (std::vector<Tok>{{Tok_Identifier, 0}, {Tok_Identifier, 4}, {Tok_Identifier, 13},
+                              {Tok_EOF, 14}}));
+  EXPECT_EQ(Sinput::Num_Source_Lines(Sinput::Current_Source_File), 3);
+  EXPECT_EQ(Sinput::Get_Physical_Line_Number(Base + 13), 3);
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
