@@ -17,6 +17,8 @@
 #include "core/output.hpp"
 #include "core/snames.hpp"
 #include "core/stringt.hpp"
+#include "core/uintp.hpp"
+#include "core/urealp.hpp"
 #include "core/zorvvsn.hpp"
 #include "os/command_line.hpp"
 #include "os/files.hpp"
@@ -480,6 +482,8 @@ int Zorvprep() {
   Csets::Initialize();
   Snames::Initialize();
   Stringt::Initialize();
+  Uintp::Initialize();
+  Urealp::Initialize();
   Prep::Initialize();
   Prep::Setup_Hooks(Errutil::Error_Msg, Scanner::Scan, Errutil::Set_Ignore_Errors,
                     Put_Char_To_Outfile, New_EOL_To_Outfile);
