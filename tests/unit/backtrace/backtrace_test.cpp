@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct run_result {
+  std::vector<std::string> lines;
+  int status;
+};
+
+run_result run(const std::string &command) {
+  run_result r;
+  FILE *p = popen((command + " 2>&1").c_str(), "r");
+  EXPECT_NE(p, nullptr);
+  char buf[4096];
+  std::string all;
+  while (p != nullptr && std::fgets(buf, sizeof buf, p) != nullptr)
+    all += buf;
+  int status = p == nullptr ? -1 : pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream in(all);
+  // Under the sanitizers the runtime's own start-up object carries debug
+  // information of a newer format, which the reader reports and leaves out.
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("error|unrecognized DWARF version", 0) != 0)
+      r.lines.push_back(line);
+  return r;
+}
+
+// Line numbers of the "MARK:<name>" comments of a probe source.
+std::map<std::string, int> marks(const std::string &file) {
+  std::map<std::string, int> m;
+  std::ifstream in(std::string(BT_PROBE_SOURCE_DIR) + "/" + file);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++n;
+    auto at = line.find("// MARK:");
+    if (at != std::string::npos)
+      m[line.substr(at + 8)] = n;
+  }
+  return m;
+}
+
+std::string frame(const std::string &function, const std::string &file, int line) {
+  return function + "|" + file + "|" + std::to_string(line);
+}
+
+} // namespace
+
+TEST(Backtrace, InlinedCallsAreReportedAtTheirCallSites) {
+  auto m = marks("inline_probe.cpp");
+  run_result r = run(std::string(BT_INLINE_PROBE) + " inline");
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> expected = {
+      frame("_Z4walki", "inline_probe.cpp", m["walk"]),
+      frame("inner_g", "inline_probe.cpp", m["g"]),
+      frame("middle_f", "inline_probe.cpp", m["f"]),
+      frame("_Z7outer_hi", "inline_probe.cpp", m["h"]),
+      frame("main", "inline_probe.cpp", m["main"]),
+  };
+  EXPECT_EQ(r.lines, expected);
+}
+
+TEST(Backtrace, SkipLeavesOutTheWalkAndTheGivenFrames) {
+  auto m = marks("inline_probe.cpp");
+  run_result r = run(std::string(BT_INLINE_PROBE) + " skip2");
+  ASSERT_EQ(r.status, 0);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines[0], frame("_Z12skip_two_topv", "inline_probe.cpp", m["skip2"]));
+}
+
+TEST(Backtrace, NonzeroCallbackResultEndsTheWalk) {
+  run_result r = run(std::string(BT_INLINE_PROBE) + " stop");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"first|main", "result|7"}));
+}
+
+TEST(Backtrace, UnreadableExecutableIsReportedOnceThenRemembered) {
+  run_result r = run(std::string(BT_INLINE_PROBE) + " unreadable " + BT_PROBE_SOURCE_DIR + "/inline_probe.cpp");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"error|executable file is not ELF|0", "first|0",
+                                               "error|failed to read executable information|-1", "second|0"}));
+}
+
+TEST(Backtrace, SymbolContainingAnAddress) {
+  run_result r = run(std::string(BT_INLINE_PROBE) + " syminfo");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"symbol|_Z4walki|1"}));
+}
