@@ -1,0 +1,79 @@
+#pragma once
+// Translation of one compilation unit of the Ada subset into C, with the
+// facts the library information file records about it.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ruz {
+
+struct With_Clause {
+  std::string Unit; // lower case, dotted
+  bool Limited = false;
+  bool Private = false;
+  bool Elaborate = false;
+  bool Elaborate_All = false;
+  bool Implicit = false; // a parent of a named unit, or of the compiled unit
+};
+
+// One unit of the compilation (the spec and the body are two).
+struct Unit_Summary {
+  std::string Name;
+  bool Is_Body = false;
+  bool Is_Package = false;
+  std::string File;      // simple source file name
+  std::vector<With_Clause> Withs;
+  bool Elaborate_Body = false;
+  bool Pure = false;
+  bool Preelaborate = false;
+  bool No_Elaboration_Code_All = false;
+  bool Has_Elab_Code = false;
+  bool Has_Counter = false;
+  std::vector<std::string> Linker_Options;
+  char Main = 0; // 'P' or 'F' for a main subprogram body
+};
+
+// A source file the compilation read, for the dependency lines.
+struct Source_Read {
+  std::string Path;
+  std::string File;       // simple name
+  std::string Unit_Field; // "unit%s", "unit%b", a subunit name, or empty
+};
+
+// A cross-reference entity: declared in file number File_Index (an index
+// into Sources) at Line/Column, with its references.
+struct Xref_Entity {
+  int File_Index = 0;
+  int Line = 0;
+  int Column = 0;
+  char Kind = 'i';
+  bool Global = false;
+  std::string Name; // as declared
+  struct Ref { int File_Index; int Line; int Column; char Type; };
+  std::vector<Ref> Refs;
+};
+
+struct Translation {
+  bool Ok = false;
+  std::string C_Text;
+  std::vector<Unit_Summary> Units; // body first, then its spec
+  std::vector<Source_Read> Sources;
+  std::vector<Xref_Entity> Xrefs;
+};
+
+struct Source_Lookup {
+  // Path of the source of a unit ("name%s" or "name%b"), or of a subunit
+  // (Subunit true, name dotted), or nothing.
+  std::function<std::optional<std::string>(const std::string &Uname, bool Subunit)> Find;
+};
+
+// Translates the unit Item_Index of the file Path (an index into the
+// file's compilation units). Messages are reported as they are found.
+// With Spec_Check_Only, a spec is checked and summarised without asking
+// for its body to be compiled instead.
+Translation Translate(const std::string &Path, int Unit_Index, const Source_Lookup &Lookup,
+                      bool Predefined, bool Spec_Has_Body_Allowed, int &Errors);
+
+} // namespace Ruz
