@@ -614,12 +614,17 @@ bool Expression(bool Evaluate_It, bool Complemented) {
           if (Evaluation) Current_Result = Index_Of(Symbol1) != No_Symbol;
 
         } else if (Token == Tok_Equal || Token == Tok_Less || Token == Tok_Less_Equal ||
-                   Token == Tok_Greater || Token == Tok_Greater_Equal) {
+                   Token == Tok_Greater || Token == Tok_Greater_Equal ||
+                   Token == Tok_Not_Equal) {
           const Token_Type Relop = Token;
           Scan();
           Change_Reserved_Keyword_To_Symbol();
 
-          if (Token == Tok_Integer_Literal) {
+          if (Relop == Tok_Not_Equal) {
+            // "/=" is no operator of conditions.
+            Error_Msg("literal integer, symbol or literal string expected", Token_Ptr);
+
+          } else if (Token == Tok_Integer_Literal) {
             const Uintp::Uint Lit = Int_Literal_Value;
             const bool Fits = Lit != Uintp::No_Uint && Uintp::UI_Is_In_Int_Range(Lit);
             if (!Fits) {
