@@ -1,6 +1,7 @@
 #include "coverage/pluv_dump.hpp"
 
 #include "config/build_config.hpp"
+#include "coverage/pluv_tool.hpp"
 #include "diag/diagnostic.hpp"
 #include "diag/intl.hpp"
 #include "util/unlocked_streams.hpp"
@@ -463,5 +464,6 @@ int pluv_dump_main(int argc, char **argv)
   }
   while (optind < argc)
     dump_pluv_file(argv[optind++]);
+  pluv_check_stdout();
   return 0;
 }

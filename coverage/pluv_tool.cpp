@@ -9,6 +9,7 @@
 #include "diag/intl.hpp"
 #include "util/argv.hpp"
 #include "util/unlocked_streams.hpp"
+#include "util/xstrerror.hpp"
 #include "util/xmalloc.hpp"
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <ftw.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -170,7 +172,19 @@ int unlink_plvd_file(const char *path, const struct stat *, int, struct FTW *)
   return 0;
 }
 
-void unlink_profile_dir(const char *path) { nftw(path, unlink_plvd_file, 64, FTW_DEPTH | FTW_PHYS); }
+// Links below the directory are not followed; the directory itself is
+// entered even when its name is a link, so that no count file of an
+// earlier run stays there to be merged into.
+void unlink_profile_dir(const char *path)
+{
+  struct stat st;
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::string inside = std::string(path) + "/.";
+    nftw(inside.c_str(), unlink_plvd_file, 64, FTW_DEPTH | FTW_PHYS);
+    return;
+  }
+  nftw(path, unlink_plvd_file, 64, FTW_DEPTH | FTW_PHYS);
+}
 
 int profile_merge(const char *d1, const char *d2, const char *out, int w1, int w2)
 {
@@ -353,6 +367,12 @@ std::filesystem::path resolved(const char *name)
 
 } // namespace
 
+void pluv_check_stdout()
+{
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    fatal_error(UNKNOWN_LOCATION, "cannot write to standard output: %s", xstrerror(errno));
+}
+
 int pluv_scan_int_pair(const char *text, char separator, int *first, int *second)
 {
   const char *p = text;
@@ -429,11 +449,15 @@ int pluv_tool_main(int argc, char **argv)
   if (argc - optind <= 0)
     print_usage(1);
   const char *sub_command = argv[optind];
+  int status;
   if (std::strcmp(sub_command, "merge") == 0)
-    return do_merge(argc - optind, argv + optind);
-  if (std::strcmp(sub_command, "rewrite") == 0)
-    return do_rewrite(argc - optind, argv + optind);
-  if (std::strcmp(sub_command, "overlap") == 0)
-    return do_overlap(argc - optind, argv + optind);
-  print_usage(1);
+    status = do_merge(argc - optind, argv + optind);
+  else if (std::strcmp(sub_command, "rewrite") == 0)
+    status = do_rewrite(argc - optind, argv + optind);
+  else if (std::strcmp(sub_command, "overlap") == 0)
+    status = do_overlap(argc - optind, argv + optind);
+  else
+    print_usage(1);
+  pluv_check_stdout();
+  return status;
 }

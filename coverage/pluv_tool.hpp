@@ -22,6 +22,10 @@ int pluv_output_files(const char *out, pluv_info *list);
 // delete the input's count files, or its output would land in the input.
 void pluv_check_output_dir(const char *out, const std::vector<const char *> &inputs);
 
+// Ends the program with a fatal error when standard output could not be
+// written completely, so that a lost listing is no success.
+void pluv_check_stdout();
+
 // "%d,%d" and "%d/%d" as the C library's formatted scan reads them: the
 // number of integers read (0 to 2); a number out of the int range
 // saturates.
