@@ -311,7 +311,8 @@ void Set_Directory_Names(const std::string &In_Dir, const std::string &Out_Dir) 
   Output_Directory = Out_Dir;
 }
 
-void Recursive_Process(const std::string &In_Dir, const std::string &Out_Dir) {
+// By value: the walk changes Input_Directory and Output_Directory.
+void Recursive_Process(const std::string In_Dir, const std::string Out_Dir) {
   std::vector<std::string> Entries;
   {
     std::error_code EC;
