@@ -9,6 +9,7 @@
 #include "core/debug.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
+#include "core/tree_io.hpp"
 #include "core/widechar.hpp"
 #include "scan/scans.hpp"
 #include "tree/atree.hpp"
@@ -396,6 +397,65 @@ std::string Build_Location_String(Source_Ptr Loc) {
   Namet::Bounded_String Buf(4096);
   Build_Location_String(Buf, Loc);
   return Namet::To_String(Buf);
+}
+
+void Tree_Write() {
+  Source_File.Tree_Write();
+  Instances.Tree_Write();
+  for (Source_File_Index X = 1; X <= Source_File.Last(); ++X) {
+    const Source_File_Record &S = Source_File[X];
+    if (S.Instance != No_Instance_Id) continue;
+    for (Physical_Line_Number L = 1; L <= S.Last_Source_Line; ++L)
+      Tree_Io::Tree_Write_Int(S.Lines_Table[L]);
+    if (S.Num_Sref_Pragmas != 0)
+      for (Physical_Line_Number L = 1; L <= S.Last_Source_Line; ++L)
+        Tree_Io::Tree_Write_Int(S.Logical_Lines_Table[L]);
+    Tree_Io::Tree_Write_Data(S.Source_Text + S.Source_First, S.Source_Last - S.Source_First + 1);
+  }
+}
+
+void Tree_Read() {
+  if (!First_Time_Around) {
+    for (Source_File_Index X = 1; X <= Source_File.Last(); ++X) Free_Entry_Storage(Source_File[X]);
+    Owned_Texts().clear();
+  }
+  Source_File.Tree_Read();
+  Instances.Tree_Read();
+  for (Source_File_Index X = 1; X <= Source_File.Last(); ++X) {
+    Source_File_Record &S = Source_File[X];
+    // The pointers read back name nothing of this process.
+    S.Source_Text = nullptr;
+    S.Lines_Table = nullptr;
+    S.Logical_Lines_Table = nullptr;
+    if (S.Instance == No_Instance_Id) {
+      First_Time_Around = false;
+      const Nat Lines = S.Last_Source_Line;
+      const Nat Sref = S.Num_Sref_Pragmas;
+      S.Num_Sref_Pragmas = 0;
+      Alloc_Line_Tables(S, Lines);
+      for (Physical_Line_Number L = 1; L <= Lines; ++L) S.Lines_Table[L] = Tree_Io::Tree_Read_Int();
+      S.Num_Sref_Pragmas = Sref;
+      if (Sref != 0) {
+        S.Logical_Lines_Table = Reallocate_Array<Logical_Line_Number>(nullptr, Lines + 1);
+        for (Physical_Line_Number L = 1; L <= Lines; ++L)
+          S.Logical_Lines_Table[L] = Tree_Io::Tree_Read_Int();
+      }
+      const Nat Length = S.Source_Last - S.Source_First + 1;
+      if (Length < 1) throw Tree_Io::Tree_Format_Error();
+      char *Block = new char[static_cast<std::size_t>(Length) + 8];
+      Tree_Io::Tree_Read_Data(Block, Length);
+      std::memset(Block + Length, Types::EOF_Char, 8);
+      S.Source_Text = Block - S.Source_First;
+      Adopt_Text(X, Block);
+    } else {
+      if (S.Template < 1 || S.Template >= X) throw Tree_Io::Tree_Format_Error();
+      const Source_File_Record &T = Source_File[S.Template];
+      S.Lines_Table = T.Lines_Table;
+      S.Logical_Lines_Table = T.Logical_Lines_Table;
+      S.Source_Text = T.Source_Text + (T.Source_First - S.Source_First);
+    }
+    Set_Source_File_Index_Table(X);
+  }
 }
 
 void Sloc_Range(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max) {

@@ -137,6 +137,11 @@ void Write_Time_Stamp(Source_File_Index S);
 void Build_Location_String(Namet::Bounded_String &Buf, Source_Ptr Loc);
 std::string Build_Location_String(Source_Ptr Loc);
 
+// Save and restore the whole source table, with texts and line tables,
+// through the tree-file stream.
+void Tree_Write();
+void Tree_Read();
+
 // The smallest and largest non-negative positions in the syntax subtree
 // of N (original nodes visited), starting from the position of N.
 void Sloc_Range(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max);

@@ -9,7 +9,11 @@
 #include "core/opt.hpp"
 #include "core/output.hpp"
 #include "core/debug.hpp"
+#include "core/tree_io.hpp"
 #include "core/widechar.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
 #include "scan/scans.hpp"
 #include "scan/sinput.hpp"
 #include "scan/sinput_c.hpp"
@@ -261,6 +265,39 @@ TEST_F(Sinput_Test, ByteOrderMarks) {
   testing::internal::CaptureStderr();
   EXPECT_THROW(Check("\xFE\xFFxyzw"), Types::Unrecoverable_Error);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "UTF-16 encoding format not recognized\n");
+}
+
+TEST_F(Sinput_Test, TreeFileRoundTrip) {
+  const auto A = Scan_Test::Load_Text("first\nsecond\n");
+  Record_Lines(A);
+  const auto B = Scan_Test::Load_Text("x\ny\nz");
+  Record_Lines(B);
+  const std::string Path = Scan_Test::Temp_Path("tree");
+  const int Out = ::open(Path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  ASSERT_GE(Out, 0);
+  Tree_Io::Tree_Write_Initialize(Out);
+  Sinput::Tree_Write();
+  Tree_Io::Tree_Write_Terminate();
+  ::close(Out);
+
+  Sinput::Initialize();
+  Sinput::First_Time_Around = false;
+  const int In = ::open(Path.c_str(), O_RDONLY);
+  ASSERT_GE(In, 0);
+  Tree_Io::Tree_Read_Initialize(In);
+  Sinput::Tree_Read();
+  Tree_Io::Tree_Read_Terminate();
+  ::close(In);
+  std::remove(Path.c_str());
+
+  EXPECT_EQ(Sinput::Last_Source_File(), 2);
+  EXPECT_EQ(Sinput::Num_Source_Lines(B), 3);
+  const Source_Ptr F = Sinput::Source_First(B);
+  EXPECT_EQ(std::string(Sinput::Source_Text(B) + F, 5), "x\ny\nz");
+  EXPECT_EQ(Sinput::Source_Text(B)[Sinput::Source_Last(B)], Types::EOF_Char);
+  EXPECT_EQ(Sinput::Get_Physical_Line_Number(F + 4), 3);
+  EXPECT_EQ(Sinput::Get_Source_File_Index(Sinput::Source_First(A)), A);
+  EXPECT_FALSE(Sinput::First_Time_Around);
 }
 
 TEST_F(Sinput_Test, SlocRange) {
