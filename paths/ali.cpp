@@ -1235,7 +1235,7 @@ void Reader::Scan_Units() {
       R.First_Arg = First_Arg;
     }
 
-    if (Debug::Debug_Flag_U) {
+    if (Debug::Debug_Flag_U && Namet::Is_Valid_Name(Uname) && Namet::Is_Valid_Name(Sfile)) {
       Output::Write_Str(" ----> reading unit ");
       Output::Write_Int(U);
       Output::Write_Str("  ");
@@ -1255,7 +1255,8 @@ void Reader::Scan_Units() {
           Output::Write_Str("error: unit \"");
           Butil::Write_Unit_Name(Units[Which].Uname);
           Output::Write_Str("\" found in file \"");
-          Namet::Write_Name_Decoded(Units[Which].Sfile);
+          if (Namet::Is_Valid_Name(Units[Which].Sfile))
+            Namet::Write_Name_Decoded(Units[Which].Sfile);
           Output::Write_Char('"');
           Output::Write_Eol();
         }
@@ -1285,7 +1286,9 @@ void Reader::Scan_Units() {
   A.Last_Unit = Units.Last();
   A.Sfile = Units[A.First_Unit].Sfile;
   if (A.First_Unit == A.Last_Unit) {
-    const std::string_view Name = Namet::Name_Spelling(Units[A.First_Unit].Uname);
+    const Unit_Name_Type Uname = Units[A.First_Unit].Uname;
+    const std::string_view Name =
+        Namet::Is_Valid_Name(Uname) ? Namet::Name_Spelling(Uname) : std::string_view();
     Units[A.First_Unit].Utype =
         !Name.empty() && Name.back() == 'b' ? Unit_Type::Is_Body_Only : Unit_Type::Is_Spec_Only;
   } else {
