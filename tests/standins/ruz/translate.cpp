@@ -815,7 +815,7 @@ class Unit_Parser : public Parser {
       } else {
         E->C_Name = E->Name + "_" + std::to_string(++C.Temp_Counter);
       }
-      C.Declare(E, N, File_Index, Type == Ty::Int ? (Is_Constant ? 'I' : 'i') : Type == Ty::Bool ? 'b' : 's');
+      C.Declare(E, N, File_Index, Type == Ty::Int ? 'i' : Type == Ty::Bool ? 'b' : 's');
       if (!Emit) continue;
       if (C.Level > 0) {
         *Local << "  " << C_Type(Type) << ' ' << E->C_Name;
@@ -868,6 +868,7 @@ class Unit_Parser : public Parser {
     if (Tok().Is(".")) {
       ++P;
       Pr.Name += "." + Dotted_Name();
+      Pr.Name_Tok = T[static_cast<std::size_t>(P - 1)];
     }
     if (Accept("(")) {
       do {
@@ -1151,9 +1152,10 @@ class Library_Unit_Parser : public Unit_Parser {
       ++P;
       S.Is_Package = true;
       if (Is_Body) Expect("body");
-      const Token N = Tok();
+      Token N = Tok();
       const std::string Name = Dotted_Name();
       if (Name != S.Name) Error(N, "unit name does not match");
+      N = T[static_cast<std::size_t>(P - 1)]; // the unit's simple name
       if (Tok().Is("renames")) Error(Tok(), "renamings are not supported by this compiler");
       Expect("is");
       if (Tok().Is("new")) Error(Tok(), "generic instantiations are not supported by this compiler");
@@ -1173,6 +1175,9 @@ class Library_Unit_Parser : public Unit_Parser {
       }
       Unit_Entity = E;
       Prefix = Mangle(Name);
+      // Package System is the target's description, read by the tools
+      // line by line; its declarations are outside the subset.
+      if (Name == "system" && Item && Item->Last >= 2) P = Item->Last - 2;
       Scope Own;
       Own.Names = E->Decls;
       C.Scopes.push_back(Own);

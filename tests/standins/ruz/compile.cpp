@@ -1,0 +1,505 @@
+// Compilation of one source: the search paths and naming rules of the
+// command line, the translation to C, the host C compiler, and the
+// library information file. The library information file is written
+// first and the object moved into place after it, each through a
+// temporary file of its own, so that neither is ever seen half-written
+// and a failed compilation leaves neither behind.
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <iostream>
+#include <sstream>
+
+#include "core/opt.hpp"
+#include "driver.hpp"
+#include "os/env.hpp"
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
+#include "os/paths.hpp"
+#include "os/process.hpp"
+#include "os/temp_files.hpp"
+#include "paths/fmap.hpp"
+#include "paths/fname_uf.hpp"
+#include "paths/osint.hpp"
+#include "paths/sfn_scan.hpp"
+#include "scan/ali_util_scanner.hpp"
+#include "scan/scans.hpp"
+#include "scan/sinput_c.hpp"
+#include "translate.hpp"
+
+namespace Ruz {
+
+namespace {
+
+// Temporary files of this run, removed when it ends early.
+std::vector<std::string> Temporaries;
+
+void Remove_Temporaries() {
+  for (const std::string &T : Temporaries) Os::Delete_File(T);
+  Temporaries.clear();
+}
+
+extern "C" void On_Signal(int Sig) {
+  for (const std::string &T : Temporaries) ::unlink(T.c_str());
+  std::signal(Sig, SIG_DFL);
+  std::raise(Sig);
+}
+
+std::string Dir_Of(const std::string &Path) {
+  const std::size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
+}
+
+std::string Simple(const std::string &Path) {
+  const std::size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+std::string Without_Extension(const std::string &Name) {
+  const std::size_t Dot = Name.rfind('.');
+  return Dot == std::string::npos || Dot == 0 ? Name : Name.substr(0, Dot);
+}
+
+// A new temporary file in Dir; its name is recorded for clean-up.
+std::string New_Temporary(const std::string &Dir) {
+  std::string Name;
+  const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Name);
+  if (FD == Os::Invalid_FD) return "";
+  Os::Close(FD);
+  const std::string Path = Dir + Name;
+  Temporaries.push_back(Path);
+  return Path;
+}
+
+std::string Temp_Dir() {
+  const std::string T = Os::Getenv_Or_Empty("TMPDIR");
+  if (!T.empty() && T[0] == '/' && Os::Is_Directory(T.c_str()))
+    return T.back() == '/' ? T : T + "/";
+  return "";
+}
+
+bool Write_File(const std::string &Path, const std::string &Text) {
+  const Os::File_Descriptor FD = Os::Create_File(Path);
+  if (FD == Os::Invalid_FD) return false;
+  const bool Ok = Os::Write(FD, Text.data(), Text.size()) == Text.size();
+  return Os::Close(FD) && Ok;
+}
+
+// Search paths and naming rules, as a compiler sets them up.
+bool Set_Up_Lookup(const Options &O, const std::string &Source) {
+  Osint::Initialize();
+  for (const std::string &D : O.Include_Dirs) Osint::Add_Src_Search_Dir(D);
+  Opt::No_Stdinc = O.No_Stdinc;
+  Opt::Look_In_Primary_Dir = !O.No_Primary_Dir;
+  if (O.RTS) {
+    Opt::RTS_Switch = true;
+    Opt::RTS_Src_Path_Name = Osint::Get_RTS_Search_Dir(*O.RTS, Osint::Search_File_Type::Include);
+    Opt::RTS_Lib_Path_Name = Osint::Get_RTS_Search_Dir(*O.RTS, Osint::Search_File_Type::Objects);
+    if (!Opt::RTS_Src_Path_Name || !Opt::RTS_Lib_Path_Name) {
+      Report("invalid value for --RTS: " + *O.RTS);
+      return false;
+    }
+  }
+  Osint::Add_Default_Search_Dirs();
+  // The source's own directory is the primary directory.
+  if (!Osint::Program_Set) Osint::Set_Program(Osint::Program_Type::Compiler);
+  Osint::Add_File(Source);
+  Osint::Next_Main_File();
+  Fname::UF::Initialize();
+  if (!O.Mapping_File.empty()) Fmap::Initialize(O.Mapping_File);
+  std::vector<std::string> Configs;
+  if (!O.No_Adc && Os::Is_Regular_File("zorv.adc")) Configs.push_back("zorv.adc");
+  for (const std::string &C : O.Config_Files) Configs.push_back(C);
+  for (const std::string &C : Configs) {
+    std::string Text;
+    if (!Os::Read_Whole_File(C, Text)) {
+      Report("cannot read configuration pragmas file " + C);
+      return false;
+    }
+    try {
+      Sfn_Scan::Scan_SFN_Pragmas(
+          Text,
+          [](char Typ, std::string_view U, std::string_view F, int Index) {
+            std::string Unit(U);
+            for (char &Ch : Unit) Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+            Unit += Typ == 's' ? "%s" : "%b";
+            Fname::UF::Set_File_Name(Namet::Name_Find(Unit), Namet::Name_Find(F), Index);
+          },
+          [](std::string_view Pat, char Typ, std::string_view Dot, char Cas) {
+            Fname::UF::Set_File_Name_Pattern(Pat, Typ, Dot,
+                                             Cas == 'u'   ? Casing::Casing_Type::All_Upper_Case
+                                             : Cas == 'm' ? Casing::Casing_Type::Mixed_Case
+                                                          : Casing::Casing_Type::All_Lower_Case);
+          });
+    } catch (const Sfn_Scan::Syntax_Error_In_ZORV_ADC &E) {
+      std::string Msg = E.what();
+      if (Msg.rfind("zorv.adc", 0) == 0 && C != "zorv.adc") Msg = C + Msg.substr(8);
+      std::cerr << Msg << '\n';
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> Find_Source(const std::string &Uname, bool Subunit) {
+  std::string U = Uname;
+  if (Subunit) U += "%b";
+  const Types::File_Name_Type F =
+      Fname::UF::Get_File_Name(Namet::Name_Find(U), Subunit, true);
+  if (F == Types::No_File) return std::nullopt;
+  const Types::File_Name_Type Found = Osint::Find_File(F, Osint::File_Type::Source);
+  if (Found == Types::No_File || Found == Types::Error_File_Name) return std::nullopt;
+  return std::string(Namet::Name_Spelling(Found));
+}
+
+std::string Hex8(Types::Word W) {
+  char Buf[16];
+  std::snprintf(Buf, sizeof Buf, "%08x", W);
+  return Buf;
+}
+
+Types::Word Checksum_Of(const std::string &Path) {
+  const Types::Source_File_Index X = Sinput::C::Load_File(Path);
+  if (X == Types::No_Source_File) return 0xFFFFFFFFu;
+  Ali::Util::Scanner::Initialize_Scanner(X);
+  do {
+    Ali::Util::Scanner::Scan();
+  } while (Scans::Token != Scans::Tok_EOF);
+  return Scans::Checksum;
+}
+
+std::string Stamp_Of(const std::string &Path) {
+  return std::string(Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Path.c_str())).Image());
+}
+
+// The front-end switch normalisation that the build engine repeats when it
+// compares switches: grouped letters are split, other switches that do not
+// change the object are dropped.
+void Normalize(const std::string &S, std::vector<std::string> &Out) {
+  if (S.size() < 2 || S[0] != '-') return;
+  if (S.size() >= 5 && S.compare(1, 4, "zorv") == 0) {
+    std::vector<std::string> R;
+    std::size_t J = 5;
+    auto Digits = [&](std::string Head) {
+      if (J < S.size() && S[J] == '=') ++J;
+      while (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) Head += S[J++];
+      R.push_back(Head);
+    };
+    while (J < S.size()) {
+      const char L = S[J++];
+      const std::string Head = std::string("-zorv") + L;
+      if (std::string("ABCEFHILNPQSUXZabcfghpqrstuvx").find(L) != std::string::npos) {
+        R.push_back(Head);
+      } else if (std::string("DGTjkm").find(L) != std::string::npos) {
+        Digits(Head);
+      } else if (L == 'd') {
+        while (J < S.size()) {
+          const char D = S[J++];
+          if (D == '/' || D == '-') break;
+          if (!std::isalnum(static_cast<unsigned char>(D)) || D == '0') return;
+          R.push_back("-zorvd" + std::string(1, D));
+        }
+      } else if (L == 'e') {
+        if (J >= S.size()) return;
+        const char E = S[J++];
+        if (std::string("ALlEFGSVYu").find(E) != std::string::npos) R.push_back("-zorve" + std::string(1, E));
+        else if (E == 'D') { R.push_back("-zorveD" + S.substr(J)); J = S.size(); }
+        else if (E == 'I' || E == 'i') {
+          std::string T = "-zorve" + std::string(1, E);
+          if (J < S.size() && S[J] == '=') T += S[J++];
+          while (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) T += S[J++];
+          R.push_back(T);
+        } else if (E == 'p') {
+          std::string Rest = S.substr(J);
+          if (!Rest.empty() && Rest[0] == '=') Rest = Rest.substr(1);
+          if (Rest.empty() || S.size() - J == 1) return;
+          R.push_back("-zorvep=" + Rest);
+          J = S.size();
+        } else return;
+      } else if (L == 'i') {
+        if (J >= S.size() || std::string("123458pfnw").find(S[J]) == std::string::npos) return;
+        R.push_back("-zorvi" + std::string(1, S[J++]));
+      } else if (L == 'l') {
+        if (J < S.size() && S[J] == '=') { R.push_back("-zorvl" + S.substr(J)); J = S.size(); }
+        else R.push_back("-zorvl");
+      } else if (L == 'n') {
+        std::string T = "-zorvn";
+        if (J < S.size() && (S[J] == '1' || S[J] == '2')) T += S[J++];
+        R.push_back(T);
+      } else if (L == 'o') {
+        std::string T = "-zorvo";
+        for (int K = 0; K < 2 && J < S.size() && S[J] >= '0' && S[J] <= '3'; ++K) T += S[J++];
+        R.push_back(T);
+      } else if (L == 'R') {
+        std::string T = "-zorvR";
+        if (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) {
+          if (S[J] > '3') return;
+          T += S[J++];
+          if (J < S.size() && S[J] == 's') T += S[J++];
+        }
+        R.push_back(T);
+      } else if (L == 'W') {
+        if (J >= S.size()) continue;
+        if (std::string("huse8b").find(S[J]) == std::string::npos) return;
+        R.push_back("-zorvW" + std::string(1, S[J++]));
+      } else if (L == 'V' || L == 'w' || L == 'y') {
+        if (J >= S.size()) {
+          if (L == 'y') R.push_back("-zorvy");
+          else return;
+        }
+        while (J < S.size()) {
+          if (S[J] == '.' && J + 1 < S.size()) {
+            R.push_back(Head + "." + S[J + 1]);
+            J += 2;
+          } else if (L == 'y' && S[J] == 'M') {
+            std::string T = "-zorvyM";
+            ++J;
+            while (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) T += S[J++];
+            if (T.size() == 7) return;
+            R.push_back(T);
+          } else {
+            R.push_back(Head + S[J++]);
+          }
+        }
+      } else if ((L == '0' || L == '9') && J + 1 == S.size() && S[J] == '5') {
+        R.push_back(Head + "5"); ++J;
+      } else if (L == '1' && J + 1 == S.size() && S[J] == '2') {
+        R.push_back("-zorv12"); ++J;
+      } else if (L == '8' && J + 1 == S.size() && S[J] == '3') {
+        R.push_back("-zorv83"); ++J;
+      } else if (L == '2' && J + 3 == S.size() && (S.substr(J) == "005" || S.substr(J) == "012")) {
+        R.push_back("-zorv2" + S.substr(J)); J = S.size();
+      } else {
+        return;
+      }
+    }
+    Out.insert(Out.end(), R.begin(), R.end());
+    return;
+  }
+  if (S == "-pg" || S == "-p") Out.push_back("-p");
+  else if (S == "-Wall") { Out.push_back("-zorvwa"); Out.push_back("-Wall"); }
+  else if (S == "-k8") Out.push_back("-zorvk8");
+  else if (S == "-w") { Out.push_back("-zorvws"); Out.push_back("-w"); }
+  else if (S.size() > 6 && S.rfind("--RTS=", 0) == 0) {
+    Out.push_back(S);
+    if (S == "--RTS=mtp") Out.push_back("-mrtp");
+  } else if (S == "-fstack-check") Out.push_back("-fstack-check=specific");
+  else if (std::string("OWdfgmw").find(S[1]) != std::string::npos) Out.push_back(S);
+}
+
+// A linker option as the library information file writes it.
+std::string Quoted_Option(const std::string &S) {
+  std::string R = "\"";
+  for (unsigned char C : S) {
+    if (C == '"') R += "\"\"";
+    else if (C < 0x20 || C > 0x7E) {
+      char Buf[8];
+      std::snprintf(Buf, sizeof Buf, "{%02X}", C);
+      R += Buf;
+    } else R += static_cast<char>(C);
+  }
+  return R + "\"";
+}
+
+} // namespace
+
+// The library information file of a translation.
+std::string Ali_Text(const Options &O, const Translation &T, bool No_Object) {
+  std::ostringstream A;
+  A << "V \"ZORV Lib v7\"\n";
+  if (!No_Object && T.Units.front().Main)
+    A << "M " << T.Units.front().Main << " W=b\n";
+  std::vector<std::string> Switches;
+  for (const std::string &S : O.Recorded) Normalize(S, Switches);
+  for (const std::string &S : Switches) A << "A " << S << '\n';
+  A << (No_Object ? "P NO\n" : "P\n");
+  A << "RN\n";
+  // Sorted dependency lines; the cross-reference sections number them.
+  std::vector<Source_Read> Deps = T.Sources;
+  std::vector<int> Order(Deps.size());
+  for (std::size_t J = 0; J < Order.size(); ++J) Order[J] = static_cast<int>(J);
+  std::sort(Order.begin(), Order.end(), [&](int X, int Y) {
+    return Deps[static_cast<std::size_t>(X)].File < Deps[static_cast<std::size_t>(Y)].File;
+  });
+  std::vector<int> Number(Deps.size());
+  for (std::size_t J = 0; J < Order.size(); ++J) Number[static_cast<std::size_t>(Order[J])] = static_cast<int>(J) + 1;
+  std::string Version;
+  for (const Unit_Summary &U : T.Units) {
+    std::string Path;
+    for (const Source_Read &S : T.Sources)
+      if (S.Unit_Field == U.Name + (U.Is_Body ? "%b" : "%s")) Path = S.Path;
+    A << "U " << U.Name << (U.Is_Body ? "%b " : "%s ") << U.File << ' ' << Hex8(Checksum_Of(Path));
+    if (!U.Is_Body && U.Elaborate_Body) A << " EB";
+    if (U.Has_Counter) A << " EE";
+    if (!U.Has_Elab_Code) A << " NE";
+    A << (U.Is_Package ? " PK" : " SU");
+    if (U.Preelaborate) A << " PR";
+    if (U.Pure) A << " PU";
+    A << '\n';
+    std::vector<std::string> Done;
+    for (const With_Clause &W : U.Withs) {
+      if (std::find(Done.begin(), Done.end(), W.Unit) != Done.end()) continue;
+      Done.push_back(W.Unit);
+      bool Elab = false, Elab_All = false;
+      for (const With_Clause &V : U.Withs)
+        if (V.Unit == W.Unit) {
+          Elab |= V.Elaborate;
+          Elab_All |= V.Elaborate_All;
+        }
+      std::optional<std::string> Body = Find_Source(W.Unit + "%b", false);
+      std::optional<std::string> Spec = Find_Source(W.Unit + "%s", false);
+      const std::string Kind = Spec ? "%s" : "%b";
+      A << (W.Limited ? "Y " : "W ") << W.Unit << Kind;
+      const std::optional<std::string> &Src = Body ? Body : Spec;
+      if (Src) A << ' ' << Simple(*Src) << ' ' << Without_Extension(Simple(*Src)) << ".ali";
+      if (Src && Elab) A << " E";
+      if (Src && Elab_All) A << " EA";
+      A << '\n';
+    }
+    for (const std::string &L : U.Linker_Options) A << "L " << Quoted_Option(L) << '\n';
+  }
+  for (int J : Order) {
+    const Source_Read &S = Deps[static_cast<std::size_t>(J)];
+    A << "D " << S.File << ' ' << Stamp_Of(S.Path) << ' ' << Hex8(Checksum_Of(S.Path));
+    if (!S.Unit_Field.empty()) A << ' ' << S.Unit_Field;
+    A << '\n';
+  }
+  // Cross-reference sections, by file of declaration.
+  for (int J : Order) {
+    bool Header = false;
+    for (const Xref_Entity &X : T.Xrefs) {
+      if (X.File_Index != J) continue;
+      if (!Header) {
+        A << "X " << Number[static_cast<std::size_t>(J)] << ' ' << Deps[static_cast<std::size_t>(J)].File << '\n';
+        Header = true;
+      }
+      A << X.Line << X.Kind << X.Column << (X.Global ? '*' : ' ') << X.Name;
+      int Current = J;
+      for (const Xref_Entity::Ref &R : X.Refs) {
+        A << ' ';
+        if (R.File_Index != Current) {
+          A << Number[static_cast<std::size_t>(R.File_Index)] << '|';
+          Current = R.File_Index;
+        }
+        A << R.Line << R.Type << R.Column;
+      }
+      A << '\n';
+    }
+  }
+  return A.str();
+}
+
+// The library information of a compiled bound main program.
+std::string Ali_Text_For_Bound(const Options &O, const std::string &Unit, const std::string &File,
+                               const std::string &Path) {
+  std::ostringstream A;
+  A << "V \"ZORV Lib v7\"\n";
+  std::vector<std::string> Switches;
+  for (const std::string &S : O.Recorded) Normalize(S, Switches);
+  for (const std::string &S : Switches) A << "A " << S << '\n';
+  A << "P\nRN\n";
+  const std::string Sum = Hex8(Checksum_Of(Path));
+  A << "U " << Unit << "%b " << File << ' ' << Sum << " NE PK\n";
+  A << "D " << File << ' ' << Stamp_Of(Path) << ' ' << Sum << ' ' << Unit << "%b\n";
+  return A.str();
+}
+
+int Link(const Options &O) {
+  std::vector<std::string> Argv{C_Compiler()};
+  for (const std::string &A : O.Link_Args) {
+    if (A == "-static-libruz" || A == "-shared-libruz" || A.rfind("-zorv", 0) == 0 ||
+        A.rfind("--RTS=", 0) == 0)
+      continue;
+    Argv.push_back(A);
+  }
+  Os::Process_Options PO;
+  PO.Search_Path = true;
+  const Os::Run_Result R = Os::Run_Process(Argv[0], Argv, PO);
+  if (!R.Start) {
+    Report("cannot run the linker " + Argv[0]);
+    return 1;
+  }
+  return R.Wait.Status.Success() ? 0 : 1;
+}
+
+int Compile_Source(const Options &O, const std::string &Source) {
+  std::signal(SIGINT, On_Signal);
+  std::signal(SIGTERM, On_Signal);
+  if (!Os::Is_Regular_File(Source.c_str())) {
+    Report(Source + ": No such file or directory");
+    return 1;
+  }
+  // Output names.
+  std::string Obj = O.Output;
+  if (Obj.empty()) {
+    std::string Base = Without_Extension(Simple(Source));
+    if (O.Unit_Index > 0) Base += "~" + std::to_string(O.Unit_Index);
+    Obj = Base + ".o";
+  }
+  const std::string Ali = Without_Extension(Obj) + ".ali";
+  const std::string Out_Dir = Dir_Of(Obj);
+  const bool Write_Output = !O.Syntax_Only;
+  if (Write_Output) {
+    // A stale pair must never pass for the result of this run.
+    Os::Delete_File(Ali);
+    if (!O.Semantics_Only) Os::Delete_File(Obj);
+  }
+  if (!Set_Up_Lookup(O, Source)) return 1;
+  Source_Lookup Lookup;
+  Lookup.Find = Find_Source;
+  int Errors = 0;
+  const Translation T =
+      Translate(Source, O.Unit_Index, Lookup, O.Predefined, O.Semantics_Only || O.Syntax_Only, Errors);
+  if (!T.Ok || Errors > 0) {
+    Remove_Temporaries();
+    return 1;
+  }
+  if (!Write_Output) return 0;
+  std::string Obj_Temp;
+  if (!O.Semantics_Only) {
+    const std::string C_File = New_Temporary(Temp_Dir());
+    Obj_Temp = New_Temporary(Out_Dir);
+    if (C_File.empty() || Obj_Temp.empty() || !Write_File(C_File, T.C_Text)) {
+      Report("cannot write temporary files");
+      Remove_Temporaries();
+      return 1;
+    }
+    std::vector<std::string> Argv{C_Compiler(), "-c", "-w", "-fno-strict-aliasing"};
+    for (const std::string &S : O.CC_Switches) Argv.push_back(S);
+    Argv.insert(Argv.end(), {"-x", "c", C_File, "-o", Obj_Temp});
+    Os::Process_Options PO;
+    PO.Search_Path = true;
+    const Os::Run_Result R = Os::Run_Process(Argv[0], Argv, PO);
+    Os::Delete_File(C_File);
+    if (!R.Start || !R.Wait.Status.Success()) {
+      Report(R.Start ? "code generation failed for " + Source
+                     : "cannot run the C compiler " + Argv[0]);
+      Remove_Temporaries();
+      return 1;
+    }
+  }
+  const std::string Ali_Temp = New_Temporary(Out_Dir);
+  if (Ali_Temp.empty() || !Write_File(Ali_Temp, Ali_Text(O, T, O.Semantics_Only)) ||
+      !Os::Rename_File(Ali_Temp, Ali)) {
+    Report("cannot write " + Ali);
+    Remove_Temporaries();
+    return 1;
+  }
+  if (!O.Semantics_Only) {
+    if (!Os::Rename_File(Obj_Temp, Obj)) {
+      Report("cannot write " + Obj);
+      Os::Delete_File(Ali);
+      Remove_Temporaries();
+      return 1;
+    }
+    // The object must not be older than its library information file.
+    ::utimensat(AT_FDCWD, Obj.c_str(), nullptr, 0);
+  }
+  Temporaries.clear();
+  return 0;
+}
+
+} // namespace Ruz
