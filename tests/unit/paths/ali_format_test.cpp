@@ -54,6 +54,7 @@ TEST(AliFormat, BrokenFiles) {
       {"number out of range", V + "P\nRN\nRR MAX_TASKS=2147483648\n" + Good_Tail, false, false},
       {"no unit line", V + "P\n" + Rpos + "D a.adb 20200101000000 0123abcd\n", false, false},
       {"truncated unit line", V + "P\n" + Rpos + "U a%b", false, true},
+      {"unit line without names", V + "P\n" + Rpos + "U \n", false, true},
       {"bad unit attribute", V + "P\n" + Rpos + "U a%b a.adb ZZ\n", false, true},
       {"bad with attribute", V + "P\n" + Rpos + "U a%b a.adb\nW b%s b.ads b.ali XX\n", false,
        false},
