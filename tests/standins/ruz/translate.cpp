@@ -709,7 +709,7 @@ class Unit_Parser : public Parser {
     } else if (N == "import" || N == "export") {
       if (Args.size() < 2) Error(Name_Tok, "pragma " + Name_Tok.Text + " needs a convention and an entity");
       Entity *E = Lookup_Direct(Args[1].Lower);
-      if (!E || E->Foreign) Error(Args[1], "\"" + Args[1].Text + "\" is not declared in this unit");
+      if (!E || (E->Foreign && Emit)) Error(Args[1], "\"" + Args[1].Text + "\" is not declared in this unit");
       std::string Ext = E->Name;
       if (Args.size() >= 3 && Args[2].Kind == Tok::String) Ext = Args[2].Text;
       if (Args[0].Lower == "ada" && Args.size() < 3) Ext = E->C_Name;
@@ -1095,7 +1095,7 @@ class Library_Unit_Parser : public Unit_Parser {
               With_Clause Parent;
               Parent.Unit = Name.substr(0, Dot);
               Parent.Implicit = true;
-              S.Withs.push_back(Parent);
+              if (Parent.Unit != S.Name) S.Withs.push_back(Parent);
             }
           }
         } while (Accept(","));
