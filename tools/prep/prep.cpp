@@ -269,6 +269,18 @@ bool Skip_Rest_Of_Line(bool Dollar) {
   return false;
 }
 
+// After a line end, Scan_Ptr stands on the first character of the next line
+// that is not a blank or a tab.  When that line can be neither a
+// preprocessor line nor hold a symbol to replace (or is deleted anyway),
+// moves the scanner onto its line end and scans it.
+bool Skip_Plain_Line() {
+  const char C = Sinput::Source[Scan_Ptr];
+  if (C == '#' || C == '$' || C == '\f' || C == '\v' || C == '\n' || C == '\r' ||
+      C == Types::EOF_Char)
+    return false;
+  return Skip_Rest_Of_Line(!Deleting());
+}
+
 // Checks the end of a preprocessor line.
 void Check_End_Of_Pp_Line() {
   if (Token != Tok_End_Of_Line && Token != Tok_EOF) {
@@ -880,12 +892,18 @@ void Preprocess() {
                   "a preprocessed line must end at a line end");
     Output_Line(Start_Of_Processing, Token_Ptr - 1);
 
-    if (Token == Tok_End_Of_Line) {
+    // The next line: its first token, unless the line is plain text, which
+    // is written out at once (and so are the plain lines after it).
+    while (Token == Tok_End_Of_Line) {
       const char *S = Sinput::Source;
       Start_Of_Processing = Token_Ptr + ((S[Token_Ptr] == '\r' && S[Token_Ptr + 1] == '\n') ? 2 : 1);
       Set_Ignore_Errors(true);
-      Scan();
+      const bool Plain = Skip_Plain_Line();
+      if (!Plain) Scan();
       Set_Ignore_Errors(false);
+      if (!Plain) break;
+      Preprocessor_Line = false;
+      Output_Line(Start_Of_Processing, Token_Ptr - 1);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,7 +24,6 @@
 #include "os/command_line.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
-#include "os/temp_files.hpp"
 #include "paths/osint.hpp"
 #include "paths/switch.hpp"
 #include "scan/err_vars.hpp"
@@ -105,24 +105,56 @@ bool File_Id(const std::string &Name, std::pair<dev_t, ino_t> &Id, mode_t *Mode 
   return true;
 }
 
+// What is known of the target of an output before it is written.
+struct Target_Facts {
+  bool Exists = false;
+  bool Regular = false;
+  std::pair<dev_t, ino_t> Id{};
+  mode_t Mode = 0;
+  bool Link = false;
+};
+
+Target_Facts Look_At_Target(const std::string &Name) {
+  Target_Facts F;
+  struct stat St;
+  if (::lstat(Name.c_str(), &St) != 0) return F;
+  if (S_ISLNK(St.st_mode)) {
+    F.Link = true;
+    if (::stat(Name.c_str(), &St) != 0) return F;
+  }
+  F.Exists = true;
+  F.Regular = S_ISREG(St.st_mode);
+  F.Id = {St.st_dev, St.st_ino};
+  F.Mode = St.st_mode & 07777;
+  return F;
+}
+
+// A new file beside the target, under a name of this process's own.
+Os::File_Descriptor Create_Temp_Beside(const std::string &Dir, unsigned Mode, std::string &Name) {
+  static unsigned long Counter = 0;
+  static const std::string Prefix = "ZORV-PREP-" + std::to_string(::getpid()) + "-";
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    Name = Dir + Prefix + std::to_string(++Counter) + ".TMP";
+    const Os::File_Descriptor FD = Os::Create_New_File(Name, Mode);
+    if (FD != Os::Invalid_FD || errno != EEXIST) return FD;
+  }
+  return Os::Invalid_FD;
+}
+
 // Opens a new output file for Name: a temporary file in the directory of
 // the file Name finally designates.  False when it cannot be created.
-bool Create_Outfile(const std::string &Name, bool &Target_Existed) {
+bool Create_Outfile(const std::string &Name, const Target_Facts &Target) {
   Outfile_State &O = Text_Outfile;
-  struct stat St;
-  Target_Existed = ::stat(Name.c_str(), &St) == 0;
-  if (Target_Existed && !S_ISREG(St.st_mode)) return false;
-  struct stat Lst;
-  O.Target = (::lstat(Name.c_str(), &Lst) == 0 && S_ISLNK(Lst.st_mode))
-                 ? Os::Normalize_Pathname(Name, "", true)
-                 : Name;
-  std::string Simple;
+  if (Target.Exists && !Target.Regular) return false;
+  O.Target = Target.Link ? Os::Normalize_Pathname(Name, "", true) : Name;
   const std::string Dir = Os::Dir_Name_Of(O.Target);
-  O.FD = Os::Create_Temp_File(Dir, Simple);
-  if (O.FD == Os::Invalid_FD) return false;
-  O.Temp_Name = Dir + Simple;
-  const mode_t Mode = Target_Existed ? (St.st_mode & 07777) : (0666 & ~File_Creation_Mask);
-  ::fchmod(O.FD, Mode);
+  O.FD = Create_Temp_Beside(Dir, 0666, O.Temp_Name);
+  if (O.FD == Os::Invalid_FD) {
+    O.Temp_Name.clear();
+    return false;
+  }
+  // A replaced file keeps its permissions.
+  if (Target.Exists && Target.Mode != (0666 & ~File_Creation_Mask)) ::fchmod(O.FD, Target.Mode);
   O.Buffer.resize(1 << 18);
   O.Used = 0;
   O.Write_Failed = false;
@@ -249,16 +281,22 @@ void Scan_Command_Line() {
 std::set<std::pair<dev_t, ino_t>> Output_Directories;
 std::vector<std::pair<dev_t, ino_t>> Walk_Stack;
 
-void Process_One_File() {
+// Preprocesses Infile_Name into Outfile_Name; In_Id is the input's identity
+// when the caller knows it already.
+void Process_One_File(const std::pair<dev_t, ino_t> *In_Id = nullptr) {
   const std::string &In = Infile_Name;
   const std::string &Out = Outfile_Name;
 
-  std::pair<dev_t, ino_t> In_Id, Out_Id;
-  if (File_Id(In, In_Id) && File_Id(Out, Out_Id) && In_Id == Out_Id)
-    Fail("output file " + Quoted(Out) + " is the input file");
+  const Target_Facts Target = Look_At_Target(Out);
+  if (Target.Exists) {
+    std::pair<dev_t, ino_t> Id;
+    if (In_Id == nullptr && File_Id(In, Id)) In_Id = &Id;
+    if (In_Id != nullptr && *In_Id == Target.Id)
+      Fail("output file " + Quoted(Out) + " is the input file");
+  }
 
-  bool Target_Existed = false;
-  if (!Create_Outfile(Out, Target_Existed)) Fail_Output("unable to create output file " + Quoted(Out));
+  const bool Target_Existed = Target.Exists;
+  if (!Create_Outfile(Out, Target)) Fail_Output("unable to create output file " + Quoted(Out));
 
   // Each file gets the text space afresh: nothing of the previous file is
   // needed any longer.
@@ -342,7 +380,7 @@ void Recursive_Process(const std::string In_Dir, const std::string Out_Dir) {
       Infile_Name = Entry;
       Outfile_Name = Preprocess_Infile_Name();
       Infile_Name = Input;
-      Process_One_File();
+      Process_One_File(&Id);
     } else if (S_ISDIR(Mode)) {
       if (Output_Directories.count(Id) != 0) continue;
       bool On_Stack = false;
