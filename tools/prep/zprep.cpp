@@ -28,6 +28,7 @@
 #include "paths/switch.hpp"
 #include "scan/err_vars.hpp"
 #include "scan/errutil.hpp"
+#include "scan/scans.hpp"
 #include "scan/sinput.hpp"
 #include "scan/sinput_c.hpp"
 #include "tools/prep/prep.hpp"
@@ -329,8 +330,12 @@ void Process_One_File(const std::pair<dev_t, ino_t> *In_Id = nullptr) {
   try {
     Prep::Preprocess();
   } catch (const Types::Unrecoverable_Error &) {
+    // The scanner stops at a line longer than any source line may be.
     Remove_Pending_Output();
     Errutil::Finalize("input");
+    if (Scans::Scan_Ptr - Scans::Current_Line_Start > 32766)
+      Fail("line " + std::to_string(Sinput::Get_Physical_Line_Number(Scans::Current_Line_Start)) +
+           " of input file " + Quoted(In) + " is longer than 32766 characters");
     Fail("input file " + Quoted(In) + " cannot be preprocessed");
   }
 
