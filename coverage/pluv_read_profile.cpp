@@ -52,6 +52,11 @@ const tag_format_t *lookup_tag(pluv_unsigned_t tag)
 bool verbose = false;
 
 pluv_info *pluv_info_head;
+// Every object read, so that the records, which live until the program
+// ends, stay reachable however the lists are relinked. Plain storage,
+// never destroyed, as the records themselves.
+pluv_info **all_objects;
+std::size_t all_objects_count, all_objects_room;
 pluv_info *curr_pluv_info;
 pluv_fn_info *curr_fn_info;
 pluv_unsigned_t num_fn_info;
@@ -157,6 +162,12 @@ void read_plvd_finalize()
   pluv_close();
   info->next = pluv_info_head;
   pluv_info_head = info;
+  if (all_objects_count == all_objects_room) {
+    all_objects_room = all_objects_room != 0 ? 2 * all_objects_room : 64;
+    all_objects = static_cast<pluv_info **>(
+        xrealloc(all_objects, all_objects_room * sizeof(pluv_info *)));
+  }
+  all_objects[all_objects_count++] = info;
 }
 
 void read_plvd_file(const char *filename)
