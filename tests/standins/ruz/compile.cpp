@@ -351,10 +351,14 @@ std::string Ali_Text(const Options &O, const Translation &T, bool No_Object) {
         }
       std::optional<std::string> Body = Find_Source(W.Unit + "%b", false);
       std::optional<std::string> Spec = Find_Source(W.Unit + "%s", false);
-      const std::string Kind = Spec ? "%s" : "%b";
+      const std::string Kind = Body && !Spec ? "%b" : "%s";
       A << (W.Limited ? "Y " : "W ") << W.Unit << Kind;
       const std::optional<std::string> &Src = Body ? Body : Spec;
-      if (Src) A << ' ' << Simple(*Src) << ' ' << Without_Extension(Simple(*Src)) << ".ali";
+      if (Src) {
+        const Types::Nat Index = Fname::UF::Get_Unit_Index(Namet::Name_Find(W.Unit + (Body ? "%b" : "%s")));
+        A << ' ' << Simple(*Src) << ' ' << Without_Extension(Simple(*Src))
+          << (Index > 0 ? "~" + std::to_string(Index) : std::string()) << ".ali";
+      }
       if (Src && Elab) A << " E";
       if (Src && Elab_All) A << " EA";
       A << '\n';

@@ -1356,6 +1356,12 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
     }
     Item = Units[0];
   }
+  if (Item->Is_Generic) {
+    const Token &At = F.Tokens[static_cast<std::size_t>(Item->First)];
+    Report_At(Shown, At.Line, At.Column, "generic units are not supported by this compiler");
+    ++Errors;
+    return R;
+  }
   if (Item->Is_Subunit) {
     Report("cannot compile subunit \"" + Item->Name + "\" by itself, compile its parent \"" +
            Item->Parent + "\" instead");

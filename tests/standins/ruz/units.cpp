@@ -191,6 +191,7 @@ struct Splitter {
         I = After + 1;
       }
       if (At(I).Is("generic")) {
+        Item.Is_Generic = true;
         ++I;
         while (At(I).Kind != Tok::End_Of_File &&
                !((At(I).Is("package") || At(I).Is("procedure") || At(I).Is("function")) &&

@@ -16,6 +16,7 @@ struct File_Item {
   bool Is_Config = false;  // a run of configuration pragmas
   bool Is_Body = false;
   bool Is_Subunit = false;
+  bool Is_Generic = false;
   std::string Name;        // lower case, dotted; for a subunit the full name
   std::string Parent;      // for a subunit: the parent unit's name
   int First = 0;           // index of its first token
