@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <utility>
 
 #include "core/output.hpp"
 #include "core/zorvvsn.hpp"
@@ -42,34 +44,29 @@ std::string Image(long long N) {
 }
 
 // The identity of an existing file, to tell whether two names reach it.
-struct File_Identity {
-  dev_t Dev = 0;
-  ino_t Ino = 0;
-  bool Exists = false;
-};
+using File_Identity = std::pair<dev_t, ino_t>;
 
-File_Identity Identity_Of(const std::string &Name) {
-  File_Identity Id;
+std::optional<File_Identity> Identity_Of(const std::string &Name) {
   struct stat St;
-  if (::stat(Name.c_str(), &St) == 0) {
-    Id.Dev = St.st_dev;
-    Id.Ino = St.st_ino;
-    Id.Exists = true;
-  }
-  return Id;
+  if (::stat(Name.c_str(), &St) != 0)
+    return std::nullopt;
+  return File_Identity{St.st_dev, St.st_ino};
 }
+
+// The identities of the inputs, taken at the first question.
+std::set<File_Identity> Input_Identities;
+bool Input_Identities_Known = false;
 
 // Whether Name reaches the same file as one of the inputs.
 bool Is_Input_File(const std::string &Name) {
-  const File_Identity Id = Identity_Of(Name);
-  if (!Id.Exists)
-    return false;
-  for (File_Num J = 1; J <= File.Last(); ++J) {
-    const File_Identity In = Identity_Of(File[J].Name);
-    if (In.Exists && In.Dev == Id.Dev && In.Ino == Id.Ino)
-      return true;
+  if (!Input_Identities_Known) {
+    for (File_Num J = 1; J <= File.Last(); ++J)
+      if (std::optional<File_Identity> Id = Identity_Of(File[J].Name))
+        Input_Identities.insert(*Id);
+    Input_Identities_Known = true;
   }
-  return false;
+  const std::optional<File_Identity> Id = Identity_Of(Name);
+  return Id && Input_Identities.contains(*Id);
 }
 
 // Sets the modification time of the named file (its access time is kept).
@@ -161,6 +158,8 @@ void Initialize() {
   Sorted_Units.Init();
   Warning_Count = 0;
   Exit_Status = 0;
+  Input_Identities.clear();
+  Input_Identities_Known = false;
 }
 
 void Usage() {
