@@ -204,6 +204,12 @@ TEST_F(AliReader, VersionReferencesAndDependencies) {
   EXPECT_TRUE(Sdep[4].Dummy_Entry);
   EXPECT_EQ(Sdep[5].Stamp.Image(), "19951231235959");
   EXPECT_EQ(Name(Sdep[6].Sfile), "q\"x.ads");
+
+  // A two-character field is a subunit name even when it ends in '%'.
+  const ALI_Id Short = Scan("V \"v\"\nP\nRN\nU a%b a.adb\nD a.adb 20200101000000 0123abcd a%\n");
+  ASSERT_NE(Short, No_ALI_Id);
+  EXPECT_EQ(Name(Sdep[ALIs[Short].First_Sdep].Subunit_Name), "a%");
+  EXPECT_EQ(Sdep[ALIs[Short].First_Sdep].Unit_Name, Types::No_Name);
 }
 
 TEST_F(AliReader, ReadingModes) {
