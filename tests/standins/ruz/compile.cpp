@@ -371,11 +371,20 @@ std::string Ali_Text(const Options &O, const Translation &T, bool No_Object) {
     if (!S.Unit_Field.empty()) A << ' ' << S.Unit_Field;
     A << '\n';
   }
-  // Cross-reference sections, by file of declaration.
+  // Cross-reference sections, by file of declaration: every entity of the
+  // compiled sources, and those of other units that they reference.
+  std::vector<bool> Own(Deps.size(), false);
+  for (std::size_t J = 0; J < Deps.size(); ++J) {
+    const std::string &F = Deps[J].Unit_Field;
+    Own[J] = F.find('%') == std::string::npos;
+    for (const Unit_Summary &U : T.Units)
+      if (F == U.Name + (U.Is_Body ? "%b" : "%s")) Own[J] = true;
+  }
   for (int J : Order) {
     bool Header = false;
     for (const Xref_Entity &X : T.Xrefs) {
       if (X.File_Index != J) continue;
+      if (!Own[static_cast<std::size_t>(J)] && X.Refs.empty()) continue;
       if (!Header) {
         A << "X " << Number[static_cast<std::size_t>(J)] << ' ' << Deps[static_cast<std::size_t>(J)].File << '\n';
         Header = true;
