@@ -28,7 +28,7 @@ run_result run(const std::string &command) {
   // Under the sanitizers the runtime's own start-up object carries debug
   // information of a newer format, which the reader reports and leaves out.
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("error|unrecognized DWARF version", 0) != 0)
+    if (line.rfind("error|unrecognized DWARF version", 0) != 0 && line.rfind("unrecognized DWARF version", 0) != 0)
       r.lines.push_back(line);
   return r;
 }
@@ -92,4 +92,24 @@ TEST(Backtrace, SymbolContainingAnAddress) {
   run_result r = run(std::string(BT_INLINE_PROBE) + " syminfo");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.lines, (std::vector<std::string>{"symbol|_Z4walki|1"}));
+}
+
+TEST(Backtrace, InternalErrorReportShowsDemangledFramesUpToMain) {
+  auto m = marks("ice_probe.cpp");
+  run_result r = run(BT_ICE_PROBE);
+  EXPECT_EQ(r.status, 4);
+  ASSERT_EQ(r.lines.size(), 9u);
+  EXPECT_EQ(r.lines[0], "bt_ice_probe: internal compiler error: in check_positive, at "
+                        "tests/unit/backtrace/probes/ice_probe.cpp:" +
+                            std::to_string(m["abort"]));
+  std::string source = std::string(BT_PROBE_SOURCE_DIR) + "/ice_probe.cpp:";
+  EXPECT_EQ(r.lines[1].substr(0, 2), "0x");
+  EXPECT_EQ(r.lines[1].substr(r.lines[1].find(' ') + 1), "void probe::checker::check_positive<int>(int)");
+  EXPECT_EQ(r.lines[2], "\t" + source + std::to_string(m["abort"]));
+  EXPECT_EQ(r.lines[3].substr(r.lines[3].find(' ') + 1), "probe::validate(int)");
+  EXPECT_EQ(r.lines[4], "\t" + source + std::to_string(m["validate"]));
+  EXPECT_EQ(r.lines[5], "Please submit a full bug report,");
+  EXPECT_EQ(r.lines[6], "with preprocessed source if appropriate.");
+  EXPECT_EQ(r.lines[7], "Please include the complete backtrace with any bug report.");
+  EXPECT_EQ(r.lines[8].rfind("See ", 0), 0u);
 }
