@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -174,6 +175,15 @@ void Close_Outfile(const std::string &Shown_Name) {
   O.Temp_Name.clear();
 }
 
+// After the scanner gave up on the file described by What: it stops at a
+// line longer than any source line may be.
+[[noreturn]] void Fail_Unrecoverable(const std::string &What) {
+  if (Scans::Scan_Ptr - Scans::Current_Line_Start > 32766)
+    Fail("line " + std::to_string(Sinput::Get_Physical_Line_Number(Scans::Current_Line_Start)) +
+         " of " + What + " is longer than 32766 characters");
+  Fail(What + " cannot be preprocessed");
+}
+
 // ---------------------------------------------------------------------------
 // Command line
 
@@ -330,13 +340,9 @@ void Process_One_File(const std::pair<dev_t, ino_t> *In_Id = nullptr) {
   try {
     Prep::Preprocess();
   } catch (const Types::Unrecoverable_Error &) {
-    // The scanner stops at a line longer than any source line may be.
     Remove_Pending_Output();
     Errutil::Finalize("input");
-    if (Scans::Scan_Ptr - Scans::Current_Line_Start > 32766)
-      Fail("line " + std::to_string(Sinput::Get_Physical_Line_Number(Scans::Current_Line_Start)) +
-           " of input file " + Quoted(In) + " is longer than 32766 characters");
-    Fail("input file " + Quoted(In) + " cannot be preprocessed");
+    Fail_Unrecoverable("input file " + Quoted(In));
   }
 
   if (Opt::Verbose_Mode && Atree::Total_Errors_Detected == 0) Errutil::Finalize("input");
@@ -439,7 +445,12 @@ void Read_Definition_File() {
 
   const bool Saved_Replace_In_Comments = Opt::Replace_In_Comments;
   Opt::Replace_In_Comments = false;
-  Prep::Parse_Def_File();
+  try {
+    Prep::Parse_Def_File();
+  } catch (const Types::Unrecoverable_Error &) {
+    Errutil::Finalize("definition");
+    Fail_Unrecoverable("definition file " + Quoted(Deffile_Name));
+  }
   Opt::Replace_In_Comments = Saved_Replace_In_Comments;
 
   if (Atree::Total_Errors_Detected != 0) {
@@ -515,7 +526,9 @@ std::string Preprocess_Infile_Name() {
   return Output_Directory + Os::Directory_Separator + Buffer;
 }
 
-int Zorvprep() {
+namespace {
+
+void Run() {
   if (!Cleanup_Registered) {
     Cleanup_Registered = true;
     std::atexit(Remove_Pending_Output);
@@ -568,6 +581,18 @@ int Zorvprep() {
   }
 
   Process_Files();
+}
+
+}  // namespace
+
+int Zorvprep() {
+  try {
+    Run();
+  } catch (const std::bad_alloc &) {
+    Fail_Output("available memory exhausted");
+  } catch (const Types::Unrecoverable_Error &) {
+    Fail_Output("unrecoverable error");
+  }
   Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
 }
 
