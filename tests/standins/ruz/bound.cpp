@@ -255,7 +255,8 @@ class Bound_Translator {
     static const std::regex Srcname(R"re(pragma Source_File_Name \(([a-z_0-9]+), (Spec|Body)_File_Name => "([^"]+)"\);)re");
     static const std::regex Pkg(R"(package body ([a-z_0-9]+) is)");
     static const std::regex End_Pkg(R"(end ([a-z_0-9]+);)");
-    static const std::regex Env_Line(R"re(     ( |&) ("([^"]|"")*") & ("([^"]|"")*"))re");
+    static const std::regex Env_Line(
+        R"re(     ( |&) ("(?:\["[0-9a-f]{2}"\]|[^"]|"")*") & ("(?:\["[0-9a-f]{2}"\]|[^"]|"")*"))re");
     static const std::regex List_Entry(R"(   --   .*)");
     static const std::regex Proc_Is(R"(   procedure ([A-Za-z_0-9]+) is)");
     static const std::regex End_Proc(R"(   end ([A-Za-z_0-9]+);)");
@@ -275,7 +276,7 @@ class Bound_Translator {
         return;
       }
       if (std::regex_match(L, M, Env_Line)) {
-        Bind_Env += Decode_Literal(M[2]) + Decode_Literal(M[4]);
+        Bind_Env += Decode_Literal(M[2]) + Decode_Literal(M[3]);
         return;
       }
       Fail(L);
@@ -295,7 +296,7 @@ class Bound_Translator {
     }
     if (L.empty() || L == "pragma Ada_95;" || L == "pragma Warnings (Off);" ||
         L == "pragma Suppress (Overflow_Check);" || L == "   type No_Param_Proc is access procedure;" ||
-        L == "      Result : Integer;" || L == "      SEH : aliased array (1 .. 2) of Integer;" ||
+        L == "      SEH : aliased array (1 .. 2) of Integer;" ||
         L == "      pragma Volatile (Ensure_Reference);")
       return;
     if (std::regex_match(L, Srcname)) return;
@@ -458,7 +459,7 @@ int Compile_Bound_Body(const Options &O, const std::string &Source) {
     if (B.Depth != 0 || B.In_Object_List || B.In_Bind_Env)
       throw Bound_Error{"the bound program ends early"};
   } catch (const Bound_Error &E) {
-    Report_At(Simple, 0, 0, E.Message);
+    Report(Simple + ": " + E.Message);
     return 1;
   }
   const std::string C_Text = "/* Translated by the stand-in compiler from " + Simple + ". */\n" +
