@@ -386,7 +386,11 @@ class Bound_Translator {
     }
     if (std::regex_match(L, M, Assign)) {
       const std::string Target = M[1], V = M[2];
-      if (Target == "Is_Elaborated") { Stmt(std::string("Is_Elaborated = ") + (V == "True" ? "1;" : "0;")); return; }
+      if (Target == "Is_Elaborated") {
+        if (V != "True" && V != "False") Fail(L);
+        Stmt(std::string("Is_Elaborated = ") + (V == "True" ? "1;" : "0;"));
+        return;
+      }
       if (Target == "Result") { Stmt("Result = " + Value_Of(V, L) + ";"); return; }
       if (Names.count(Target) == 0) Fail(L);
       std::string Value = Value_Of(V, L);
