@@ -186,7 +186,35 @@ const demangle_case cases[] = {
     {"main", Report, "<fail>"},
 };
 
+// The names the compiler gives the functions of demangle_fixture/decls.cc
+// (taken from its assembler output); the texts are those declarations.
+const demangle_case fixture_cases[] = {
+    {"_Z11take_colourN3geo6colourEPVxwDsb", Report,
+     "take_colour(geo::colour, long long volatile*, wchar_t, char16_t, bool)"},
+    {"_Z7geo_usev", Report, "geo_use()"},
+    {"_Z7take_fnPFiPKczEMN3geo5pointEKFvvE", Report, "take_fn(int (*)(char const*, ...), void (geo::point::*)() const)"},
+    {"_Z8plus_oneIjEDTplfp_Li1EET_", Report, "decltype ({parm#1}+(1)) plus_one<unsigned int>(unsigned int)"},
+    {"_Z8take_arrRA4_A2_dPKPh", Report, "take_arr(double (&) [4][2], unsigned char* const*)"},
+    {"_Z8variadicIJEEvDpT_", Report, "void variadic<>()"},
+    {"_Z8variadicIJicdEEvDpT_", Report, "void variadic<int, char, double>(int, char, double)"},
+    {"_ZN12_GLOBAL__N_16hiddenEl", Report, "(anonymous namespace)::hidden(long)"},
+    {"_ZN3geo4gridIfLi3EE4fillIfEEvOT_PKS3_", Report, "void geo::grid<float, 3>::fill<float>(float&&, float const*)"},
+    {"_ZN3geo5point6originEv", Report, "geo::point::origin()"},
+    {"_ZN3geo5pointC1Eii", Report, "geo::point::point(int, int)"},
+    {"_ZN3geo5pointD1Ev", Report, "geo::point::~point()"},
+    {"_ZN3geo5pointpLERKS0_", Report, "geo::point::operator+=(geo::point const&)"},
+    {"_ZNK3geo4gridIfLi3EE3rowEi", Report, "geo::grid<float, 3>::row(int) const"},
+    {"_ZNK3geo5pointcvbEv", Report, "geo::point::operator bool() const"},
+    {"_ZNK3geo5pointeqERKS0_", Report, "geo::point::operator==(geo::point const&) const"},
+    {"_ZNR3geo5point2atEm", Report, "geo::point::at(unsigned long) &"},
+};
+
 } // namespace
+
+TEST(Demangle, NamesOfACompiledSource) {
+  for (const demangle_case &c : fixture_cases)
+    EXPECT_EQ(demangle(c.mangled, c.options), c.expected) << c.mangled;
+}
 
 TEST(Demangle, TableOfNames) {
   for (const demangle_case &c : cases)
