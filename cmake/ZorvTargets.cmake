@@ -73,12 +73,16 @@ function(zorv_unit_test name)
     zorv_target_name(t ${d})
     list(APPEND deps ${t})
   endforeach()
-  add_executable(${name} ${sources} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
+  add_executable(${name} ${sources} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_scratch.cpp)
+  target_compile_options(${name} PRIVATE ${ZORV_WARNINGS}
+    -include ${PROJECT_SOURCE_DIR}/cmake/test_scratch.hpp)
   target_link_libraries(${name} PRIVATE ${deps} GTest::gmock GTest::gtest_main)
+  # ZORV_TEST_BINARY_DIR is a directory of the test process's own, since
+  # CTest runs the tests of one executable in parallel processes.
   target_compile_definitions(${name} PRIVATE
     ZORV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    ZORV_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    ZORV_TEST_BUILD_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    "ZORV_TEST_BINARY_DIR=(::zorv_test_scratch_dir())"
     ZORV_STAGE_DIR="${ZORV_STAGE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -22,7 +23,9 @@ using ::testing::KilledBySignal;
 
 namespace {
 
-const std::string source_path = std::string(ZORV_TEST_BINARY_DIR) + "/report_src.c";
+// One file per process: CTest runs the tests of this file in parallel.
+const std::string source_path =
+    std::string(ZORV_TEST_BINARY_DIR) + "/report_src_" + std::to_string(getpid()) + ".c";
 
 class ReportTest : public ::testing::Test {
 protected:

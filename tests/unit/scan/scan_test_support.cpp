@@ -39,7 +39,7 @@ const auto *Registered = ::testing::AddGlobalTestEnvironment(new Environment);
 
 std::string Temp_Path(std::string_view Name) {
   static int Counter = 0;
-  std::string Path = ZORV_TEST_BINARY_DIR "/text_" + std::to_string(++Counter);
+  std::string Path = std::string(ZORV_TEST_BINARY_DIR) + "/text_" + std::to_string(++Counter);
   if (!Name.empty()) Path += "_" + std::string(Name);
   return Path;
 }
