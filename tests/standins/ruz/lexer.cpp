@@ -39,6 +39,8 @@ std::vector<Token> Tokenize(const std::string &Text, std::vector<Lex_Error> &Err
   std::size_t P = 0;
   int Line = 1;
   std::size_t Line_Start = 0;
+  // A UTF-8 byte order mark at the start is not part of the text.
+  if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) P = 3;
   auto Error = [&](std::size_t At, const std::string &Msg) {
     Errors.push_back({Line, static_cast<int>(At - Line_Start) + 1, Msg});
   };
