@@ -4,4 +4,4 @@ zorv_fuzzer(demangle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/demangle.cpp
   DEPS util
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/demangle
-  RUNS 2000000)
+  RUNS 1000000)

@@ -1,4 +1,8 @@
+#include "util/demangle.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <fstream>
@@ -51,6 +55,19 @@ std::string frame(const std::string &function, const std::string &file, int line
   return function + "|" + file + "|" + std::to_string(line);
 }
 
+// A reported frame with its function name demangled without parameters:
+// compilers differ in whether they record the linkage name of a static
+// function.
+std::string plain_name(const std::string &frame_line) {
+  std::string function = frame_line.substr(0, frame_line.find('|'));
+  char *s = cplus_demangle_v3(function.c_str(), 0);
+  if (s != nullptr) {
+    function = s;
+    std::free(s);
+  }
+  return function + frame_line.substr(frame_line.find('|'));
+}
+
 } // namespace
 
 TEST(Backtrace, InlinedCallsAreReportedAtTheirCallSites) {
@@ -58,13 +75,16 @@ TEST(Backtrace, InlinedCallsAreReportedAtTheirCallSites) {
   run_result r = run(std::string(BT_INLINE_PROBE) + " inline");
   ASSERT_EQ(r.status, 0);
   std::vector<std::string> expected = {
-      frame("_Z4walki", "inline_probe.cpp", m["walk"]),
+      frame("walk", "inline_probe.cpp", m["walk"]),
       frame("inner_g", "inline_probe.cpp", m["g"]),
       frame("middle_f", "inline_probe.cpp", m["f"]),
-      frame("_Z7outer_hi", "inline_probe.cpp", m["h"]),
+      frame("outer_h", "inline_probe.cpp", m["h"]),
       frame("main", "inline_probe.cpp", m["main"]),
   };
-  EXPECT_EQ(r.lines, expected);
+  std::vector<std::string> got;
+  for (const std::string &line : r.lines)
+    got.push_back(plain_name(line));
+  EXPECT_EQ(got, expected);
 }
 
 TEST(Backtrace, SkipLeavesOutTheWalkAndTheGivenFrames) {
