@@ -1,5 +1,7 @@
 #include "diag/diagnostic.hpp"
 
+#include "config/build_config.hpp"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,9 +22,6 @@
 #include "util/xstrerror.hpp"
 #include "util/xvasprintf.hpp"
 
-#ifndef ZORV_BUG_REPORT_URL
-#define ZORV_BUG_REPORT_URL "<https://zorv.example/bugs>"
-#endif
 
 namespace {
 
@@ -178,7 +177,7 @@ bool diagnostic_n_impl_richloc(rich_location *richloc, int opt, int n, const cha
 diagnostic_context global_diagnostic_context;
 diagnostic_context *global_dc = &global_diagnostic_context;
 const char *progname = "";
-const char *const bug_report_url = ZORV_BUG_REPORT_URL;
+const char *const bug_report_url = Build_Config::Bug_Report_Url;
 
 const char *const diagnostic_kind_text[DK_LAST_DIAGNOSTIC_KIND + 1] = {
     "",          "",           "fatal error: ", "internal compiler error: ", "error: ",

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/build_config.hpp"
 #include "core/types.hpp"
 #include "core/zorvvsn.hpp"
 
@@ -75,6 +76,6 @@ void Check_Version_And_Help(std::string_view Tool_Name, std::string_view Initial
 // The opening of the second banner line and the address for problem
 // reports, settings of this build.
 inline constexpr const char *Copyright_Opening = "Copyright (C) ";
-inline constexpr const char *Report_Bugs_Address = "the maintainers of this toolset";
+inline constexpr const char *Report_Bugs_Address = Build_Config::Bug_Report_Url;
 
 } // namespace Switch
