@@ -8,7 +8,9 @@
 #include <regex>
 #include <sstream>
 
+#include "core/namet.hpp"
 #include "driver.hpp"
+#include "paths/ali.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
@@ -492,6 +494,12 @@ int Compile_Bound_Body(const Options &O, const std::string &Source) {
     return 1;
   }
   const std::string Ali_Body = Ali_Text_For_Bound(O, B.Package, Simple, Source);
+  Ali::Initialize_ALI();
+  if (Ali::Scan_ALI(Namet::Name_Find(Ali), Ali_Body, false, true) == Ali::No_ALI_Id) {
+    Report("internal error: the library information written for " + Source + " does not read back");
+    Os::Delete_File(Obj);
+    return 3;
+  }
   const Os::File_Descriptor AF = Os::Create_File(Ali);
   if (AF == Os::Invalid_FD || Os::Write(AF, Ali_Body.data(), Ali_Body.size()) != Ali_Body.size()) {
     Report("cannot write " + Ali);

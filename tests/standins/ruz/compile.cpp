@@ -21,6 +21,7 @@
 #include "os/paths.hpp"
 #include "os/process.hpp"
 #include "os/temp_files.hpp"
+#include "paths/ali.hpp"
 #include "paths/fmap.hpp"
 #include "paths/fname_uf.hpp"
 #include "paths/osint.hpp"
@@ -494,8 +495,19 @@ int Compile_Source(const Options &O, const std::string &Source) {
       return 1;
     }
   }
+  // Every file written is first read back with the toolset's reader, in
+  // both of its modes.
+  const std::string Text = Ali_Text(O, T, O.Semantics_Only);
+  for (const bool Xref : {false, true}) {
+    Ali::Initialize_ALI();
+    if (Ali::Scan_ALI(Namet::Name_Find(Ali), Text, false, true, Xref) == Ali::No_ALI_Id) {
+      Report("internal error: the library information written for " + Source + " does not read back");
+      Remove_Temporaries();
+      return 3;
+    }
+  }
   const std::string Ali_Temp = New_Temporary(Out_Dir);
-  if (Ali_Temp.empty() || !Write_File(Ali_Temp, Ali_Text(O, T, O.Semantics_Only)) ||
+  if (Ali_Temp.empty() || !Write_File(Ali_Temp, Text) ||
       !Os::Rename_File(Ali_Temp, Ali)) {
     Report("cannot write " + Ali);
     Remove_Temporaries();

@@ -105,7 +105,7 @@ int Parse(const std::vector<std::string> &Args, Options &O) {
     } else if (A == "-x") {
       std::string Lang;
       if (!Next(Lang)) return 1;
-      if (Lang != "ada" && Lang != "c") {
+      if (Lang != "ada" && Lang != "adaqesk" && Lang != "c") {
         Report("language \"" + Lang + "\" not supported by this compiler");
         return 1;
       }
