@@ -23,16 +23,20 @@ constexpr int Report_Options = DEMANGLE_OPT_V3 | DEMANGLE_OPT_VERBOSE | DEMANGLE
 const std::vector<std::string> &names() {
   static std::vector<std::string> list = [] {
     std::vector<std::string> v;
+    // DEMANGLE_BENCH_OBJECTS names another build tree to take the names from.
+    const char *objects = std::getenv("DEMANGLE_BENCH_OBJECTS");
+    if (objects == nullptr || *objects == '\0')
+      objects = DEMANGLE_BENCH_BUILD_DIR;
     pid_t pid = fork();
     if (pid == 0) {
       std::string count = std::to_string(Name_Count);
-      execl("/bin/sh", "sh", DEMANGLE_BENCH_SCRIPT, DEMANGLE_BENCH_BUILD_DIR, count.c_str(), DEMANGLE_BENCH_NAMES,
+      execl("/bin/sh", "sh", DEMANGLE_BENCH_SCRIPT, objects, count.c_str(), DEMANGLE_BENCH_NAMES,
             static_cast<char *>(nullptr));
       _exit(127);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "demangle_bench: collecting names from %s failed\n", DEMANGLE_BENCH_BUILD_DIR);
+      std::fprintf(stderr, "demangle_bench: collecting names from %s failed\n", objects);
       std::exit(1);
     }
     std::ifstream in(DEMANGLE_BENCH_NAMES);

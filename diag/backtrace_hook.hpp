@@ -18,10 +18,8 @@
 // mangled. The report asks for verbose, ANSI-qualified, parameter-listing,
 // current-ABI demangling.
 //
-// Both are defined in diag/backtrace_hook.cpp; until the backtrace and
-// demangler libraries are wired in there, the first reports that no state
-// could be made and the second demangles nothing, so an internal error
-// prints no frames.
+// Both are defined in diag/backtrace_hook.cpp over the backtrace library
+// (util/backtrace.hpp) and the demangler (util/demangle.hpp).
 
 #include <cstdint>
 
