@@ -165,10 +165,14 @@ std::string Hex8(Types::Word W) {
 Types::Word Checksum_Of(const std::string &Path) {
   const Types::Source_File_Index X = Sinput::C::Load_File(Path);
   if (X == Types::No_Source_File) return 0xFFFFFFFFu;
-  Ali::Util::Scanner::Initialize_Scanner(X);
-  do {
-    Ali::Util::Scanner::Scan();
-  } while (Scans::Token != Scans::Tok_EOF);
+  try {
+    Ali::Util::Scanner::Initialize_Scanner(X);
+    do {
+      Ali::Util::Scanner::Scan();
+    } while (Scans::Token != Scans::Tok_EOF);
+  } catch (const Types::Unrecoverable_Error &) {
+    return 0xFFFFFFFFu;
+  }
   return Scans::Checksum;
 }
 

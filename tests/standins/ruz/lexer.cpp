@@ -49,6 +49,7 @@ std::vector<Token> Tokenize(const std::string &Text, std::vector<Lex_Error> &Err
     while (P < N) {
       const char C = Text[P];
       if (C == '\n') {
+        if (P - Line_Start > 32766) Error(Line_Start + 32766, "this line is longer than 32766 characters");
         ++Line;
         ++P;
         Line_Start = P;
@@ -66,6 +67,7 @@ std::vector<Token> Tokenize(const std::string &Text, std::vector<Lex_Error> &Err
     T.Column = static_cast<int>(P - Line_Start) + 1;
     T.Line_Start = static_cast<int>(Line_Start);
     if (P >= N || Text[P] == '\x1a') {
+      if (P - Line_Start > 32766) Error(Line_Start + 32766, "this line is longer than 32766 characters");
       T.Kind = Tok::End_Of_File;
       Tokens.push_back(T);
       return Tokens;

@@ -230,6 +230,7 @@ class Unit_Parser : public Parser {
   Ty Result_Type = Ty::None;  // of the subprogram being translated
   std::string Sub_Prefix;     // C name of the enclosing subprogram
   std::vector<std::string> Loop_Exits;
+  int Nesting = 0;
 
   // ---------------------------------------------------------------- names
   Entity *Lookup_Direct(const std::string &Name) {
@@ -320,7 +321,9 @@ class Unit_Parser : public Parser {
     if (At.Kind == Tok::Real) Error(At, "real types are not supported by this compiler");
     if (At.Kind == Tok::Character) Error(At, "character literals are not supported by this compiler");
     if (Accept("(")) {
+      if (++Nesting > 200) Error(At, "expression too deeply nested");
       Value V = Expression();
+      --Nesting;
       Expect(")");
       V.C = "(" + V.C + ")";
       return V;
@@ -1430,6 +1433,14 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
         return R;
       }
       Translate_Part(*Spec_Path, SF.Tokens, *Spec_Item, false, Spec);
+    }
+    if (Item->Is_Body && !Spec_Path && F.Tokens[static_cast<std::size_t>(Item->Header)].Is("package")) {
+      const Token &At = F.Tokens[static_cast<std::size_t>(Item->Header)];
+      Report_At(Shown, At.Line, At.Column,
+                "spec of package body \"" + Item->Name + "\" not found (file \"" +
+                    Default_File_Name(Item->Name, false, 0) + "\")");
+      ++Errors;
+      return R;
     }
     if (Item->Is_Body) {
       Translate_Part(Path, F.Tokens, *Item, true, Body);
