@@ -29,7 +29,9 @@
 #include "scan/ali_util_scanner.hpp"
 #include "scan/scans.hpp"
 #include "scan/sinput_c.hpp"
+#include "lexer.hpp"
 #include "translate.hpp"
+#include "units.hpp"
 
 namespace Ruz {
 
@@ -464,6 +466,19 @@ int Compile_Source(const Options &O, const std::string &Source) {
     // A stale pair must never pass for the result of this run.
     Os::Delete_File(Ali);
     if (!O.Semantics_Only) Os::Delete_File(Obj);
+  }
+  if (O.Syntax_Only && !O.Semantics_Only) {
+    // Syntax only: the tokens and the structure of the units.
+    std::string Text;
+    if (!Os::Read_Whole_File(Source, Text)) {
+      Report(Source + ": cannot read file");
+      return 1;
+    }
+    std::vector<Lex_Error> Errors;
+    const std::vector<Token> Tokens = Tokenize(Text, Errors);
+    Find_Units(Tokens, Errors);
+    for (const Lex_Error &E : Errors) Report_At(Source, E.Line, E.Column, E.Message);
+    return Errors.empty() ? 0 : 1;
   }
   if (!Set_Up_Lookup(O, Source)) return 1;
   Source_Lookup Lookup;
