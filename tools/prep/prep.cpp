@@ -199,10 +199,12 @@ bool Integer_Value(const std::string &Text, std::int32_t &Result) {
 
   std::int64_t V = 0;
   if (!Digits(10, V)) return false;
+  // The exponent scales by the base of the literal.
+  int Base = 10;
   if (P < N && (Text[P] == '#' || Text[P] == ':')) {
     const char Delimiter = Text[P];
     if (V < 2 || V > 16) return false;
-    const int Base = static_cast<int>(V);
+    Base = static_cast<int>(V);
     ++P;
     V = 0;
     if (!Digits(Base, V)) return false;
@@ -215,7 +217,7 @@ bool Integer_Value(const std::string &Text, std::int32_t &Result) {
     std::int64_t E = 0;
     if (!Digits(10, E)) return false;
     for (std::int64_t K = 0; K < E && V != 0; ++K) {
-      V *= 10;
+      V *= Base;
       if (V > Limit) return false;
     }
   }
