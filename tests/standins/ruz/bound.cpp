@@ -11,6 +11,8 @@
 #include "core/namet.hpp"
 #include "driver.hpp"
 #include "paths/ali.hpp"
+#include "os/env.hpp"
+#include "os/file_attributes.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
@@ -439,6 +441,16 @@ std::vector<std::string> Lines_Of(const std::string &Text) {
 
 } // namespace
 
+namespace {
+
+std::string Temp_Directory() {
+  const std::string T = Os::Getenv_Or_Empty("TMPDIR");
+  if (!T.empty() && T[0] == '/' && Os::Is_Directory(T.c_str())) return T.back() == '/' ? T : T + "/";
+  return "";
+}
+
+} // namespace
+
 int Compile_Bound_Body(const Options &O, const std::string &Source) {
   std::string Body_Text, Spec_Text;
   if (!Os::Read_Whole_File(Source, Body_Text)) {
@@ -473,39 +485,54 @@ int Compile_Bound_Body(const Options &O, const std::string &Source) {
   std::string Base = Simple.substr(0, Simple.size() - 4);
   const std::string Obj = O.Output.empty() ? Base + ".o" : O.Output;
   const std::string Ali = Obj.substr(0, Obj.rfind('.')) + ".ali";
-  std::string Temp_Name;
-  const Os::File_Descriptor FD = Os::Create_Temp_File("", Temp_Name);
-  if (FD == Os::Invalid_FD) {
+  Os::Delete_File(Ali);
+  Os::Delete_File(Obj);
+  const std::string Obj_Dir = Obj.rfind('/') == std::string::npos ? "" : Obj.substr(0, Obj.rfind('/') + 1);
+  std::string C_Name, Obj_Name;
+  const std::string Tmp = Temp_Directory();
+  const Os::File_Descriptor FD = Os::Create_Temp_File(Tmp, C_Name);
+  const Os::File_Descriptor OD = FD == Os::Invalid_FD ? Os::Invalid_FD : Os::Create_Temp_File(Obj_Dir, Obj_Name);
+  if (FD == Os::Invalid_FD || OD == Os::Invalid_FD) {
     Report("cannot create a temporary file");
+    if (FD != Os::Invalid_FD) {
+      Os::Close(FD);
+      Os::Delete_File(Tmp + C_Name);
+    }
     return 1;
   }
-  Os::Write(FD, C_Text.data(), C_Text.size());
+  Os::Close(OD);
+  const std::string C_File = Tmp + C_Name;
+  const std::string Obj_Temp = Obj_Dir + Obj_Name;
+  const bool Written = Os::Write(FD, C_Text.data(), C_Text.size()) == C_Text.size();
   Os::Close(FD);
   std::vector<std::string> Argv{C_Compiler(), "-c", "-w"};
   for (const std::string &S : O.CC_Switches) Argv.push_back(S);
-  Argv.insert(Argv.end(), {"-x", "c", Temp_Name, "-o", Obj});
+  Argv.insert(Argv.end(), {"-x", "c", C_File, "-o", Obj_Temp});
   Os::Process_Options PO;
   PO.Search_Path = true;
-  const Os::Run_Result R = Os::Run_Process(Argv[0], Argv, PO);
-  Os::Delete_File(Temp_Name);
+  const Os::Run_Result R = Written ? Os::Run_Process(Argv[0], Argv, PO) : Os::Run_Result{};
+  Os::Delete_File(C_File);
   if (!R.Start || !R.Wait.Status.Success()) {
     Report("code generation failed for " + Source);
-    Os::Delete_File(Obj);
+    Os::Delete_File(Obj_Temp);
     return 1;
   }
   const std::string Ali_Body = Ali_Text_For_Bound(O, B.Package, Simple, Source);
   Ali::Initialize_ALI();
   if (Ali::Scan_ALI(Namet::Name_Find(Ali), Ali_Body, false, true) == Ali::No_ALI_Id) {
     Report("internal error: the library information written for " + Source + " does not read back");
-    Os::Delete_File(Obj);
+    Os::Delete_File(Obj_Temp);
     return 3;
   }
   const Os::File_Descriptor AF = Os::Create_File(Ali);
-  if (AF == Os::Invalid_FD || Os::Write(AF, Ali_Body.data(), Ali_Body.size()) != Ali_Body.size()) {
-    Report("cannot write " + Ali);
+  const bool Ali_Ok = AF != Os::Invalid_FD && Os::Write(AF, Ali_Body.data(), Ali_Body.size()) == Ali_Body.size();
+  if (AF != Os::Invalid_FD) Os::Close(AF);
+  if (!Ali_Ok || !Os::Rename_File(Obj_Temp, Obj)) {
+    Report("cannot write " + (Ali_Ok ? Obj : Ali));
+    Os::Delete_File(Ali);
+    Os::Delete_File(Obj_Temp);
     return 1;
   }
-  Os::Close(AF);
   return 0;
 }
 
