@@ -94,6 +94,7 @@ bool Write_File(const std::string &Path, const std::string &Text) {
 // Search paths and naming rules, as a compiler sets them up.
 bool Set_Up_Lookup(const Options &O, const std::string &Source) {
   Osint::Initialize();
+  if (O.Krunch > 0) Opt::Maximum_File_Name_Length = O.Krunch;
   for (const std::string &D : O.Include_Dirs) Osint::Add_Src_Search_Dir(D);
   Opt::No_Stdinc = O.No_Stdinc;
   Opt::Look_In_Primary_Dir = !O.No_Primary_Dir;

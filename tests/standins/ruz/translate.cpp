@@ -668,18 +668,15 @@ class Unit_Parser : public Parser {
       do {
         if (Tok().Kind == Tok::Identifier && Tok(1).Is("=>")) P += 2;
         const Token A = Tok();
-        if (A.Kind == Tok::Identifier) Args.push_back(Tok()), Dotted_Name();
-        else if (A.Kind == Tok::String || A.Kind == Tok::Integer) Args.push_back(A), ++P;
-        else Error(A, "pragma argument expected");
         if (A.Kind == Tok::Identifier) {
-          // keep the dotted name in Text
-          std::string Full;
-          for (int J = 0;; ++J) {
-            const Token &X = T[static_cast<std::size_t>(P - 1 - J)];
-            if (X.Kind == Tok::Identifier || X.Is(".")) Full = X.Lower + Full;
-            else break;
-          }
-          Args.back().Lower = Full;
+          // A name argument keeps its whole dotted name in Lower.
+          Args.push_back(A);
+          Args.back().Lower = Dotted_Name();
+        } else if (A.Kind == Tok::String || A.Kind == Tok::Integer) {
+          Args.push_back(A);
+          ++P;
+        } else {
+          Error(A, "pragma argument expected");
         }
       } while (Accept(","));
       Expect(")");
@@ -1146,8 +1143,7 @@ class Library_Unit_Parser : public Unit_Parser {
   }
 
   // The unit itself, after its context clause.
-  void Unit(Unit_Summary &S, bool Is_Body, bool Subunit_Parent_Known) {
-    (void)Subunit_Parent_Known;
+  void Unit(Unit_Summary &S, bool Is_Body) {
     Accept("private");
     const Token Head = Tok();
     if (Head.Is("generic")) Error(Head, "generic units are not supported by this compiler");
@@ -1288,7 +1284,7 @@ Entity *Context::Load_Unit(const std::string &Name, const Token &At, Parser &Fro
     Parent.Names = Library[Name.substr(0, D)]->Decls;
     Scopes.push_back(Parent);
   }
-  Sub.Unit(Ignored, Body_Only, false);
+  Sub.Unit(Ignored, Body_Only);
   Scopes = std::move(Saved_Scopes);
   Used = std::move(Saved_Used);
   Withed = std::move(Saved_Withed);
@@ -1416,7 +1412,7 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
         Parent.Names = Cx.Library[It.Name.substr(0, D)]->Decls;
         Cx.Scopes.push_back(Parent);
       }
-      Pa.Unit(S, Body, true);
+      Pa.Unit(S, Body);
       if (Pa.Tok().Kind != Tok::End_Of_File && Pa.P <= It.Last)
         Pa.Error(Pa.Tok(), "end of compilation unit expected");
     };
