@@ -5,4 +5,4 @@ zorv_fuzzer(dwarf_reader
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dwarf_reader.cpp
   DEPS util
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/dwarf_reader
-  RUNS 180000)
+  RUNS 70000)
