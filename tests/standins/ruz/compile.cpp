@@ -206,7 +206,10 @@ void Normalize(const std::string &S, std::vector<std::string> &Out) {
       } else if (L == 'd') {
         while (J < S.size()) {
           const char D = S[J++];
-          if (D == '/' || D == '-') break;
+          if (D == '/' || D == '-' || D == '\0') {
+            J = S.size(); // ends the whole text
+            break;
+          }
           if (!std::isalnum(static_cast<unsigned char>(D)) || D == '0') return;
           R.push_back("-zorvd" + std::string(1, D));
         }
