@@ -69,15 +69,15 @@ bool Is_Input_File(const std::string &Name) {
   return Id && Input_Identities.contains(*Id);
 }
 
-// Sets the modification time of the named file (its access time is kept).
-void Set_Modification_Time(const std::string &Name, Os::OS_Time Stamp) {
-  if (Stamp == Os::Invalid_Time)
+// Sets the modification time of the named file to Stamp, to the
+// nanosecond (its access time is kept).
+void Set_Modification_Time(const std::string &Name, const Input_Stamp &Stamp) {
+  if (!Stamp.Valid)
     return;
   struct timespec Times[2];
   Times[0].tv_sec = 0;
   Times[0].tv_nsec = UTIME_OMIT;
-  Times[1].tv_sec = static_cast<time_t>(Stamp);
-  Times[1].tv_nsec = 0;
+  Times[1] = Stamp.Time;
   (void)::utimensat(AT_FDCWD, Name.c_str(), Times, 0);
 }
 
@@ -899,7 +899,7 @@ bool Write_Source_Reference_Pragma(const Unit_Info &E, Line_Num Line, int FD,
   return Write_All(FD, Line_Text);
 }
 
-bool Write_Unit(std::string_view T, Unit_Num U, Os::OS_Time Stamp, bool Write_BOM) {
+bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool Write_BOM) {
   const Unit_Info &E = Unit[U];
   const EOL_String EOL = Get_EOL(T, static_cast<std::size_t>(E.Offset));
 
@@ -961,8 +961,11 @@ bool Write_Chopped_Files(File_Num Num) {
     return false;
   }
   struct stat St;
-  const Os::OS_Time Stamp = ::fstat(FD, &St) == 0 ? static_cast<Os::OS_Time>(St.st_mtime)
-                                                  : Os::Invalid_Time;
+  Input_Stamp Stamp;
+  if (::fstat(FD, &St) == 0) {
+    Stamp.Valid = true;
+    Stamp.Time = St.st_mtim;
+  }
   bool Read_OK;
   const std::string Text = Read_File(FD, Read_OK);
   // The units must still lie inside the input as listed.
@@ -1010,13 +1013,14 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
     Appending = false;
     FD = Os::Create_New_File(Config_File_Name, 0666, Os::Mode::Binary);
   }
+  // The line names what is attempted, before any failure to create it.
+  if (!Quiet_Mode)
+    Put_Line((Appending ? "appending configuration pragmas from " : "writing configuration pragmas from ") +
+             Input + " to " + Config_File_Name);
   if (FD == Os::Invalid_FD) {
     Error_Msg("cannot create " + Config_File_Name);
     return;
   }
-  if (!Quiet_Mode)
-    Put_Line((Appending ? "appending configuration pragmas from " : "writing configuration pragmas from ") +
-             Input + " to " + Config_File_Name);
 
   struct Closer {
     int FD;

@@ -15,6 +15,7 @@
 // file is ever replaced, and an input is never written to, even with "-w".
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,6 @@
 
 #include "core/table.hpp"
 #include "core/types.hpp"
-#include "os/os_time.hpp"
 
 namespace Zorvchop {
 
@@ -191,9 +191,15 @@ bool Inputs_Overwritten();
 // Writes the units of input Num; false at the first failure.
 bool Write_Chopped_Files(File_Num Num);
 
+// The modification time of an input, given to its units under "-p".
+struct Input_Stamp {
+  bool Valid = false;
+  struct timespec Time = {0, 0};
+};
+
 // Writes unit U from text T (an input followed by EOF); Write_BOM puts the
 // input's byte order mark in front.
-bool Write_Unit(std::string_view T, Unit_Num U, Os::OS_Time Stamp, bool Write_BOM);
+bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool Write_BOM);
 
 // The first line terminator at or after Start of T.
 EOL_String Get_EOL(std::string_view T, std::size_t Start);
