@@ -504,7 +504,7 @@ int Compile_Source(const Options &O, const std::string &Source) {
       Remove_Temporaries();
       return 1;
     }
-    std::vector<std::string> Argv{C_Compiler(), "-c", "-w", "-fno-strict-aliasing"};
+    std::vector<std::string> Argv{C_Compiler(), "-c", "-w", "-fwrapv", "-fno-strict-aliasing"};
     for (const std::string &S : O.CC_Switches) Argv.push_back(S);
     Argv.insert(Argv.end(), {"-x", "c", C_File, "-o", Obj_Temp});
     Os::Process_Options PO;
