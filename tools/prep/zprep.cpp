@@ -1,5 +1,6 @@
 #include "tools/prep/zprep.hpp"
 
+#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,7 +148,32 @@ Os::File_Descriptor Create_Temp_Beside(const std::string &Dir, unsigned Mode, st
 // the file Name finally designates.  False when it cannot be created.
 bool Create_Outfile(const std::string &Name, const Target_Facts &Target) {
   Outfile_State &O = Text_Outfile;
-  if (Target.Exists && !Target.Regular) return false;
+  O.Buffer.resize(1 << 18);
+  O.Used = 0;
+  O.Write_Failed = false;
+  // The standard output or error of this process, under whatever name
+  // (/dev/stdout, a link into /proc): written through the open stream, after
+  // what the run has already written there.
+  if (Target.Exists) {
+    for (const int Std : {1, 2}) {
+      struct stat St;
+      if (::fstat(Std, &St) == 0 && std::pair<dev_t, ino_t>{St.st_dev, St.st_ino} == Target.Id) {
+        Output::Flush_Buffer();
+        O.Temp_Name.clear();
+        O.Target.clear();
+        O.FD = ::fcntl(Std, F_DUPFD_CLOEXEC, 3);
+        return O.FD != Os::Invalid_FD;
+      }
+    }
+  }
+  if (Target.Exists && !Target.Regular) {
+    // A device or a pipe (such as /dev/null) is written in place: it can be
+    // neither replaced nor deleted.
+    O.Temp_Name.clear();
+    O.Target.clear();
+    O.FD = ::open(Name.c_str(), O_WRONLY | O_CLOEXEC);
+    return O.FD != Os::Invalid_FD;
+  }
   O.Target = Target.Link ? Os::Normalize_Pathname(Name, "", true) : Name;
   const std::string Dir = Os::Dir_Name_Of(O.Target);
   O.FD = Create_Temp_Beside(Dir, 0666, O.Temp_Name);
@@ -157,9 +183,6 @@ bool Create_Outfile(const std::string &Name, const Target_Facts &Target) {
   }
   // A replaced file keeps its permissions.
   if (Target.Exists && Target.Mode != (0666 & ~File_Creation_Mask)) ::fchmod(O.FD, Target.Mode);
-  O.Buffer.resize(1 << 18);
-  O.Used = 0;
-  O.Write_Failed = false;
   return true;
 }
 
@@ -170,6 +193,7 @@ void Close_Outfile(const std::string &Shown_Name) {
   const bool Closed = Os::Close(O.FD);
   O.FD = Os::Invalid_FD;
   if (O.Write_Failed || !Closed) Fail_Output("unable to write output file " + Quoted(Shown_Name));
+  if (O.Temp_Name.empty()) return;  // written in place
   if (!Os::Rename_File(O.Temp_Name, O.Target))
     Fail_Output("unable to create output file " + Quoted(Shown_Name));
   O.Temp_Name.clear();
