@@ -56,8 +56,9 @@ void Put_Text(const char *Text, std::size_t Length) {
 void Put_Str(std::string_view S) { Put_Text(S.data(), S.size()); }
 
 // The text of a value: codes of one byte as themselves, wider codes in the
-// encoding of the sources.
-std::string String_Text(String_Id S) {
+// encoding of the sources.  With Double_Quotes, each double quote of the
+// value (not one made by the encoding of a wide code) is doubled.
+std::string String_Text(String_Id S, bool Double_Quotes = false) {
   std::string Text;
   const Int Len = Stringt::String_Length(S);
   Text.reserve(static_cast<std::size_t>(Len));
@@ -65,6 +66,7 @@ std::string String_Text(String_Id S) {
     const Types::Char_Code C = Stringt::Get_String_Char(S, J);
     if (C < 256) {
       Text += static_cast<char>(C);
+      if (Double_Quotes && C == '"') Text += '"';
     } else {
       try {
         Widechar::Set_Wide(C, Text);
@@ -79,15 +81,8 @@ std::string String_Text(String_Id S) {
 // A value as it is written out: a string value in double quotes with its
 // double quotes doubled, any other as it stands.
 std::string Value_Image(const Symbol_Data &Data) {
-  const std::string Text = String_Text(Data.Value);
-  if (!Data.Is_A_String) return Text;
-  std::string Image = "\"";
-  for (char C : Text) {
-    Image += C;
-    if (C == '"') Image += '"';
-  }
-  Image += '"';
-  return Image;
+  if (!Data.Is_A_String) return String_Text(Data.Value);
+  return '"' + String_Text(Data.Value, true) + '"';
 }
 
 String_Id String_Of(std::string_view Text) {
