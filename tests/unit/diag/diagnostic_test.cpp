@@ -14,7 +14,11 @@
 #include "diag/intl.hpp"
 
 using ::testing::ExitedWithCode;
+using ::testing::AllOf;
+using ::testing::EndsWith;
 using ::testing::Eq;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -52,10 +56,13 @@ TEST_F(DiagnosticTest, ErrorIsCountedAndSeen) {
 }
 
 TEST_F(DiagnosticTest, FancyAbortIsAnInternalErrorWithStatusFour) {
+  // The frames between the message and the instructions name this test.
   EXPECT_EXIT(fancy_abort("/work/main/coverage/pluv_io.cpp", 42, "pluv_read"), ExitedWithCode(4),
-              Eq("pluv-tool: internal compiler error: in pluv_read, at coverage/pluv_io.cpp:42\n"
-                 "Please submit a full bug report,\nwith preprocessed source if appropriate.\n"
-                 "See <https://zorv.example/bugs> for instructions.\n"));
+              AllOf(StartsWith("pluv-tool: internal compiler error: in pluv_read, at coverage/pluv_io.cpp:42\n"),
+                    HasSubstr("/diagnostic_test.cpp:"),
+                    EndsWith("Please submit a full bug report,\nwith preprocessed source if appropriate.\n"
+                             "Please include the complete backtrace with any bug report.\n"
+                             "See <https://zorv.example/bugs> for instructions.\n")));
 }
 } // namespace
 

@@ -16,6 +16,8 @@
 #include "diag/input.hpp"
 #include "diag/intl.hpp"
 
+using ::testing::AllOf;
+using ::testing::EndsWith;
 using ::testing::Eq;
 using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
@@ -158,8 +160,11 @@ TEST_F(ReportTest, InternalErrorWithoutBacktraceAndAbortOnError) {
 TEST_F(ReportTest, ReentryIsAnInternalError) {
   global_dc->internal_error = [](diagnostic_context *, const char *, va_list *) { error("while reporting"); };
   EXPECT_EXIT(internal_error("outer"), ExitedWithCode(4),
-              HasSubstr("Internal compiler error: Error reporting routines re-entered.\n"
-                        "Please submit a full bug report,\n"));
+              AllOf(HasSubstr("Internal compiler error: Error reporting routines re-entered.\n"),
+                    HasSubstr("/report_test.cpp:"),
+                    EndsWith("Please submit a full bug report,\nwith preprocessed source if appropriate.\n"
+                             "Please include the complete backtrace with any bug report.\n"
+                             "See <https://zorv.example/bugs> for instructions.\n")));
 }
 
 int enabled(int, void *) {
