@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/namet.hpp"
@@ -396,8 +397,40 @@ Symbol_Data Check_Command_Line_Symbol_Definition(std::string_view Definition) {
   return Data;
 }
 
+namespace {
+
+// A hash index of the table, extended as entries are appended.  Entries
+// keep their key when overwritten; a table emptied and filled anew is
+// noticed at its first or its last indexed entry, and the index is then
+// made again.
+std::unordered_map<Name_Id, Symbol_Id> Symbol_Index;
+std::vector<Name_Id> Indexed_Keys;  // the key of each indexed entry
+
+void Reindex() {
+  Symbol_Index.clear();
+  Indexed_Keys.clear();
+}
+
+}  // namespace
+
 Symbol_Id Index_Of(Name_Id Symbol) {
-  for (Symbol_Id J = 1; J <= Mapping.Last(); ++J)
+  const Symbol_Id Last = Mapping.Last();
+  Symbol_Id Done = static_cast<Symbol_Id>(Indexed_Keys.size());
+  if (Done > Last || (Done > 0 && (Mapping[1].Symbol != Indexed_Keys.front() ||
+                                   Mapping[Done].Symbol != Indexed_Keys.back()))) {
+    Reindex();
+    Done = 0;
+  }
+  for (Symbol_Id J = Done + 1; J <= Last; ++J) {
+    Symbol_Index.emplace(Mapping[J].Symbol, J);  // the first entry of a name wins
+    Indexed_Keys.push_back(Mapping[J].Symbol);
+  }
+  const auto It = Symbol_Index.find(Symbol);
+  if (It == Symbol_Index.end()) return No_Symbol;
+  if (Mapping[It->second].Symbol == Symbol) return It->second;
+  // An entry given another key in place: search the table itself.
+  Reindex();
+  for (Symbol_Id J = 1; J <= Last; ++J)
     if (Mapping[J].Symbol == Symbol) return J;
   return No_Symbol;
 }

@@ -125,6 +125,25 @@ TEST_F(Prep_Test, IndexOfKeepsOrderOfDefinition) {
   Define("A=2");
   EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("b")), 1);
   EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("a")), 2);
+
+  // A table emptied and filled anew with as many other names.
+  Prep::Mapping.Init();
+  Define("C=1");
+  Define("D=2");
+  EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("a")), Prep::No_Symbol);
+  EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("d")), 2);
+  EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("c")), 1);
+}
+
+TEST_F(Prep_Test, IndexOfFindsManySymbols) {
+  for (int J = 1; J <= 3000; ++J) {
+    const std::string Name = "s" + std::to_string(J);
+    EXPECT_EQ(Prep::Index_Of(Namet::Name_Find(Name)), Prep::No_Symbol);
+    Define("S" + std::to_string(J) + "=" + std::to_string(J));
+  }
+  EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("s1")), 1);
+  EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("s2999")), 2999);
+  EXPECT_EQ(Prep::Index_Of(Namet::Name_Find("s3001")), Prep::No_Symbol);
 }
 
 TEST_F(Prep_Test, ConditionsAndSubstitution) {
