@@ -162,8 +162,12 @@ bool scan_float(const char *text, float *out)
   return true;
 }
 
-int unlink_plvd_file(const char *path, const struct stat *, int, struct FTW *)
+int unlink_plvd_file(const char *path, const struct stat *, int, struct FTW *ftwbuf)
 {
+  // The output directory itself stays, whatever its name: it is emptied,
+  // not removed.
+  if (ftwbuf->level == 0)
+    return 0;
   std::size_t len = std::strlen(path);
   if (len <= 5 || std::strcmp(path + len - 5, ".plvd") != 0)
     return 0;
