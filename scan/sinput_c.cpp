@@ -1,7 +1,10 @@
 #include "scan/sinput_c.hpp"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/namet.hpp"
 #include "core/opt.hpp"
@@ -37,16 +40,38 @@ Types::Source_File_Index Load_File(std::string_view Path) {
     return No_Source_File;
   }
 
-  const std::int64_t Len = Os::File_Length(FD);
+  const std::int64_t Limit = static_cast<std::int64_t>(Chunks_Of_Text_Space - 1) * Source_Align;
+  std::int64_t Len = Os::File_Length(FD);
+  // A pipe or a device tells no length: it is read to its end (or until
+  // it could not fit the text space).
+  std::string Stream;
+  struct stat St;
+  const bool Is_Stream = ::fstat(FD, &St) == 0 && !S_ISREG(St.st_mode);
+  if (Is_Stream) {
+    std::vector<char> Chunk(1 << 16);
+    for (;;) {
+      const long N = Os::Read(FD, Chunk.data(), Chunk.size());
+      if (N <= 0) break;
+      Stream.append(Chunk.data(), static_cast<std::size_t>(N));
+      if (Lo + static_cast<std::int64_t>(Stream.size()) >= Limit) break;
+    }
+    Len = static_cast<std::int64_t>(Stream.size());
+  }
   // The text and its end-of-file character must lie inside the text space.
-  if (Lo + Len >= static_cast<std::int64_t>(Chunks_Of_Text_Space - 1) * Source_Align) {
+  if (Lo + Len >= Limit) {
     Os::Close(FD);
     Source_File.Decrement_Last();
     return No_Source_File;
   }
 
   char *Block = new char[static_cast<std::size_t>(Len) + 1 + Lookahead_Padding];
-  const std::size_t Got = Os::Read_Fully(FD, Block, static_cast<std::size_t>(Len));
+  std::size_t Got;
+  if (Is_Stream) {
+    std::memcpy(Block, Stream.data(), Stream.size());
+    Got = Stream.size();
+  } else {
+    Got = Os::Read_Fully(FD, Block, static_cast<std::size_t>(Len));
+  }
   std::memset(Block + Got, Types::EOF_Char, 1 + Lookahead_Padding);
   Os::Close(FD);
 

@@ -95,6 +95,21 @@ TEST_F(Sinput_Test, LoadingRecordsNames) {
   EXPECT_EQ(Sinput::Last_Source_File(), X);
 }
 
+TEST_F(Sinput_Test, LoadingReadsAPipeToItsEnd) {
+  int Ends[2];
+  ASSERT_EQ(::pipe(Ends), 0);
+  const std::string Text = "line 1\nline 2\n";
+  ASSERT_EQ(::write(Ends[1], Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
+  ::close(Ends[1]);
+  const auto X = Sinput::C::Load_File("/dev/fd/" + std::to_string(Ends[0]));
+  ::close(Ends[0]);
+  ASSERT_NE(X, Types::No_Source_File);
+  const Source_Ptr First = Sinput::Source_First(X);
+  EXPECT_EQ(Sinput::Source_Last(X) - First, static_cast<Source_Ptr>(Text.size()));
+  EXPECT_EQ(std::string(Sinput::Source_Text(X) + First, Text.size()), Text);
+  EXPECT_EQ(Sinput::Source_Text(X)[Sinput::Source_Last(X)], Types::EOF_Char);
+}
+
 TEST_F(Sinput_Test, InternalFile) {
   EXPECT_EQ(Sinput::Source_First(Types::Internal_Source_File), 1);
   EXPECT_EQ(Sinput::Source_Last(Types::Internal_Source_File), 81);
