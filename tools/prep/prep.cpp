@@ -618,7 +618,24 @@ void Go_To_End_Of_Line() {
   while (Token != Tok_End_Of_Line && Token != Tok_EOF) Scan();
 }
 
+namespace {
+// Conditions nested deeper than this (parentheses and "not") are refused
+// rather than read at the cost of the stack.
+constexpr int Max_Condition_Depth = 1000;
+int Condition_Depth = 0;
+struct Depth_Guard {
+  Depth_Guard() { ++Condition_Depth; }
+  ~Depth_Guard() { --Condition_Depth; }
+};
+}  // namespace
+
 bool Expression(bool Evaluate_It, bool Complemented) {
+  const Depth_Guard Guard;
+  if (Condition_Depth > Max_Condition_Depth) {
+    Error_Msg("condition nested too deeply", Token_Ptr);
+    Go_To_End_Of_Line();
+    return false;
+  }
   bool Evaluation = Evaluate_It;
   bool Final_Result = false;
   Operator Current_Operator = Operator::None;
