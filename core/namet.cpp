@@ -27,13 +27,28 @@ std::array<Name_Id, Hash_Num> Hash_Table;
 // that is in a hash chain, and no other, is in the index, so a look-up finds
 // exactly what the chain walk would. Chain_Tail keeps entering a name
 // independent of the length of its chain.
+//
+// A slot is half a cache line and holds all a look-up needs: the strong hash
+// and the length (compared as one word), the id, and either the whole
+// spelling (up to Inline_Max characters, the common case) or the position of
+// its characters in Name_Chars. A look-up of a short name therefore touches
+// one line of the index and neither the entry nor Name_Chars; a miss, or a
+// slot of another name, is told apart by the tag alone.
 
 std::array<Name_Id, Hash_Num> Chain_Tail;
 
-struct Slot {
-  uint32_t Key; // strong hash of the spelling
-  Name_Id Id;   // 0 for a free slot
+constexpr size_t Inline_Max = 20;
+
+struct alignas(32) Slot {
+  uint32_t Key;  // strong hash with its top bit set; 0 in a free slot
+  uint16_t Len;  // length of the spelling
+  uint16_t Spare;
+  Name_Id Id;    // 0 in a free slot
+  // The spelling when Len <= Inline_Max, else the Name_Chars index of its
+  // first character.
+  char Data[Inline_Max];
 };
+static_assert(sizeof(Slot) == 32, "two slots per cache line");
 
 std::vector<Slot> Index;
 uint32_t Index_Mask = 0;
@@ -56,7 +71,46 @@ inline uint32_t Strong_Hash(const char *S, size_t N) {
   uint64_t V = 0;
   std::memcpy(&V, S, N);
   H = Mix(H ^ V, 0x94D049BB133111EBULL);
-  return static_cast<uint32_t>(H ^ (H >> 32));
+  // The top bit tells a used slot from a free one.
+  return static_cast<uint32_t>(H ^ (H >> 32)) | 0x80000000u;
+}
+
+// The key and the length as they lie in the first word of a slot.
+inline uint64_t Tag_Of(uint32_t Key, Nat Len) {
+  return static_cast<uint64_t>(Key) | static_cast<uint64_t>(static_cast<uint16_t>(Len)) << 32;
+}
+
+inline uint64_t Tag_Of(const Slot &Sl) {
+  uint64_t Tag;
+  std::memcpy(&Tag, &Sl, sizeof Tag);
+  return Tag;
+}
+
+template <typename T> inline T Load(const char *P) {
+  T V;
+  std::memcpy(&V, P, sizeof V);
+  return V;
+}
+
+// Whether A and B have the same N characters; short spellings are compared
+// with a few overlapping word loads, reading nothing outside the N.
+inline bool Same_Chars(const char *A, const char *B, size_t N) {
+  if (N >= 8) {
+    if (N > 24)
+      return std::memcmp(A, B, N) == 0;
+    uint64_t D = (Load<uint64_t>(A) ^ Load<uint64_t>(B)) |
+                 (Load<uint64_t>(A + N - 8) ^ Load<uint64_t>(B + N - 8));
+    if (N > 16)
+      D |= Load<uint64_t>(A + 8) ^ Load<uint64_t>(B + 8);
+    return D == 0;
+  }
+  if (N >= 4)
+    return ((Load<uint32_t>(A) ^ Load<uint32_t>(B)) |
+            (Load<uint32_t>(A + N - 4) ^ Load<uint32_t>(B + N - 4))) == 0;
+  if (N >= 2)
+    return ((Load<uint16_t>(A) ^ Load<uint16_t>(B)) |
+            (Load<uint16_t>(A + N - 2) ^ Load<uint16_t>(B + N - 2))) == 0;
+  return N == 0 || A[0] == B[0];
 }
 
 inline const char *Chars_Of(const Name_Entry &E) {
@@ -64,43 +118,65 @@ inline const char *Chars_Of(const Name_Entry &E) {
 }
 
 void Index_Clear(uint32_t Capacity) {
-  Index.assign(Capacity, Slot{0, 0});
+  Index.assign(Capacity, Slot{});
   Index_Mask = Capacity - 1;
   Index_Used = 0;
 }
 
-void Index_Put(uint32_t Key, Name_Id Id) {
-  uint32_t I = Key & Index_Mask;
-  while (Index[I].Id != 0)
-    I = (I + 1) & Index_Mask;
-  Index[I] = Slot{Key, Id};
+// The slot of a name whose spelling S is not in the index, at the free slot
+// At where a look-up of it ended.
+inline void Index_Fill(uint32_t At, uint32_t Key, Name_Id Id, const char *S, Nat Len,
+                       Int First_Char) {
+  Slot &Sl = Index[At];
+  Sl.Key = Key;
+  Sl.Len = static_cast<uint16_t>(Len);
+  Sl.Spare = 0;
+  Sl.Id = Id;
+  if (static_cast<size_t>(Len) <= Inline_Max)
+    std::memcpy(Sl.Data, S, static_cast<size_t>(Len));
+  else
+    std::memcpy(Sl.Data, &First_Char, sizeof First_Char);
 }
 
-void Index_Add(uint32_t Key, Name_Id Id) {
-  if ((Index_Used + 1) * 2 > Index.size()) {
-    std::vector<Slot> Old;
-    Old.swap(Index);
-    Index_Clear(static_cast<uint32_t>(Old.size() * 2));
-    for (const Slot &S : Old)
-      if (S.Id != 0)
-        Index_Put(S.Key, S.Id);
-  }
-  Index_Put(Key, Id);
-  ++Index_Used;
+// The index doubled, when one more name would fill more than half of it.
+void Index_Reserve_One() {
+  if ((static_cast<size_t>(Index_Used) + 1) * 2 <= Index.size())
+    return;
+  std::vector<Slot> Old;
+  Old.swap(Index);
+  Index_Clear(static_cast<uint32_t>(Old.size() * 2));
+  for (const Slot &S : Old)
+    if (S.Id != 0) {
+      uint32_t I = S.Key & Index_Mask;
+      while (Index[I].Id != 0)
+        I = (I + 1) & Index_Mask;
+      Index[I] = S;
+      ++Index_Used;
+    }
 }
 
-// The chained entry with this spelling, or No_Name.
-inline Name_Id Index_Find(uint32_t Key, const char *S, Nat Len) {
-  const Name_Entry *Entries = Name_Entries.Data() - First_Name_Id;
+// The chained entry with this spelling, or No_Name; At is then the free slot
+// where the probe ended.
+inline Name_Id Index_Find(uint32_t Key, const char *S, Nat Len, uint32_t &At) {
+  const Slot *Slots = Index.data();
+  const uint64_t Want = Tag_Of(Key, Len);
+  const size_t N = static_cast<size_t>(Len);
   uint32_t I = Key & Index_Mask;
   for (;;) {
-    const Slot &Sl = Index[I];
-    if (Sl.Id == 0)
-      return No_Name;
-    if (Sl.Key == Key) {
-      const Name_Entry &E = Entries[Sl.Id];
-      if (E.Name_Len == Len && std::memcmp(Chars_Of(E), S, static_cast<size_t>(Len)) == 0)
+    const Slot &Sl = Slots[I];
+    const uint64_t Tag = Tag_Of(Sl);
+    if (Tag == Want) {
+      const char *Chars = Sl.Data;
+      if (N > Inline_Max) {
+        Int First_Char;
+        std::memcpy(&First_Char, Sl.Data, sizeof First_Char);
+        Chars = Name_Chars.Data() + First_Char;
+      }
+      if (Same_Chars(Chars, S, N))
         return Sl.Id;
+    } else if (Tag == 0) {
+      At = I;
+      return No_Name;
     }
     I = (I + 1) & Index_Mask;
   }
@@ -135,7 +211,14 @@ Name_Id New_Entry(const char *S, Nat Len, bool No_Encodings) {
   E.Int_Info = 0;
   Name_Entries.Append(E);
   Int First = Name_Chars.Last() + 1;
+  // A spelling taken from the characters of another name is copied from its
+  // place after the growth, which may move them.
+  const uintptr_t Base = reinterpret_cast<uintptr_t>(Name_Chars.Data());
+  const uintptr_t From = reinterpret_cast<uintptr_t>(S);
+  const bool Inside = Base != 0 && From >= Base && From < Base + static_cast<uintptr_t>(First);
   Name_Chars.Set_Last(First + Len);
+  if (Inside)
+    S = Name_Chars.Data() + (From - Base);
   std::memcpy(Name_Chars.Data() + First, S, static_cast<size_t>(Len));
   Name_Chars.Data()[First + Len] = '\0';
   return Name_Entries.Last();
@@ -157,24 +240,34 @@ Name_Id Find(const char *S, Nat Len) {
   if (Len == 1)
     return First_Name_Id + static_cast<unsigned char>(S[0]);
   Ensure_Started();
-  uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
-  Name_Id Found = Index_Find(Key, S, Len);
+  const uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
+  uint32_t At;
+  const Name_Id Found = Index_Find(Key, S, Len, At);
   if (Found != No_Name)
     return Found;
 
-  Name_Id New_Id = New_Entry(S, Len, false);
-  Int H = Hash(std::string_view(S, static_cast<size_t>(Len)));
-  if (Hash_Table[static_cast<size_t>(H)] == No_Name)
-    Hash_Table[static_cast<size_t>(H)] = New_Id;
+  const Name_Id New_Id = New_Entry(S, Len, false);
+  const Int First_Char = Name_Entries[New_Id].Name_Chars_Index + 1;
+  S = Name_Chars.Data() + First_Char; // the caller's S may have moved with Name_Chars
+  const size_t H = static_cast<size_t>(Hash(std::string_view(S, static_cast<size_t>(Len))));
+  if (Hash_Table[H] == No_Name)
+    Hash_Table[H] = New_Id;
   else
-    Name_Entries[Chain_Tail[static_cast<size_t>(H)]].Hash_Link = New_Id;
-  Chain_Tail[static_cast<size_t>(H)] = New_Id;
-  Index_Add(Key, New_Id);
+    Name_Entries[Chain_Tail[H]].Hash_Link = New_Id;
+  Chain_Tail[H] = New_Id;
+  if ((static_cast<size_t>(Index_Used) + 1) * 2 > Index.size()) {
+    Index_Reserve_One();
+    Index_Find(Key, S, Len, At);
+  }
+  Index_Fill(At, Key, New_Id, S, Len, First_Char);
+  ++Index_Used;
   return New_Id;
 }
 
 // Rebuilds Chain_Tail and the index from the hash chains, checking that the
-// chains only link valid entries and hold no cycle.
+// chains only link valid entries and hold no cycle. Only the entries a chain
+// walk can return go into the index: the first of each spelling in the
+// bucket of its hash.
 void Rebuild_Index() {
   Nat Count = Name_Entries_Count();
   uint32_t Capacity = 1024;
@@ -188,9 +281,18 @@ void Rebuild_Index() {
          Id = Name_Entries[Id].Hash_Link) {
       if (!Is_Valid_Name(Id) || ++Steps > Count)
         throw Tree_Io::Tree_Format_Error();
-      const Name_Entry &E = Name_Entries[Id];
-      Index_Add(Strong_Hash(Chars_Of(E), static_cast<size_t>(E.Name_Len)), Id);
       Chain_Tail[static_cast<size_t>(H)] = Id;
+      const Name_Entry &E = Name_Entries[Id];
+      const char *S = Chars_Of(E);
+      const Nat Len = E.Name_Len;
+      if (Hash(std::string_view(S, static_cast<size_t>(Len))) != H)
+        continue;
+      const uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
+      uint32_t At;
+      if (Index_Find(Key, S, Len, At) == No_Name) {
+        Index_Fill(At, Key, Id, S, Len, E.Name_Chars_Index + 1);
+        ++Index_Used;
+      }
     }
   }
 }
@@ -378,6 +480,12 @@ Name_Id Name_Find(const Bounded_String &Buf) {
 Name_Id Name_Find(std::string_view S) {
   Check_Length(S.size());
   return Find(S.data(), static_cast<Nat>(S.size()));
+}
+
+void Prefetch(std::string_view S) {
+  if (S.size() < 2 || S.size() > static_cast<size_t>(Name_Buffer_Max) || Index.empty())
+    return;
+  __builtin_prefetch(&Index[Strong_Hash(S.data(), S.size()) & Index_Mask]);
 }
 
 Name_Id Name_Enter(const Bounded_String &Buf) {

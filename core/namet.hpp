@@ -116,6 +116,11 @@ Name_Id Name_Find(const Bounded_String &Buf = Global_Name_Buffer);
 // The same for a string of at most Name_Buffer_Max characters.
 Name_Id Name_Find(std::string_view S);
 
+// A hint that S is about to be looked up: starts fetching the part of the
+// look-up index it will read, so that the look-ups of a batch of names wait
+// for memory together rather than one after another. No effect otherwise.
+void Prefetch(std::string_view S);
+
 // A new entry for the spelling, not linked into the hash table (Name_Find
 // never returns it).
 Name_Id Name_Enter(const Bounded_String &Buf = Global_Name_Buffer);

@@ -158,6 +158,66 @@ private:
     }
   }
 
+  // Look-ahead for the name table: the fields of the lines of a section are
+  // hinted (Namet::Prefetch) some lines before they are read, so that their
+  // look-ups wait for memory together rather than one after another.
+  // Hinted_To is where the hints stopped: the position after the last field
+  // hinted, or Last once the end of the section was reached.
+  Int Hinted_To = 0;
+
+  // Starts the look-ahead of a section whose lines begin with one of Kinds
+  // (the current line's letter already read).
+  void Start_Hints(std::string_view Kinds) {
+    Hinted_To = P;
+    Hint_Fields(Kinds);
+  }
+
+  // Hints more fields when the reading comes near the end of those hinted.
+  void Keep_Hinting(std::string_view Kinds) {
+    constexpr Int Lead = 1024; // bytes of hinted text kept ahead of P
+    if (Hinted_To < Last && Hinted_To - P < Lead && Hinted_To >= P)
+      Hint_Fields(Kinds);
+  }
+
+  // Hints up to Max_Hinted fields from Hinted_To on: the rest of its line,
+  // then the following lines that begin with one of Kinds. A field that
+  // starts with a digit (a number, a stamp, a checksum) is skipped; one that
+  // ends in "%" and a letter is also hinted without them. Reads nothing
+  // past the end-of-file character.
+  void Hint_Fields(std::string_view Kinds) {
+    constexpr int Max_Hinted = 64;
+    int Count = 0;
+    Int Q = Hinted_To;
+    for (;;) {
+      for (;;) {
+        while (T[Q] == ' ' || T[Q] == '\t')
+          ++Q;
+        if (Code(T[Q]) <= 32)
+          break;
+        const Int Start = Q;
+        while (Code(T[Q]) > 32)
+          ++Q;
+        if (Is_Digit(T[Start]))
+          continue;
+        const std::string_view Field(T + Start, static_cast<size_t>(Q - Start));
+        Namet::Prefetch(Field);
+        if (Field.size() > 2 && Field[Field.size() - 2] == '%')
+          Namet::Prefetch(Field.substr(0, Field.size() - 2));
+        if (++Count == Max_Hinted) {
+          Hinted_To = Q;
+          return;
+        }
+      }
+      while (T[Q] == CR || T[Q] == LF)
+        ++Q;
+      if (Q >= Last || Kinds.find(T[Q]) == std::string_view::npos) {
+        Hinted_To = Last;
+        return;
+      }
+      ++Q;
+    }
+  }
+
   void Fatal_Error_Ignore() {
     if (!Ignore_Errors)
       Fatal_Error();
@@ -1045,6 +1105,8 @@ void Reader::Scan_Unit_Attributes(Unit_Id U) {
 }
 
 void Reader::Scan_Withs() {
+  if ((C == 'W' || C == 'Y' || C == 'Z') && !Ignored('W'))
+    Start_Hints("WYZ");
   for (;;) {
     Check_Unknown_Line();
     if (C != 'W' && C != 'Y' && C != 'Z')
@@ -1054,6 +1116,7 @@ void Reader::Scan_Withs() {
       C = Getc();
       continue;
     }
+    Keep_Hinting("WYZ");
     Checkc(' ');
     Skip_Space();
     With_Record W;
@@ -1325,6 +1388,8 @@ void Reader::Scan_Version_References() {
 
 void Reader::Scan_Dependencies() {
   ALIs[Id].First_Sdep = Sdep.Last() + 1;
+  if (C == 'D' && !Ignored('D'))
+    Start_Hints("D");
   for (;;) {
     Check_Unknown_Line();
     if (C != 'D')
@@ -1334,6 +1399,7 @@ void Reader::Scan_Dependencies() {
       C = Getc();
       continue;
     }
+    Keep_Hinting("D");
     Checkc(' ');
     Skip_Space();
     Sdep.Append(Sdep_Record{});
