@@ -7,7 +7,8 @@
 // An output file is written beside its target under a temporary name and
 // renamed into place only when its input was preprocessed without error,
 // so a failed run never leaves a half-written file, and an existing file is
-// never emptied by it.
+// never emptied by it.  A device, a pipe, or the file the standard output
+// or error already writes to, is written in place.
 
 #include <string>
 #include <string_view>
