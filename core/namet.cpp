@@ -1,6 +1,9 @@
 #include "core/namet.hpp"
 
 #include <array>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -50,7 +53,50 @@ struct alignas(32) Slot {
 };
 static_assert(sizeof(Slot) == 32, "two slots per cache line");
 
-std::vector<Slot> Index;
+// The slots, zeroed, in storage aligned to their size; a large index asks for
+// huge pages, since its look-ups land anywhere in it.
+class Slot_Array {
+public:
+  Slot_Array() = default;
+  Slot_Array(const Slot_Array &) = delete;
+  Slot_Array &operator=(const Slot_Array &) = delete;
+  ~Slot_Array() { std::free(Slots); }
+
+  void assign(size_t N) {
+    std::free(Slots);
+    Slots = nullptr;
+    Count = 0;
+    constexpr size_t Huge_Page = size_t{2} << 20;
+    const size_t Bytes = N * sizeof(Slot);
+    const size_t Align = Bytes >= Huge_Page ? Huge_Page : alignof(Slot);
+    void *P = std::aligned_alloc(Align, (Bytes + Align - 1) / Align * Align);
+    if (P == nullptr)
+      Table::Memory_Exhausted();
+#ifdef MADV_HUGEPAGE
+    if (Align == Huge_Page)
+      madvise(P, Bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(P, 0, Bytes);
+    Slots = static_cast<Slot *>(P);
+    Count = N;
+  }
+  void swap(Slot_Array &Other) {
+    std::swap(Slots, Other.Slots);
+    std::swap(Count, Other.Count);
+  }
+  Slot *data() { return Slots; }
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  Slot &operator[](size_t I) { return Slots[I]; }
+  const Slot *begin() const { return Slots; }
+  const Slot *end() const { return Slots + Count; }
+
+private:
+  Slot *Slots = nullptr;
+  size_t Count = 0;
+};
+
+Slot_Array Index;
 uint32_t Index_Mask = 0;
 uint32_t Index_Used = 0;
 
@@ -118,7 +164,7 @@ inline const char *Chars_Of(const Name_Entry &E) {
 }
 
 void Index_Clear(uint32_t Capacity) {
-  Index.assign(Capacity, Slot{});
+  Index.assign(Capacity);
   Index_Mask = Capacity - 1;
   Index_Used = 0;
 }
@@ -142,7 +188,7 @@ inline void Index_Fill(uint32_t At, uint32_t Key, Name_Id Id, const char *S, Nat
 void Index_Reserve_One() {
   if ((static_cast<size_t>(Index_Used) + 1) * 2 <= Index.size())
     return;
-  std::vector<Slot> Old;
+  Slot_Array Old;
   Old.swap(Index);
   Index_Clear(static_cast<uint32_t>(Old.size() * 2));
   for (const Slot &S : Old)
