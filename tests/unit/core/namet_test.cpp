@@ -120,6 +120,55 @@ TEST_F(NametTest, ManyNamesStayFindable) {
   EXPECT_EQ(Ids.back(), 300'000'258 + 99999);
 }
 
+// Spellings of every length up to beyond what a look-up keeps in its index
+// slot, differing only in their first, middle or last character.
+TEST_F(NametTest, SpellingsOfEveryLengthAreFoundAndKeptApart) {
+  std::vector<std::string> All;
+  for (size_t Len : {size_t{0}, size_t{2}, size_t{3}, size_t{4}, size_t{7}, size_t{8}, size_t{9},
+                     size_t{15}, size_t{16}, size_t{17}, size_t{19}, size_t{20}, size_t{21},
+                     size_t{24}, size_t{25}, size_t{40}, size_t{4095}, size_t{4096}}) {
+    const std::string Base(Len, 'k');
+    All.push_back(Base);
+    if (Len >= 2)
+      for (size_t At : {size_t{0}, Len / 2, Len - 1}) {
+        std::string S = Base;
+        S[At] = 'z';
+        if (All.back() != S)
+          All.push_back(S);
+      }
+  }
+  std::vector<Name_Id> Ids;
+  for (const std::string &S : All) {
+    Prefetch(S); // a hint changes nothing
+    Ids.push_back(Name_Find(S));
+  }
+  for (size_t I = 0; I < All.size(); ++I) {
+    Prefetch(All[I]);
+    EXPECT_EQ(Name_Find(All[I]), Ids[I]) << All[I].size();
+    EXPECT_EQ(Get_Name_String(Ids[I]), All[I]);
+    for (size_t J = 0; J < I; ++J)
+      EXPECT_NE(Ids[I], Ids[J]);
+  }
+  Name_Id Last = Name_Entries.Last();
+  Prefetch("never_entered");
+  EXPECT_EQ(Name_Entries.Last(), Last);
+}
+
+// A spelling handed over from the stored characters of another name stays
+// intact when entering it moves those characters.
+TEST_F(NametTest, SpellingTakenFromTheTableItself) {
+  const Name_Id Long = Name_Find(std::string(4000, 'q') + "tail");
+  for (int I = 1; I <= 40; ++I) {
+    const std::string_view From = Name_Spelling(Long).substr(static_cast<size_t>(I));
+    const std::string Want(From);
+    const Name_Id N = Name_Find(From);
+    EXPECT_EQ(Get_Name_String(N), Want);
+    EXPECT_EQ(Name_Find(Want), N);
+    const Name_Id E = Name_Enter(Name_Spelling(Long).substr(static_cast<size_t>(I), 30));
+    EXPECT_EQ(Get_Name_String(E), Want.substr(0, 30));
+  }
+}
+
 TEST_F(NametTest, BuildingBuffers) {
   Bounded_String B;
   Append_Nat(B, 0);

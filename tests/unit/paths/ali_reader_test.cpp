@@ -459,3 +459,39 @@ TEST(AliHash, SHashAndSEq) {
 }
 
 } // namespace
+
+// Sections far longer than the reader's look-ahead: every line is read in
+// order, also when the text ends inside a section without its last line
+// feed.
+TEST_F(AliReader, LongWithAndDependencySections) {
+  constexpr int Count = 300;
+  std::string Text = "V \"v\"\nP\nRN\nU main%b main.adb\n";
+  for (int I = 0; I < Count; ++I) {
+    const std::string N = "unit_" + std::to_string(I);
+    Text += "W " + N + "%s " + N + ".ads " + N + ".ali\n";
+  }
+  Text += "\n";
+  for (int I = 0; I < Count; ++I) {
+    const std::string N = "unit_" + std::to_string(I);
+    Text += "D " + N + ".ads 20200101000000 0123abcd " + N + "%s\n";
+  }
+  for (const bool Final_Line_Feed : {true, false}) {
+    const std::string T = Final_Line_Feed ? Text : Text.substr(0, Text.size() - 1);
+    const ALI_Id Id = Scan(T);
+    ASSERT_NE(Id, No_ALI_Id);
+    const Unit_Record &U = Units[ALIs[Id].First_Unit];
+    ASSERT_EQ(U.Last_With - U.First_With + 1, Count);
+    const ALIs_Record &A = ALIs[Id];
+    ASSERT_EQ(A.Last_Sdep - A.First_Sdep + 1, Count);
+    for (int I = 0; I < Count; ++I) {
+      const std::string N = "unit_" + std::to_string(I);
+      const With_Record &W = Withs[U.First_With + I];
+      EXPECT_EQ(Name(W.Uname), N + "%s");
+      EXPECT_EQ(Name(W.Sfile), N + ".ads");
+      EXPECT_EQ(Name(W.Afile), N + ".ali");
+      const Sdep_Record &D = Sdep[A.First_Sdep + I];
+      EXPECT_EQ(Name(D.Sfile), N + ".ads");
+      EXPECT_EQ(Name(D.Unit_Name), N);
+    }
+  }
+}
