@@ -15,11 +15,12 @@ bool is_space(char c)
   return (_sch_istable[static_cast<unsigned char>(c)] & _sch_isspace) != 0;
 }
 
-// The vector made by the last expansion, kept so that it stays reachable
-// for the life of the program.
-char **expanded_argv = nullptr;
-
 } // namespace
+
+// The vector made by the last expansion, kept so that it stays reachable
+// for the life of the program. Volatile, so that the optimiser keeps the
+// store although nothing reads it.
+char **volatile expandargv_result = nullptr;
 
 char **buildargv(const char *input)
 {
@@ -192,7 +193,7 @@ void expandargv(int *argcp, char ***argvp)
     std::memmove(*argvp + at + file_argc, *argvp + at + 1, (argc - at) * sizeof(char *));
     std::memcpy(*argvp + at, file_argv, file_argc * sizeof(char *));
     *argcp = static_cast<int>(argc + file_argc - 1);
-    expanded_argv = *argvp;
+    expandargv_result = *argvp;
 
     std::free(response_arg);
     std::free(file_argv);

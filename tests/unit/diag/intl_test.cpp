@@ -118,7 +118,9 @@ TEST(IntlTest, DoubleWidthCharactersGiveTwoSpacesEach) {
       {
         start_up("fr_FR.UTF-8", false);
         char *spaces = get_spaces("\xe6\x97\xa5\xe6\x9c\xac");
-        report(std::string("[") + spaces + "]" + std::to_string(ruz_gettext_width("ab")));
+        const std::string text = std::string("[") + spaces + "]" + std::to_string(ruz_gettext_width("ab"));
+        std::free(spaces);
+        report(text);
       },
       ExitedWithCode(0), Eq("[    ]2"));
 }
