@@ -41,4 +41,10 @@ struct Style_Messages {
 
 using Style = Styleg::Generic<Style_Messages>;
 
+// The message formals of a scanner instance that reports through this
+// package; an instance adds its own Post_Scan.
+struct Scanner_Messages : Style_Messages {
+  using Style = Errutil::Style;
+};
+
 }  // namespace Errutil

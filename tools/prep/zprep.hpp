@@ -22,15 +22,8 @@ namespace Zprep {
 // Called by the scanner after every token; does nothing here.
 void Post_Scan();
 
-struct Scanner_Formals {
+struct Scanner_Formals : Errutil::Scanner_Messages {
   static void Post_Scan() { Zprep::Post_Scan(); }
-  static void Error_Msg(std::string_view Msg, Types::Source_Ptr Flag_Location) {
-    Errutil::Error_Msg(Msg, Flag_Location);
-  }
-  static void Error_Msg_S(std::string_view Msg) { Errutil::Error_Msg_S(Msg); }
-  static void Error_Msg_SC(std::string_view Msg) { Errutil::Error_Msg_SC(Msg); }
-  static void Error_Msg_SP(std::string_view Msg) { Errutil::Error_Msg_SP(Msg); }
-  using Style = Errutil::Style;
 };
 
 // This program's instance of the scanner.
