@@ -433,12 +433,7 @@ unsigned compute_working_sets(const pluv_ctr_summary *summary, pluv_working_set_
 
 int pluv_dump_main(int argc, char **argv)
 {
-  const char *p = std::strrchr(argv[0], '/');
-  progname = p != nullptr ? p + 1 : argv[0];
-  xmalloc_set_program_name(progname);
-  unlock_std_streams();
-  ruz_init_libintl();
-  diagnostic_initialize(global_dc, 0);
+  pluv_program_start(argv[0]);
 
   int opt;
   while ((opt = getopt_long(argc, argv, "hlpvw", options, nullptr)) != -1) {

@@ -429,14 +429,19 @@ int pluv_output_files(const char *out, pluv_info *list)
   return failures;
 }
 
-int pluv_tool_main(int argc, char **argv)
+void pluv_program_start(const char *argv0)
 {
-  const char *p = std::strrchr(argv[0], '/');
-  progname = p != nullptr ? p + 1 : argv[0];
+  const char *p = std::strrchr(argv0, '/');
+  progname = p != nullptr ? p + 1 : argv0;
   xmalloc_set_program_name(progname);
   unlock_std_streams();
   ruz_init_libintl();
   diagnostic_initialize(global_dc, 0);
+}
+
+int pluv_tool_main(int argc, char **argv)
+{
+  pluv_program_start(argv[0]);
   expandargv(&argc, &argv);
 
   int opt = getopt_long(argc, argv, "+hv", options, nullptr);
