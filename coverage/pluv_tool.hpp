@@ -8,13 +8,13 @@
 
 #include <vector>
 
-// The whole program; returns the exit status (usage errors and fatal
-// errors end the process directly).
 // Start-up shared by the coverage programs: the program name from argument
 // zero, unlocked standard streams, the message catalogue and the global
 // diagnostic context.
 void pluv_program_start(const char *argv0);
 
+// The whole program; returns the exit status (usage errors and fatal
+// errors end the process directly).
 int pluv_tool_main(int argc, char **argv);
 
 // Empties (or creates) the output directory of count files and writes the
