@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +60,11 @@ TEST_F(DiagnosticTest, ErrorIsCountedAndSeen) {
 
 TEST_F(DiagnosticTest, FancyAbortIsAnInternalErrorWithStatusFour) {
   // The frames between the message and the instructions name this test.
-  EXPECT_EXIT(fancy_abort("/work/main/coverage/pluv_io.cpp", 42, "pluv_read"), ExitedWithCode(4),
+  // A file of this source tree, named as the compiler names it.
+  const std::string file =
+      std::filesystem::path(ZORV_TEST_SOURCE_DIR).parent_path().parent_path().parent_path() /
+      "coverage/pluv_io.cpp";
+  EXPECT_EXIT(fancy_abort(file.c_str(), 42, "pluv_read"), ExitedWithCode(4),
               AllOf(StartsWith("pluv-tool: internal compiler error: in pluv_read, at coverage/pluv_io.cpp:42\n"),
                     HasSubstr("/diagnostic_test.cpp:"),
                     EndsWith("Please submit a full bug report,\nwith preprocessed source if appropriate.\n"
