@@ -57,7 +57,7 @@ static_assert(sizeof(Slot) == 32, "two slots per cache line");
 // huge pages, since its look-ups land anywhere in it.
 class Slot_Array {
 public:
-  Slot_Array() = default;
+  constexpr Slot_Array() = default;
   Slot_Array(const Slot_Array &) = delete;
   Slot_Array &operator=(const Slot_Array &) = delete;
   ~Slot_Array() { std::free(Slots); }
@@ -96,7 +96,7 @@ private:
   size_t Count = 0;
 };
 
-Slot_Array Index;
+constinit Slot_Array Index;
 uint32_t Index_Mask = 0;
 uint32_t Index_Used = 0;
 
