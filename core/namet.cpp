@@ -114,8 +114,19 @@ inline uint32_t Strong_Hash(const char *S, size_t N) {
     S += 8;
     N -= 8;
   }
+  // The last 0 to 7 characters, read with two overlapping loads (or three
+  // single characters) rather than a copy of variable length.
   uint64_t V = 0;
-  std::memcpy(&V, S, N);
+  if (N >= 4) {
+    uint32_t Lo, Hi;
+    std::memcpy(&Lo, S, 4);
+    std::memcpy(&Hi, S + N - 4, 4);
+    V = Lo | static_cast<uint64_t>(Hi) << 32;
+  } else if (N > 0) {
+    V = static_cast<uint64_t>(static_cast<unsigned char>(S[0])) |
+        static_cast<uint64_t>(static_cast<unsigned char>(S[N / 2])) << 8 |
+        static_cast<uint64_t>(static_cast<unsigned char>(S[N - 1])) << 16;
+  }
   H = Mix(H ^ V, 0x94D049BB133111EBULL);
   // The top bit tells a used slot from a free one.
   return static_cast<uint32_t>(H ^ (H >> 32)) | 0x80000000u;
