@@ -33,7 +33,7 @@ def one_file(rng, n, count):
     withed = sorted(rng.sample(range(count), min(count, rng.randint(3, 25))))
     runtime = rng.sample(RUNTIME, rng.randint(2, 8))
     lines = ['V "Zorv 7.4.0"']
-    lines += ["A -O2", "A -gnatwa", "A -g", "A -mtune=generic"]
+    lines += ["A -O2", "A -zorvwa", "A -g", "A -mtune=generic"]
     lines.append("P ZX")
     lines.append(restrictions(rng))
     version = "%08x" % rng.getrandbits(32)

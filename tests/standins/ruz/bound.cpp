@@ -10,6 +10,7 @@
 
 #include "core/namet.hpp"
 #include "driver.hpp"
+#include "translate.hpp"
 #include "paths/ali.hpp"
 #include "os/env.hpp"
 #include "os/file_attributes.hpp"
@@ -28,23 +29,6 @@ namespace {
 struct Bound_Error {
   std::string Message;
 };
-
-std::string C_Quote(const std::string &S) {
-  std::string R = "\"";
-  for (unsigned char C : S) {
-    if (C == '"' || C == '\\') {
-      R += '\\';
-      R += static_cast<char>(C);
-    } else if (C < 32 || C > 126) {
-      char Buf[8];
-      std::snprintf(Buf, sizeof Buf, "\\%03o", C);
-      R += Buf;
-    } else {
-      R += static_cast<char>(C);
-    }
-  }
-  return R + "\"";
-}
 
 // An Ada string literal with doubled quotes and ["hh"] brackets, decoded.
 std::string Decode_Literal(const std::string &Lit) {

@@ -17,6 +17,23 @@
 
 namespace Ruz {
 
+std::string C_Quote(const std::string &S) {
+  std::string R = "\"";
+  for (unsigned char C : S) {
+    if (C == '"' || C == '\\') {
+      R += '\\';
+      R += static_cast<char>(C);
+    } else if (C < 32 || C > 126) {
+      char Buf[8];
+      std::snprintf(Buf, sizeof Buf, "\\%03o", C);
+      R += Buf;
+    } else {
+      R += static_cast<char>(C);
+    }
+  }
+  return R + "\"";
+}
+
 namespace {
 
 enum class Ty { Int, Bool, Str, None };
@@ -70,20 +87,7 @@ struct Value {
 };
 
 std::string C_String(const std::string &S) {
-  std::string R = "((ruz_str){\"";
-  for (unsigned char C : S) {
-    if (C == '"' || C == '\\') {
-      R += '\\';
-      R += static_cast<char>(C);
-    } else if (C < 32 || C > 126) {
-      char Buf[8];
-      std::snprintf(Buf, sizeof Buf, "\\%03o", C);
-      R += Buf;
-    } else {
-      R += static_cast<char>(C);
-    }
-  }
-  return R + "\", " + std::to_string(S.size()) + "})";
+  return "((ruz_str){" + C_Quote(S) + ", " + std::to_string(S.size()) + "})";
 }
 
 std::string Mangle(const std::string &Dotted) {

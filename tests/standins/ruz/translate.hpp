@@ -73,6 +73,10 @@ struct Source_Lookup {
 // file's compilation units). Messages are reported as they are found.
 // With Spec_Check_Only, a spec is checked and summarised without asking
 // for its body to be compiled instead.
+// S as a C string literal, quotes included: quotes and backslashes
+// escaped, other bytes outside printable ASCII in octal.
+std::string C_Quote(const std::string &S);
+
 Translation Translate(const std::string &Path, int Unit_Index, const Source_Lookup &Lookup,
                       bool Predefined, bool Spec_Has_Body_Allowed, int &Errors);
 
