@@ -16,6 +16,11 @@ bool Is_Lower_Letter(char C) {
 
 bool Is_Upper_Letter(char C) { return Csets::Is_Upper_Case_Letter(C); }
 
+// The classification goes by the character set's own predicates, under which
+// a character that folds to the space (a "[" or a quotation mark of a
+// brackets sequence, a byte of an encoded character) counts as a small letter.
+bool Counts_As_Lower(char C) { return Csets::Is_Lower_Case_Letter(C); }
+
 }  // namespace
 
 Casing_Type Determine_Casing(std::string_view Ident) {
@@ -26,7 +31,7 @@ Casing_Type Determine_Casing(std::string_view Ident) {
   for (char C : Ident) {
     if (C == '_' || C == '.') {
       After_Und = true;
-    } else if (Is_Lower_Letter(C)) {
+    } else if (Counts_As_Lower(C)) {
       All_Upper = false;
       if (After_Und)
         Mixed = false;  // a word begins with a small letter

@@ -31,6 +31,11 @@ TEST(Casing, DetermineCasing) {
       {"aBC", CT::Unknown},           {"AB1", CT::All_Upper_Case},
       {"Hello_world", CT::Unknown},   {"\xC9t\xC9", CT::Unknown},
       {"\xC9t\xE9", CT::Mixed_Case},
+      // Characters without a case partner that are no identifier letters
+      // (the brackets and quotation marks of an encoded character, bytes
+      // that fold to the space) count as small letters.
+      {"A[\"00C0\"]", CT::Unknown},     {"ABC[\"00C0\"]", CT::Unknown},
+      {"abc[\"00e0\"]", CT::All_Lower_Case}, {"\xC3\x89" "COLE", CT::Unknown},
   };
   for (const auto &[S, Expected] : Cases) EXPECT_EQ(Determine_Casing(S), Expected) << S;
 }
