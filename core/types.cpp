@@ -1,5 +1,7 @@
 #include "core/types.hpp"
 
+#include <cstring>
+
 namespace Types {
 
 Time_Stamp_Type::Time_Stamp_Type(std::string_view S) : Chars{} {
@@ -17,7 +19,13 @@ namespace {
 // The value of the two characters at 1-based positions P and P + 1, read as
 // decimal digits without checking them.
 Nat Pair(const Time_Stamp_Type &TS, int P) {
-  return (TS(P) - '0') * 10 + (TS(P + 1) - '0');
+  auto Code = [&TS](int Q) { return static_cast<Nat>(static_cast<unsigned char>(TS(Q))); };
+  return (Code(P) - '0') * 10 + (Code(P + 1) - '0');
+}
+
+// The 14 characters compared by their codes (0 .. 255), as text compares.
+int Compare(const Time_Stamp_Type &Left, const Time_Stamp_Type &Right) {
+  return std::memcmp(Left.Chars.data(), Right.Chars.data(), Left.Chars.size());
 }
 
 Int Seconds_Of_Day(const Time_Stamp_Type &TS) {
@@ -41,11 +49,11 @@ bool operator==(const Time_Stamp_Type &Left, const Time_Stamp_Type &Right) {
 }
 
 bool operator<(const Time_Stamp_Type &Left, const Time_Stamp_Type &Right) {
-  return !(Left == Right) && Left.Chars < Right.Chars;
+  return !(Left == Right) && Compare(Left, Right) < 0;
 }
 
 bool operator>(const Time_Stamp_Type &Left, const Time_Stamp_Type &Right) {
-  return !(Left == Right) && Left.Chars > Right.Chars;
+  return !(Left == Right) && Compare(Left, Right) > 0;
 }
 
 void Make_Time_Stamp(Nat Year, Nat Month, Nat Day, Nat Hour, Nat Minutes, Nat Seconds,

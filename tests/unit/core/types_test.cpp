@@ -26,6 +26,9 @@ TEST(Types, TimeStampComparisonIsTolerantWithinTheSameDay) {
       {"              ", "              ", true, false, false},
       {"              ", "20170101120000", false, true, false},
       {"20170101120000", "              ", false, false, true},
+      // Characters compare by their codes 0 .. 255.
+      {"2017010112000\xE9", "20170101120009", false, false, true},
+      {"20170101120009", "2017010112000\xE9", false, true, false},
   };
   for (const Case &C : Cases) {
     SCOPED_TRACE(std::string(C.Left) + " vs " + C.Right);
@@ -54,6 +57,10 @@ TEST(Types, MakeAndSplitTimeStamp) {
   EXPECT_EQ(H, 23);
   EXPECT_EQ(Mi, 59);
   EXPECT_EQ(S, 58);
+  // A character that is no digit counts with its code less that of "0".
+  Split_Time_Stamp(TS("20170101120:0\xE9"), Y, Mo, D, H, Mi, S);
+  EXPECT_EQ(Mi, 10 * ('0' - '0') + (':' - '0'));
+  EXPECT_EQ(S, 0xE9 - '0');
 }
 
 TEST(Types, HexStringsAndCharacterRanges) {
