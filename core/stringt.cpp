@@ -1,5 +1,6 @@
 #include "core/stringt.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "core/output.hpp"
@@ -24,6 +25,10 @@ void Check_Id(String_Id Id) {
   Assert(Id >= First_String_Id && Id <= Strings.Last(), "invalid string id");
 }
 
+// The characters up to this index belong to a string that a later one was
+// started from and shares (-1 when none is shared).
+Int Shared_Chars_Last = -1;
+
 String_Entry &Current() {
   Assert(Strings.Last() >= First_String_Id, "no string is being built");
   return Strings[Strings.Last()];
@@ -34,6 +39,7 @@ String_Entry &Current() {
 void Initialize() {
   String_Chars.Init();
   Strings.Init();
+  Shared_Chars_Last = -1;
   Start_String();
   Null_String_Id = End_String();
 }
@@ -58,6 +64,7 @@ void Mark() {
 void Release() {
   Strings.Set_Last(Strings_Last);
   String_Chars.Set_Last(String_Chars_Last);
+  Shared_Chars_Last = std::min(Shared_Chars_Last, String_Chars_Last);
 }
 
 void Start_String() { Strings.Append(String_Entry{String_Chars.Last() + 1, 0}); }
@@ -67,6 +74,7 @@ void Start_String(String_Id S) {
   const String_Entry E = Strings[S];
   if (E.String_Index + E.Length == String_Chars.Last() + 1) {
     Strings.Append(String_Entry{E.String_Index, E.Length});
+    if (E.Length > 0) Shared_Chars_Last = String_Chars.Last();
   } else {
     const Int First = String_Chars.Last() + 1;
     String_Chars.Set_Last(String_Chars.Last() + E.Length);
@@ -104,6 +112,18 @@ void Store_String_Int(Int N) {
 void Unstore_String_Char() {
   String_Entry &E = Current();
   Assert(E.Length > 0, "no character to remove");
+  if (E.String_Index + E.Length - 1 <= Shared_Chars_Last) {
+    // The character also belongs to the string this one was started from:
+    // the remaining characters move to a copy of their own instead.
+    const Int Index = E.String_Index, Length = E.Length - 1;
+    const Int First = String_Chars.Last() + 1;
+    String_Chars.Set_Last(String_Chars.Last() + Length);
+    for (Int J = 0; J < Length; ++J) String_Chars[First + J] = String_Chars[Index + J];
+    String_Entry &Moved = Current();
+    Moved.String_Index = First;
+    Moved.Length = Length;
+    return;
+  }
   String_Chars.Decrement_Last();
   --E.Length;
 }

@@ -99,6 +99,30 @@ TEST_F(StringtTest, StartFromAnotherString) {
   EXPECT_TRUE(String_Equal(S, Make("abc")));
 }
 
+TEST_F(StringtTest, UnstoringASharedCharacterLeavesTheOtherStringAlone) {
+  struct Case {
+    const char *Base;
+    int Unstores;
+    const char *Then, *Result;
+  };
+  const Case Cases[] = {
+      {"abc", 1, "X", "abX"},  {"abc", 3, "XY", "XY"}, {"abc", 2, "", "a"},
+      {"a", 1, "", ""},        {"abcdef", 4, "Z", "abZ"},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Base << " less " << C.Unstores);
+    const String_Id S = Make(C.Base);
+    Start_String(S);
+    Store_String_Char('d');
+    Unstore_String_Char();  // its own character: no copy needed
+    for (int K = 0; K < C.Unstores; ++K) Unstore_String_Char();
+    Store_String_Chars(C.Then);
+    const String_Id T = End_String();
+    EXPECT_TRUE(String_Equal(S, Make(C.Base)));
+    EXPECT_TRUE(String_Equal(T, Make(C.Result)));
+  }
+}
+
 TEST_F(StringtTest, StoreOwnCharactersWhileGrowing) {
   // Copying a string onto the end of the table while the table grows.
   const String_Id S = Make(std::string(2000, 'q'));
