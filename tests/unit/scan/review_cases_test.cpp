@@ -1,0 +1,117 @@
+// Further lexical cases: wide punctuation inside identifiers, format
+// characters, Ada 83 upper-half characters, unterminated strings and
+// reserved words by language version.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/namet.hpp"
+#include "core/opt.hpp"
+#include "scan/scans.hpp"
+#include "scan/scng.hpp"
+#include "scan/sinput.hpp"
+#include "scan_test_support.hpp"
+
+namespace {
+
+using namespace Scans;
+using Scanner = Scng::Generic<Scan_Test::Recording_Formals>;
+
+struct Tok {
+  Token_Type Kind;
+  int Offset;
+  bool operator==(const Tok &) const = default;
+};
+
+struct Msg {
+  std::string Text;
+  int Offset;
+  bool operator==(const Msg &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &O, const Tok &T) {
+  return O << Token_Type_Image(T.Kind) << "@" << T.Offset;
+}
+std::ostream &operator<<(std::ostream &O, const Msg &M) {
+  return O << '"' << M.Text << "\"@" << M.Offset;
+}
+
+Types::Source_Ptr Base = 0;
+
+std::vector<Tok> Tokens_Of(std::string_view Text) {
+  const Types::Source_File_Index X = Scan_Test::Load_Text(Text);
+  Base = Sinput::Source_First(X);
+  Scanner::Initialize_Scanner(X);
+  std::vector<Tok> R;
+  for (int Guard = 0; Guard < 1000; ++Guard) {
+    Scanner::Scan();
+    R.push_back(Tok{Token, Token_Ptr - Base});
+    if (Token == Tok_EOF) break;
+  }
+  return R;
+}
+
+std::vector<Msg> Messages() {
+  std::vector<Msg> R;
+  for (const auto &M : Scan_Test::Messages()) R.push_back(Msg{M.Text, M.Loc - Base});
+  return R;
+}
+
+class Review_Scanner_Test : public ::testing::Test {
+ protected:
+  void SetUp() override { Scan_Test::Reset_Switches(); }
+  void TearDown() override { Scan_Test::Reset_Switches(); }
+};
+
+struct Case {
+  const char *Text;
+  Opt::Ada_Version_Type Version;
+  std::vector<Tok> Tokens;
+  std::vector<Msg> Msgs;
+};
+
+TEST_F(Review_Scanner_Test, MoreLexicalCases) {
+  using V = Opt::Ada_Version_Type;
+  const Case Cases[] = {
+      {"ab_[\"203F\"]c", V::Ada_2012, {{Tok_Identifier, 0}, {Tok_EOF, 12}},
+       {{"punctuation character cannot follow underline", 3}}},
+      {"ab[\"203F\"]_c", V::Ada_2012, {{Tok_Identifier, 0}, {Tok_EOF, 12}},
+       {{"underline cannot follow punctuation character", 10}}},
+      {"ab[\"203F\"][\"203F\"]c", V::Ada_2012, {{Tok_Identifier, 0}, {Tok_EOF, 19}},
+       {{"two consecutive punctuation characters not permitted", 10}}},
+      {"ab[\"203F\"]", V::Ada_2012, {{Tok_Identifier, 0}, {Tok_EOF, 10}},
+       {{"identifier cannot end with punctuation character", 2}}},
+      {"ab[\"200B\"]c", V::Ada_2012, {{Tok_Identifier, 0}, {Tok_EOF, 11}},
+       {{"identifier cannot contain other_format character", 2}}},
+      {"ab[\"2200\"]c", V::Ada_2012, {{Tok_Identifier, 0}, {Tok_EOF, 11}},
+       {{"invalid wide character in identifier", 2}}},
+      {"\"\xE9\"", V::Ada_83, {{Tok_String_Literal, 0}, {Tok_EOF, 3}},
+       {{"(Ada 83) upper half character not allowed", 1}}},
+      {"'\xE9'", V::Ada_83, {{Tok_Char_Literal, 0}, {Tok_EOF, 3}}, {{"illegal character", 1}}},
+      {"\"abc  &  \n", V::Ada_2012, {{Tok_String_Literal, 0}, {Tok_Ampersand, 6}, {Tok_EOF, 10}},
+       {{"missing string quote", 4}}},
+      {"\"abc);\n", V::Ada_2012,
+       {{Tok_String_Literal, 0}, {Tok_Right_Paren, 4}, {Tok_Semicolon, 5}, {Tok_EOF, 7}},
+       {{"missing string quote", 4}}},
+      {"10:=5", V::Ada_2012,
+       {{Tok_Integer_Literal, 0}, {Tok_Colon_Equal, 2}, {Tok_Integer_Literal, 4}, {Tok_EOF, 5}}, {}},
+      {"2#1#e-1", V::Ada_2012, {{Tok_Integer_Literal, 0}, {Tok_EOF, 7}},
+       {{"negative exponent not allowed for integer literal", 5}}},
+      {"interface some", V::Ada_95, {{Tok_Identifier, 0}, {Tok_Identifier, 10}, {Tok_EOF, 14}}, {}},
+      {"interface some", V::Ada_2005, {{Tok_Interface, 0}, {Tok_Identifier, 10}, {Tok_EOF, 14}}, {}},
+      {"interface some", V::Ada_2012, {{Tok_Interface, 0}, {Tok_Some, 10}, {Tok_EOF, 14}}, {}},
+      {"a @", V::Ada_2020, {{Tok_Identifier, 0}, {Tok_At_Sign, 2}, {Tok_EOF, 3}}, {}},
+      {"'[\"0085\"]'", V::Ada_2012, {{Tok_Char_Literal, 0}, {Tok_EOF, 10}},
+       {{"(Ada 2005) non-graphic character not permitted in character literal", 1}}},
+  };
+  for (const Case &C : Cases) {
+    Scan_Test::Messages().clear();
+    Opt::Ada_Version = C.Version;
+    EXPECT_EQ(Tokens_Of(C.Text), C.Tokens) << C.Text;
+    EXPECT_EQ(Messages(), C.Msgs) << C.Text;
+  }
+}
+
+}  // namespace
