@@ -9,6 +9,7 @@
 
 #include "core/namet.hpp"
 #include "core/opt.hpp"
+#include "scan/ali_util_scanner.hpp"
 #include "scan/scans.hpp"
 #include "scan/scng.hpp"
 #include "scan/sinput.hpp"
@@ -112,6 +113,26 @@ TEST_F(Review_Scanner_Test, MoreLexicalCases) {
     EXPECT_EQ(Tokens_Of(C.Text), C.Tokens) << C.Text;
     EXPECT_EQ(Messages(), C.Msgs) << C.Text;
   }
+}
+
+Types::Word Checksum_Of(std::string_view Text) {
+  const Types::Source_File_Index X = Scan_Test::Load_Text(Text);
+  Ali::Util::Scanner::Initialize_Scanner(X);
+  do {
+    Ali::Util::Scanner::Scan();
+  } while (Scans::Token != Scans::Tok_EOF);
+  return Scans::Checksum;
+}
+
+TEST_F(Review_Scanner_Test, ReportedDelimitersInTheChecksum) {
+  const std::pair<const char *, const char *> Same[] = {
+      {"A != B", "A ! B"},     {"A :- B", "A : B"},   {"A == B", "A = B"},
+      {"A || B", "A | B"},     {"[X]", "X"},          {"A } B ]", "A B"},
+      {"X .5", "X.5"},         {"A @ B", "A B"},      {"A < = B", "A < B"},
+  };
+  for (const auto &[A, B] : Same) EXPECT_EQ(Checksum_Of(A), Checksum_Of(B)) << A << " / " << B;
+  Opt::Ada_Version = Opt::Ada_Version_Type::Ada_2020;
+  EXPECT_NE(Checksum_Of("A @ B"), Checksum_Of("A B"));
 }
 
 }  // namespace
