@@ -379,6 +379,23 @@ bool Same_Error(Error_Msg_Id M1, Error_Msg_Id M2) {
   return M1_Text == M2_Text || Instance_Of(M1_Text, M2_Text) || Instance_Of(M2_Text, M1_Text);
 }
 
+// Takes a message off the counters it was added to when posted: an
+// information message off the information count (and off the warnings
+// when it is also a warning), a check message off the check count.
+static void Uncount(const Error_Msg_Object &M) {
+  if (M.Info) {
+    Atree::Info_Messages -= 1;
+    if (M.Warn) Atree::Warnings_Detected -= 1;
+  } else if (M.Warn || M.Style) {
+    Atree::Warnings_Detected -= 1;
+  } else if (M.Check) {
+    Atree::Check_Messages -= 1;
+  } else {
+    Atree::Total_Errors_Detected -= 1;
+    if (M.Serious) Atree::Serious_Errors_Detected -= 1;
+  }
+}
+
 void Check_Duplicate_Message(Error_Msg_Id M1, Error_Msg_Id M2) {
   auto Delete_Msg = [](Error_Msg_Id Delete, Error_Msg_Id Keep) {
     Error_Msg_Id D = Delete;
@@ -386,15 +403,7 @@ void Check_Duplicate_Message(Error_Msg_Id M1, Error_Msg_Id M2) {
     for (;;) {
       Error_Msg_Object &DM = Errors[D];
       DM.Deleted = true;
-      if (DM.Warn || DM.Style) {
-        Atree::Warnings_Detected -= 1;
-        if (DM.Info) Atree::Info_Messages -= 1;
-      } else if (DM.Check) {
-        Atree::Check_Messages -= 1;
-      } else {
-        Atree::Total_Errors_Detected -= 1;
-        if (DM.Serious) Atree::Serious_Errors_Detected -= 1;
-      }
+      Uncount(DM);
       if (Errors[K].Text->size() > DM.Text->size()) Errors[K].Text = DM.Text;
       D = Errors[D].Next;
       K = Errors[K].Next;
@@ -431,12 +440,7 @@ void Purge_Messages(Source_Ptr From, Source_Ptr To) {
     if (E == No_Error_Msg) return false;
     const Error_Msg_Object &M = Errors[E];
     if (M.Sptr > From && M.Sptr < To) {
-      if (M.Warn || M.Style) {
-        Atree::Warnings_Detected -= 1;
-      } else {
-        Atree::Total_Errors_Detected -= 1;
-        if (M.Serious) Atree::Serious_Errors_Detected -= 1;
-      }
+      Uncount(M);
       return true;
     }
     return false;
@@ -597,7 +601,8 @@ void Output_Msg_Text(Error_Msg_Id E) {
 
   if (M.Warn || M.Info) {
     if (M.Info) {
-      Txt = "info: " + Txt;
+      // The template's own "info: " already leads the text; it is not doubled.
+      if (Txt.rfind("info: ", 0) != 0) Txt = "info: " + Txt;
     } else if (M.Warn_Err) {
       Txt = "error: " + Txt + " [warning-as-error]";
       Atree::Warnings_Treated_As_Errors += 1;

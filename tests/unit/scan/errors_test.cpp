@@ -535,6 +535,34 @@ TEST_F(Errors_Test, DuplicatesAreRemoved) {
   EXPECT_EQ(Atree::Total_Errors_Detected, 1);
 }
 
+// Removing a duplicate takes it off the counter it was added to: an
+// information or check message never lowers the error count.
+TEST_F(Errors_Test, DuplicatesKeepTheirKindsCounts) {
+  Errutil::Error_Msg("info: note!", At(File, 1, 2));
+  Errutil::Error_Msg("info: note!", At(File, 1, 2));
+  Errutil::Error_Msg("high: check!", At(File, 2, 2));
+  Errutil::Error_Msg("high: check!", At(File, 2, 2));
+  Errutil::Error_Msg("real error", At(File, 3, 2));
+  EXPECT_EQ(Atree::Info_Messages, 2);
+  EXPECT_EQ(Atree::Check_Messages, 2);
+  const Captured C = Finalize_Captured();
+  EXPECT_EQ(C.Err, "demo.vqo:1:02: info: note\ndemo.vqo:2:02: high: check\ndemo.vqo:3:02: real error\n");
+  EXPECT_EQ(Atree::Total_Errors_Detected, 1);
+  EXPECT_EQ(Atree::Info_Messages, 1);
+  EXPECT_EQ(Atree::Check_Messages, 1);
+  EXPECT_EQ(Atree::Warnings_Detected, 0);
+
+  Errutil::Initialize();
+  Atree::Check_Messages = 0;
+  Errutil::Error_Msg("info: gone!", At(File, 2, 2));
+  Errutil::Error_Msg("medium: gone too!", At(File, 2, 3));
+  Errutil::Error_Msg("error stays", At(File, 3, 1));
+  Erroutc::Purge_Messages(At(File, 2, 1), At(File, 3, 1));
+  EXPECT_EQ(Atree::Total_Errors_Detected, 1);
+  EXPECT_EQ(Atree::Info_Messages, 0);
+  EXPECT_EQ(Atree::Check_Messages, 0);
+}
+
 TEST_F(Errors_Test, MessageLimits) {
   Opt::Maximum_Messages = 2;
   Errutil::Error_Msg("e1", At(File, 1, 1));
