@@ -14,6 +14,7 @@
 #include "core/output.hpp"
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
+#include "core/widechar.hpp"
 #include "scan/err_vars.hpp"
 #include "scan/erroutc.hpp"
 #include "scan/errutil.hpp"
@@ -492,6 +493,25 @@ TEST_F(Errors_Test, VerboseFlagsSeveralMessages) {
             std::string::npos)
       << C.Out;
   EXPECT_EQ(C.Err, " 1 line: 2 errors\n");
+}
+
+// A wide character counts as one column and gets one blank in the flag
+// line; a brackets sequence counts every one of its characters.
+TEST_F(Errors_Test, FlagLineOverWideCharacters) {
+  Opt::Wide_Character_Encoding_Method = Widechar::WCEM_UTF8;
+  Opt::Upper_Half_Encoding = true;
+  Opt::Verbose_Mode = true;
+  const auto One = Load_Named("\xD0\xB6x bad [\"0436\"] z\n", "w.vqo");
+  Sinput::Main_Source_File = One;
+  const Source_Ptr Bad = Sinput::Source_First(One) + 4;
+  const Source_Ptr Z = Sinput::Source_First(One) + 17;
+  EXPECT_EQ(Sinput::Get_Column_Number(Bad), 4);
+  EXPECT_EQ(Sinput::Get_Column_Number(Z), 17);
+  Errutil::Error_Msg("bad!", Bad);
+  Errutil::Error_Msg("z!", Z);
+  const Captured C = Finalize_Captured();
+  EXPECT_NE(C.Out.find("           1            2\n        >>> bad\n        >>> z\n"), std::string::npos)
+      << C.Out;
 }
 
 TEST_F(Errors_Test, SummaryLines) {
