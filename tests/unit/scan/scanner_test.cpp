@@ -15,56 +15,20 @@
 #include "scan/scng.hpp"
 #include "scan/sinput.hpp"
 #include "scan_test_support.hpp"
+#include "token_stream.hpp"
 
 namespace {
 
 using namespace Scans;
 using Scanner = Scng::Generic<Scan_Test::Recording_Formals>;
 
-struct Tok {
-  Token_Type Kind;
-  int Offset;  // of Token_Ptr from the start of the text
-  bool operator==(const Tok &) const = default;
-};
+using Scan_Test::Base;
+using Scan_Test::Msg;
+using Scan_Test::Start;
+using Scan_Test::Tok;
+using Scan_Test::Tokens_Of;
 
-struct Msg {
-  std::string Text;
-  int Offset;
-  bool operator==(const Msg &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &O, const Tok &T) {
-  return O << Token_Type_Image(T.Kind) << "@" << T.Offset;
-}
-std::ostream &operator<<(std::ostream &O, const Msg &M) {
-  return O << '"' << M.Text << "\"@" << M.Offset;
-}
-
-Types::Source_Ptr Base = 0;
-
-// Starts the scanner on Text.
-void Start(std::string_view Text) {
-  const Types::Source_File_Index X = Scan_Test::Load_Text(Text);
-  Base = Sinput::Source_First(X);
-  Scanner::Initialize_Scanner(X);
-}
-
-std::vector<Tok> Tokens_Of(std::string_view Text) {
-  Start(Text);
-  std::vector<Tok> R;
-  for (int Guard = 0; Guard < 1000; ++Guard) {
-    Scanner::Scan();
-    R.push_back(Tok{Token, Token_Ptr - Base});
-    if (Token == Tok_EOF) break;
-  }
-  return R;
-}
-
-std::vector<Msg> Messages() {
-  std::vector<Msg> R;
-  for (const auto &M : Scan_Test::Messages()) R.push_back(Msg{M.Text, M.Loc - Base});
-  return R;
-}
+std::vector<Msg> Messages() { return Scan_Test::Messages_In_Text(); }
 
 class Scanner_Test : public ::testing::Test {
  protected:
