@@ -232,6 +232,8 @@ template <typename Formals> class Generic {
 
   static bool Double_Char_Token(char C);
   static bool Start_Of_Wide_Character();
+  static void Back_Up_To_Wide_Character(Source_Ptr Wptr);
+  static bool At_Wide_Line_Terminator();
   static void Error_Illegal_Character();
   static void Error_Illegal_Wide_Character(Source_Ptr Wptr);
   static void Error_No_Double_Underline();
@@ -267,6 +269,31 @@ template <typename F> bool Generic<F>::Double_Char_Token(char C) {
     P += 1;
     F::Error_Msg_S("no space allowed here");
     P += 2;
+    return true;
+  }
+  return false;
+}
+
+// Puts the scan back to the wide character that starts at Wptr, so that it
+// is read again, and takes back its bytes from the wide-character count.
+template <typename F> void Generic<F>::Back_Up_To_Wide_Character(Source_Ptr Wptr) {
+  Widechar::Wide_Char_Byte_Count -= Scans::Scan_Ptr - Wptr - 1;
+  Scans::Scan_Ptr = Wptr;
+}
+
+// Steps over the wide character at the scan position (one byte when it is
+// not a valid sequence); True, with the position left on it, when it is a
+// line terminator.
+template <typename F> bool Generic<F>::At_Wide_Line_Terminator() {
+  Source_Ptr &P = Scans::Scan_Ptr;
+  const Source_Ptr Wptr = P;
+  Char_Code Code;
+  bool Err;
+  Widechar::Scan_Wide(Sinput::Source, P, Code, Err);
+  if (Err) {
+    P = Wptr + 1;
+  } else if (UTF_32::Is_UTF_32_Line_Terminator(Code)) {
+    Back_Up_To_Wide_Character(Wptr);
     return true;
   }
   return false;
@@ -816,14 +843,12 @@ template <typename F> void Generic<F>::Scan_Identifier(bool Underline_Found) {
         continue;
       }
       // Not part of the identifier: it is read again as the next token.
-      Widechar::Wide_Char_Byte_Count -= P - Wptr - 1;
-      P = Wptr;
+      Back_Up_To_Wide_Character(Wptr);
       break;
     }
     // A space, or a line terminator, ends the identifier.
     if (UTF_32::Is_UTF_32_Space(Code) || UTF_32::Is_UTF_32_Line_Terminator(Code)) {
-      Widechar::Wide_Char_Byte_Count -= P - Wptr - 1;
-      P = Wptr;
+      Back_Up_To_Wide_Character(Wptr);
       break;
     }
     if (Opt::Identifier_Character_Set != 'w' &&
@@ -937,17 +962,8 @@ template <typename F> bool Generic<F>::Scan_Comment() {
     } else if (Is_Line_Terminator(C) || C == Types::EOF_Char) {
       break;
     } else if (Start_Of_Wide_Character()) {
-      const Source_Ptr Wptr = P;
-      Char_Code Code;
-      bool Err;
-      Widechar::Scan_Wide(S, P, Code, Err);
-      if (Err) {
-        P = Wptr + 1;
-      } else if (UTF_32::Is_UTF_32_Line_Terminator(Code)) {
-        Widechar::Wide_Char_Byte_Count -= P - Wptr - 1;
-        P = Wptr;
+      if (At_Wide_Line_Terminator())
         break;
-      }
     } else if (static_cast<unsigned char>(C) >= 128 || C == '\x1b') {
       ++P;
     } else if (Opt::Relaxed_RM_Semantics) {
@@ -994,17 +1010,8 @@ template <typename F> void Generic<F>::Skip_Preprocessor_Line() {
     } else if (Is_Line_Terminator(C) || C == Types::EOF_Char) {
       return;
     } else if (Start_Of_Wide_Character()) {
-      const Source_Ptr Wptr = P;
-      Char_Code Code;
-      bool Err;
-      Widechar::Scan_Wide(S, P, Code, Err);
-      if (Err) {
-        P = Wptr + 1;
-      } else if (UTF_32::Is_UTF_32_Line_Terminator(Code)) {
-        Widechar::Wide_Char_Byte_Count -= P - Wptr - 1;
-        P = Wptr;
+      if (At_Wide_Line_Terminator())
         return;
-      }
     } else {
       ++P;
     }
