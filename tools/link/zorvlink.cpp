@@ -1,0 +1,1127 @@
+#include "tools/link/zorvlink.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <new>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "core/csets.hpp"
+#include "core/namet.hpp"
+#include "core/opt.hpp"
+#include "core/output.hpp"
+#include "core/snames.hpp"
+#include "core/types.hpp"
+#include "core/zorvvsn.hpp"
+#include "os/command_line.hpp"
+#include "os/env.hpp"
+#include "os/files.hpp"
+#include "os/paths.hpp"
+#include "os/process.hpp"
+#include "paths/ali.hpp"
+#include "paths/osint.hpp"
+#include "paths/switch.hpp"
+#include "paths/targparm.hpp"
+#include "tools/link/indepsw.hpp"
+
+namespace Zorvlink {
+
+namespace {
+
+using Osint::Exit_Code_Type;
+
+// ---------------------------------------------------------------------------
+// Target link parameters, fixed for this toolset.
+
+constexpr std::size_t Link_Max = 8192;          // longest link command
+constexpr bool Objlist_File_Supported = true;    // the linker reads object list files
+constexpr const char *Object_List_Option = "-Wl,@";
+constexpr const char *Run_Path_Option = "-Wl,-rpath,";
+constexpr bool Separate_Run_Path_Options = false; // one option for every directory
+constexpr const char *Shared_Libruz_Subdir = "lib64";
+constexpr const char *Archive_Ext = ".a";
+constexpr char Libruz_Default = 'T';             // the support library: T static, H shared
+constexpr std::string_view Library_Version = "7";
+
+constexpr std::string_view Begin_Info = "--  BEGIN Object file/option list";
+constexpr std::string_view End_Info = "--  END Object file/option list   ";
+constexpr std::size_t Entry_Prefix_Length = 8; // "   --   "
+
+// ---------------------------------------------------------------------------
+// Run state
+
+using Strings = std::vector<std::string>;
+
+std::string Ruz;
+std::string Ruz_Path;
+std::optional<std::string> Linker_Path;
+std::optional<std::string> Output_File_Name;
+std::optional<std::string> Ali_File_Name;
+std::string Base_Command_Name;
+std::string Target_Debuggable_Suffix;
+std::string Binder_Spec_Src_File, Binder_Body_Src_File, Binder_Ali_File, Binder_Obj_File;
+
+const std::string Shared_Libruz = "-shared-libruz";
+const std::string Static_Libruz = "-static-libruz";
+const std::string Object_File_Option = Object_List_Option;
+const bool Using_WUJ_Response_File =
+    !Object_File_Option.empty() && Object_File_Option.back() == '@';
+
+std::string Tname;                    // the response file, once made
+Os::File_Descriptor Tname_FD = Os::Invalid_FD;
+
+bool Standard_Ruz = true;
+bool Compile_Bind_File = true;
+bool Create_Map_File = false;
+bool Object_List_File_Required = false;
+bool Debug_Flag_Present = false;
+bool Verbose_Mode = false;
+bool Very_Verbose_Mode = false;
+
+Strings Binder_Options_From_ALI;
+Strings Binder_Options;
+Strings Linker_Objects;
+Strings Linker_Options;
+Strings Ruz_Linker_Options;
+Strings Response_File_Objects;
+std::string Libpath;
+
+// The position in Linker_Options of the executable's name (after "-o").
+std::size_t Output_Name_Index = std::string::npos;
+
+// The file the linker writes; renamed over the executable once the link
+// has succeeded, so that a failed link leaves an older executable alone.
+std::string Temporary_Executable;
+
+// ---------------------------------------------------------------------------
+// Files removed on every exit
+
+// Names of files that must not outlive the run, as C strings that the
+// signal handler may use.
+struct Cleanup_Name {
+  char Text[4096] = {};
+  bool Set = false;
+};
+Cleanup_Name Cleanup_Response_File;
+Cleanup_Name Cleanup_Executable;
+
+void Arm(Cleanup_Name &C, const std::string &Name) {
+  if (Name.size() >= sizeof C.Text)
+    return;
+  Name.copy(C.Text, Name.size());
+  C.Text[Name.size()] = '\0';
+  C.Set = true;
+}
+
+void Disarm(Cleanup_Name &C) {
+  C.Set = false;
+}
+
+void Remove_Temporary_Files() {
+  for (Cleanup_Name *C : {&Cleanup_Response_File, &Cleanup_Executable})
+    if (C->Set) {
+      ::unlink(C->Text);
+      C->Set = false;
+    }
+}
+
+extern "C" void On_Exit_Signal(int Signal) {
+  Remove_Temporary_Files();
+  std::signal(Signal, SIG_DFL);
+  std::raise(Signal);
+}
+
+extern "C" void On_Exit() {
+  Remove_Temporary_Files();
+}
+
+void Install_Cleanup() {
+  std::atexit(On_Exit);
+  for (int S : {SIGINT, SIGTERM, SIGHUP})
+    std::signal(S, On_Exit_Signal);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+bool Starts_With(std::string_view S, std::string_view P) {
+  return S.size() >= P.size() && S.substr(0, P.size()) == P;
+}
+
+bool Ends_With(std::string_view S, std::string_view P) {
+  return S.size() >= P.size() && S.substr(S.size() - P.size()) == P;
+}
+
+// Text on the current output, in pieces that never fill the line buffer,
+// so that a long command stays one line.
+void Write_Long(std::string_view Text) {
+  constexpr std::size_t Piece = Output::Buffer_Max / 2;
+  for (std::size_t J = 0; J < Text.size(); J += Piece) {
+    Output::Write_Str(Text.substr(J, Piece));
+    if (J + Piece < Text.size())
+      Output::Flush_Buffer();
+  }
+}
+
+void Error_Msg(std::string_view Message) {
+  Write_Long(Base_Command_Name);
+  Output::Write_Str(": ");
+  Write_Long(Message);
+  Output::Write_Eol();
+}
+
+[[noreturn]] void Exit_With_Error(std::string_view Error) {
+  Error_Msg(Error);
+  Osint::Exit_Program(Exit_Code_Type::E_Fatal);
+}
+
+void Write_Header() {
+  if (Verbose_Mode) {
+    Output::Write_Eol();
+    Switch::Display_Version("ZORVLINK", "1995", Zorvvsn::Zorv_Version_String());
+  }
+}
+
+void Usage() {
+  Output::Write_Str("Usage: ");
+  Output::Write_Str(Base_Command_Name);
+  Output::Write_Str(" switches mainprog.ali [non-Ada-objects] [linker-options]");
+  Output::Write_Eol();
+  Output::Write_Eol();
+  Output::Write_Line("  mainprog.ali   the ALI file of the main program");
+  Output::Write_Eol();
+  Output::Write_Eol();
+  Switch::Display_Usage_Version_And_Help();
+  Output::Write_Line("  -f    Force object file list to be generated");
+  Output::Write_Line("  -g    Compile binder source file with debug information");
+  Output::Write_Line("  -n    Do not compile the binder source file");
+  Output::Write_Line("  -P    Process files for use by Sarv");
+  Output::Write_Line("  -R    Do not use a run_path_option");
+  Output::Write_Line("  -v    Verbose mode");
+  Output::Write_Line("  -v -v Very verbose mode");
+  Output::Write_Eol();
+  Output::Write_Line("  -o nam     Use 'nam' as the name of the executable");
+  Output::Write_Line("  -b target  Compile the binder source to run on target");
+  Output::Write_Line("  -Bdir      Load compiler executables from dir");
+  if (Indepsw::Is_Supported(Indepsw::Switch_Kind::Map_File)) {
+    Output::Write_Line("  -Mmap      Create map file map");
+    Output::Write_Line("  -M         Create map file mainprog.map");
+  }
+  Output::Write_Line("  --RUZ=comp Use comp as the compiler");
+  Output::Write_Line("  --LINK=nam Use 'nam' for the linking rather than 'ruz'");
+  Output::Write_Eol();
+  Output::Write_Line("  [non-Ada-objects]  list of non Ada object files");
+  Output::Write_Line("  [linker-options]   other options for the linker");
+}
+
+void Write_Usage() {
+  Write_Header();
+  Usage();
+}
+
+void Delete(const std::string &Name) {
+  (void)Os::Delete_File(Name);
+}
+
+bool Is_Regular_File(const std::string &Name) {
+  Osint::File_Attributes Attr = Osint::Unknown_Attributes;
+  return Osint::Is_Regular_File(Name.c_str(), &Attr);
+}
+
+// ---------------------------------------------------------------------------
+// Switches
+
+// The text after "--RUZ=": the compiler, then the switches for the compile
+// of the bound body and for the end of the link.
+void Process_Ruz_Switch(std::string_view Text) {
+  const Strings Words = Split_Argument_String(Text);
+  if (Words.empty())
+    return;
+  if (Words[0] != Ruz) {
+    Ruz = Words[0];
+    Standard_Ruz = false;
+  }
+  for (std::size_t J = 1; J < Words.size(); ++J) {
+    const std::string &W = Words[J];
+    if (Starts_With(W, "-g") &&
+        (W.size() == 2 || (W[2] >= '0' && W[2] <= '3') || W.substr(2) == "coff"))
+      Debug_Flag_Present = true;
+    if (Starts_With(W, "-I") && W.size() > 2)
+      Osint::Add_Src_Search_Dir(W.substr(2));
+    if (Starts_With(W, "-l") || Starts_With(W, "-L"))
+      Ruz_Linker_Options.push_back(W);
+    else
+      Binder_Options.push_back(W);
+  }
+}
+
+void Process_Args() {
+  Switch::Check_Version_And_Help<Usage>("ZORVLINK", "1996", Zorvvsn::Zorv_Version_String());
+
+  const int Count = Os::Argument_Count();
+  bool Skip_Next = false;
+  for (int Next_Arg = 1; Next_Arg <= Count; ++Next_Arg) {
+    const std::string Arg = Os::Argument(Next_Arg);
+    if (Skip_Next) {
+      Skip_Next = false;
+      Linker_Options.push_back(Arg);
+      continue;
+    }
+    if (!Arg.empty() && Arg[0] == '-') {
+      if (Arg.size() > 4 && Arg.compare(1, 4, "zorv") == 0) {
+        Exit_With_Error("invalid switch: \"" + Arg + "\" (zorv not needed here)");
+      } else if (Arg == "-Xlinker") {
+        Linker_Options.push_back(Arg);
+        Skip_Next = true;
+      } else if (Arg.size() >= 2 && Arg[1] == 'g') {
+        Debug_Flag_Present = true;
+        Linker_Options.push_back(Arg);
+        Binder_Options.push_back(Arg);
+      } else if (Arg.size() >= 3 && Arg[1] == 'M') {
+        for (std::string &S : Indepsw::Convert(Indepsw::Switch_Kind::Map_File, Arg.substr(2)))
+          Linker_Options.push_back(std::move(S));
+      } else if (Arg.size() == 2) {
+        switch (Arg[1]) {
+        case 'b':
+          Linker_Options.push_back(Arg);
+          Binder_Options.push_back(Arg);
+          if (Next_Arg == Count)
+            Exit_With_Error("Missing argument for -b");
+          ++Next_Arg;
+          Linker_Options.push_back(Os::Argument(Next_Arg));
+          Binder_Options.push_back(Os::Argument(Next_Arg));
+          break;
+        case 'f':
+          if (!Objlist_File_Supported)
+            Exit_With_Error("Object list file not supported on this target");
+          Object_List_File_Required = true;
+          break;
+        case 'M':
+          Create_Map_File = true;
+          break;
+        case 'n':
+          Compile_Bind_File = false;
+          break;
+        case 'o':
+          // An empty name is no name: the linker would be asked to write
+          // a file without a name.
+          if (Next_Arg == Count || Os::Argument(Next_Arg + 1).empty())
+            Exit_With_Error("Missing argument for -o");
+          ++Next_Arg;
+          Output_File_Name = Osint::Executable_Name(Os::Argument(Next_Arg), true);
+          break;
+        case 'P':
+          Opt::Sarv_Mode = true;
+          break;
+        case 'R':
+          Opt::Run_Path_Option = false;
+          break;
+        case 'v':
+          if (!Verbose_Mode) {
+            Verbose_Mode = true;
+          } else {
+            Very_Verbose_Mode = true;
+            Linker_Options.push_back(Arg);
+            Binder_Options.push_back(Arg);
+          }
+          break;
+        default:
+          Linker_Options.push_back(Arg);
+          break;
+        }
+      } else if (Arg[1] == 'B') {
+        Linker_Options.push_back(Arg);
+        Binder_Options.push_back(Arg);
+      } else if (Arg.size() >= 7 && Starts_With(Arg, "--LINK=")) {
+        if (Arg.size() == 7)
+          Exit_With_Error("Missing argument for --LINK=");
+        const std::string Program = Arg.substr(7);
+        const std::optional<std::string> Found = Os::Locate_Exec_On_Path(Program);
+        if (!Found)
+          Exit_With_Error("Could not locate linker: " + Program);
+        Linker_Path = *Found;
+      } else if (Arg.size() >= 7 && Starts_With(Arg, "--RUZ=")) {
+        Process_Ruz_Switch(std::string_view(Arg).substr(6));
+      } else {
+        Linker_Options.push_back(Arg);
+      }
+    } else {
+      const std::string &Obj_Suffix = Osint::Target_Object_Suffix;
+      if (Arg.size() > 4 && Ends_With(Arg, ".ali")) {
+        if (Ali_File_Name)
+          Exit_With_Error("cannot handle more than one ALI file");
+        Ali_File_Name = Arg;
+      } else if (Arg.size() > Obj_Suffix.size() && Ends_With(Arg, Obj_Suffix)) {
+        Linker_Objects.push_back(Arg);
+      } else if (Arg.size() > 2 && Ends_With(Arg, ".o")) {
+        Linker_Objects.push_back(Arg);
+      } else if (!Ali_File_Name && Is_Regular_File(Arg + ".ali")) {
+        Ali_File_Name = Arg + ".ali";
+      } else {
+        Linker_Options.push_back(Arg);
+      }
+    }
+  }
+
+  Binder_Options.push_back("-zorvws");
+  if (!Ali_File_Name && !Linker_Options.empty())
+    Ali_File_Name = Linker_Options.front() + ".ali";
+}
+
+// ---------------------------------------------------------------------------
+// The executable name
+
+// The identity of an existing file, to tell whether two names reach it.
+std::optional<std::pair<dev_t, ino_t>> Identity_Of(const std::string &Name) {
+  struct stat St;
+  if (Name.empty() || ::stat(Name.c_str(), &St) != 0)
+    return std::nullopt;
+  return std::pair{St.st_dev, St.st_ino};
+}
+
+// The files that the run must never write over: what the main's library
+// information names (its sources, library information files and object),
+// the library information file itself, the objects of the link and the
+// bound files. Each with its kind for the message.
+struct Protected_File {
+  std::string Name;
+  const char *Kind;
+};
+std::vector<Protected_File> Protected_Files;
+// Directories a name of the library information is also looked for in.
+std::vector<std::string> Protected_Dirs;
+
+void Protect(const std::string &Name, const char *Kind) {
+  if (!Name.empty())
+    Protected_Files.push_back({Name, Kind});
+}
+
+void Protect_Names_Of_ALI(Ali::ALI_Id Id) {
+  const Ali::ALIs_Record &A = Ali::ALIs[Id];
+  auto Text = [](Types::Name_Id N) {
+    return N == Types::No_Name ? std::string() : std::string(Namet::Name_Spelling(N));
+  };
+  for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U) {
+    Protect(Text(Ali::Units[U].Sfile), "source");
+    for (Ali::With_Id W = Ali::Units[U].First_With;
+         W != Ali::No_With_Id && W <= Ali::Units[U].Last_With; ++W) {
+      Protect(Text(Ali::Withs[W].Sfile), "source");
+      Protect(Text(Ali::Withs[W].Afile), "library information");
+    }
+  }
+  for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D)
+    Protect(Text(Ali::Sdep[D].Sfile), "source");
+  Protect(Text(A.Ofile_Full_Name), "object");
+}
+
+// Refuses an executable name that would write over one of the protected
+// files: the same name, or the same existing file reached through
+// another name (the library information names its files without their
+// directory: they are also looked for beside it and along the search
+// paths).
+void Check_Protected_Files(const std::string &File_Name) {
+  const std::optional<std::pair<dev_t, ino_t>> Target = Identity_Of(File_Name);
+  for (const Protected_File &P : Protected_Files) {
+    bool Same = P.Name == File_Name;
+    if (!Same && Target) {
+      Same = Identity_Of(P.Name) == Target;
+      for (std::size_t J = 0; !Same && J < Protected_Dirs.size(); ++J)
+        if (!Os::Is_Absolute_Path(P.Name))
+          Same = Identity_Of(Protected_Dirs[J] + P.Name) == Target;
+    }
+    if (Same)
+      Exit_With_Error("executable name \"" + File_Name + "\" matches " + P.Kind +
+                      " file name \"" + P.Name + "\"");
+  }
+}
+
+void Check_Existing_Executable(const std::string &File_Name) {
+  std::string Canonical = File_Name;
+  Osint::Canonical_Case_File_Name(Canonical);
+  const Types::File_Name_Type Exec_File_Name = Namet::Name_Find(Canonical);
+  for (Ali::Unit_Id U = Ali::First_Unit_Entry; U <= Ali::Units.Last(); ++U)
+    if (Ali::Units[U].Sfile == Exec_File_Name)
+      Exit_With_Error("executable name \"" + File_Name + "\" matches source file name \"" +
+                      std::string(Namet::Name_Spelling(Ali::Units[U].Sfile)) + "\"");
+  Check_Protected_Files(File_Name);
+  // The old executable stays until the new one replaces it.
+}
+
+void Bad_File_Names_On_Windows() {
+  std::string Fn = *Output_File_Name;
+  for (char &C : Fn)
+    C = Csets::Fold_Lower[static_cast<unsigned char>(C)];
+  auto Check_File_Name = [&](std::string_view S) {
+    if (Fn.size() < S.size())
+      return;
+    for (std::size_t J = 0; J + S.size() <= Fn.size(); ++J)
+      if (std::string_view(Fn).substr(J, S.size()) == S) {
+        Error_Msg("warning: executable file name \"" + *Output_File_Name +
+                  "\" contains substring \"" + std::string(S) + "\"");
+        Error_Msg("admin privileges may be required to run this file");
+      }
+  };
+  if (Target_Debuggable_Suffix == ".exe")
+    for (std::string_view S : {"install", "setup", "update", "patch"})
+      Check_File_Name(S);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the object and option list
+
+// The response file: a new file "ZORV-" and six characters in the current
+// directory, never one that exists.
+Os::File_Descriptor Create_Response_File(std::string &Name) {
+  static const char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned long Seed = static_cast<unsigned long>(::getpid()) * 2654435761u ^
+                       static_cast<unsigned long>(std::time(nullptr));
+  for (int Attempt = 0; Attempt < 1000; ++Attempt) {
+    Name = "ZORV-";
+    for (int J = 0; J < 6; ++J) {
+      Seed = Seed * 6364136223846793005ul + 1442695040888963407ul;
+      Name += Chars[(Seed >> 33) % (sizeof Chars - 1)];
+    }
+    const Os::File_Descriptor FD = Os::Create_New_File(Name, 0600);
+    if (FD != Os::Invalid_FD)
+      return FD;
+    if (errno != EEXIST)
+      break;
+  }
+  Name.clear();
+  return Os::Invalid_FD;
+}
+
+// The run-path option for the directory of a found shared run-time
+// archive: the archive's directory and the directory of the shared
+// compiler support library beside the "lib" directory that holds it.
+void Extend_Run_Path(const std::string &P) {
+  const std::string D = Os::Dir_Name_Of(P);
+  std::optional<std::string> R;
+  std::size_t K = P.rfind("ruz-lib");
+  if (K != std::string::npos && K > 0) {
+    R = P.substr(0, K - 1);
+  } else {
+    K = P.rfind("/lib/");
+    if (K != std::string::npos)
+      R = P.substr(0, K + 1) + Shared_Libruz_Subdir;
+  }
+  if (Separate_Run_Path_Options) {
+    Linker_Options.push_back(Run_Path_Option + D);
+    if (R)
+      Linker_Options.push_back(Run_Path_Option + *R);
+    return;
+  }
+  const std::string_view Option = Run_Path_Option;
+  for (std::size_t J = Linker_Options.size(); J > 0; --J) {
+    std::string &E = Linker_Options[J - 1];
+    if (E.size() > Option.size() && Starts_With(E, Option)) {
+      E += Os::Path_Separator + D;
+      if (R)
+        E += Os::Path_Separator + *R;
+      return;
+    }
+  }
+  std::string E = Run_Path_Option + D;
+  if (R)
+    E += Os::Path_Separator + *R;
+  Linker_Options.push_back(std::move(E));
+}
+
+class Binder_File_Reader {
+public:
+  explicit Binder_File_Reader(std::FILE *F) : Fd(F) {}
+  ~Binder_File_Reader() {
+    std::free(Buffer);
+  }
+  Binder_File_Reader(const Binder_File_Reader &) = delete;
+  Binder_File_Reader &operator=(const Binder_File_Reader &) = delete;
+
+  // The current line, without its line terminator: the text before the
+  // first line feed or carriage return. A line is never split, whatever
+  // its length.
+  std::string Next_Line;
+
+  void Get_Next_Line() {
+    const ssize_t N = ::getline(&Buffer, &Capacity, Fd);
+    if (N < 0)
+      Exit_With_Error("Error reading binder output");
+    std::string_view L(Buffer, static_cast<std::size_t>(N));
+    const std::size_t End = L.find_first_of("\n\r");
+    Next_Line.assign(L.substr(0, End));
+  }
+
+  void Store_File_Context() {
+    RB_Next_Line = Next_Line;
+    RB_File_Pos = std::ftell(Fd);
+    if (RB_File_Pos == -1)
+      Exit_With_Error("Error getting file position");
+  }
+
+  void Rollback_File_Context() {
+    Next_Line = RB_Next_Line;
+    if (std::fseek(Fd, RB_File_Pos, SEEK_SET) != 0)
+      Exit_With_Error("Error setting file position");
+  }
+
+private:
+  std::FILE *Fd;
+  char *Buffer = nullptr;
+  std::size_t Capacity = 0;
+  std::string RB_Next_Line;
+  long RB_File_Pos = 0;
+};
+
+std::string_view Without_Prefix(std::string_view Line) {
+  return Line.size() <= Entry_Prefix_Length ? std::string_view() : Line.substr(Entry_Prefix_Length);
+}
+
+void Write_RF(Os::File_Descriptor FD, std::string_view S) {
+  const std::string Line =
+      Using_WUJ_Response_File ? Response_File_Line(S) : std::string(S) + '\n';
+  if (Os::Write(FD, Line.data(), Line.size()) != Line.size())
+    Exit_With_Error("Error generating response file: disk full");
+}
+
+// The run-time library options of the list: the static archive's full path
+// in place of the option, or the option with the run path of the shared
+// library.
+void Process_Run_Time_Library(const std::string &T, bool ZORV_Static, bool ZORV_Shared) {
+  const std::size_t Last = Ends_With(T, Library_Version) ? T.size() - 2 : T.size();
+  const std::string Archive = "lib" + T.substr(2, Last - 2) + Archive_Ext;
+  std::optional<std::string> Found;
+  if (!Libpath.empty())
+    Found = Os::Locate_Regular_File(Archive, Libpath);
+  if (!Found) {
+    Linker_Options.push_back(T);
+    return;
+  }
+  const std::string Path = Os::Normalize_Pathname(*Found, "", false);
+  if (ZORV_Static) {
+    Linker_Options.push_back(Path);
+  } else if (ZORV_Shared) {
+    if (Opt::Run_Path_Option && std::string_view(Run_Path_Option) != "")
+      Extend_Run_Path(Path);
+    Linker_Options.push_back(T);
+  } else {
+    // Neither linkage named by the list: the option goes on as it is.
+    Linker_Options.push_back(T);
+  }
+}
+
+void Process_Binder_File(const std::string &Name) {
+  std::FILE *F = std::fopen(Name.c_str(), "r");
+  if (F == nullptr)
+    Exit_With_Error("Failed to open binder output");
+  Binder_File_Reader R(F);
+
+  std::size_t Link_Bytes = 0;
+  std::size_t Objs_Begin = 0; // 1-based positions in Linker_Objects, 0: none
+  std::size_t Objs_End = 0;
+  bool ZORV_Static = false;
+  bool ZORV_Shared = false;
+  bool Xlinker_Was_Previous = false;
+
+  do
+    R.Get_Next_Line();
+  while (R.Next_Line != Begin_Info);
+
+  // The objects, up to the first entry that begins with "-".
+  bool Options_Present = false;
+  for (;;) {
+    R.Get_Next_Line();
+    if (R.Next_Line == End_Info)
+      break;
+    const std::string Text(Without_Prefix(R.Next_Line));
+    if (!Text.empty() && Text[0] == '-') {
+      R.Next_Line = Text;
+      Options_Present = true;
+      break;
+    }
+    if (Text.empty())
+      continue;
+    Linker_Objects.push_back(Text);
+    if (Objs_Begin == 0)
+      Objs_Begin = Linker_Objects.size();
+    Link_Bytes += Text.size() + 1;
+  }
+  Objs_End = Linker_Objects.size();
+
+  if (Options_Present) {
+    R.Store_File_Context();
+    while (R.Next_Line != End_Info) {
+      Link_Bytes += R.Next_Line.size() + 1;
+      R.Get_Next_Line();
+    }
+    R.Rollback_File_Context();
+  }
+
+  if ((Object_List_File_Required || (Objlist_File_Supported && Link_Bytes > Link_Max)) &&
+      Objs_Begin != 0) {
+    Tname_FD = Create_Response_File(Tname);
+    if (Tname_FD == Os::Invalid_FD)
+      Exit_With_Error("Error generating response file: cannot create file");
+    Arm(Cleanup_Response_File, Tname);
+    for (std::size_t J = Objs_Begin; J <= Objs_End; ++J) {
+      Write_RF(Tname_FD, Linker_Objects[J - 1]);
+      Response_File_Objects.push_back(Linker_Objects[J - 1]);
+    }
+    Os::Close(Tname_FD);
+    Linker_Objects[Objs_Begin - 1] = Object_File_Option + Tname;
+    Linker_Objects.erase(Linker_Objects.begin() + static_cast<std::ptrdiff_t>(Objs_Begin),
+                         Linker_Objects.begin() + static_cast<std::ptrdiff_t>(Objs_End));
+  }
+
+  if (Options_Present) {
+    const std::string Shared_Zorv = Osint::Shared_Lib("zorv");
+    const std::string Shared_Crelm = Osint::Shared_Lib("crelm");
+    for (;;) {
+      const std::string T = R.Next_Line;
+      if (Xlinker_Was_Previous || T == "-Xlinker") {
+        Linker_Options.push_back(T);
+      } else if (T == "-static") {
+        ZORV_Static = true;
+      } else if (T == "-shared") {
+        ZORV_Shared = true;
+      } else if (T.size() >= 4 && Starts_With(T, "-L")) {
+        if (Libpath.size() > 1)
+          Libpath += Os::Path_Separator;
+        Libpath += T.substr(2);
+        Linker_Options.push_back(T);
+      } else if (T == "-lcrelm" || T == "-lzorv" || Starts_With(T, Shared_Crelm) ||
+                 Starts_With(T, Shared_Zorv)) {
+        Process_Run_Time_Library(T, ZORV_Static, ZORV_Shared);
+      } else {
+        Linker_Options.push_back(T);
+      }
+      Xlinker_Was_Previous = T == "-Xlinker";
+      R.Get_Next_Line();
+      if (R.Next_Line == End_Info)
+        break;
+      R.Next_Line = std::string(Without_Prefix(R.Next_Line));
+    }
+  }
+
+  if (ZORV_Shared)
+    Linker_Options.push_back(Shared_Libruz);
+  std::fclose(F);
+}
+
+// ---------------------------------------------------------------------------
+// The steps of the run
+
+void Extend_Path() {
+  const std::string &Command = Os::Command_Name();
+  const std::size_t Slash = Command.rfind(Os::Directory_Separator);
+  if (Slash == std::string::npos)
+    return;
+  const std::string Dir = Os::Normalize_Pathname(Command.substr(0, Slash + 1));
+  const std::string Old = Os::Getenv_Or_Empty("PATH");
+  Os::Setenv("PATH", Old.empty() ? Dir : Dir + Os::Path_Separator + Old);
+}
+
+// The arguments of the main unit's compilation that the compile of the
+// bound body needs: everything but the front-end switches, and the
+// runtime selected by "--RTS=".
+void Read_Main_ALI() {
+  Ali::Initialize_ALI();
+  const Types::File_Name_Type F = Namet::Name_Find(*Ali_File_Name);
+  const bool Use_Arguments = Compile_Bind_File && Standard_Ruz;
+  // Without -n the file must be read; with it, it is only read to know
+  // which files the executable must not write over.
+  const Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(F, Use_Arguments);
+  Protect(*Ali_File_Name, "library information");
+  if (!Text)
+    return;
+  const Ali::ALI_Id Id = Ali::Scan_ALI(F, *Text, false, !Use_Arguments, false, "", "X", true, false);
+  if (Id == Ali::No_ALI_Id)
+    return;
+  Protect_Names_Of_ALI(Id);
+  if (!Use_Arguments) {
+    // The units are not the program's arguments here: none of their
+    // names reaches the source name check.
+    Ali::Units.Set_Last(Ali::No_Unit_Id);
+    return;
+  }
+  const Ali::Unit_Id U = Ali::ALIs[Id].First_Unit;
+  if (U == Ali::No_Unit_Id)
+    return;
+  for (Ali::Arg_Id J = Ali::Units[U].First_Arg;
+       J != Ali::No_Arg_Id && J <= Ali::Units[U].Last_Arg; ++J) {
+    if (!Ali::Args[J])
+      continue;
+    const std::string &A = *Ali::Args[J];
+    if (!Switch::Is_Front_End_Switch(A)) {
+      Binder_Options_From_ALI.push_back(A);
+      if (A.size() == 5 && A.compare(1, 4, "mrtp") == 0)
+        Linker_Options.push_back(A);
+    } else if (A.size() > 5 && A.compare(2, 4, "RTS=") == 0) {
+      Binder_Options_From_ALI.push_back(A);
+      const std::string_view Rts = std::string_view(A).substr(6);
+      Opt::RTS_Src_Path_Name = Osint::Get_RTS_Search_Dir(Rts, Osint::Search_File_Type::Include);
+      Opt::RTS_Lib_Path_Name = Osint::Get_RTS_Search_Dir(Rts, Osint::Search_File_Type::Objects);
+    }
+  }
+}
+
+void Make_Binder_File_Names() {
+  const std::string Fname = Base_Name(*Ali_File_Name);
+  std::size_t Fname_Len = Fname.size();
+  const int Maximum = Opt::Maximum_File_Name_Length;
+  bool Shortened = false;
+  if (Maximum > 0)
+    while (Fname_Len > 0 && static_cast<long>(Fname_Len) > Maximum - 2) {
+      --Fname_Len;
+      Shortened = true;
+    }
+  const std::string Fnam = "b~" + Fname.substr(0, Fname_Len);
+  Binder_Spec_Src_File = Fnam + ".ads";
+  Binder_Body_Src_File = Fnam + ".adb";
+  Binder_Ali_File = Fnam + ".ali";
+  Binder_Obj_File = Fnam + Osint::Target_Object_Suffix;
+  if (Shortened) {
+    Binder_Options.push_back("-o");
+    Binder_Options.push_back(Binder_Obj_File);
+  }
+}
+
+void Echo_Command(std::string_view Program, const Strings &Args) {
+  Write_Long(Program);
+  for (const std::string &A : Args) {
+    Output::Write_Char(' ');
+    Write_Long(A);
+  }
+  Output::Write_Eol();
+}
+
+// Runs the program with the arguments and waits for it: whether it
+// started, and whether it then succeeded.
+std::pair<bool, bool> Run(const std::string &Program, const Strings &Args) {
+  Strings Argv{Program};
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  const Os::Run_Result R = Os::Run_Process(Program, Argv);
+  if (!R.Start)
+    return {false, false};
+  return {true, R.Wait.Status.Success()};
+}
+
+void Bind_Step() {
+  Strings Args = Binder_Options_From_ALI;
+  Args.insert(Args.end(), Binder_Options.begin(), Binder_Options.end());
+  Args.push_back(Os::Normalize_Pathname(Binder_Body_Src_File));
+  if (Verbose_Mode)
+    Echo_Command(Base_Name(Ruz_Path), Args);
+  // A compiler that ran has reported its own errors.
+  const auto [Started, Success] = Run(Ruz_Path, Args);
+  if (!Started)
+    Exit_With_Error("error when calling " + Ruz_Path);
+  if (!Success)
+    Osint::Exit_Program(Exit_Code_Type::E_Fatal);
+}
+
+// A new, empty file in the directory of the executable, for the linker to
+// write; empty when none can be made.
+std::string Create_Temporary_Executable(const std::string &Executable) {
+  const std::string Dir = Os::Dir_Name_Of(Executable);
+  const std::string Simple = Os::Base_Name_Of(Executable);
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    const std::string Name = Dir + "." + Simple.substr(0, 200) + ".zorvlink-" +
+                             std::to_string(::getpid()) + "-" + std::to_string(Attempt);
+    const Os::File_Descriptor FD = Os::Create_New_File(Name, 0666);
+    if (FD != Os::Invalid_FD) {
+      Os::Close(FD);
+      return Name;
+    }
+    if (errno != EEXIST)
+      break;
+  }
+  return std::string();
+}
+
+void Link_Step() {
+  std::size_t Keep = Output_Name_Index;
+  const bool Shared_Libruz_Seen = Remove_Duplicate_Options(Linker_Options, Keep);
+  Output_Name_Index = Keep;
+  if (Linker_Path == Ruz_Path && Libruz_Default == 'T' && !Shared_Libruz_Seen)
+    Linker_Options.push_back(Static_Libruz);
+
+  // The link: what the echo shows, and what is run (the linker writes a
+  // temporary file beside the executable).
+  Strings Args{Binder_Obj_File};
+  Args.insert(Args.end(), Linker_Objects.begin(), Linker_Objects.end());
+  const std::size_t Options_Start = Args.size();
+  Args.insert(Args.end(), Linker_Options.begin(), Linker_Options.end());
+  Args.insert(Args.end(), Ruz_Linker_Options.begin(), Ruz_Linker_Options.end());
+
+  if (Verbose_Mode) {
+    Echo_Command(*Linker_Path, Args);
+    if (Very_Verbose_Mode && Tname_FD != Os::Invalid_FD) {
+      Output::Write_Eol();
+      Output::Write_Line("Response file (" + Tname.substr(0, 11) + ") content : ");
+      for (const std::string &O : Response_File_Objects)
+        Output::Write_Line(O);
+      Output::Write_Eol();
+    }
+  }
+
+  bool Success = false;
+  if (Output_Name_Index != std::string::npos) {
+    Temporary_Executable = Create_Temporary_Executable(*Output_File_Name);
+    if (Temporary_Executable.empty()) {
+      if (Tname_FD != Os::Invalid_FD)
+        Delete(Tname);
+      Disarm(Cleanup_Response_File);
+      Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\"");
+    }
+    Arm(Cleanup_Executable, Temporary_Executable);
+    Args[Options_Start + Output_Name_Index] = Temporary_Executable;
+  }
+  Success = Run(*Linker_Path, Args).second;
+
+  if (Tname_FD != Os::Invalid_FD) {
+    Delete(Tname);
+    Disarm(Cleanup_Response_File);
+  }
+  if (!Success) {
+    Error_Msg("error when calling " + *Linker_Path);
+    Osint::Exit_Program(Exit_Code_Type::E_Fatal);
+  }
+  if (!Temporary_Executable.empty()) {
+    if (!Os::Rename_File(Temporary_Executable, *Output_File_Name))
+      Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\"");
+    Disarm(Cleanup_Executable);
+  }
+}
+
+int Run_Link_Driver() {
+  Install_Cleanup();
+
+  // 1, 2: the programs this one starts come from its own directory first.
+  Extend_Path();
+  Base_Command_Name = Base_Name(Os::Command_Name());
+  Ruz = Osint::Program_Name("ruz", "zorvlink");
+
+  // 3, 4
+  Process_Args();
+  if (Os::Argument_Count() == 0 || (Os::Argument_Count() == 1 && Os::Argument(1) == "-v")) {
+    Write_Usage();
+    Osint::Exit_Program(Exit_Code_Type::E_Fatal);
+  }
+
+  // 5, 6
+  Csets::Initialize();
+  Snames::Initialize();
+  Binder_Options_From_ALI.push_back("-c");
+  if (!Ali_File_Name)
+    Exit_With_Error("no ali file given for link");
+  if (!Is_Regular_File(*Ali_File_Name))
+    Exit_With_Error(*Ali_File_Name + " not found");
+
+  // 7, 8
+  Read_Main_ALI();
+  Osint::Add_Default_Search_Dirs();
+  Targparm::Get_Target_Parameters();
+
+  // 9
+  for (const char *S : {"-zorvA", "-zorvWb", "-zorviw"})
+    Binder_Options_From_ALI.push_back(S);
+  if (Opt::Sarv_Mode)
+    for (const char *S : {"-x", "adaqesk", "-zorvcC"})
+      Binder_Options_From_ALI.push_back(S);
+
+  // 10, 11
+  const std::optional<std::string> Found = Os::Locate_Exec_On_Path(Ruz);
+  if (!Found)
+    Exit_With_Error("Couldn't locate " + Ruz);
+  Ruz_Path = *Found;
+  if (!Linker_Path)
+    Linker_Path = Ruz_Path;
+  Write_Header();
+
+  // 12, 13: the executable's name.
+  Target_Debuggable_Suffix = "";
+  if (!Output_File_Name)
+    Output_File_Name = Base_Name(*Ali_File_Name) + Target_Debuggable_Suffix;
+  Linker_Options.push_back("-o");
+  Output_Name_Index = Linker_Options.size();
+  Linker_Options.push_back(*Output_File_Name);
+  Protected_Dirs.push_back(Os::Dir_Name_Of(*Ali_File_Name));
+  for (Types::Nat J = 1; J <= Osint::Nb_Dir_In_Src_Search_Path(); ++J)
+    Protected_Dirs.push_back(Osint::Normalize_Directory_Name(Osint::Dir_In_Src_Search_Path(J)));
+  for (Types::Nat J = 1; J <= Osint::Nb_Dir_In_Obj_Search_Path(); ++J)
+    Protected_Dirs.push_back(Osint::Normalize_Directory_Name(Osint::Dir_In_Obj_Search_Path(J)));
+  Check_Existing_Executable(*Output_File_Name);
+  if (Base_Command_Name == "zorvlink" && *Output_File_Name == "test")
+    Error_Msg("warning: executable name \"" + *Output_File_Name +
+              "\" may conflict with shell command");
+  Bad_File_Names_On_Windows();
+
+  // 14
+  if (Create_Map_File) {
+    const std::string Map_Name = Base_Name(*Ali_File_Name) + ".map";
+    for (std::string &S : Indepsw::Convert(Indepsw::Switch_Kind::Map_File, Map_Name))
+      Linker_Options.push_back(std::move(S));
+  }
+
+  // 15, 16
+  Make_Binder_File_Names();
+  Process_Binder_File(Binder_Body_Src_File);
+
+  // Neither an object of the link nor a bound file may be overwritten.
+  for (const std::string &O : Linker_Objects)
+    if (!Starts_With(O, Object_File_Option))
+      Protect(O, "object");
+  for (const std::string &O : Response_File_Objects)
+    Protect(O, "object");
+  for (const std::string *B :
+       {&Binder_Spec_Src_File, &Binder_Body_Src_File, &Binder_Ali_File, &Binder_Obj_File})
+    Protect(*B, "bound program");
+  Check_Protected_Files(*Output_File_Name);
+
+  // 17, 18
+  if (Compile_Bind_File)
+    Bind_Step();
+  if (Opt::Sarv_Mode) {
+    if (Tname_FD != Os::Invalid_FD) {
+      Delete(Tname);
+      Disarm(Cleanup_Response_File);
+    }
+    return 0;
+  }
+
+  // 19, 20
+  Link_Step();
+
+  // 21
+  if (!Debug_Flag_Present)
+    for (const std::string *B :
+         {&Binder_Ali_File, &Binder_Spec_Src_File, &Binder_Body_Src_File, &Binder_Obj_File})
+      Delete(*B);
+  return 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+std::string Base_Name(std::string_view File_Name) {
+  std::size_t Start = 0;
+  for (std::size_t J = File_Name.size(); J > 0; --J)
+    if (Osint::Is_Directory_Separator(File_Name[J - 1])) {
+      Start = J;
+      break;
+    }
+  std::size_t Finish = File_Name.size();
+  for (std::size_t J = File_Name.size(); J > Start + 1; --J)
+    if (File_Name[J - 1] == '.') {
+      Finish = J - 1;
+      break;
+    }
+  return std::string(File_Name.substr(Start, Finish - Start));
+}
+
+std::vector<std::string> Split_Argument_String(std::string_view Text) {
+  std::vector<std::string> Words;
+  std::string Word;
+  bool In_Word = false;
+  bool Quoted = false;
+  for (std::size_t J = 0; J < Text.size(); ++J) {
+    const char C = Text[J];
+    if (C == '\\' && J + 1 < Text.size()) {
+      Word += Text[++J];
+      In_Word = true;
+    } else if (C == '"') {
+      Quoted = !Quoted;
+      In_Word = true;
+    } else if (!Quoted && (C == ' ' || C == '\t')) {
+      if (In_Word)
+        Words.push_back(std::move(Word));
+      Word.clear();
+      In_Word = false;
+    } else {
+      Word += C;
+      In_Word = true;
+    }
+  }
+  if (In_Word)
+    Words.push_back(std::move(Word));
+  return Words;
+}
+
+std::string Response_File_Line(std::string_view Object) {
+  std::string Line;
+  Line.reserve(Object.size() + 1);
+  for (char C : Object) {
+    if (C == ' ' || C == '\\')
+      Line += '\\';
+    Line += C;
+  }
+  Line += '\n';
+  return Line;
+}
+
+bool Remove_Duplicate_Options(std::vector<std::string> &Options, std::size_t &Keep) {
+  bool Stack_Op = false;
+  bool Shared_Libruz_Seen = false;
+  auto Remove = [&](std::size_t J, std::size_t N) {
+    Options.erase(Options.begin() + static_cast<std::ptrdiff_t>(J),
+                  Options.begin() + static_cast<std::ptrdiff_t>(J + N));
+    if (Keep != std::string::npos) {
+      if (Keep >= J + N)
+        Keep -= N;
+      else if (Keep >= J)
+        Keep = std::string::npos;
+    }
+  };
+  for (std::size_t J = 0; J < Options.size(); ++J) {
+    if (Options[J] == "-Xlinker" && J + 1 < Options.size() && Options[J + 1].size() > 8 &&
+        Starts_With(Options[J + 1], "--stack=")) {
+      if (Stack_Op)
+        Remove(J, 2);
+      else
+        Stack_Op = true;
+    }
+    if (J < Options.size() && Options[J] == "-shared-libruz") {
+      if (Shared_Libruz_Seen)
+        Remove(J, 1);
+      else
+        Shared_Libruz_Seen = true;
+    }
+    if (J < Options.size() &&
+        ((Options[J].size() > 17 && Starts_With(Options[J], "-Xlinker --stack=")) ||
+         (Options[J].size() > 12 && Starts_With(Options[J], "-Wl,--stack=")))) {
+      if (Stack_Op)
+        Remove(J, 1);
+      else
+        Stack_Op = true;
+    }
+  }
+  return Shared_Libruz_Seen;
+}
+
+int Zorvlink() {
+  try {
+    Run_Link_Driver();
+    Osint::Exit_Program(Exit_Code_Type::E_Success);
+  } catch (const Types::Terminate_Program &) {
+    Output::Flush_Buffer();
+    std::exit(Osint::Current_Exit_Status);
+  } catch (const Types::Unrecoverable_Error &E) {
+    Output::Write_Line(std::string("raised TYPES.UNRECOVERABLE_ERROR : ") + E.what());
+  } catch (const std::bad_alloc &) {
+    Output::Write_Line("raised STORAGE_ERROR : memory exhausted");
+  } catch (const std::exception &E) {
+    Output::Write_Line(std::string("raised PROGRAM_ERROR : ") + E.what());
+  }
+  Exit_With_Error("INTERNAL ERROR. Please report");
+}
+
+} // namespace Zorvlink

@@ -1,0 +1,37 @@
+#pragma once
+// The link driver: reads the object and option list back from the bound
+// main program that the binder wrote for a main unit, compiles the bound
+// body with the compiler driver and links the executable.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zorvlink {
+
+// The main procedure: the whole run; returns the exit status when the run
+// ends normally (every failure ends the process through the exit routine).
+int Zorvlink();
+
+// The simple name without its directory and without its last extension; a
+// dot at the start of the simple name does not count ("dir/main.ali" gives
+// "main", ".profile" stays, "x." gives "x").
+std::string Base_Name(std::string_view File_Name);
+
+// Splits the text after "--RUZ=" into words: blanks and tabs separate them,
+// double quotes group (and are removed), a backslash makes the next
+// character part of the word.
+std::vector<std::string> Split_Argument_String(std::string_view Text);
+
+// One object name as a line of the response file: every blank and every
+// backslash preceded by a backslash, then a line feed.
+std::string Response_File_Line(std::string_view Object);
+
+// The first stack-size setting and the first "-shared-libruz" of the link
+// options win, later ones are removed. Keep is the index of an entry whose
+// position the caller follows; it is moved with the removals (npos when
+// that entry itself is removed). Returns whether "-shared-libruz" was seen.
+bool Remove_Duplicate_Options(std::vector<std::string> &Options, std::size_t &Keep);
+
+} // namespace Zorvlink
