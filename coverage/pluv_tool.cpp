@@ -239,12 +239,12 @@ int profile_rewrite(const char *d1, const char *out, pluv_type normalize_val, fl
   pluv_info *d1_profile = pluv_read_profile_dir(d1, 0);
   if (d1_profile == nullptr)
     return 1;
+  // Both scalings get every operand the options left, so that the verbose
+  // line shows them all; d chooses between n/d and the float.
   if (normalize_val != 0)
     pluv_profile_normalize(d1_profile, normalize_val);
-  else if (d > 0)
-    pluv_profile_scale(d1_profile, 0.0f, n, d);
   else
-    pluv_profile_scale(d1_profile, scale, 0, 0);
+    pluv_profile_scale(d1_profile, scale, n, d);
   pluv_check_output_dir(out, {d1});
   return pluv_output_files(out, d1_profile) != 0 ? 1 : 0;
 }
