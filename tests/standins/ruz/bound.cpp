@@ -65,8 +65,16 @@ class Bound_Translator {
   std::string Main_Name = "main";
   bool Main_Is_Function = true;
   bool Main_Has_Args = true;
-  bool Constructor = false;
-  bool Destructor = false;
+  // The subprograms the spec declares, in order: the initial routine, the
+  // final routine (unless finalization is restricted) and, when a main
+  // program is bound, the main function last.
+  std::vector<std::string> Spec_Subprograms;
+  bool Main_Bound = false; // the spec names the main program
+  std::string Init_Name = "adainit";
+  std::string Final_Name = "adafinal";
+  std::string Constructor, Destructor; // routines run at load and exit
+  int Restriction_Line = 0;            // position in the restrictions aggregate
+  std::vector<std::string> Restriction_Items[5];
   std::string Bind_Env;
   bool In_Bind_Env = false;
   int Depth = 0; // open C blocks
@@ -128,6 +136,7 @@ class Bound_Translator {
     if (V == "False") return "0";
     if (V == "argc" || V == "Ada_Main_Program" || V == "zorv_exit_status" || V == "Result")
       return V == "Ada_Main_Program" ? C_Of_Name(V) + "()" : C_Of_Name(V);
+    if (V == "call_main_subprogram" && Names.count(V)) return "call_main_subprogram()";
     if (V == "(char **)argv" ) return V;
     if (V == "argv" || V == "envp") return "(void *)" + V;
     Fail(Line);
@@ -174,8 +183,9 @@ class Bound_Translator {
         L == "   zorv_envp : System.Address;" || L == "   pragma Import (C, zorv_argc);" ||
         L == "   pragma Import (C, zorv_argv);" || L == "   pragma Import (C, zorv_envp);" ||
         L == "   zorv_exit_status : Integer;" || L == "   pragma Import (C, zorv_exit_status);" ||
-        L == "   type Version_32 is mod 2 ** 32;" || L == "   procedure adainit;" ||
-        L == "   procedure adafinal;" || L == "   ZORV_Version : constant String :=")
+        L == "   type Version_32 is mod 2 ** 32;" || L == "   ZORV_Version : constant String :=" ||
+        L == "pragma No_Run_Time;" || L == "with System.Scalar_Values;" ||
+        L == "with System.Secondary_Stack;")
       return;
     if (L == "   --  BEGIN ELABORATION ORDER") { In_Elab_Order = true; return; }
     if (L == "   --  END ELABORATION ORDER") { In_Elab_Order = false; return; }
@@ -187,6 +197,7 @@ class Bound_Translator {
       return;
     }
     if (std::regex_match(L, M, Main_Name_Line)) {
+      Main_Bound = true;
       Top << "const char __zorv_ada_main_program_name[] = " << C_Quote(M[1]) << ";\n";
       return;
     }
@@ -196,17 +207,23 @@ class Bound_Translator {
       if (Versions.count(N)) Top << "const unsigned int " << X << " = 0x" << Versions[N] << ";\n";
       else if (N == "ZORV_Version" && X == "__zorv_version") {}
       else if (N == "Ada_Main_Program_Name" && X == "__zorv_ada_main_program_name") {}
-      else if (N == "adainit" || N == "adafinal") { if (X != N) Fail(L); }
-      else if (N == Main_Name) Main_Name = X;
+      else if (!Spec_Subprograms.empty() && N == Spec_Subprograms.back() && X == N) {}
       else Fail(L);
       return;
     }
-    if (L == "   pragma Linker_Constructor (adainit);") { Constructor = true; return; }
-    if (L == "   pragma Linker_Destructor (adafinal);") { Destructor = true; return; }
-    if (std::regex_match(L, M, Func_Header) && M[2] != "adainit" && M[2] != "adafinal") {
-      Main_Name = M[2];
-      Main_Is_Function = M[1] == "function";
-      Main_Has_Args = !(M[3].matched || L.back() == ';');
+    static const std::regex Linker_Pragma(R"(   pragma Linker_(Constructor|Destructor) \(([A-Za-z_0-9]+)\);)");
+    if (std::regex_match(L, M, Linker_Pragma) && !Spec_Subprograms.empty() &&
+        M[2] == Spec_Subprograms.back()) {
+      (M[1] == "Constructor" ? Constructor : Destructor) = M[2];
+      return;
+    }
+    if (std::regex_match(L, M, Func_Header)) {
+      Spec_Subprograms.push_back(M[2]);
+      if (M[1] == "function" || L.back() != ';') {
+        // Only the main function returns a value or takes arguments.
+        Main_Is_Function = M[1] == "function";
+        Main_Has_Args = !(M[3].matched || L.back() == ';');
+      }
       return;
     }
     if (L == "     (argc : Integer;" || L == "      argv : System.Address;" ||
@@ -214,6 +231,75 @@ class Bound_Translator {
         L == "      return Integer;")
       return;
     Fail(L);
+  }
+
+  // Which of the spec's subprograms is which, once the spec is read.
+  void End_Of_Spec() {
+    const std::size_t N = Spec_Subprograms.size();
+    const std::size_t Routines = Main_Bound ? N - 1 : N;
+    if (N == 0 || (Main_Bound && N < 2) || Routines > 2)
+      throw Bound_Error{"the spec does not declare the bound program's routines"};
+    Init_Name = Spec_Subprograms[0];
+    Final_Name = Routines == 2 ? Spec_Subprograms[1] : "";
+    if (Main_Bound) Main_Name = Spec_Subprograms.back();
+    if ((!Constructor.empty() && Constructor != Init_Name) ||
+        (!Destructor.empty() && Destructor != Final_Name))
+      throw Bound_Error{"Linker_Constructor or Linker_Destructor names the wrong routine"};
+  }
+
+  bool Is_Routine(const std::string &N) const {
+    return N == Init_Name || (!Final_Name.empty() && N == Final_Name) || N == "finalize_library";
+  }
+
+  // A routine of the runtime that this stand-in's runtime may lack: called
+  // only when the program is linked with it.
+  void Weak_Call(const std::string &Sym, const std::string &Params, const std::string &Args) {
+    Top << "extern void " << Sym << "(" << Params << ") __attribute__((weak));\n";
+    Stmt("if (" + Sym + ") " + Sym + "(" + Args + ");");
+  }
+
+  // The aggregate assigned to System.Restrictions.Run_Time_Restrictions,
+  // line by line; false when L is not the line expected next.
+  bool Restriction_Aggregate_Line(const std::string &L) {
+    static const std::regex First_Flags(R"(          \(((?:(?:True|False), ){8}))");
+    static const std::regex More_Flags(R"(           ((?:(?:True|False), ){8}))");
+    static const std::regex Last_Flags(R"(           ((?:(?:True|False), ){2}(?:True|False))\),)");
+    static const std::regex Values(R"(         (Value|Count) => \(((?:-?[0-9]+, ){9}-?[0-9]+)\),)");
+    static const std::regex Unknown(R"(         Unknown => \(((?:(?:True|False), ){9}(?:True|False))\)\);)");
+    std::smatch M;
+    const int K = Restriction_Line++;
+    auto Items = [this](int Slot, const std::string &Text) {
+      static const std::regex Item("-?[0-9]+|True|False");
+      for (auto I = std::sregex_iterator(Text.begin(), Text.end(), Item); I != std::sregex_iterator(); ++I)
+        Restriction_Items[Slot].push_back((*I)[0] == "True" ? "1" : (*I)[0] == "False" ? "0" : (*I)[0].str());
+    };
+    if (K == 1) return L == "        (Set =>";
+    if (K == 15) return L == "         Violated =>";
+    if (K == 2 || K == 16) { if (!std::regex_match(L, M, First_Flags)) return false; Items(K == 2 ? 0 : 2, M[1]); return true; }
+    if ((K > 2 && K < 13) || (K > 16 && K < 27)) { if (!std::regex_match(L, M, More_Flags)) return false; Items(K < 15 ? 0 : 2, M[1]); return true; }
+    if (K == 13 || K == 27) { if (!std::regex_match(L, M, Last_Flags)) return false; Items(K == 13 ? 0 : 2, M[1]); return true; }
+    if (K == 14 || K == 28) {
+      if (!std::regex_match(L, M, Values) || M[1] != (K == 14 ? "Value" : "Count")) return false;
+      Items(K == 14 ? 1 : 3, M[2]);
+      return true;
+    }
+    if (K != 29 || !std::regex_match(L, M, Unknown)) return false;
+    Items(4, M[1]);
+    Restriction_Line = 0;
+    auto Join = [this](int Slot) {
+      std::string R;
+      for (const std::string &I : Restriction_Items[Slot]) R += (R.empty() ? "" : ", ") + I;
+      return R;
+    };
+    Top << "struct Run_Time_Restrictions_Type { unsigned char Set[91]; int Value[10]; unsigned char Violated[91]; "
+           "int Count[10]; unsigned char Unknown[10]; };\n"
+        << "extern struct Run_Time_Restrictions_Type system__restrictions__run_time_restrictions "
+           "__attribute__((weak));\n";
+    Stmt("{ static const struct Run_Time_Restrictions_Type R = {{" + Join(0) + "}, {" + Join(1) + "}, {" + Join(2) +
+         "}, {" + Join(3) + "}, {" + Join(4) + "}};");
+    Stmt("  if (&system__restrictions__run_time_restrictions) system__restrictions__run_time_restrictions = R; }");
+    for (auto &V : Restriction_Items) V.clear();
+    return true;
   }
 
   void Open(const std::string &C_Line) {
@@ -255,6 +341,10 @@ class Bound_Translator {
       if (std::regex_match(L, List_Entry)) return;
       Fail(L);
     }
+    if (Restriction_Line > 0) {
+      if (!Restriction_Aggregate_Line(L)) Fail(L);
+      return;
+    }
     if (In_Bind_Env) {
       if (L == "     & ASCII.NUL;") {
         In_Bind_Env = false;
@@ -285,8 +375,44 @@ class Bound_Translator {
     if (L.empty() || L == "pragma Ada_95;" || L == "pragma Warnings (Off);" ||
         L == "pragma Suppress (Overflow_Check);" || L == "   type No_Param_Proc is access procedure;" ||
         L == "      SEH : aliased array (1 .. 2) of Integer;" ||
-        L == "      pragma Volatile (Ensure_Reference);")
+        L == "      pragma Volatile (Ensure_Reference);" || L == "with System.Restrictions;" ||
+        L == "with Ada.Exceptions;" || L == "with System.Elaboration_Allocators;")
       return;
+    if (L == "      System.Restrictions.Run_Time_Restrictions :=" && Depth == 1) {
+      Restriction_Line = 1;
+      return;
+    }
+    if (L == "      System.Elaboration_Allocators.Mark_Start_Of_Elaboration;" ||
+        L == "      System.Elaboration_Allocators.Mark_End_Of_Elaboration;") {
+      Weak_Call(L.find("Start") != std::string::npos ? "system__elaboration_allocators__mark_start_of_elaboration"
+                                                       : "system__elaboration_allocators__mark_end_of_elaboration",
+                "void", "");
+      return;
+    }
+    static const std::regex Scalar_Values(R"(      System\.Scalar_Values\.Initialize \('(.)', '(.)'\);)");
+    if (std::regex_match(L, M, Scalar_Values)) {
+      Weak_Call("system__scalar_values__initialize", "char, char",
+                Value_Of("'" + M[1].str() + "'", L) + ", " + Value_Of("'" + M[2].str() + "'", L));
+      return;
+    }
+    static const std::regex Sec_Stack(R"(      System\.Secondary_Stack\.Default_Secondary_Stack_Size := ([0-9]+);)");
+    if (std::regex_match(L, M, Sec_Stack)) {
+      Top << "extern int system__secondary_stack__default_secondary_stack_size __attribute__((weak));\n";
+      Stmt("if (&system__secondary_stack__default_secondary_stack_size) "
+           "system__secondary_stack__default_secondary_stack_size = " + M[1].str() + ";");
+      return;
+    }
+    // The static-analysis wrapper around the main subprogram.
+    if (Depth == 0 && (L == "   procedure call_main_subprogram is " ||
+                       L == "   function call_main_subprogram return Integer is")) {
+      Open(std::string(L[3] == 'f' ? "static int" : "static void") + " call_main_subprogram(void) {");
+      Names["call_main_subprogram"] = {L[3] == 'f' ? "func" : "proc", "", "void", "call_main_subprogram"};
+      return;
+    }
+    if (L == "      return Ada_Main_Program;" && Depth == 1) {
+      Stmt("return " + Value_Of("Ada_Main_Program", L) + ";");
+      return;
+    }
     if (std::regex_match(L, Srcname)) return;
     if (std::regex_match(L, M, Pkg)) { Package = M[1]; return; }
     if (std::regex_match(L, M, End_Pkg) && M[1] == Package && Depth == 0) return;
@@ -309,10 +435,11 @@ class Bound_Translator {
       return;
     }
     if (L == "--  BEGIN Object file/option list") { In_Object_List = true; return; }
-    if (std::regex_match(L, M, Proc_Is)) {
+    if (std::regex_match(L, M, Proc_Is) && !(Main_Bound && M[1] == Main_Name)) {
       const std::string N = M[1];
-      std::string Attr = N == "adainit" && Constructor ? "__attribute__((constructor)) "
-                       : N == "adafinal" && Destructor ? "__attribute__((destructor)) " : "";
+      if (Depth != 0 || !Is_Routine(N)) Fail(L);
+      std::string Attr = N == Constructor ? "__attribute__((constructor)) "
+                       : N == Destructor ? "__attribute__((destructor)) " : "";
       Open(Attr + (N == "finalize_library" ? "static void " : "void ") + N + "(void) {");
       if (N == "finalize_library") Top << "static void finalize_library(void);\n";
       return;
@@ -366,6 +493,12 @@ class Bound_Translator {
       Stmt(C_Of_Name("Priority_Specific_Dispatching") + " = (void *)Local_Priority_Specific_Dispatching;");
       return;
     }
+    static const std::regex Subp_Elab_Call(R"( +([A-Za-z_0-9.]+)'[Ee][Ll][Aa][Bb]_[Ss][Uu][Bb][Pp]_[Bb][Oo][Dd][Yy];)");
+    if (std::regex_match(L, M, Subp_Elab_Call)) {
+      // A library subprogram has no elaboration code of its own here.
+      Weak_Call(Elab_Symbol(M[1], "elab_body"), "void", "");
+      return;
+    }
     if (std::regex_match(L, M, Elab_Call)) {
       const std::string Sym = Elab_Symbol(M[1], M[2]);
       Top << "extern void " << Sym << "(void);\n";
@@ -389,7 +522,7 @@ class Bound_Translator {
     if (std::regex_match(L, M, Call)) {
       const std::string N = M[1];
       std::string Args = M[3].matched ? M[3].str() : "";
-      if (N == "adainit" || N == "adafinal" || N == "finalize_library") { Stmt(N + "();"); return; }
+      if ((Is_Routine(N) || N == "adafinal") && Args.empty()) { Stmt(N + "();"); return; }
       if (N == "System.Standard_Library.Adafinal") {
         Top << "extern void system__standard_library__adafinal(void);\n";
         Stmt("system__standard_library__adafinal();");
@@ -453,6 +586,7 @@ int Compile_Bound_Body(const Options &O, const std::string &Source) {
       ++B.Line_No;
       B.Spec_Line(L);
     }
+    B.End_Of_Spec();
     B.Line_No = 0;
     for (const std::string &L : Lines_Of(Body_Text)) {
       ++B.Line_No;
