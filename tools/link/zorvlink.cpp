@@ -1081,28 +1081,33 @@ bool Remove_Duplicate_Options(std::vector<std::string> &Options, std::size_t &Ke
         Keep = std::string::npos;
     }
   };
-  for (std::size_t J = 0; J < Options.size(); ++J) {
-    if (Options[J] == "-Xlinker" && J + 1 < Options.size() && Options[J + 1].size() > 8 &&
+  // An entry that moves up into the place of a removed one is looked at
+  // in its turn, so that no later setting escapes.
+  std::size_t J = 0;
+  while (J < Options.size()) {
+    const std::string &E = Options[J];
+    if (E == "-Xlinker" && J + 1 < Options.size() && Options[J + 1].size() > 8 &&
         Starts_With(Options[J + 1], "--stack=")) {
-      if (Stack_Op)
+      if (Stack_Op) {
         Remove(J, 2);
-      else
-        Stack_Op = true;
-    }
-    if (J < Options.size() && Options[J] == "-shared-libruz") {
-      if (Shared_Libruz_Seen)
+        continue;
+      }
+      Stack_Op = true;
+    } else if (E == "-shared-libruz") {
+      if (Shared_Libruz_Seen) {
         Remove(J, 1);
-      else
-        Shared_Libruz_Seen = true;
-    }
-    if (J < Options.size() &&
-        ((Options[J].size() > 17 && Starts_With(Options[J], "-Xlinker --stack=")) ||
-         (Options[J].size() > 12 && Starts_With(Options[J], "-Wl,--stack=")))) {
-      if (Stack_Op)
+        continue;
+      }
+      Shared_Libruz_Seen = true;
+    } else if ((E.size() > 17 && Starts_With(E, "-Xlinker --stack=")) ||
+               (E.size() > 12 && Starts_With(E, "-Wl,--stack="))) {
+      if (Stack_Op) {
         Remove(J, 1);
-      else
-        Stack_Op = true;
+        continue;
+      }
+      Stack_Op = true;
     }
+    ++J;
   }
   return Shared_Libruz_Seen;
 }
