@@ -1,6 +1,7 @@
 #include "paths/ali_util.hpp"
 
 #include <string>
+#include <unordered_map>
 
 #include "core/debug.hpp"
 #include "core/namet.hpp"
@@ -32,8 +33,6 @@ bool Already_Read(File_Name_Type F) {
   const Types::Int A = Namet::Get_Name_Table_Int(F);
   return A != 0;
 }
-
-void Walk_Withs(ALI_Id Id, bool Ignore_Errors, std::vector<File_Name_Type> &Path);
 
 } // namespace
 
@@ -73,68 +72,92 @@ void Initialize_ALI_Source() {
   Interfaces.Reset();
 }
 
-namespace {
+void Read_Withed_ALIs(ALI_Id Id, bool Ignore_Errors) {
+  // A walk of the with graph in depth-first order, with an explicit stack
+  // so that a long chain of units cannot exhaust the process stack. Each
+  // frame is a file whose withs are being read, at its next with.
+  struct Frame {
+    ALI_Id Id;
+    Unit_Id U;
+    With_Id W;
+    bool Ignore_Errors;
+  };
+  std::vector<Frame> Stack;
+  // The files of the frames on the stack: a file being walked further up
+  // is not read again (a file with errors is unlinked after its read, and
+  // a cycle through it would otherwise never end).
+  std::unordered_map<File_Name_Type, Types::Int> On_Path;
 
-void Walk_Withs(ALI_Id Id, bool Ignore_Errors, std::vector<File_Name_Type> &Path) {
-  for (Unit_Id U = ALIs[Id].First_Unit; U != No_Unit_Id && U <= ALIs[Id].Last_Unit; ++U) {
-    for (With_Id W = Units[U].First_With; W <= Units[U].Last_With; ++W) {
-      const File_Name_Type Afile = Withs[W].Afile;
-      const bool Readable = Namet::Is_Valid_Name(Afile);
+  auto Push = [&](ALI_Id A, bool Ignore) {
+    Frame F{A, ALIs[A].First_Unit, No_With_Id, Ignore};
+    if (F.U != No_Unit_Id && F.U <= ALIs[A].Last_Unit)
+      F.W = Units[F.U].First_With;
+    Stack.push_back(F);
+    ++On_Path[ALIs[A].Afile];
+  };
+  auto Pop = [&] {
+    const File_Name_Type Afile = ALIs[Stack.back().Id].Afile;
+    if (--On_Path[Afile] == 0)
+      On_Path.erase(Afile);
+    Stack.pop_back();
+  };
 
-      // A file being walked further up is not read again: a file with
-      // errors is unlinked after its read, and a cycle through it would
-      // otherwise never end.
-      bool On_Path = false;
-      for (File_Name_Type F : Path)
-        if (F == Afile)
-          On_Path = true;
+  Push(Id, Ignore_Errors);
+  while (!Stack.empty()) {
+    Frame &F = Stack.back();
+    if (F.U == No_Unit_Id || F.U > ALIs[F.Id].Last_Unit) {
+      Pop();
+      continue;
+    }
+    if (F.W > Units[F.U].Last_With) {
+      ++F.U;
+      if (F.U <= ALIs[F.Id].Last_Unit)
+        F.W = Units[F.U].First_With;
+      continue;
+    }
+    const With_Id W = F.W++;
+    const bool Ignore = F.Ignore_Errors;
+    const File_Name_Type Afile = Withs[W].Afile;
+    const bool Readable = Namet::Is_Valid_Name(Afile);
 
-      if (Readable && !Already_Read(Afile) && !On_Path) {
-        Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(Afile, false);
-        if (!Text) {
-          if (Ignore_Errors)
-            continue;
-          Binderr::Error_Msg_File_1 = Afile;
-          Binderr::Error_Msg_File_2 = Withs[W].Sfile;
-          Binderr::Error_Msg("{ not found, { must be compiled");
-          Namet::Set_Name_Table_Int(Afile, 0);
-          return;
-        }
-
-        const ALI_Id Idread = Scan_ALI(Afile, *Text, false, false, false, "", "X", false, false);
-        Text.reset();
-
-        if (ALIs[Idread].Compile_Errors && !Ignore_Errors) {
-          Binderr::Error_Msg_File_1 = Withs[W].Sfile;
-          Binderr::Error_Msg("{ had errors, must be fixed, and recompiled");
-          Namet::Set_Name_Table_Int(Afile, 0);
-        } else if (ALIs[Idread].No_Object && !Opt::Zorvprove_Mode && !Ignore_Errors) {
-          Binderr::Error_Msg_File_1 = Withs[W].Sfile;
-          Binderr::Error_Msg("{ must be recompiled");
-          Namet::Set_Name_Table_Int(Afile, 0);
-        }
-
-        if (ALIs[Idread].SAL_Interface) {
-          Withs[W].SAL_Interface = true;
-          Opt::Interface_Library_Unit = true;
-          Interfaces.Set(Afile, true);
-        } else {
-          Path.push_back(Afile);
-          Walk_Withs(Idread, false, Path);
-          Path.pop_back();
-        }
-      } else if (Opt::Interface_Library_Unit && Interfaces.Get(Afile)) {
-        Withs[W].SAL_Interface = true;
+    if (Readable && !Already_Read(Afile) && On_Path.find(Afile) == On_Path.end()) {
+      Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(Afile, false);
+      if (!Text) {
+        if (Ignore)
+          continue;
+        Binderr::Error_Msg_File_1 = Afile;
+        Binderr::Error_Msg_File_2 = Withs[W].Sfile;
+        Binderr::Error_Msg("{ not found, { must be compiled");
+        Namet::Set_Name_Table_Int(Afile, 0);
+        // The rest of this file's withs are not looked at.
+        Pop();
+        continue;
       }
+
+      const ALI_Id Idread = Scan_ALI(Afile, *Text, false, false, false, "", "X", false, false);
+      Text.reset();
+
+      if (ALIs[Idread].Compile_Errors && !Ignore) {
+        Binderr::Error_Msg_File_1 = Withs[W].Sfile;
+        Binderr::Error_Msg("{ had errors, must be fixed, and recompiled");
+        Namet::Set_Name_Table_Int(Afile, 0);
+      } else if (ALIs[Idread].No_Object && !Opt::Zorvprove_Mode && !Ignore) {
+        Binderr::Error_Msg_File_1 = Withs[W].Sfile;
+        Binderr::Error_Msg("{ must be recompiled");
+        Namet::Set_Name_Table_Int(Afile, 0);
+      }
+
+      if (ALIs[Idread].SAL_Interface) {
+        Withs[W].SAL_Interface = true;
+        Opt::Interface_Library_Unit = true;
+        Interfaces.Set(Afile, true);
+      } else {
+        Push(Idread, false);
+      }
+    } else if (Opt::Interface_Library_Unit && Interfaces.Get(Afile)) {
+      Withs[W].SAL_Interface = true;
     }
   }
-}
-
-} // namespace
-
-void Read_Withed_ALIs(ALI_Id Id, bool Ignore_Errors) {
-  std::vector<File_Name_Type> Path{ALIs[Id].Afile};
-  Walk_Withs(Id, Ignore_Errors, Path);
 }
 
 void Set_Source_Table(ALI_Id A) {
@@ -166,6 +189,10 @@ void Set_Source_Table(ALI_Id A) {
           Source[S].Stamp = Stamp;
           Source[S].Source_Found = true;
           Source[S].Stamp_File = F;
+          // A source edited since this line was written must be looked at
+          // again even when no other line names it.
+          if (Sdep[D].Stamp != Stamp)
+            Source[S].All_Timestamps_Match = false;
         }
       } else {
         Source[S].Stamp = Sdep[D].Stamp;

@@ -68,7 +68,7 @@ std::vector<std::string> Lib_Search_Directories;
 std::vector<std::string> File_Names;
 std::vector<Int> File_Indexes;
 Nat Number_File_Names = 0;
-Nat Current_File_Name_Index = 0;
+Nat Current_File_Index_Value = 0;
 
 File_Name_Type Current_Full_Source_Name = No_File;
 Time_Stamp_Type Current_Full_Source_Stamp;
@@ -461,7 +461,7 @@ void Write_With_Check(const char *A, std::size_t N) {
 
 void Initialize() {
   Number_File_Names = 0;
-  Current_File_Name_Index = 0;
+  Current_File_Index_Value = 0;
   File_Names.clear();
   File_Indexes.clear();
   Src_Search_Directories.assign(1, std::string());
@@ -657,20 +657,33 @@ void Add_File(std::string_view File_Name, Int Index) {
   File_Indexes.push_back(Index);
 }
 
-bool More_Files() { return Current_File_Name_Index < Number_File_Names; }
+Nat Current_File_Name_Index() { return Current_File_Index_Value; }
+
+void Set_Current_File_Name_Index(Nat Index) {
+  Types::Assert(Index >= 0 && Index <= Number_File_Names, "file name index out of range");
+  Current_File_Index_Value = Index;
+}
+
+std::string_view File_Name_Of_Index(Nat Index) {
+  if (Index < 1 || Index > Number_File_Names)
+    return {};
+  return File_Names[static_cast<size_t>(Index - 1)];
+}
+
+bool More_Files() { return Current_File_Index_Value < Number_File_Names; }
 
 Nat Number_Of_Files() { return Number_File_Names; }
 
 Int Current_File_Index() {
-  if (Current_File_Name_Index < 1 || Current_File_Name_Index > Number_File_Names)
+  if (Current_File_Index_Value < 1 || Current_File_Index_Value > Number_File_Names)
     return 0;
-  return File_Indexes[static_cast<size_t>(Current_File_Name_Index - 1)];
+  return File_Indexes[static_cast<size_t>(Current_File_Index_Value - 1)];
 }
 
 File_Name_Type Next_Main_File() {
   Types::Assert(More_Files(), "Next_Main_File called with no file left");
-  ++Current_File_Name_Index;
-  const std::string &File = File_Names[static_cast<size_t>(Current_File_Name_Index - 1)];
+  ++Current_File_Index_Value;
+  const std::string &File = File_Names[static_cast<size_t>(Current_File_Index_Value - 1)];
   size_t Fptr = 0; // start of the simple name
   for (size_t J = File.size(); J > 0; --J) {
     if (Is_Directory_Separator(File[J - 1])) {

@@ -232,6 +232,13 @@ Nat Number_Of_Files();
 Int Current_File_Index();
 // The next command-line file; sets the primary directory.
 File_Name_Type Next_Main_File();
+// The index of the command-line file returned last (0 before the first),
+// and a way to select another one (1 .. Number_Of_Files).
+Nat Current_File_Name_Index();
+void Set_Current_File_Name_Index(Nat Index);
+// The command-line file of that index as it was recorded ("" outside the
+// range).
+std::string_view File_Name_Of_Index(Nat Index);
 
 File_Name_Type Find_File(File_Name_Type N, File_Type T, bool Full_Name = false);
 File_Name_Type Find_File(File_Name_Type N, File_Type T, File_Attributes &Attr,

@@ -1005,8 +1005,10 @@ class Unit_Parser : public Parser {
     if (Tok().Is("exception")) Error(Tok(), "exception handlers are not supported by this compiler");
     Expect("end");
     if (Tok().Kind == Tok::Identifier) {
+      // A child unit may repeat its full name ("end P.Go;").
       const Token N = Tok();
-      if (Identifier() != Pr.Name.substr(Pr.Name.rfind('.') + 1))
+      const std::string Designator = Dotted_Name();
+      if (Designator != Pr.Name && Designator != Pr.Name.substr(Pr.Name.rfind('.') + 1))
         Error(N, "\"end " + Pr.Name_Tok.Text + ";\" expected");
     }
     Expect(";");
@@ -1328,6 +1330,39 @@ void Unit_Parser::Separate_Body(Entity *E, const Profile &Pr) {
   Sub.Subprogram_Body(E, Pr2, false);
 }
 
+namespace {
+
+// Program unit pragmas written before a library unit, naming it
+// ("pragma Pure (System);" before "package System is"): they apply to
+// that unit as if written inside it.
+void Apply_Program_Unit_Pragmas_Before(const std::vector<Token> &Toks,
+                                       const std::vector<File_Item> &Items, const File_Item &It,
+                                       Unit_Summary &S) {
+  const File_Item *Before = nullptr;
+  for (const File_Item &I : Items) {
+    if (&I == &It) break;
+    Before = &I;
+  }
+  if (!Before || !Before->Is_Config) return;
+  auto At = [&](int J) -> const Token & {
+    return Toks[static_cast<std::size_t>(std::min<int>(J, static_cast<int>(Toks.size()) - 1))];
+  };
+  for (int J = Before->First; J <= Before->Last; ++J) {
+    if (!At(J).Is("pragma") || At(J + 1).Kind != Tok::Identifier || !At(J + 2).Is("(")) continue;
+    const std::string Name = At(J + 1).Lower;
+    std::string Arg;
+    int K = J + 3;
+    for (; K <= Before->Last && !At(K).Is(")"); ++K) Arg += At(K).Lower;
+    if (!At(K).Is(")") || Arg != It.Name) continue;
+    if (Name == "pure") S.Pure = true;
+    else if (Name == "preelaborate") S.Preelaborate = true;
+    else if (Name == "elaborate_body") S.Elaborate_Body = true;
+    else if (Name == "no_elaboration_code_all") S.No_Elaboration_Code_All = true;
+  }
+}
+
+} // namespace
+
 Translation Translate(const std::string &Path, int Unit_Index, const Source_Lookup &Lookup,
                       bool Predefined, bool Spec_Has_Body_Allowed, int &Errors) {
   Translation R;
@@ -1385,8 +1420,10 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
       }
     }
     auto Translate_Part = [&](const std::string &File_Path, const std::vector<Token> &Toks,
-                              const File_Item &It, bool Body, Unit_Summary &S) {
+                              const std::vector<File_Item> &Items, const File_Item &It, bool Body,
+                              Unit_Summary &S) {
       S.Name = It.Name;
+      Apply_Program_Unit_Pragmas_Before(Toks, Items, It, S);
       S.Is_Body = Body;
       S.File = Simple_Name(File_Path);
       const int Index = Cx.Add_Source(File_Path, It.Name + (Body ? "%b" : "%s"));
@@ -1432,7 +1469,7 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
         ++Errors;
         return R;
       }
-      Translate_Part(*Spec_Path, SF.Tokens, *Spec_Item, false, Spec);
+      Translate_Part(*Spec_Path, SF.Tokens, SF.Structure.Items, *Spec_Item, false, Spec);
     }
     if (Item->Is_Body && !Spec_Path && F.Tokens[static_cast<std::size_t>(Item->Header)].Is("package")) {
       const Token &At = F.Tokens[static_cast<std::size_t>(Item->Header)];
@@ -1443,11 +1480,11 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
       return R;
     }
     if (Item->Is_Body) {
-      Translate_Part(Path, F.Tokens, *Item, true, Body);
+      Translate_Part(Path, F.Tokens, F.Structure.Items, *Item, true, Body);
       R.Units.push_back(Body);
       if (Spec_Path) R.Units.push_back(Spec);
     } else {
-      Translate_Part(Path, F.Tokens, *Item, false, Spec);
+      Translate_Part(Path, F.Tokens, F.Structure.Items, *Item, false, Spec);
       R.Units.push_back(Spec);
     }
   } catch (const Failure &) {

@@ -1,0 +1,58 @@
+#pragma once
+// The binder's file operations: the main library information files of the
+// command line, the bound main program files (spec and body) and the list
+// files of "-A=", "-O=" and the like.
+//
+// A bound file is written under a temporary name beside its final name
+// and renamed into place when it is closed, so a run that fails never
+// leaves a truncated bound program behind; the temporaries of a run that
+// ends early are removed when the process exits.
+//
+// Linking this unit records the running program as the binder.
+
+#include <string_view>
+
+#include "core/types.hpp"
+#include "paths/osint.hpp"
+
+namespace Osint::B {
+
+// Descriptor of the open list file; Invalid_FD when none is open.
+inline File_Descriptor Current_List_File = Invalid_FD;
+
+// The name of a bound file: Output_File_Name (with its last character
+// replaced by 's' for the spec) when not empty, else "b~" followed by the
+// base name of the command-line file selected by the current file name
+// index, ".ad" and Typ. The result is entered in the name table.
+File_Name_Type Binder_Output_File_Name(std::string_view Output_File_Name, char Typ);
+
+// Creates the bound file of kind Typ ('s' spec, 'b' body) and makes it the
+// current output file of Write_Binder_Info; Id is its final name. A file
+// that cannot be created ends the run: "Cannot create: <name>".
+void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name_Type &Id);
+
+// Writes Info and a line feed to the current output file.
+void Write_Binder_Info(std::string_view Info);
+
+// Closes the current output file and puts it in place under its final
+// name: "error while closing generated file <name>" when that fails.
+void Close_Binder_Output();
+
+// Removes the temporary file of an output file that was not closed.
+void Delete_Binder_Output_Temporaries();
+
+// Creates the list file Name and sends the line-buffered output to it;
+// "cannot create list file: <name>" when it cannot be created.
+void Set_List_File(std::string_view Name);
+
+// Closes the open list file (if any) and sends the line-buffered output to
+// standard output again.
+void Close_List_File();
+
+// Selects the command-line file Create_Binder_Output derives its name from.
+void Set_Current_File_Name_Index(Nat Index);
+
+bool More_Lib_Files();
+File_Name_Type Next_Main_Lib_File();
+
+} // namespace Osint::B
