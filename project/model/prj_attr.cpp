@@ -48,6 +48,10 @@ bool Is_Package(Package_Node_Id Id) {
 
 const Attribute_Record No_Attribute{};
 
+[[noreturn]] void Malformed() {
+  throw Types::Program_Error("malformed attribute table initialisation string");
+}
+
 const Attribute_Record &Record_Of(Attribute_Node_Id Id) {
   return Is_Attribute(Id) ? Attrs[Id] : No_Attribute;
 }
@@ -137,9 +141,6 @@ void Initialize_From(std::string_view Data) {
   Attribute_Node_Id Current_Attribute = Empty_Attribute;
   Attribute_Node_Id First_Of_Level = Attribute_First;
 
-  auto Malformed = [] [[noreturn]] () {
-    throw Types::Program_Error("malformed attribute table initialisation string");
-  };
   // The text from the cursor up to (not including) the next of the stop
   // characters; the cursor is left on that character.
   auto Text_Up_To = [&](std::string_view Stops) {
