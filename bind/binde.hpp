@@ -92,6 +92,11 @@ inline Unit_Id No_Pred = Ali::No_Unit_Id;
 inline Int Num_Left = 0;
 inline Int Num_Chosen = 0;
 
+// Each choice scans the whole No_Pred list, as the traces of debug flags "b"
+// and "n" need, instead of asking the index of ready units; both give the
+// same order (tests compare them).
+inline bool Force_Linear_Choice = false;
+
 // Fills the empty list Elab_Order with every unit of the partition and sets
 // Elab_Position of every unit record; writes the "-e", "-l" and "-R"
 // listings. Errors are counted in Binderr.Errors_Detected; raises
