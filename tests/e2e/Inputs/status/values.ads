@@ -1,0 +1,3 @@
+package Values is
+   Code : Integer := 0;
+end Values;
