@@ -664,13 +664,17 @@ struct Project_Tree_Data {
   // Only in a root tree.
   std::unique_ptr<Shared_Project_Tree_Data> Shared_Data;
 
-  // Index of the Projects list by project name, kept by the walks; rebuilt
-  // whenever the list has changed.
+  // Index of the Projects list (by project and by project name) kept by
+  // the queries and walks, and rebuilt when the list has changed: projects
+  // join the list at its head or its tail, and leave it only through
+  // Prj.Reset and Prj.Free, which drop the index.
   struct Name_Index_Cache {
+    bool Built = false;
     Project_List Head = nullptr;
     Project_List Tail = nullptr;
     Nat Count = 0;
     std::unordered_map<Name_Id, std::vector<Project_Id>> By_Name;
+    std::unordered_map<Project_Id, std::pair<Project_List, Int>> Cell_Of; // cell, position
   };
   Name_Index_Cache Projects_By_Name;
 };
