@@ -1,0 +1,6 @@
+with Util;
+
+function Calc return Integer is
+begin
+   return Util.Twice;
+end Calc;

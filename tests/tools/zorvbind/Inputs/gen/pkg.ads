@@ -1,0 +1,3 @@
+package Pkg is
+   procedure Run (N : Integer);
+end Pkg;
