@@ -337,7 +337,7 @@ void Process_Args() {
           Linker_Options.push_back(Arg);
           break;
         }
-      } else if (Arg[1] == 'B') {
+      } else if (Arg.size() >= 2 && Arg[1] == 'B') {
         Linker_Options.push_back(Arg);
         Binder_Options.push_back(Arg);
       } else if (Arg.size() >= 7 && Starts_With(Arg, "--LINK=")) {
