@@ -1,0 +1,3 @@
+package Ada_Main is
+   Ready : Boolean := True;
+end Ada_Main;

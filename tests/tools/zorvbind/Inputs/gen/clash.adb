@@ -1,0 +1,6 @@
+with Ada_Main;
+
+procedure Clash is
+begin
+   null;
+end Clash;
