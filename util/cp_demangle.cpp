@@ -84,6 +84,12 @@ constexpr int Operator_Count = 67;
 // exhaust the stack).
 constexpr int Max_Recursion_Level = 1024;
 
+// A parse that reads its input once takes a few steps per character; only
+// the backtracking of conversion-operator types can repeat work, and each
+// nested level of it could double the work of what it covers.
+constexpr long Parse_Steps_Per_Char = 64;
+constexpr long Parse_Steps_Base = 4096;
+
 #define NL(s) s, (sizeof(s) - 1)
 
 } // namespace
@@ -190,17 +196,25 @@ long remaining(const d_info *di) {
   return di->send - di->n;
 }
 
+// Counts one more step of work; false once the name has used up its
+// budget (and from then on for every later step).
+bool d_step(d_info *di) {
+  if (di->steps > di->max_steps)
+    return false;
+  return ++di->steps <= di->max_steps;
+}
+
 // Counts one more production in progress; false when the nesting limit is
-// reached.
+// reached or the work budget is used up.
 struct recursion_guard {
   d_info *di;
   bool ok;
-  explicit recursion_guard(d_info *d) : di(d), ok(++d->recursion_level <= Max_Recursion_Level) {}
+  explicit recursion_guard(d_info *d) : di(d), ok(++d->recursion_level <= Max_Recursion_Level && d_step(d)) {}
   ~recursion_guard() { --di->recursion_level; }
 };
 
 demangle_component *d_make_empty(d_info *di) {
-  if (di->next_comp >= di->num_comps)
+  if (di->next_comp >= di->num_comps || !d_step(di))
     return nullptr;
   demangle_component *p = &di->comps[di->next_comp++];
   p->d_printing = 0;
@@ -1929,6 +1943,12 @@ void cplus_demangle_init_info(const char *mangled, int options, std::size_t len,
   di->is_expression = 0;
   di->is_conversion = 0;
   di->recursion_level = 0;
+  di->steps = 0;
+  di->max_steps = d_parse_step_budget(len);
+}
+
+long d_parse_step_budget(std::size_t len) {
+  return Parse_Steps_Per_Char * static_cast<long>(len) + Parse_Steps_Base;
 }
 
 int cplus_demangle_fill_name(demangle_component *p, const char *s, int len) {

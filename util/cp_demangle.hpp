@@ -3,8 +3,10 @@
 // state and the low-level interface shared by the parser and the printer.
 //
 // Hostile names are bounded: the parser and the printer refuse names
-// nested deeper than a fixed limit, and the printer refuses output beyond
-// a fixed size, so neither recursion, time nor output grows without bound.
+// nested deeper than a fixed limit, the parser refuses names that need more
+// work than a fixed multiple of their length, and the printer refuses
+// output and work beyond fixed sizes, so neither recursion, time nor
+// output grows without bound.
 
 #include "util/demangle.hpp"
 
@@ -211,7 +213,16 @@ struct d_info {
   int is_conversion;
   // Nesting of the productions in progress; beyond the limit the parse fails.
   int recursion_level;
+  // Work done so far (productions entered, components made, backtracked
+  // work included) and the most one name may take, in proportion to its
+  // length: beyond it the parse fails, so that backtracking cannot make
+  // the time grow faster than the input.
+  long steps;
+  long max_steps;
 };
+
+// The parser's work budget for a name of len characters.
+long d_parse_step_budget(std::size_t len);
 
 void cplus_demangle_init_info(const char *mangled, int options, std::size_t len, d_info *di);
 demangle_component *cplus_demangle_mangled_name(d_info *di, int top_level);

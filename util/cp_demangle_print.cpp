@@ -13,10 +13,13 @@
 namespace {
 
 // Bounds against hostile names: nesting of printing, total output and
-// the work of the walks over the (possibly shared) tree.
+// the work of one print call (the counting walk, every component printed
+// and every step of the searches along lists), however often
+// substitutions make the walks revisit shared parts of the tree. Each
+// bound is reached in a few milliseconds, far beyond any real name.
 constexpr int Max_Print_Depth = 2048;
-constexpr unsigned long Max_Pieces = 4096; // 4096 pieces of 255: about 1 MiB
-constexpr long Max_Steps = 1L << 22;
+constexpr unsigned long Max_Pieces = 1024; // 1024 pieces of 255: about 256 KiB
+constexpr long Max_Steps = 1L << 20;
 constexpr int Max_Scopes = 1 << 12;
 constexpr long Max_Copy_Templates = 1L << 16;
 
@@ -83,6 +86,8 @@ bool d_print_saw_error(const d_print_info *dpi) {
   return dpi->demangle_failure != 0;
 }
 
+// Counts one step of work; true (with a failure recorded) once the call
+// has used up its budget.
 bool over_budget(d_print_info *dpi) {
   if (++dpi->steps > Max_Steps) {
     d_print_error(dpi);
@@ -182,12 +187,12 @@ void d_count_templates_scopes(d_print_info *dpi, long *num_templates, long *num_
 
 // ---------------------------------------------------------------- templates
 
-dc_t *d_index_template_argument(dc_t *args, int i) {
+dc_t *d_index_template_argument(d_print_info *dpi, dc_t *args, int i) {
   if (i < 0)
     return args;
   dc_t *a;
   for (a = args; a != nullptr; a = d_right(a)) {
-    if (a->type != DEMANGLE_COMPONENT_TEMPLATE_ARGLIST)
+    if (a->type != DEMANGLE_COMPONENT_TEMPLATE_ARGLIST || over_budget(dpi))
       return nullptr;
     if (i <= 0)
       break;
@@ -206,7 +211,7 @@ dc_t *d_lookup_template_argument(d_print_info *dpi, const dc_t *dc) {
   long n = dc->u.s_number.number;
   if (n < 0 || n > __INT_MAX__)
     return nullptr;
-  return d_index_template_argument(d_right(dpi->templates->template_decl), static_cast<int>(n));
+  return d_index_template_argument(dpi, d_right(dpi->templates->template_decl), static_cast<int>(n));
 }
 
 dc_t *d_find_pack(d_print_info *dpi, const dc_t *dc, int depth) {
@@ -252,9 +257,10 @@ dc_t *d_find_pack(d_print_info *dpi, const dc_t *dc, int depth) {
   }
 }
 
-int d_pack_length(const dc_t *dc) {
+int d_pack_length(d_print_info *dpi, const dc_t *dc) {
   int count = 0;
-  while (dc != nullptr && dc->type == DEMANGLE_COMPONENT_TEMPLATE_ARGLIST && d_left(dc) != nullptr) {
+  while (dc != nullptr && dc->type == DEMANGLE_COMPONENT_TEMPLATE_ARGLIST && d_left(dc) != nullptr &&
+         !over_budget(dpi)) {
     ++count;
     dc = d_right(dc);
   }
@@ -265,11 +271,11 @@ int d_args_length(d_print_info *dpi, const dc_t *dc) {
   int count = 0;
   for (; dc != nullptr && dc->type == DEMANGLE_COMPONENT_TEMPLATE_ARGLIST; dc = d_right(dc)) {
     const dc_t *elt = d_left(dc);
-    if (elt == nullptr)
+    if (elt == nullptr || over_budget(dpi))
       break;
     if (elt->type == DEMANGLE_COMPONENT_PACK_EXPANSION) {
       dc_t *a = d_find_pack(dpi, d_left(elt), 0);
-      count += d_pack_length(a);
+      count += d_pack_length(dpi, a);
     } else
       ++count;
   }
@@ -299,7 +305,7 @@ bool d_save_scope(d_print_info *dpi, const dc_t *container) {
 }
 
 d_saved_scope *d_get_saved_scope(d_print_info *dpi, const dc_t *container) {
-  for (int i = 0; i < dpi->next_saved_scope; ++i)
+  for (int i = 0; i < dpi->next_saved_scope && !over_budget(dpi); ++i)
     if (dpi->saved_scopes[i].container == container)
       return &dpi->saved_scopes[i];
   return nullptr;
@@ -545,7 +551,8 @@ void d_print_reference(d_print_info *dpi, int options, dc_t *dc) {
         return;
     } else {
       bool found_self_or_parent = false;
-      for (const d_component_stack *dcse = dpi->component_stack; dcse != nullptr; dcse = dcse->parent) {
+      for (const d_component_stack *dcse = dpi->component_stack; dcse != nullptr && !over_budget(dpi);
+           dcse = dcse->parent) {
         if (dcse->dc == sub || (dcse->dc == dc && dcse != dpi->component_stack)) {
           found_self_or_parent = true;
           break;
@@ -559,7 +566,7 @@ void d_print_reference(d_print_info *dpi, int options, dc_t *dc) {
     }
     dc_t *a = d_lookup_template_argument(dpi, sub);
     if (a != nullptr && a->type == DEMANGLE_COMPONENT_TEMPLATE_ARGLIST)
-      a = d_index_template_argument(a, dpi->pack_index);
+      a = d_index_template_argument(dpi, a, dpi->pack_index);
     if (a == nullptr) {
       if (need_template_restore)
         dpi->templates = saved_templates;
@@ -663,7 +670,7 @@ void d_print_unary(d_print_info *dpi, int options, dc_t *dc) {
   }
   if (code != nullptr && std::strcmp(code, "sZ") == 0) {
     dc_t *a = d_find_pack(dpi, operand, 0);
-    d_append_num(dpi, d_pack_length(a));
+    d_append_num(dpi, d_pack_length(dpi, a));
     return;
   }
   if (code != nullptr && std::strcmp(code, "sP") == 0) {
@@ -772,9 +779,9 @@ void d_print_array(d_print_info *dpi, int options, dc_t *dc) {
   adpm[0].templates = dpi->templates;
   unsigned i = 1;
   struct d_print_mod *pdpm = hold_modifiers;
-  while (pdpm != nullptr && (pdpm->mod->type == DEMANGLE_COMPONENT_RESTRICT ||
-                             pdpm->mod->type == DEMANGLE_COMPONENT_VOLATILE ||
-                             pdpm->mod->type == DEMANGLE_COMPONENT_CONST)) {
+  while (pdpm != nullptr && !over_budget(dpi) &&
+         (pdpm->mod->type == DEMANGLE_COMPONENT_RESTRICT || pdpm->mod->type == DEMANGLE_COMPONENT_VOLATILE ||
+          pdpm->mod->type == DEMANGLE_COMPONENT_CONST)) {
     if (!pdpm->printed) {
       if (i >= sizeof adpm / sizeof adpm[0]) {
         d_print_error(dpi);
@@ -866,7 +873,7 @@ void d_print_comp_inner(d_print_info *dpi, int options, dc_t *dc) {
     }
     dc_t *a = d_lookup_template_argument(dpi, dc);
     if (a != nullptr && a->type == DEMANGLE_COMPONENT_TEMPLATE_ARGLIST)
-      a = d_index_template_argument(a, dpi->pack_index);
+      a = d_index_template_argument(dpi, a, dpi->pack_index);
     if (a == nullptr) {
       d_print_error(dpi);
       return;
@@ -972,7 +979,7 @@ void d_print_comp_inner(d_print_info *dpi, int options, dc_t *dc) {
   case DEMANGLE_COMPONENT_RESTRICT:
   case DEMANGLE_COMPONENT_VOLATILE:
   case DEMANGLE_COMPONENT_CONST:
-    for (struct d_print_mod *pdpm = dpi->modifiers; pdpm != nullptr; pdpm = pdpm->next) {
+    for (struct d_print_mod *pdpm = dpi->modifiers; pdpm != nullptr && !over_budget(dpi); pdpm = pdpm->next) {
       if (!pdpm->printed) {
         if (pdpm->mod->type != DEMANGLE_COMPONENT_RESTRICT && pdpm->mod->type != DEMANGLE_COMPONENT_VOLATILE &&
             pdpm->mod->type != DEMANGLE_COMPONENT_CONST)
@@ -1142,7 +1149,7 @@ void d_print_comp_inner(d_print_info *dpi, int options, dc_t *dc) {
       d_append_string(dpi, "...");
       return;
     }
-    int len = d_pack_length(a);
+    int len = d_pack_length(dpi, a);
     dc_t *pattern = d_left(dc);
     for (int i = 0; i < len; ++i) {
       dpi->pack_index = i;
@@ -1206,7 +1213,7 @@ void d_print_comp(d_print_info *dpi, int options, dc_t *dc) {
 }
 
 void d_print_mod_list(d_print_info *dpi, int options, struct d_print_mod *mods, int suffix) {
-  for (; mods != nullptr && !d_print_saw_error(dpi); mods = mods->next) {
+  for (; mods != nullptr && !d_print_saw_error(dpi) && !over_budget(dpi); mods = mods->next) {
     if (mods->printed || (!suffix && is_fnqual_component_type(mods->mod->type)))
       continue;
     mods->printed = 1;
@@ -1328,7 +1335,7 @@ void d_print_mod(d_print_info *dpi, int options, dc_t *mod) {
 
 void d_print_function_type(d_print_info *dpi, int options, dc_t *dc, struct d_print_mod *mods) {
   bool need_paren = false, need_space = false;
-  for (struct d_print_mod *p = mods; p != nullptr; p = p->next) {
+  for (struct d_print_mod *p = mods; p != nullptr && !over_budget(dpi); p = p->next) {
     if (p->printed)
       break;
     switch (p->mod->type) {
@@ -1377,7 +1384,7 @@ void d_print_array_type(d_print_info *dpi, int options, dc_t *dc, struct d_print
   bool need_space = true;
   if (mods != nullptr) {
     bool need_paren = false;
-    for (struct d_print_mod *p = mods; p != nullptr; p = p->next) {
+    for (struct d_print_mod *p = mods; p != nullptr && !over_budget(dpi); p = p->next) {
       if (!p->printed) {
         if (p->mod->type == DEMANGLE_COMPONENT_ARRAY_TYPE)
           need_space = false;
@@ -1457,7 +1464,6 @@ int cplus_demangle_print_callback(int options, demangle_component *dc, demangle_
     d_print_flush(&dpi);
     return 0;
   }
-  dpi.steps = 0;
   long scopes = num_scopes > 0 ? num_scopes : 1;
   if (scopes > Max_Scopes)
     scopes = Max_Scopes;

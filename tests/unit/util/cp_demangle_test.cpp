@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -315,4 +317,91 @@ TEST(Demangle, HostileNamesAreBounded) {
     chain += i == 0 ? "PS_" : "PS" + id + "_";
   }
   EXPECT_EQ(demangle(chain.c_str(), P), "<fail>");
+}
+
+namespace {
+
+// A fuzz corpus input: the first byte chooses the fuzzer's option word,
+// the rest is the name.
+std::string corpus_name(const char *file) {
+  std::string path = std::string(ZORV_TEST_SOURCE_DIR) + "/../../../fuzz/corpus/demangle/" + file;
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(f, nullptr) << path;
+  std::string data;
+  if (f != nullptr) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+      data.append(buf, n);
+    std::fclose(f);
+  }
+  return data.empty() ? data : data.substr(1);
+}
+
+// The work the parser did on a name, with the budget it had.
+struct parse_work {
+  bool parsed;
+  long steps;
+  long budget;
+};
+
+parse_work parse(const std::string &name, int options) {
+  d_info di;
+  cplus_demangle_init_info(name.c_str(), options, name.size(), &di);
+  std::vector<demangle_component> comps(static_cast<std::size_t>(di.num_comps) + 1);
+  std::vector<demangle_component *> subs(static_cast<std::size_t>(di.num_subs) + 1);
+  di.comps = comps.data();
+  di.subs = subs.data();
+  demangle_component *dc = cplus_demangle_mangled_name(&di, 1);
+  return {dc != nullptr, di.steps, di.max_steps};
+}
+
+} // namespace
+
+// Names whose parse backtracks through conversion-operator types nested in
+// each other would take time exponential in their length: the parser stops
+// at its work budget, a fixed multiple of the length.
+TEST(Demangle, BacktrackingStopsAtTheWorkBudget) {
+  for (const char *file : {"slow_conversion_args", "slow_nested_substitutions", "slow_conversion_mix",
+                           "slow_conversion_args_2k"}) {
+    std::string name = corpus_name(file);
+    ASSERT_FALSE(name.empty()) << file;
+    for (int options : {P, Report, 0}) {
+      parse_work w = parse(name, options);
+      EXPECT_FALSE(w.parsed) << file;
+      EXPECT_EQ(w.budget, d_parse_step_budget(name.size()));
+      // Over the budget by the one step that found it used up.
+      EXPECT_EQ(w.steps, w.budget + 1) << file;
+      EXPECT_EQ(demangle(name.c_str(), options), "<fail>") << file;
+    }
+  }
+}
+
+// Real names are far from the budget: a few steps per character.
+TEST(Demangle, RealNamesTakeASmallShareOfTheBudget) {
+  for (const demangle_case *table : {cases, fixture_cases}) {
+    std::size_t n = table == cases ? std::size(cases) : std::size(fixture_cases);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string name = table[i].mangled;
+      if (name.compare(0, 2, "_Z") != 0)
+        continue;
+      parse_work w = parse(name, table[i].options);
+      EXPECT_LE(w.steps, 4 * static_cast<long>(name.size()) + 16) << name;
+    }
+  }
+}
+
+// The printer stops at its output and work caps: a tree whose output
+// doubles with every parameter, and a pack expansion whose pattern would
+// be walked exponentially often to find an empty pack, print nothing
+// beyond the caps.
+TEST(Demangle, PrinterStopsAtItsCaps) {
+  for (const char *file : {"print_doubling", "empty_pack_walk"}) {
+    std::string name = corpus_name(file);
+    ASSERT_FALSE(name.empty()) << file;
+    pieces p;
+    EXPECT_EQ(cplus_demangle_v3_callback(name.c_str(), Report, collect_piece, &p), 0) << file;
+    EXPECT_LE(p.parts.size(), 1025u) << file;
+    EXPECT_TRUE(parse(name, Report).parsed) << file;
+  }
 }
