@@ -894,6 +894,15 @@ void Link_Step() {
     Osint::Exit_Program(Exit_Code_Type::E_Fatal);
   }
   if (!Temporary_Executable.empty()) {
+    // A linker told to write elsewhere (an "-o" of its own after
+    // "-Xlinker") leaves the file empty: the executable is then not
+    // replaced by it.
+    struct stat St;
+    if (::stat(Temporary_Executable.c_str(), &St) == 0 && St.st_size == 0) {
+      Delete(Temporary_Executable);
+      Disarm(Cleanup_Executable);
+      return;
+    }
     if (!Os::Rename_File(Temporary_Executable, *Output_File_Name))
       Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\"");
     Disarm(Cleanup_Executable);
