@@ -63,6 +63,7 @@ using Strings = std::vector<std::string>;
 std::string Ruz;
 std::string Ruz_Path;
 std::optional<std::string> Linker_Path;
+bool Linker_Is_Ruz = false; // no "--LINK=": the compiler driver links
 std::optional<std::string> Output_File_Name;
 std::optional<std::string> Ali_File_Name;
 std::string Base_Command_Name;
@@ -506,8 +507,8 @@ void Extend_Run_Path(const std::string &P) {
   const std::string D = Os::Dir_Name_Of(P);
   std::optional<std::string> R;
   std::size_t K = P.rfind("ruz-lib");
-  if (K != std::string::npos && K > 0) {
-    R = P.substr(0, K - 1);
+  if (K != std::string::npos) {
+    R = P.substr(0, K);
   } else {
     K = P.rfind("/lib/");
     if (K != std::string::npos)
@@ -849,7 +850,7 @@ void Link_Step() {
   std::size_t Keep = Output_Name_Index;
   const bool Shared_Libruz_Seen = Remove_Duplicate_Options(Linker_Options, Keep);
   Output_Name_Index = Keep;
-  if (Linker_Path == Ruz_Path && Libruz_Default == 'T' && !Shared_Libruz_Seen)
+  if (Linker_Is_Ruz && Libruz_Default == 'T' && !Shared_Libruz_Seen)
     Linker_Options.push_back(Static_Libruz);
 
   // The link: what the echo shows, and what is run (the linker writes a
@@ -950,8 +951,10 @@ int Run_Link_Driver() {
   if (!Found)
     Exit_With_Error("Couldn't locate " + Ruz);
   Ruz_Path = *Found;
-  if (!Linker_Path)
+  if (!Linker_Path) {
     Linker_Path = Ruz_Path;
+    Linker_Is_Ruz = true;
+  }
   Write_Header();
 
   // 12, 13: the executable's name.
