@@ -56,6 +56,83 @@ const std::string &Target_Object_Suffix() {
   throw Types::Unrecoverable_Error();
 }
 
+// A set of nonzero 64-bit keys (name ids, record addresses) with open
+// addressing, emptied in the time of its size, and a pool of them reused
+// from walk to walk: the walks make one set per context, so the set costs
+// no allocation once the pool has grown.
+class Key_Set {
+public:
+  // True when Key was not in the set yet.
+  bool Insert(uint64_t Key) {
+    if (2 * (Used.size() + 1) > Slots.size())
+      Grow();
+    size_t Mask = Slots.size() - 1;
+    for (size_t J = Slot_Of(Key, Mask);; J = (J + 1) & Mask) {
+      if (Slots[J] == Key)
+        return false;
+      if (Slots[J] == 0) {
+        Slots[J] = Key;
+        Used.push_back(J);
+        return true;
+      }
+    }
+  }
+  void Clear() {
+    for (size_t J : Used)
+      Slots[J] = 0;
+    Used.clear();
+  }
+
+private:
+  static size_t Slot_Of(uint64_t Key, size_t Mask) {
+    return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
+  }
+  void Grow() {
+    std::vector<uint64_t> Old;
+    Old.swap(Slots);
+    Slots.assign(Old.empty() ? 64 : 2 * Old.size(), 0);
+    Used.clear();
+    for (uint64_t Key : Old)
+      if (Key != 0)
+        Insert(Key);
+  }
+  std::vector<uint64_t> Slots;
+  std::vector<size_t> Used;
+};
+
+std::vector<std::unique_ptr<Key_Set>> Key_Set_Pool;
+
+// An empty set from the pool, given back empty at the end of its scope.
+class Pooled_Key_Set {
+public:
+  Pooled_Key_Set() {
+    if (Key_Set_Pool.empty()) {
+      Set = std::make_unique<Key_Set>();
+    } else {
+      Set = std::move(Key_Set_Pool.back());
+      Key_Set_Pool.pop_back();
+    }
+  }
+  Pooled_Key_Set(Pooled_Key_Set &&) = default;
+  Pooled_Key_Set &operator=(Pooled_Key_Set &&) = default;
+  ~Pooled_Key_Set() {
+    if (Set) {
+      Set->Clear();
+      Key_Set_Pool.push_back(std::move(Set));
+    }
+  }
+  bool Insert(uint64_t Key) { return Set->Insert(Key); }
+  bool Insert(const void *Address) { return Set->Insert(reinterpret_cast<uintptr_t>(Address)); }
+
+private:
+  std::unique_ptr<Key_Set> Set;
+};
+
+// A name id as a nonzero key.
+uint64_t Key_Of(Name_Id N) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(N)) + 1;
+}
+
 bool Has_Sources(Project_Id P) {
   for (Language_Ptr L = P->Languages; L != No_Language_Index; L = L->Next)
     if (L->First_Source != No_Source)
@@ -1086,7 +1163,7 @@ void Walk_Imported_Projects_Impl(Project_Id By, Project_Tree_Ref Tree, bool Incl
     Project_List Import;
     Aggregated_Project_List Aggregated;
   };
-  std::vector<std::unordered_set<Path_Name_Type>> Visited;
+  std::vector<Pooled_Key_Set> Visited;
   std::vector<Frame> Stack;
 
   auto Visit = [&](Project_Id P, Project_Tree_Ref T, Project_Context K, bool New_Context) {
@@ -1094,7 +1171,7 @@ void Walk_Imported_Projects_Impl(Project_Id By, Project_Tree_Ref Tree, bool Incl
       return;
     if (New_Context)
       Visited.emplace_back();
-    if (!Visited.back().insert(P->Path.Name).second)
+    if (!Visited.back().Insert(Key_Of(P->Path.Name)))
       return; // only for an existing context: a new one is empty
     Stack.push_back({P, T, K, New_Context, Stage::Pre, P->Imported_Projects,
                      Is_Aggregate_Qualifier(P->Qualifier) ? P->Aggregated_Projects : nullptr});
@@ -1206,19 +1283,18 @@ void Compute_All_Imported_Projects(Project_Id Root_Project, Project_Tree_Ref Tre
       Root_Project, Tree, [](Project_Id, Project_Tree_Ref T, const Project_Context &Context) {
         if (T == No_Project_Tree)
           return;
-        std::unordered_set<Project_Id> Listed;
         for (Project_List L = T->Projects; L != nullptr; L = L->Next) {
           const Project_Id P = L->Project;
           if (P == No_Project)
             continue;
           Free_List(P->All_Imported_Projects, false);
-          Listed.clear();
+          Pooled_Key_Set Listed;
           int Unused = 0;
           Walk_Imported_Projects(
               P, T, Unused,
               [&](Project_Id V, Project_Tree_Ref, const Project_Context &K, int &) {
                 const Project_Id U = Ultimate_Extending_Project_Of(V);
-                if (U == P || !Listed.insert(U).second)
+                if (U == P || !Listed.Insert(U))
                   return;
                 P->All_Imported_Projects = new Project_List_Element{
                     U, K.From_Encapsulated_Lib || Context.From_Encapsulated_Lib,
