@@ -1,0 +1,175 @@
+// The bound main program on partitions that the stand-in compiler cannot
+// make: statements longer than any line buffer, many units, interrupt and
+// dispatching pragmas, the order of many units' linker options, and the
+// entries that the list's readers could not take back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bind/bindgen.hpp"
+#include "core/namet.hpp"
+#include "core/opt.hpp"
+#include "paths/ali.hpp"
+#include "paths/osint.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Bindgen_Test : public ::testing::Test {
+protected:
+  fs::path Saved_Dir;
+  std::vector<Ali::Unit_Id> Order;
+
+  void SetUp() override {
+    Saved_Dir = fs::current_path();
+    const fs::path Dir = fs::path(ZORV_TEST_BINARY_DIR) / "bindgen";
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    fs::current_path(Dir);
+    Bindgen::Initialize();
+    Ali::Initialize_ALI();
+    Ali::Cumulative_Restrictions = Rident::No_Restrictions;
+    Opt::Bind_Main_Program = true;
+    Opt::No_Stdlib = false;
+  }
+  void TearDown() override { fs::current_path(Saved_Dir); }
+
+  // Reads Text as the library information file Afile.
+  void Scan(const std::string &Afile, const std::string &Text) {
+    ASSERT_NE(Ali::Scan_ALI(Namet::Name_Find(Afile), Text + "\x1a", false, true), Ali::No_ALI_Id)
+        << Text;
+  }
+
+  // The elaboration order: every unit in table order.
+  void Table_Order() {
+    Order.clear();
+    for (Ali::Unit_Id U = Ali::Units.First; U <= Ali::Units.Last(); ++U) {
+      Ali::Units[U].Elab_Position = static_cast<Types::Nat>(Order.size() + 1);
+      Order.push_back(U);
+    }
+  }
+
+  std::vector<std::string> Generate() {
+    Bindgen::Gen_Output_File("b~t.adb", Order);
+    std::ifstream F("b~t.adb");
+    std::vector<std::string> Lines;
+    for (std::string L; std::getline(F, L);)
+      Lines.push_back(L);
+    return Lines;
+  }
+
+  static bool Has(const std::vector<std::string> &Lines, const std::string &L) {
+    for (const std::string &X : Lines)
+      if (X == L)
+        return true;
+    return false;
+  }
+
+  // The entries of the object and option list.
+  static std::vector<std::string> List(const std::vector<std::string> &Lines) {
+    std::vector<std::string> R;
+    bool In = false;
+    for (const std::string &L : Lines) {
+      if (L == "--  END Object file/option list   ")
+        break;
+      if (In)
+        R.push_back(L.substr(8));
+      if (L == "--  BEGIN Object file/option list")
+        In = true;
+    }
+    return R;
+  }
+};
+
+const std::string Head = "V \"ZORV Lib v7\"\nM P W=b\nP\nRN\n";
+
+TEST_F(Bindgen_Test, StatementsLongerThanTheBufferAreWrittenWhole) {
+  std::string Name;
+  while (Name.size() < 1200)
+    Name += Name.empty() ? "a" : ".a";
+  Scan("main.ali", Head + "U main%b main.adb 00000000 NE SU\nW " + Name + "%s x.ads x.ali\n");
+  Scan("x.ali", "V \"ZORV Lib v7\"\nP\nRN\nU " + Name + "%s x.ads 00000000 EE PK\n");
+  Table_Order();
+  const std::vector<std::string> Lines = Generate();
+  std::string Link = Name;
+  for (size_t J = Link.find('.'); J != std::string::npos; J = Link.find('.', J + 2))
+    Link.replace(J, 1, "__");
+  EXPECT_TRUE(Has(Lines, "   E2 : Short_Integer; pragma Import (Ada, E2, \"" + Link + "_E\");"));
+  std::string Call = Name;
+  for (size_t J = 0; J < Call.size(); ++J)
+    Call[J] = J == 0 || Call[J - 1] == '.' ? 'A' : Call[J];
+  EXPECT_TRUE(Has(Lines, "      " + Call + "'Elab_Spec;"));
+}
+
+TEST_F(Bindgen_Test, UnitNumbersArePaddedByTheNumberOfUnits) {
+  std::string Text = Head + "U main%b main.adb 00000000 NE SU\n";
+  for (int J = 1; J < 120; ++J)
+    Text += "U u" + std::to_string(J) + "%s u.ads 00000000 EE PK\n";
+  Scan("main.ali", Text);
+  Table_Order();
+  const std::vector<std::string> Lines = Generate();
+  EXPECT_TRUE(Has(Lines, "   E007 : Short_Integer; pragma Import (Ada, E007, \"u6_E\");"));
+  EXPECT_TRUE(Has(Lines, "   E045 : Short_Integer; pragma Import (Ada, E045, \"u44_E\");"));
+  EXPECT_TRUE(Has(Lines, "   E120 : Short_Integer; pragma Import (Ada, E120, \"u119_E\");"));
+}
+
+TEST_F(Bindgen_Test, InterruptStatesAndDispatchingPoliciesFillTheirStrings) {
+  Scan("main.ali", Head + "I 3 s 12\nS R 2 4 20\nU main%b main.adb 00000000 NE SU\n");
+  Table_Order();
+  const std::vector<std::string> Lines = Generate();
+  EXPECT_TRUE(Has(Lines, "   Local_Priority_Specific_Dispatching : constant String := \"FFRRR\";"));
+  EXPECT_TRUE(Has(Lines, "   Local_Interrupt_States : constant String := \"nnns\";"));
+  EXPECT_TRUE(Has(Lines, "      Num_Specific_Dispatching := 5;"));
+  EXPECT_TRUE(Has(Lines, "      Num_Interrupt_States := 4;"));
+}
+
+TEST_F(Bindgen_Test, LinkerOptionsOfLaterUnitsComeFirst) {
+  std::string Text = Head + "U main%b main.adb 00000000 NE SU\n";
+  for (int J = 1; J <= 40; ++J)
+    Text += "U u" + std::to_string(J) + "%s u.ads 00000000 PK\nL \"-lu" + std::to_string(J) +
+            "a\"\nL \"-lu" + std::to_string(J) + "b\"\n";
+  Scan("main.ali", Text);
+  Table_Order();
+  // The elaboration order reversed for every other unit.
+  for (Ali::Unit_Id U = 2; U <= Ali::Units.Last(); ++U)
+    Ali::Units[U].Elab_Position = static_cast<Types::Nat>(U % 2 == 0 ? 100 - U : U);
+  const std::vector<std::string> Entries = List(Generate());
+  std::vector<std::string> Options;
+  for (const std::string &E : Entries)
+    if (E.rfind("-lu", 0) == 0)
+      Options.push_back(E);
+  ASSERT_EQ(Options.size(), 80u);
+  Types::Nat Previous = 1000;
+  for (size_t J = 0; J < Options.size(); J += 2) {
+    const std::string N = Options[J].substr(3, Options[J].size() - 4);
+    EXPECT_EQ(Options[J + 1], "-lu" + N + "b") << "the options of one unit stay together, in order";
+    const Types::Nat Position = Ali::Units[std::stoi(N) + 1].Elab_Position;
+    EXPECT_LT(Position, Previous) << Options[J];
+    Previous = Position;
+  }
+}
+
+using Bindgen_Death_Test = Bindgen_Test;
+
+TEST_F(Bindgen_Death_Test, AnOptionTheListCannotHoldEndsTheRun) {
+  Scan("main.ali", Head + "U main%b main.adb 00000000 NE SU\nL \"-Wl,a{0A}b\"\n");
+  Table_Order();
+  EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4), "holds a line break");
+  EXPECT_FALSE(fs::exists("b~t.adb")) << "no bound body that a compile would accept";
+}
+
+TEST_F(Bindgen_Death_Test, BindEnvironmentKeysAndValuesHoldAtMost255Characters) {
+  Bindgen::Set_Bind_Env(std::string(255, 'k'), std::string(255, 'v'));
+  EXPECT_EXIT(Bindgen::Set_Bind_Env(std::string(256, 'k'), "v"), ::testing::ExitedWithCode(4),
+              "bind environment key \"k+\" too long");
+  EXPECT_EXIT(Bindgen::Set_Bind_Env("k", std::string(256, 'v')), ::testing::ExitedWithCode(4),
+              "bind environment value \"v+\" too long");
+}
+
+} // namespace
