@@ -44,6 +44,8 @@ void Initialize_Once() {
                              static_cast<Types::Byte>(Scans::Tok_External_As_List));
   if (!Object_Suffix)
     Object_Suffix = std::make_shared<std::string>(Osint::Target_Object_Suffix);
+  Osint::Canonical_Case_File_Name(Project_File_Extension);
+  Osint::Canonical_Case_File_Name(Config_Project_File_Extension);
 }
 
 const std::string &Target_Object_Suffix() {
@@ -641,10 +643,14 @@ void Language_Step(Source_Iterator &Iter) {
       while (Iter.Language != No_Language_Index && Iter.Language->Name != Iter.Language_Name)
         Iter.Language = Iter.Language->Next;
     if (Iter.Language != No_Language_Index) {
-      Iter.Current = Iter.Language->First_Source;
-      if (Iter.Current != No_Source) {
-        if (!Iter.Locally_Removed && Iter.Current->Locally_Removed)
-          Next(Iter);
+      // The first source that passes the filter; a language without one
+      // passes the turn to the next language (in this loop, not by
+      // recursion, so that long runs of such languages cost no stack).
+      Source_Id S = Iter.Language->First_Source;
+      while (S != No_Source && !Iter.Locally_Removed && S->Locally_Removed)
+        S = S->Next_In_Lang;
+      if (S != No_Source) {
+        Iter.Current = S;
         return;
       }
       Iter.Language = Iter.Language->Next;

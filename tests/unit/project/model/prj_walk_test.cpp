@@ -97,6 +97,18 @@ TEST_F(Iteration, EmptyCases) {
   EXPECT_EQ(Iterate(No_Project_Tree, No_Project, No_Name, true, true), Strings{});
 }
 
+TEST_F(Iteration, ALongRunOfRemovedSourcesIsSkipped) {
+  Model M;
+  for (int J = 0; J < 100000; ++J) {
+    Project_Id P = M.Project("r" + std::to_string(J));
+    Language_Ptr L = Model::Language(P, "ada");
+    M.Source(P, L, "r" + std::to_string(J) + ".adb")->Locally_Removed = true;
+  }
+  Project_Id Last = M.Project("last");
+  M.Source(Last, Model::Language(Last, "ada"), "last.adb");
+  EXPECT_EQ(Iterate(M.Tree, No_Project, No_Name, true, false), Strings{"last:last.adb"});
+}
+
 TEST_F(Iteration, ProjectsAddedLaterAreSeen) {
   Model M;
   Project_Id A = M.Project("a");
