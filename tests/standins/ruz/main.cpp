@@ -109,7 +109,18 @@ int Parse(const std::vector<std::string> &Args, Options &O) {
         Report("language \"" + Lang + "\" not supported by this compiler");
         return 1;
       }
-    } else if (A == "-b" || A == "-B" || A == "-L" || A == "-l") {
+    } else if (A == "-b") {
+      // The target machine: this driver serves one; the host's linker
+      // never sees the switch.
+      std::string Target;
+      if (!Next(Target)) return 1;
+      if (Target != Build_Config::Target_Name) {
+        Report("target \"" + Target + "\" not supported (this compiler generates code for " +
+               Build_Config::Target_Name + ")");
+        return 1;
+      }
+      O.Link_Args.resize(O.Link_Args.size() - 2);
+    } else if (A == "-B" || A == "-L" || A == "-l") {
       std::string Ignored;
       if (!Next(Ignored)) return 1;
     } else if (A == "-print-multi-directory") {
