@@ -837,7 +837,9 @@ int bt_callback(void *data, std::uintptr_t pc, const char *filename, int lineno,
   if (filename == nullptr && function == nullptr)
     return 0;
   // The frames of the report machinery itself are of no interest.
-  if (*pcount == 0 && filename != nullptr && std::strcmp(lbasename(filename), lbasename(__FILE__)) == 0)
+  if (*pcount == 0 && filename != nullptr &&
+      (std::strcmp(lbasename(filename), lbasename(__FILE__)) == 0 ||
+       std::strcmp(lbasename(filename), lbasename(fancy_abort_source_file())) == 0))
     return 0;
   if (*pcount >= MAX_BACKTRACE_FRAMES)
     return 1;
@@ -870,9 +872,18 @@ void bt_err_callback(void *, const char *msg, int errnum) {
   std::fprintf(stderr, "%s%s%s\n", msg, errnum == 0 ? "" : ": ", errnum == 0 ? "" : xstrerror(errnum));
 }
 
-void fancy_abort(const char *file, int line, const char *function) {
+namespace {
+
+[[noreturn]] void report_failed_check(const char *file, int line, const char *function) {
   internal_error("in %s, at %s:%d", function, trim_filename(file), line);
 }
+
+// Installed before main, so that every failed check of any library that
+// the program links is reported as an internal error.
+[[maybe_unused]] const internal_check_handler previous_check_handler =
+    set_internal_check_handler(report_failed_check);
+
+} // namespace
 
 void diagnostic_color_init(diagnostic_context *context, int value) {
   if (value < 0)

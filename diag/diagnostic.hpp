@@ -18,6 +18,9 @@
 #include "diag/pretty_print.hpp"
 #include "preproc/line_map.hpp"
 #include "preproc/rich_location.hpp"
+// Failed internal checks (ruz_assert, fancy_abort) end the program with an
+// internal-error report: this unit installs the handler.
+#include "util/internal_check.hpp"
 
 // Kinds; the position indexes the kind tables and the counters.
 enum diagnostic_t {
@@ -198,14 +201,8 @@ void sorry(const char *gmsgid, ...);
 [[noreturn]] void fatal_error(source_location loc, const char *gmsgid, ...);
 [[noreturn]] void internal_error(const char *gmsgid, ...);
 [[noreturn]] void internal_error_no_backtrace(const char *gmsgid, ...);
-[[noreturn]] void fancy_abort(const char *file, int line, const char *function);
 
 // Plain translated output: fnotice on a stream with printf semantics,
 // verbatim through the global printer followed by a newline.
 void fnotice(FILE *file, const char *cmsgid, ...) __attribute__((format(printf, 2, 3)));
 void verbatim(const char *gmsgid, ...);
-
-// Failed internal checks end the program with an internal-error report.
-#define ruz_assert(EXPR) \
-  ((void)(!(EXPR) ? fancy_abort(__FILE__, __LINE__, __func__), 0 : 0))
-#define ruz_unreachable() (fancy_abort(__FILE__, __LINE__, __func__))

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "diag/diagnostic.hpp"
+#include "util/internal_check.hpp"
 #include "util/filenames.hpp"
 #include "util/xmalloc.hpp"
 

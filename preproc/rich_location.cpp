@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "diag/diagnostic.hpp"
+#include "util/internal_check.hpp"
 
 bool source_range::intersects_line_p(const char *file, int line) const {
   expanded_location exploc_start = linemap_client_expand_location_to_spelling_point(m_start);

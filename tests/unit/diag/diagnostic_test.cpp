@@ -89,6 +89,7 @@ TEST(BacktraceFrameTest, FramesPrintedFilteredAndCapped) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(bt_callback(&count, 0x10, nullptr, 0, nullptr), 0);
   EXPECT_EQ(bt_callback(&count, 0x20, "/src/diag/diagnostic.cpp", 5, "diagnostic_report_diagnostic"), 0);
+  EXPECT_EQ(bt_callback(&count, 0x28, "/src/util/internal_check.cpp", 6, "fancy_abort"), 0);
   EXPECT_EQ(bt_callback(&count, 0x30, "/src/coverage/pluv_io.cpp", 7, "pluv_read"), 0);
   EXPECT_EQ(bt_callback(&count, 0x40, nullptr, 9, "helper"), 0);
   EXPECT_EQ(bt_callback(&count, 0x50, "m.cpp", 3, "main"), 1);
