@@ -77,6 +77,9 @@ std::string New_Temporary(const std::string &Dir) {
   return Path;
 }
 
+// The settings of the configuration pragmas files of this compilation.
+Partition_Settings Config_Settings;
+
 std::string Temp_Dir() {
   const std::string T = Os::Getenv_Or_Empty("TMPDIR");
   if (!T.empty() && T[0] == '/' && Os::Is_Directory(T.c_str()))
@@ -122,6 +125,14 @@ bool Set_Up_Lookup(const Options &O, const std::string &Source) {
     if (!Os::Read_Whole_File(C, Text)) {
       Report("cannot read configuration pragmas file " + C);
       return false;
+    }
+    {
+      std::vector<Lex_Error> Bad;
+      const std::vector<Token> Toks = Tokenize(Text, Bad);
+      Bad.clear();
+      Scan_Configuration_Pragmas(Toks, 0, static_cast<int>(Toks.size()) - 1, Config_Settings, Bad);
+      for (const Lex_Error &E : Bad) Report_At(C, E.Line, E.Column, E.Message);
+      if (!Bad.empty()) return false;
     }
     try {
       Sfn_Scan::Scan_SFN_Pragmas(
@@ -326,8 +337,24 @@ std::string Ali_Text(const Options &O, const Translation &T, bool No_Object) {
   std::vector<std::string> Switches;
   for (const std::string &S : O.Recorded) Normalize(S, Switches);
   for (const std::string &S : Switches) A << "A " << S << '\n';
-  A << (No_Object ? "P NO\n" : "P\n");
+  const Partition_Settings &PS = T.Settings;
+  A << 'P';
+  if (PS.Partition_Elaboration != ' ') A << " E" << PS.Partition_Elaboration;
+  if (PS.Locking != ' ') A << " L" << PS.Locking;
+  if (No_Object) A << " NO";
+  if (PS.Normalize_Scalars) A << " NS";
+  if (PS.Queuing != ' ') A << " Q" << PS.Queuing;
+  if (PS.Task_Dispatching != ' ') A << " T" << PS.Task_Dispatching;
+  A << '\n';
   A << "RN\n";
+  for (const auto &[Name, Value] : PS.Restrictions) {
+    A << "RR " << Name;
+    if (Value >= 0) A << '=' << Value;
+    A << '\n';
+  }
+  for (const std::string &U : PS.No_Dependence) A << "R " << U << '\n';
+  for (const Partition_Settings::Dispatching &D : PS.Specific_Dispatching)
+    A << "S " << D.Policy << ' ' << D.First << ' ' << D.Last << ' ' << D.Line << '\n';
   // Sorted dependency lines; the cross-reference sections number them.
   std::vector<Source_Read> Deps = T.Sources;
   std::vector<int> Order(Deps.size());
@@ -489,7 +516,8 @@ int Compile_Source(const Options &O, const std::string &Source) {
   Lookup.Find = Find_Source;
   int Errors = 0;
   const Translation T =
-      Translate(Source, O.Unit_Index, Lookup, O.Predefined, O.Semantics_Only || O.Syntax_Only, Errors);
+      Translate(Source, O.Unit_Index, Lookup, O.Predefined, O.Semantics_Only || O.Syntax_Only, Errors,
+                Config_Settings);
   if (!T.Ok || Errors > 0) {
     Remove_Temporaries();
     return 1;

@@ -5,6 +5,8 @@
 
 #include "translate.hpp"
 
+#include "core/rident.hpp"
+
 #include <map>
 #include <memory>
 #include <set>
@@ -736,8 +738,12 @@ class Unit_Parser : public Parser {
                N == "assertion_policy" || N == "source_file_name" ||
                N == "source_file_name_project" || N == "restrictions" || N == "discard_names" ||
                N == "unreferenced" || N == "convention" || N == "extensions_allowed" ||
-               N == "wide_character_encoding" || N == "source_reference" || N == "volatile") {
-      // no effect on the code this compiler generates
+               N == "wide_character_encoding" || N == "source_reference" || N == "volatile" ||
+               N == "queuing_policy" || N == "locking_policy" || N == "task_dispatching_policy" ||
+               N == "partition_elaboration_policy" || N == "normalize_scalars" ||
+               N == "priority_specific_dispatching") {
+      // no effect on the code this compiler generates (the partition
+      // settings are read by Scan_Configuration_Pragmas)
     } else {
       Report_At(File, Name_Tok.Line, Name_Tok.Column,
                 "warning: unrecognized pragma \"" + Name_Tok.Text + "\"");
@@ -1330,6 +1336,96 @@ void Unit_Parser::Separate_Body(Entity *E, const Profile &Pr) {
   Sub.Subprogram_Body(E, Pr2, false);
 }
 
+void Scan_Configuration_Pragmas(const std::vector<Token> &Toks, int First, int Last,
+                                Partition_Settings &S, std::vector<Lex_Error> &Errors) {
+  if (Toks.empty()) return;
+  Last = std::min<int>(Last, static_cast<int>(Toks.size()) - 1);
+  auto Bad = [&](const Token &At, const std::string &Message) {
+    Errors.push_back(Lex_Error{At.Line, At.Column, Message});
+  };
+  for (int J = First; J <= Last; ++J) {
+    if (!Toks[static_cast<std::size_t>(J)].Is("pragma") || J + 1 > Last) continue;
+    const Token &Name = Toks[static_cast<std::size_t>(J + 1)];
+    if (Name.Kind != Tok::Identifier) continue;
+    // The arguments: the tokens between the parentheses, split at commas.
+    std::vector<std::vector<const Token *>> Args;
+    int K = J + 2;
+    if (K <= Last && Toks[static_cast<std::size_t>(K)].Is("(")) {
+      Args.emplace_back();
+      for (++K; K <= Last && !Toks[static_cast<std::size_t>(K)].Is(")"); ++K) {
+        const Token &T = Toks[static_cast<std::size_t>(K)];
+        if (T.Is(",")) Args.emplace_back();
+        else Args.back().push_back(&T);
+      }
+    }
+    const std::string &N = Name.Lower;
+    auto Policy = [&](std::initializer_list<const char *> Names, char &Into) {
+      if (Args.size() != 1 || Args[0].size() != 1) {
+        Bad(Name, "pragma " + Name.Text + " needs one policy identifier");
+        return;
+      }
+      const Token &A = *Args[0][0];
+      for (const char *P : Names)
+        if (A.Lower == P) {
+          Into = static_cast<char>(std::toupper(static_cast<unsigned char>(P[0])));
+          return;
+        }
+      Bad(A, "invalid policy \"" + A.Text + "\" for pragma " + Name.Text);
+    };
+    if (N == "queuing_policy") {
+      Policy({"fifo_queuing", "priority_queuing"}, S.Queuing);
+    } else if (N == "locking_policy") {
+      Policy({"ceiling_locking", "inheritance_locking", "concurrent_readers_locking"}, S.Locking);
+    } else if (N == "task_dispatching_policy") {
+      Policy({"fifo_within_priorities", "round_robin_within_priorities", "edf_across_priorities",
+              "non_preemptive_fifo_within_priorities"},
+             S.Task_Dispatching);
+    } else if (N == "partition_elaboration_policy") {
+      Policy({"sequential", "concurrent"}, S.Partition_Elaboration);
+    } else if (N == "normalize_scalars") {
+      S.Normalize_Scalars = true;
+    } else if (N == "restrictions") {
+      for (const std::vector<const Token *> &A : Args) {
+        if (A.empty() || A[0]->Kind != Tok::Identifier) {
+          Bad(Name, "restriction identifier expected");
+          continue;
+        }
+        const std::optional<Rident::Restriction_Id> R = Rident::Restriction_Id_Value(A[0]->Lower);
+        if (A[0]->Lower == "no_dependence") {
+          std::string Unit;
+          for (std::size_t X = 2; X < A.size(); ++X) Unit += A[X]->Lower;
+          if (A.size() < 3 || !A[1]->Is("=>") || Unit.empty()) Bad(*A[0], "unit name expected for No_Dependence");
+          else S.No_Dependence.push_back(Unit);
+        } else if (!R) {
+          Bad(*A[0], "invalid restriction identifier \"" + A[0]->Text + "\"");
+        } else if (Rident::All_Boolean_Restrictions.Contains(*R)) {
+          if (A.size() != 1) Bad(*A[0], "restriction \"" + A[0]->Text + "\" takes no value");
+          else S.Restrictions.emplace_back(std::string(Rident::Image(*R)), -1);
+        } else if (A.size() == 3 && A[1]->Is("=>") && A[2]->Kind == Tok::Integer && !A[2]->Too_Large) {
+          S.Restrictions.emplace_back(std::string(Rident::Image(*R)), A[2]->Value);
+        } else {
+          Bad(*A[0], "restriction \"" + A[0]->Text + "\" needs a static integer value");
+        }
+      }
+    } else if (N == "priority_specific_dispatching") {
+      char P = ' ';
+      std::vector<std::vector<const Token *>> Saved = Args;
+      if (Args.size() == 3) Args.resize(1);
+      Policy({"fifo_within_priorities", "round_robin_within_priorities", "edf_across_priorities",
+              "non_preemptive_fifo_within_priorities"},
+             P);
+      if (Saved.size() != 3 || Saved[1].size() != 1 || Saved[2].size() != 1 ||
+          Saved[1][0]->Kind != Tok::Integer || Saved[2][0]->Kind != Tok::Integer ||
+          Saved[1][0]->Too_Large || Saved[2][0]->Too_Large || Saved[1][0]->Value > Saved[2][0]->Value ||
+          Saved[2][0]->Value > 255) {
+        Bad(Name, "pragma Priority_Specific_Dispatching needs a policy and a range of priorities");
+      } else if (P != ' ') {
+        S.Specific_Dispatching.push_back({P, Saved[1][0]->Value, Saved[2][0]->Value, Name.Line});
+      }
+    }
+  }
+}
+
 namespace {
 
 // Program unit pragmas written before a library unit, naming it
@@ -1364,8 +1460,10 @@ void Apply_Program_Unit_Pragmas_Before(const std::vector<Token> &Toks,
 } // namespace
 
 Translation Translate(const std::string &Path, int Unit_Index, const Source_Lookup &Lookup,
-                      bool Predefined, bool Spec_Has_Body_Allowed, int &Errors) {
+                      bool Predefined, bool Spec_Has_Body_Allowed, int &Errors,
+                      const Partition_Settings &Settings) {
   Translation R;
+  R.Settings = Settings;
   Loaded_File F;
   const std::string Shown = Path;
   if (!Load_File(Path, F, Errors, Shown)) return R;
@@ -1405,6 +1503,19 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
            Item->Parent + "\" instead");
     ++Errors;
     return R;
+  }
+  {
+    std::vector<Lex_Error> Bad;
+    for (const File_Item &I : F.Structure.Items) {
+      if (&I == Item) break;
+      if (I.Is_Config) Scan_Configuration_Pragmas(F.Tokens, I.First, I.Last, R.Settings, Bad);
+    }
+    Scan_Configuration_Pragmas(F.Tokens, Item->First, Item->Header - 1, R.Settings, Bad);
+    for (const Lex_Error &E : Bad) Report_At(Shown, E.Line, E.Column, E.Message);
+    if (!Bad.empty()) {
+      Errors += static_cast<int>(Bad.size());
+      return R;
+    }
   }
   Context Cx(Lookup, Predefined, Errors);
   try {

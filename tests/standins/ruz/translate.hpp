@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lexer.hpp"
+
 namespace Ruz {
 
 struct With_Clause {
@@ -55,12 +57,39 @@ struct Xref_Entity {
   std::vector<Ref> Refs;
 };
 
+// The partition-wide settings a compilation records, from configuration
+// pragmas (of the configuration pragmas files, of the source before its
+// unit, and of the unit's context clause).
+struct Partition_Settings {
+  char Queuing = ' ';               // pragma Queuing_Policy: F, P
+  char Locking = ' ';               // pragma Locking_Policy: C, I, R
+  char Task_Dispatching = ' ';      // pragma Task_Dispatching_Policy: F, R, E, N
+  char Partition_Elaboration = ' '; // pragma Partition_Elaboration_Policy: S, C
+  bool Normalize_Scalars = false;
+  // pragma Restrictions: the identifiers in force, with their values
+  // (-1 for a restriction without value), in the order given.
+  std::vector<std::pair<std::string, long>> Restrictions;
+  std::vector<std::string> No_Dependence; // unit names, lower case
+  struct Dispatching {
+    char Policy;
+    long First, Last;
+    int Line;
+  };
+  std::vector<Dispatching> Specific_Dispatching; // pragma Priority_Specific_Dispatching
+};
+
+// Reads the configuration pragmas among Toks[First .. Last] into S; other
+// tokens are passed over. Bad arguments are appended to Errors.
+void Scan_Configuration_Pragmas(const std::vector<Token> &Toks, int First, int Last,
+                                Partition_Settings &S, std::vector<Lex_Error> &Errors);
+
 struct Translation {
   bool Ok = false;
   std::string C_Text;
   std::vector<Unit_Summary> Units; // body first, then its spec
   std::vector<Source_Read> Sources;
   std::vector<Xref_Entity> Xrefs;
+  Partition_Settings Settings;
 };
 
 struct Source_Lookup {
@@ -77,7 +106,10 @@ struct Source_Lookup {
 // escaped, other bytes outside printable ASCII in octal.
 std::string C_Quote(const std::string &S);
 
+// Settings are the partition settings of the configuration pragmas files;
+// the translation's own come on top of them.
 Translation Translate(const std::string &Path, int Unit_Index, const Source_Lookup &Lookup,
-                      bool Predefined, bool Spec_Has_Body_Allowed, int &Errors);
+                      bool Predefined, bool Spec_Has_Body_Allowed, int &Errors,
+                      const Partition_Settings &Settings = {});
 
 } // namespace Ruz
