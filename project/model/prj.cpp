@@ -254,7 +254,17 @@ void Free_Value_Tables(Shared_Project_Tree_Data &S) {
   S.Private_Part.Temp_Files.Free();
 }
 
-void Drop_Projects_Index(Project_Tree_Ref Tree) {
+// The source tables, projects and units of a tree, in this order: the
+// units are unlinked from their sources before the projects (with their
+// sources) go, and released after.
+void Release_Contents(Project_Tree_Ref Tree) {
+  Tree->Source_Paths_HT.Reset();
+  Tree->Source_Files_HT.Reset();
+  Tree->Replaced_Sources.Reset();
+  Tree->Replaced_Source_Number = 0;
+  Reset_Units_In_Table(Tree->Units_HT);
+  Free_List(Tree->Projects, true);
+  Free_Units(Tree->Units_HT);
   Tree->Projects_By_Name = {};
 }
 
@@ -277,14 +287,7 @@ void Reset(Project_Tree_Ref Tree) {
     S.Private_Part.Current_Source_Path_File = No_Path;
     S.Private_Part.Current_Object_Path_File = No_Path;
   }
-  Tree->Source_Paths_HT.Reset();
-  Tree->Source_Files_HT.Reset();
-  Tree->Replaced_Sources.Reset();
-  Tree->Replaced_Source_Number = 0;
-  Reset_Units_In_Table(Tree->Units_HT);
-  Free_List(Tree->Projects, true);
-  Free_Units(Tree->Units_HT);
-  Drop_Projects_Index(Tree);
+  Release_Contents(Tree);
 }
 
 void Free(Project_Tree_Ref &Tree) {
@@ -296,12 +299,7 @@ void Free(Project_Tree_Ref &Tree) {
     Tree->Appdata->Free();
     Tree->Appdata.reset();
   }
-  Tree->Source_Paths_HT.Reset();
-  Tree->Source_Files_HT.Reset();
-  Tree->Replaced_Sources.Reset();
-  Reset_Units_In_Table(Tree->Units_HT);
-  Free_List(Tree->Projects, true);
-  Free_Units(Tree->Units_HT);
+  Release_Contents(Tree);
   delete Tree;
   Tree = No_Project_Tree;
 }
@@ -322,32 +320,33 @@ void Free(Project_Id &Project) {
   Project = No_Project;
 }
 
-void Free(Aggregated_Project_List &List) {
-  while (List != nullptr) {
-    Aggregated_Project_List Next = List->Next;
-    Free(List->Tree);
-    delete List;
-    List = Next;
+namespace {
+
+// Deletes the cells of a chain linked through Next, each after Release.
+template <typename Cell, typename F> void Delete_Chain(Cell *&Head, F &&Release) {
+  while (Head != nullptr) {
+    Cell *Next = Head->Next;
+    Release(*Head);
+    delete Head;
+    Head = Next;
   }
+}
+
+} // namespace
+
+void Free(Aggregated_Project_List &List) {
+  Delete_Chain(List, [](Aggregated_Project &A) { Free(A.Tree); });
 }
 
 void Free_List(Project_List &List, bool Free_Project) {
-  while (List != nullptr) {
-    Project_List Next = List->Next;
+  Delete_Chain(List, [Free_Project](Project_List_Element &E) {
     if (Free_Project)
-      Free(List->Project);
-    delete List;
-    List = Next;
-  }
+      Free(E.Project);
+  });
 }
 
 void Free_List(Language_Ptr &Languages) {
-  while (Languages != No_Language_Index) {
-    Language_Ptr Next = Languages->Next;
-    Free_List(Languages->First_Source);
-    delete Languages;
-    Languages = Next;
-  }
+  Delete_Chain(Languages, [](Language_Data &L) { Free_List(L.First_Source); });
 }
 
 void Free_List(Source_Id &Source) {
@@ -357,22 +356,14 @@ void Free_List(Source_Id &Source) {
     if (Source->Unit != No_Unit_Index &&
         (Source->Kind == Source_Kind::Spec || Source->Kind == Source_Kind::Impl))
       Source->Unit->File_Name(Source->Kind) = No_Source;
-    while (Source->Roots != nullptr) {
-      Source_Roots *R = Source->Roots->Next;
-      delete Source->Roots;
-      Source->Roots = R;
-    }
+    Delete_Chain(Source->Roots, [](Source_Roots &) {});
     delete Source;
     Source = Next;
   }
 }
 
 void Free_List(Language_List &List) {
-  while (List != nullptr) {
-    Language_List Next = List->Next;
-    delete List;
-    List = Next;
-  }
+  Delete_Chain(List, [](Language_List_Element &) {});
 }
 
 void Free_Units(Units_Htable &Table) {
