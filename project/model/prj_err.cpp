@@ -6,10 +6,41 @@
 #include "core/opt.hpp"
 #include "core/stringt.hpp"
 #include "core/widechar.hpp"
+#include "scan/err_vars.hpp"
 #include "scan/errutil.hpp"
 #include "scan/scans.hpp"
 
 namespace Prj::Err {
+
+void Error_Msg(const Processing_Flags &Flags, std::string_view Msg, Types::Source_Ptr Location,
+               Project_Id Project) {
+  if (Flags.Incomplete_Withs)
+    return;
+
+  if (Current_Verbosity == Verbosity::High)
+    Debug_Output("ERROR: " + std::string(Msg));
+
+  Types::Source_Ptr Real_Location = Location;
+  if (Real_Location == Types::No_Location && Project != No_Project)
+    Real_Location = Project->Location;
+
+  // A project that exists only in memory has nowhere to show the message.
+  if (Real_Location == Types::No_Location) {
+    if (Current_Verbosity == Verbosity::High)
+      Debug_Output("Error in in-memory project, ignored");
+    return;
+  }
+
+  Errutil::Error_Msg(Msg, Real_Location);
+
+  if (Flags.Report_Error != nullptr) {
+    const bool Warn = Err_Vars::Error_Msg_Warn;
+    const bool Is_Warning =
+        (!Msg.empty() && (Msg[0] == '?' || (Msg[0] == '<' && Warn))) ||
+        (Msg.size() >= 2 && Msg[0] == '\\' && Msg[1] == '<' && Warn);
+    Flags.Report_Error(Project, Is_Warning);
+  }
+}
 
 void Post_Scan() {
   if (Scans::Token != Scans::Tok_String_Literal && Scans::Token != Scans::Tok_Operator_Symbol)
