@@ -1211,8 +1211,9 @@ void Set_Bind_Env(std::string_view Key, std::string_view Value) {
     Osint::Fail("bind environment key \"" + std::string(Key) + "\" too long");
   if (Value.size() > 255)
     Osint::Fail("bind environment value \"" + std::string(Value) + "\" too long");
-  const Name_Id K = Namet::Name_Find(Key);
-  const Name_Id V = Namet::Name_Find(Value);
+  // Copies: an empty view may carry no storage at all.
+  const Name_Id K = Namet::Name_Find(std::string(Key));
+  const Name_Id V = Namet::Name_Find(std::string(Value));
   auto &Head = Bind_Environment[static_cast<size_t>(Bind_Env_Bucket(K))];
   for (Bind_Env_Element *E = Head.get(); E != nullptr; E = E->Next.get())
     if (E->Key == K) {
