@@ -19,8 +19,13 @@ namespace {
 // The names of the known packages, in the order they were entered.
 std::vector<std::string> Package_Names;
 
+// The tables are constant-initialised, so a start-up routine of another
+// unit that ran first may already have filled them.
 struct Start_Up {
   Start_Up() {
+    if (Initialized || Attrs.Last() >= First_Attribute_Node_Id ||
+        Package_Attributes.Last() >= First_Package_Node_Id)
+      return;
     Attrs.Init();
     Package_Attributes.Init();
     Package_Names.reserve(20);
