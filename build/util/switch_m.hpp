@@ -20,6 +20,7 @@ void Scan_Make_Switches(Prj::Env::Project_Search_Path &Project_Path,
 
 // The same on the project search path of a project environment.
 template <typename Environment>
+  requires requires(Environment &E) { E.Project_Path; }
 void Scan_Make_Switches(Environment &Env, std::string_view Switch_Chars, bool &Success) {
   Scan_Make_Switches(Env.Project_Path, Switch_Chars, Success);
 }

@@ -1,0 +1,304 @@
+#include "build/util/makeutl.hpp"
+
+#include <string>
+
+#include "core/debug.hpp"
+#include "core/namet.hpp"
+#include "core/output.hpp"
+#include "os/command_line.hpp"
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
+#include "os/paths.hpp"
+#include "project/model/prj_com.hpp"
+#include "scan/errutil.hpp"
+#include "tree/atree.hpp"
+
+namespace Makeutl {
+
+namespace {
+
+constexpr char Directory_Separator = Osint::Directory_Separator;
+
+std::string Quoted(std::string_view S) {
+  std::string Q = "\"";
+  Q += S;
+  Q += '"';
+  return Q;
+}
+
+bool Is_Directory(Path_Name_Type Dir) {
+  Osint::File_Attributes Attr = Osint::Unknown_Attributes;
+  return Osint::Is_Directory(std::string(Namet::Name_Spelling(Dir)).c_str(), &Attr);
+}
+
+std::string_view Simple_Name(std::string_view Path) {
+  for (std::size_t I = Path.size(); I > 0; --I)
+    if (Osint::Is_Directory_Separator(Path[I - 1]))
+      return Path.substr(I);
+  return Path;
+}
+
+} // namespace
+
+const Name_Ids &Ada_Only() {
+  static const Name_Ids Names{Namet::Name_Find("ada")};
+  return Names;
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+std::string Absolute_Path(Path_Name_Type Path, Prj::Project_Id Project) {
+  const std::string Text = Namet::Get_Name_String(Path);
+  if (Os::Is_Absolute_Path(Text))
+    return Text;
+  return Namet::Get_Name_String(Project->Directory.Display_Name) + Text;
+}
+
+void Ensure_Absolute_Path(String_Ptr &Switch, std::string_view Parent, Fail_Proc Do_Fail,
+                          bool For_Zorvbind, bool Including_Non_Switch, bool Including_RTS) {
+  if (!Switch || Switch->empty())
+    return;
+  const std::string Sw = *Switch;
+
+  if (Sw[0] == '-') {
+    std::size_t Start = 0;
+    if (Sw.size() >= 3 &&
+        (Sw[1] == 'I' || (!For_Zorvbind && (Sw[1] == 'L' || Sw[1] == 'A')))) {
+      if (Sw == "-I-")
+        return;
+      Start = 2;
+    } else if (Sw.size() >= 4 &&
+               (Sw.compare(1, 2, "aL") == 0 || Sw.compare(1, 2, "aO") == 0 ||
+                Sw.compare(1, 2, "aI") == 0 || (For_Zorvbind && Sw.compare(1, 2, "A=") == 0))) {
+      Start = 3;
+    } else if (Including_RTS && Sw.size() >= 7 && Sw.compare(1, 5, "-RTS=") == 0) {
+      Start = 6;
+    } else {
+      return;
+    }
+    const std::string_view Path = std::string_view(Sw).substr(Start);
+    if (Os::Is_Absolute_Path(Path))
+      return;
+    if (Parent.empty()) {
+      Do_Fail("relative search path switches (" + Quoted(Sw) + ") are not allowed");
+      return;
+    }
+    if (Including_RTS) {
+      bool Has_Separator = false;
+      for (char C : Path)
+        Has_Separator = Has_Separator || Osint::Is_Directory_Separator(C);
+      if (!Has_Separator)
+        return;
+    }
+    Switch = std::make_shared<std::string>(Sw.substr(0, Start) + std::string(Parent) +
+                                           Directory_Separator + std::string(Path));
+
+  } else if (Including_Non_Switch && !Os::Is_Absolute_Path(Sw)) {
+    if (Parent.empty()) {
+      Do_Fail("relative paths (" + Quoted(Sw) + ") are not allowed");
+      return;
+    }
+    Switch = std::make_shared<std::string>(std::string(Parent) + Directory_Separator + Sw);
+  }
+}
+
+std::string Install_Directory_Of(std::string Exec) {
+  // 0-based: Exec[0 .. Dir_End) is the directory holding the program.
+  std::size_t Dir_End = 0;
+  for (std::size_t I = Exec.size(); I > 0; --I)
+    if (Osint::Is_Directory_Separator(Exec[I - 1])) {
+      Dir_End = I - 1;
+      break;
+    }
+  if (Dir_End < 3)
+    return std::string();
+  const std::size_t Bin = Dir_End - 3;
+  for (std::size_t I = Bin; I < Dir_End; ++I)
+    if (Exec[I] >= 'A' && Exec[I] <= 'Z')
+      Exec[I] = static_cast<char>(Exec[I] - 'A' + 'a');
+  if (Exec.compare(Bin, 3, "bin") != 0 ||
+      (Bin > 0 && !Osint::Is_Directory_Separator(Exec[Bin - 1])))
+    return std::string();
+  // The directory above "bin"; "bin" as the first component of a relative
+  // name lies in the current directory.
+  std::string Above = Bin == 0 ? std::string(".") : Exec.substr(0, Bin - 1);
+  if (Above.empty())
+    Above = "/";
+  std::string Result = Os::Normalize_Pathname(Above, "", Opt::Follow_Links_For_Dirs);
+  if (Result.empty() || Result.back() != Directory_Separator)
+    Result += Directory_Separator;
+  return Result;
+}
+
+std::string Executable_Prefix_Path() {
+  const std::string &Exec = Os::Command_Name();
+  for (char C : Exec)
+    if (Osint::Is_Directory_Separator(C))
+      return Install_Directory_Of(Exec);
+  const auto Found = Os::Locate_Exec_On_Path(Exec);
+  if (!Found)
+    return std::string();
+  return Install_Directory_Of(*Found);
+}
+
+bool Aggregate_Libraries_In(Prj::Project_Tree_Ref Tree) {
+  for (Prj::Project_List L = Tree->Projects; L != nullptr; L = L->Next)
+    if (L->Project->Qualifier == Prj::Project_Qualifier::Aggregate_Library)
+      return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Program end
+
+void Fail_Program(Prj::Project_Tree_Ref Project_Tree, std::string_view S, bool Flush_Messages) {
+  if (Flush_Messages && !Opt::No_Exit_Message &&
+      (Atree::Total_Errors_Detected != 0 || Atree::Warnings_Detected != 0))
+    Errutil::Finalize("project");
+  Finish_Program(Project_Tree, Osint::Exit_Code_Type::E_Fatal, S);
+}
+
+void Finish_Program(Prj::Project_Tree_Ref Project_Tree, Osint::Exit_Code_Type Exit_Code,
+                    std::string_view S) {
+  if (!Debug::Debug_Flag_N) {
+    Prj::Delete_Temp_Config_Files(Project_Tree);
+    if (Project_Tree != Prj::No_Project_Tree)
+      Prj::Delete_All_Temp_Files(Project_Tree->Shared);
+  }
+  if (!S.empty()) {
+    if (Exit_Code != Osint::Exit_Code_Type::E_Success) {
+      if (Opt::No_Exit_Message)
+        Osint::Exit_Program(Osint::Exit_Code_Type::E_Fatal);
+      Osint::Fail(S);
+    } else if (!Opt::No_Exit_Message) {
+      Output::Write_Str(S);
+    }
+  }
+  Namet::Finalize();
+  Osint::Exit_Program(Exit_Code);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void Inform(Name_Id N, std::string_view Msg) {
+  Osint::Write_Program_Name();
+  Output::Write_Str(": ");
+  if (N != No_Name) {
+    Output::Write_Char('"');
+    const std::string Name = Namet::Get_Name_String(N);
+    if (Debug::Debug_Flag_F && Os::Is_Absolute_Path(Name))
+      Output::Write_Str(Simple_Name(Name));
+    else
+      Output::Write_Str(Name);
+    Output::Write_Str("\" ");
+  }
+  Output::Write_Str(Msg);
+  Output::Write_Eol();
+}
+
+void Verbose_Msg(Name_Id N1, std::string_view S1, Name_Id N2, std::string_view S2,
+                 std::string_view Prefix, Opt::Verbosity_Level_Type Minimum_Verbosity) {
+  if (!Opt::Verbose_Mode || Opt::Verbosity_Level < Minimum_Verbosity)
+    return;
+  Output::Write_Str(Prefix);
+  Output::Write_Char('"');
+  Namet::Write_Name(N1);
+  Output::Write_Str("\" ");
+  Output::Write_Str(S1);
+  if (N2 != No_Name) {
+    Output::Write_Str(" \"");
+    Namet::Write_Name(N2);
+    Output::Write_Str("\" ");
+  }
+  Output::Write_Str(S2);
+  Output::Write_Eol();
+}
+
+std::string Path_Or_File_Name(Path_Name_Type Path) {
+  const std::string Text = Namet::Get_Name_String(Path);
+  if (Debug::Debug_Flag_F)
+    return std::string(Simple_Name(Text));
+  return Text;
+}
+
+// ---------------------------------------------------------------------------
+// External assignments
+
+bool Is_External_Assignment(const Prj::Ext::External_References &External,
+                            std::string_view Argv) {
+  if (Argv.size() < 5)
+    return false;
+  std::string_view Declaration;
+  if (Argv[2] == '"') {
+    if (Argv.size() < 7 || Argv.back() != '"')
+      return false;
+    Declaration = Argv.substr(3, Argv.size() - 4);
+  } else {
+    Declaration = Argv.substr(2);
+  }
+  return Prj::Ext::Check(External, Declaration);
+}
+
+// ---------------------------------------------------------------------------
+// Directories of a project closure
+
+void Get_Directories(Prj::Project_Tree_Ref Project_Tree, Prj::Project_Id For_Project,
+                     Activity_Type Activity, const Name_Ids &Languages) {
+  Directories.Init();
+
+  auto Add_Directory = [](Path_Name_Type Dir) {
+    if (Dir == Types::No_Path || !Is_Directory(Dir))
+      return;
+    for (Int J = 1; J <= Directories.Last(); ++J)
+      if (Directories[J] == Dir)
+        return;
+    Directories.Append(Dir);
+  };
+
+  bool Extended = true;
+  Prj::Walk_Imported_Projects(
+      For_Project, Project_Tree, Extended,
+      [&](Prj::Project_Id Project, Prj::Project_Tree_Ref Tree, bool &Still_Extended) {
+        if (Activity == Activity_Type::Compilation) {
+          bool Has_Language = false;
+          for (Prj::Language_Ptr L = Project->Languages; L != Prj::No_Language_Index && !Has_Language;
+               L = L->Next)
+            for (Name_Id N : Languages)
+              Has_Language = Has_Language || L->Name == N;
+          if (Has_Language) {
+            auto &Elements = Tree->Shared->String_Elements;
+            for (Prj::String_List_Id Dir = Project->Source_Dirs; Dir != Prj::Nil_String;
+                 Dir = Elements[Dir].Next)
+              Add_Directory(Elements[Dir].Value);
+          }
+        } else if (Project->Library) {
+          if (Activity == Activity_Type::SAL_Binding && Still_Extended)
+            Add_Directory(Project->Object_Directory.Display_Name);
+          else
+            Add_Directory(Project->Library_ALI_Dir.Display_Name);
+        } else {
+          Add_Directory(Project->Object_Directory.Display_Name);
+        }
+        if (Project->Extends == Prj::No_Project)
+          Still_Extended = false;
+      },
+      /*Include_Aggregated=*/true, /*Imported_First=*/false);
+}
+
+void Write_Path_File(Osint::File_Descriptor FD) {
+  std::string Text;
+  for (Int J = 1; J <= Directories.Last(); ++J) {
+    Text += Namet::Name_Spelling(Directories[J]);
+    Text += '\n';
+  }
+  const bool Written = Os::Write(FD, Text.data(), Text.size()) == Text.size();
+  const bool Closed = Os::Close(FD);
+  if (!Written || !Closed) {
+    Prj::Com::Fail("could not write temporary file");
+    throw Types::Unrecoverable_Error();
+  }
+}
+
+} // namespace Makeutl
