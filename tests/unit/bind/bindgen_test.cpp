@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Bindgen_Test : public ::testing::Test {
-protected:
+public:
   fs::path Saved_Dir;
   std::vector<Ali::Unit_Id> Order;
 
@@ -155,7 +156,90 @@ TEST_F(Bindgen_Test, LinkerOptionsOfLaterUnitsComeFirst) {
   }
 }
 
+// A main program whose package body has library-level finalization, with
+// the restriction lines Restrictions, elaborated spec, body, main.
+void Scan_Finalized(Bindgen_Test &T, const std::string &Restrictions = "") {
+  T.Scan("main.ali", "V \"ZORV Lib v7\"\nM P W=b\nP\nRN\n" + Restrictions +
+                         "U main%b main.adb 00000000 NE SU\nW p%s p.adb p.ali\n");
+  T.Scan("p.ali", "V \"ZORV Lib v7\"\nP\nRN\nU p%b p.adb 00000000 EE PK PF\n"
+                  "U p%s p.ads 00000000 EE PK\n");
+  T.Order = {3, 2, 1};
+}
+
+TEST_F(Bindgen_Test, LibraryLevelFinalizersAreRunInReverseOrder) {
+  Scan_Finalized(*this);
+  const std::vector<std::string> Lines = Generate();
+  EXPECT_TRUE(Has(Lines, "with Ada.Exceptions;"));
+  EXPECT_TRUE(Has(Lines, "      Finalize_Library_Objects := finalize_library'access;"));
+  const std::vector<std::string> Expected = {
+      "   procedure finalize_library is",
+      "   begin",
+      "      declare",
+      "         procedure F1;",
+      "         pragma Import (Ada, F1, \"p__finalize_body\");",
+      "      begin",
+      "         E3 := E3 - 1;",
+      "         F1;",
+      "      end;",
+      "      declare",
+      "         procedure Reraise_Library_Exception_If_Any;",
+      "            pragma Import (Ada, Reraise_Library_Exception_If_Any, "
+      "\"__zorv_reraise_library_exception_if_any\");",
+      "      begin",
+      "         Reraise_Library_Exception_If_Any;",
+      "      end;",
+      "   end finalize_library;",
+      "",
+      "   procedure adafinal is"};
+  auto Start = std::find(Lines.begin(), Lines.end(), Expected.front());
+  ASSERT_NE(Start, Lines.end());
+  EXPECT_EQ(std::vector<std::string>(Start, Start + std::min<std::ptrdiff_t>(Lines.end() - Start, Expected.size())),
+            Expected);
+}
+
+TEST_F(Bindgen_Test, ALibraryRunsItsFinalizersThroughItsFinalRoutine) {
+  Opt::Bind_Main_Program = false;
+  Opt::Bind_For_Library = true;
+  Scan_Finalized(*this);
+  const std::vector<std::string> Lines = Generate();
+  Opt::Bind_Main_Program = true;
+  Opt::Bind_For_Library = false;
+  EXPECT_TRUE(Has(Lines, "         if E3 = 0 then"));
+  EXPECT_TRUE(Has(Lines, "            F1;"));
+  EXPECT_TRUE(Has(Lines, "      finalize_library;"));
+  EXPECT_FALSE(Has(Lines, "      Finalize_Library_Objects := finalize_library'access;"));
+}
+
+TEST_F(Bindgen_Test, NoFinalizationLeavesOutEveryFinalRoutine) {
+  Scan_Finalized(*this, "RR NO_FINALIZATION\n");
+  const std::vector<std::string> Lines = Generate();
+  std::ifstream Spec("b~t.ads");
+  std::stringstream Spec_Text;
+  Spec_Text << Spec.rdbuf();
+  EXPECT_EQ(Spec_Text.str().find("adafinal"), std::string::npos);
+  for (const std::string &L : Lines) {
+    EXPECT_EQ(L.find("finalize_library is"), std::string::npos) << L;
+    EXPECT_EQ(L.find("adafinal"), std::string::npos) << L;
+    EXPECT_EQ(L.find("      Initialize ("), std::string::npos) << L;
+    EXPECT_NE(L, "      Finalize;");
+  }
+}
+
 using Bindgen_Death_Test = Bindgen_Test;
+
+TEST_F(Bindgen_Death_Test, NoMultipleElaborationForbidsGuardedCalls) {
+  Scan_Finalized(*this, "RR NO_MULTIPLE_ELABORATION\n");
+  Opt::Force_Checking_Of_Elaboration_Flags = true;
+  EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4),
+              "-F \\(force elaboration checks\\) switch not allowed with restriction "
+              "No_Multiple_Elaboration active");
+  Opt::Force_Checking_Of_Elaboration_Flags = false;
+  Opt::Bind_Main_Program = false;
+  EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4),
+              "non-Ada main program not allowed with restriction No_Multiple_Elaboration active");
+  Opt::Bind_Main_Program = true;
+  EXPECT_FALSE(fs::exists("b~t.adb"));
+}
 
 TEST_F(Bindgen_Death_Test, AnOptionTheListCannotHoldEndsTheRun) {
   Scan("main.ali", Head + "U main%b main.adb 00000000 NE SU\nL \"-Wl,a{0A}b\"\n");
