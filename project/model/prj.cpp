@@ -11,6 +11,7 @@
 #include "os/files.hpp"
 #include "project/model/prj_attr.hpp"
 #include "project/model/prj_com.hpp"
+#include "project/model/prj_err.hpp"
 
 namespace Prj {
 
@@ -1124,6 +1125,12 @@ Name_Id Dot_String() {
 
 // ---------------------------------------------------------------------------
 // Parser helpers
+
+void Expect(Scans::Token_Type T, std::string_view Str) {
+  if (Scans::Token != T)
+    Prj::Err::Error_Msg(Zorvmake_Flags, std::string(Str) + " expected", Scans::Token_Ptr,
+                        No_Project);
+}
 
 void Add_To_Buffer(std::string_view S, String_Ptr &To, Nat &Last) {
   if (!To) {
