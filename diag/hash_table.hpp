@@ -1,8 +1,8 @@
 #pragma once
-// Open-addressing hash tables sized by primes, with double hashing: the
-// first probe is hash mod prime, the step 1 + hash mod (prime - 2). Slots
-// whose key is the empty key (all bits zero) are free; removed entries
-// become a deleted marker until the next expansion.
+// Open-addressing hash tables of entries by value, on the sizes, probe
+// sequence and rebuild rule of util/hashtab.hpp. Slots whose key is the
+// empty key (all bits zero) are free; removed entries become a deleted
+// marker until the next expansion.
 //
 // A Descriptor gives the entry type and its key handling:
 //   typedef ... value_type;      the slot contents (empty = zero bits)
@@ -19,11 +19,8 @@
 
 #include "diag/diagnostic.hpp"
 #include "diag/quib.hpp"
+#include "util/hashtab.hpp"
 #include "util/xmalloc.hpp"
-
-typedef std::uint32_t hashval_t;
-
-enum insert_option { NO_INSERT, INSERT };
 
 // Where a statistics descriptor says an allocation came from.
 enum mem_alloc_origin {
@@ -37,25 +34,9 @@ enum mem_alloc_origin {
   MEM_ALLOC_ORIGIN_LENGTH
 };
 
-// One size of the table; the remainders by the prime and by the prime
-// minus 2 are computed directly.
-struct prime_ent {
-  hashval_t prime;
-};
-
-inline constexpr unsigned prime_tab_size = 30;
-extern const prime_ent prime_tab[prime_tab_size];
-
-// Index of the smallest prime of the table not below n.
+// Index of the smallest prime of the table not below n; a larger n is a
+// failed internal check.
 unsigned int hash_table_higher_prime_index(unsigned long n);
-
-inline hashval_t hash_table_mod1(hashval_t hash, unsigned int index) {
-  return hash % prime_tab[index].prime;
-}
-
-inline hashval_t hash_table_mod2(hashval_t hash, unsigned int index) {
-  return 1 + hash % (prime_tab[index].prime - 2);
-}
 
 // Records the slot memory of tables that gather statistics (defined with
 // the statistics descriptors).
@@ -107,21 +88,7 @@ public:
   // The slot holding the key, or the empty slot where the search ended.
   value_type &find_with_hash(const compare_type &comparable, hashval_t hash) {
     m_searches++;
-    std::size_t size = m_size;
-    hashval_t index = hash_table_mod1(hash, m_size_prime_index);
-    value_type *entry = &m_entries[index];
-    if (is_empty(*entry) || (!Descriptor::is_deleted(*entry) && Descriptor::equal(*entry, comparable)))
-      return *entry;
-    hashval_t hash2 = hash_table_mod2(hash, m_size_prime_index);
-    for (;;) {
-      m_collisions++;
-      index += hash2;
-      if (index >= size)
-        index -= hashval_t(size);
-      entry = &m_entries[index];
-      if (is_empty(*entry) || (!Descriptor::is_deleted(*entry) && Descriptor::equal(*entry, comparable)))
-        return *entry;
-    }
+    return *probe(comparable, hash, nullptr);
   }
 
   // The key's slot; with INSERT the slot to fill when absent (the caller
@@ -131,31 +98,9 @@ public:
       expand();
     m_searches++;
     value_type *first_deleted_slot = nullptr;
-    hashval_t index = hash_table_mod1(hash, m_size_prime_index);
-    std::size_t size = m_size;
-    value_type *entry = &m_entries[index];
-    if (!is_empty(*entry)) {
-      if (Descriptor::is_deleted(*entry))
-        first_deleted_slot = entry;
-      else if (Descriptor::equal(*entry, comparable))
-        return entry;
-      hashval_t hash2 = hash_table_mod2(hash, m_size_prime_index);
-      for (;;) {
-        m_collisions++;
-        index += hash2;
-        if (index >= size)
-          index -= hashval_t(size);
-        entry = &m_entries[index];
-        if (is_empty(*entry))
-          break;
-        if (Descriptor::is_deleted(*entry)) {
-          if (first_deleted_slot == nullptr)
-            first_deleted_slot = entry;
-        } else if (Descriptor::equal(*entry, comparable)) {
-          return entry;
-        }
-      }
-    }
+    value_type *entry = probe(comparable, hash, &first_deleted_slot);
+    if (!is_empty(*entry))
+      return entry;
     if (insert == NO_INSERT)
       return nullptr;
     if (first_deleted_slot != nullptr) {
@@ -176,21 +121,19 @@ public:
     m_n_deleted++;
   }
 
-  // Re-sizes for the live entries and drops the deleted markers.
+  // Re-sizes for the entries really present (a slot handed out for an
+  // insertion and left empty is not one) and drops the deleted markers.
   void expand() {
     value_type *oentries = m_entries;
-    unsigned int oindex = m_size_prime_index;
     std::size_t osize = m_size;
-    std::size_t elts = elements();
-    unsigned int nindex;
-    std::size_t nsize;
-    if (elts * 2 > osize || (elts * 8 < osize && osize > 32)) {
+    std::size_t elts = 0;
+    for (std::size_t i = 0; i < osize; ++i)
+      if (is_live(oentries[i]))
+        ++elts;
+    unsigned int nindex = htab_rebuild_index(elts, m_size_prime_index);
+    if (nindex == prime_tab_size)
       nindex = hash_table_higher_prime_index(elts * 2);
-      nsize = prime_tab[nindex].prime;
-    } else {
-      nindex = oindex;
-      nsize = osize;
-    }
+    std::size_t nsize = prime_tab[nindex].prime;
     value_type *nentries = alloc_entries(nsize);
     if (m_gather_mem_stats) {
       hash_table_release_overhead(this, sizeof(value_type) * osize, false);
@@ -199,7 +142,7 @@ public:
     m_entries = nentries;
     m_size = nsize;
     m_size_prime_index = nindex;
-    m_n_elements -= m_n_deleted;
+    m_n_elements = elts;
     m_n_deleted = 0;
     for (std::size_t i = 0; i < osize; ++i) {
       value_type &x = oentries[i];
@@ -232,21 +175,20 @@ private:
       std::free(entries);
   }
 
+  // The probe sequence of the shared rule over these slots.
+  value_type *probe(const compare_type &comparable, hashval_t hash, value_type **first_deleted) {
+    return htab_probe(
+        m_entries, m_size_prime_index, hash, [](const value_type &v) { return is_empty(v); },
+        [](const value_type &v) { return Descriptor::is_deleted(v); },
+        [&](const value_type &v) { return Descriptor::equal(v, comparable); }, first_deleted, &m_collisions);
+  }
+
   value_type *find_empty_slot_for_expand(hashval_t hash) {
-    hashval_t index = hash_table_mod1(hash, m_size_prime_index);
-    std::size_t size = m_size;
-    value_type *slot = &m_entries[index];
-    if (is_empty(*slot))
-      return slot;
-    hashval_t hash2 = hash_table_mod2(hash, m_size_prime_index);
-    for (;;) {
-      index += hash2;
-      if (index >= size)
-        index -= hashval_t(size);
-      slot = &m_entries[index];
-      if (is_empty(*slot))
-        return slot;
-    }
+    unsigned ignored = 0;
+    return htab_probe(
+        m_entries, m_size_prime_index, hash, [](const value_type &v) { return is_empty(v); },
+        [](const value_type &) { return false; }, [](const value_type &) { return false; },
+        static_cast<value_type **>(nullptr), &ignored);
   }
 
   value_type *m_entries;
