@@ -30,7 +30,7 @@ void Initialize_Once() {
   if (The_Empty_Name != No_Name)
     return;
   Uintp::Initialize();
-  The_Empty_Name = Namet::Name_Find(std::string_view{});
+  The_Empty_Name = Namet::Name_Find(std::string_view(""));
   The_Dot_Name = Namet::Name_Find(".");
   Prj::Attr::Initialize();
   Opt::Ada_Version = Opt::Ada_Version_Type::Ada_95;
