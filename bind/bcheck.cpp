@@ -88,6 +88,15 @@ ALI_Id Check_Policy(char Specified, char Ali::ALIs_Record::*Policy, std::string_
   return First;
 }
 
+// The largest value of a field over the entries 0 .. Last of a table.
+template <class Table_Type, class Record_Type>
+Types::Nat Largest(Table_Type &T, Types::Nat Record_Type::*Field) {
+  Types::Nat Max = 0;
+  for (Types::Int K = 0; K <= T.Last(); ++K)
+    Max = std::max(Max, T[K].*Field);
+  return Max;
+}
+
 void Write_File_Line(File_Name_Type F) {
   Output::Write_Str("  ");
   Namet::Write_Name(F);
@@ -440,10 +449,8 @@ void Check_Consistent_Interrupt_States() {
     ALI_Id File = Ali::No_ALI_Id;
     Types::Nat Line = 0;
   };
-  Types::Nat Max_Id = 0;
-  for (Types::Int K = 0; K <= Ali::Interrupt_States.Last(); ++K)
-    Max_Id = std::max(Max_Id, Ali::Interrupt_States[K].Interrupt_Id);
-  std::vector<Setting> Settings(static_cast<size_t>(Max_Id) + 1);
+  std::vector<Setting> Settings(
+      static_cast<size_t>(Largest(Ali::Interrupt_States, &Ali::Interrupt_State_Record::Interrupt_Id)) + 1);
 
   for (ALI_Id A = Ali::First_ALI_Entry; A <= ALIs.Last(); ++A) {
     for (Types::Int K = ALIs[A].First_Interrupt_State; K <= ALIs[A].Last_Interrupt_State; ++K) {
@@ -475,10 +482,9 @@ void Check_Consistent_Dispatching_Policy() {
     ALI_Id File = Ali::No_ALI_Id;
     Types::Nat Line = 0;
   };
-  Types::Nat Max_Priority = 0;
-  for (Types::Int K = 0; K <= Ali::Specific_Dispatching.Last(); ++K)
-    Max_Priority = std::max(Max_Priority, Ali::Specific_Dispatching[K].Last_Priority);
-  std::vector<Claim> Claims(static_cast<size_t>(Max_Priority) + 1);
+  std::vector<Claim> Claims(static_cast<size_t>(Largest(
+                                Ali::Specific_Dispatching, &Ali::Specific_Dispatching_Record::Last_Priority)) +
+                            1);
 
   for (ALI_Id F = Ali::First_ALI_Entry; F <= ALIs.Last(); ++F) {
     for (Types::Int K = ALIs[F].First_Specific_Dispatching; K <= ALIs[F].Last_Specific_Dispatching;
