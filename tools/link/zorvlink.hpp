@@ -10,8 +10,9 @@
 
 namespace Zorvlink {
 
-// The main procedure: the whole run; returns the exit status when the run
-// ends normally (every failure ends the process through the exit routine).
+// The main procedure: the whole run, ended through the exit routine with
+// the run's status (0 after a link or a static-analysis compile, 4 on
+// every failure and for the usage text).
 int Zorvlink();
 
 // The simple name without its directory and without its last extension; a
