@@ -139,5 +139,6 @@ int main(int argc, char **argv) {
     Usage("unknown action " + Action);
   }
   Output::Flush_Buffer();
+  Prj::Free(Tree);
   return 0;
 }
