@@ -13,6 +13,7 @@
 #include "core/rident.hpp"
 #include "core/stringt.hpp"
 #include "core/zorvvsn.hpp"
+#include "os/files.hpp"
 #include "paths/fname.hpp"
 #include "paths/osint.hpp"
 #include "paths/targparm.hpp"
@@ -432,6 +433,38 @@ char Get_WC_Encoding() {
   return First_ALI().WC_Encoding;
 }
 
+// True when unit U of the elaboration order gets an elaboration call.
+bool Has_Elab_Call(Unit_Id U) {
+  const Ali::Unit_Record &R = Units[U];
+  if (Predefined_In_No_Run_Time(U) || R.SAL_Interface)
+    return false;
+  const bool Subprogram_Body =
+      R.Unit_Kind == 's' && (R.Utype == Unit_Type::Is_Body || R.Utype == Unit_Type::Is_Body_Only);
+  return !R.No_Elab || (Opt::Sarv_Mode && Subprogram_Body);
+}
+
+// Under No_Multiple_Elaboration the elaboration calls cannot be guarded by
+// their counters: the switches that ask for guards end the run. Checked
+// before anything is written, so that a refused run leaves the bound files
+// of an earlier run as they were.
+void Check_Multiple_Elaboration(Elab_Order_Type Elab_Order) {
+  if (Opt::Sarv_Mode || !Restriction_Set(Rident::No_Multiple_Elaboration))
+    return;
+  for (Unit_Id U : Elab_Order) {
+    if (!Has_Elab_Call(U))
+      continue;
+    if (Opt::Force_Checking_Of_Elaboration_Flags)
+      Osint::Fail("-F (force elaboration checks) switch not allowed with restriction "
+                  "No_Multiple_Elaboration active");
+    if (Opt::Interface_Library_Unit)
+      Osint::Fail("binding of interfaced libraries not allowed with restriction "
+                  "No_Multiple_Elaboration active");
+    if (!Opt::Bind_Main_Program)
+      Osint::Fail("non-Ada main program not allowed with restriction "
+                  "No_Multiple_Elaboration active");
+  }
+}
+
 // The elaboration calls of every unit, in elaboration order.
 void Gen_Elab_Calls(Elab_Order_Type Elab_Order) {
   const bool No_Multiple = Restriction_Set(Rident::No_Multiple_Elaboration);
@@ -441,23 +474,10 @@ void Gen_Elab_Calls(Elab_Order_Type Elab_Order) {
     const bool S_Counter = Units[S].Set_Elab_Entity;
     if (Predefined_In_No_Run_Time(U) || R.SAL_Interface)
       continue;
-    const bool Subprogram_Body =
-        R.Unit_Kind == 's' && (R.Utype == Unit_Type::Is_Body || R.Utype == Unit_Type::Is_Body_Only);
-    if (R.No_Elab && !(Opt::Sarv_Mode && Subprogram_Body)) {
+    if (!Has_Elab_Call(U)) {
       if (R.Utype == Unit_Type::Is_Body && S_Counter && !Opt::Sarv_Mode)
         Set_Counter_Step(S, "      ", '+');
       continue;
-    }
-    if (!Opt::Sarv_Mode && No_Multiple) {
-      if (Opt::Force_Checking_Of_Elaboration_Flags)
-        Osint::Fail("-F (force elaboration checks) switch not allowed with restriction "
-                    "No_Multiple_Elaboration active");
-      if (Opt::Interface_Library_Unit)
-        Osint::Fail("binding of interfaced libraries not allowed with restriction "
-                    "No_Multiple_Elaboration active");
-      if (!Opt::Bind_Main_Program)
-        Osint::Fail("non-Ada main program not allowed with restriction "
-                    "No_Multiple_Elaboration active");
     }
     const bool Guard = !Opt::Sarv_Mode && !No_Multiple && S_Counter &&
                        (Opt::Force_Checking_Of_Elaboration_Flags || Opt::Interface_Library_Unit ||
@@ -1042,6 +1062,11 @@ void Gen_Output_File_Ada(std::string_view Output_File_Name, Elab_Order_Type Elab
   Types::File_Name_Type Spec_Name = Types::No_File;
   Types::File_Name_Type Body_Name = Types::No_File;
 
+  // The body of an earlier run goes first: should this run end before its
+  // body is in place, no old body is left to be compiled with the new spec.
+  Os::Delete_File(std::string(
+      Namet::Name_Spelling(Osint::B::Binder_Output_File_Name(Output_File_Name, 'b'))));
+
   Osint::B::Create_Binder_Output(Output_File_Name, 's', Spec_Name);
   WBI("pragma Ada_95;");
   WBI("pragma Warnings (Off);");
@@ -1287,6 +1312,7 @@ void Gen_Output_File(std::string_view Output_File_Name, std::span<const Ali::Uni
   }
   if (Opt::Time_Slice_Set && ALIs.Last() >= ALIs.First)
     ALIs[ALIs.First].Time_Slice_Value = static_cast<Int>(Opt::Time_Slice_Value);
+  Check_Multiple_Elaboration(Elab_Order);
   Gen_Output_File_Ada(Output_File_Name, Elab_Order);
 }
 

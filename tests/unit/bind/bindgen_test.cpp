@@ -229,6 +229,8 @@ using Bindgen_Death_Test = Bindgen_Test;
 
 TEST_F(Bindgen_Death_Test, NoMultipleElaborationForbidsGuardedCalls) {
   Scan_Finalized(*this, "RR NO_MULTIPLE_ELABORATION\n");
+  std::ofstream("b~t.ads") << "old spec\n";
+  std::ofstream("b~t.adb") << "old body\n";
   Opt::Force_Checking_Of_Elaboration_Flags = true;
   EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4),
               "-F \\(force elaboration checks\\) switch not allowed with restriction "
@@ -238,14 +240,21 @@ TEST_F(Bindgen_Death_Test, NoMultipleElaborationForbidsGuardedCalls) {
   EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4),
               "non-Ada main program not allowed with restriction No_Multiple_Elaboration active");
   Opt::Bind_Main_Program = true;
-  EXPECT_FALSE(fs::exists("b~t.adb"));
+  // Refused before anything is written: the earlier run's files stay.
+  std::ifstream Spec("b~t.ads"), Body("b~t.adb");
+  std::string Spec_Line, Body_Line;
+  std::getline(Spec, Spec_Line);
+  std::getline(Body, Body_Line);
+  EXPECT_EQ(Spec_Line, "old spec");
+  EXPECT_EQ(Body_Line, "old body");
 }
 
 TEST_F(Bindgen_Death_Test, AnOptionTheListCannotHoldEndsTheRun) {
   Scan("main.ali", Head + "U main%b main.adb 00000000 NE SU\nL \"-Wl,a{0A}b\"\n");
   Table_Order();
+  std::ofstream("b~t.adb") << "old body\n";
   EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4), "holds a line break");
-  EXPECT_FALSE(fs::exists("b~t.adb")) << "no bound body that a compile would accept";
+  EXPECT_FALSE(fs::exists("b~t.adb")) << "neither a truncated body nor the earlier run's";
 }
 
 TEST_F(Bindgen_Death_Test, BindEnvironmentKeysAndValuesHoldAtMost255Characters) {
