@@ -354,8 +354,7 @@ void Free_List(Source_Id &Source) {
   while (Source != No_Source) {
     Source_Id Next = Source->Next_In_Lang;
     Free_List(Source->Alternate_Languages);
-    if (Source->Unit != No_Unit_Index &&
-        (Source->Kind == Source_Kind::Spec || Source->Kind == Source_Kind::Impl))
+    if (Source->Unit != No_Unit_Index && Is_Spec_Or_Body(Source->Kind))
       Source->Unit->File_Name(Source->Kind) = No_Source;
     Delete_Chain(Source->Roots, [](Source_Roots &) {});
     delete Source;

@@ -131,8 +131,11 @@ enum class Attribute_Default_Value : uint8_t {
 enum class Language_Kind : uint8_t { File_Based, Unit_Based };
 enum class Path_Syntax_Kind : uint8_t { Canonical, Host };
 enum class Dependency_File_Kind : uint8_t { None, Makefile, ALI_File, ALI_Closure };
-// Spec_Or_Body is Spec .. Impl.
 enum class Source_Kind : uint8_t { Spec, Impl, Sep };
+// The subtype Spec_Or_Body: Spec .. Impl.
+constexpr bool Is_Spec_Or_Body(Source_Kind K) {
+  return K != Source_Kind::Sep;
+}
 enum class Naming_Exception_Type : uint8_t { No, Yes, Inherited };
 
 // ---------------------------------------------------------------------------
@@ -550,6 +553,8 @@ struct Language_Data {
   Language_Ptr Next = No_Language_Index;
 };
 
+inline const Language_Data No_Language_Data{};
+
 struct Language_List_Element {
   Language_Ptr Language = No_Language_Index;
   Language_List Next = nullptr;
@@ -600,6 +605,8 @@ struct Source_Data {
   // Owned by the source: released with it.
   Source_Roots *Roots = nullptr;
 };
+
+inline const Source_Data No_Source_Data{};
 
 using Source_Ids = std::vector<Source_Id>; // indexed from 1 as (I - 1)
 inline const Source_Ids No_Sources{};
