@@ -1,0 +1,6 @@
+with System.Restrictions;
+
+procedure Restr is
+begin
+   null;
+end Restr;

@@ -1,0 +1,3 @@
+package System.Restrictions is
+   Checked : Integer := 0;
+end System.Restrictions;
