@@ -1286,6 +1286,9 @@ void Compute_All_Imported_Projects(Project_Id Root_Project, Project_Tree_Ref Tre
       Root_Project, Tree, [](Project_Id, Project_Tree_Ref T, const Project_Context &Context) {
         if (T == No_Project_Tree)
           return;
+        // Processing is over: an index built while projects were being named
+        // is built again.
+        T->Projects_By_Name.Built = false;
         for (Project_List L = T->Projects; L != nullptr; L = L->Next) {
           const Project_Id P = L->Project;
           if (P == No_Project)

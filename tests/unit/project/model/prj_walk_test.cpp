@@ -415,6 +415,21 @@ TEST_F(Walks, ProjectWithoutSourcesIsReplacedByOneOfTheSameNameWithSources) {
   EXPECT_EQ(Got, (std::vector<Project_Id>{Root, Withs}));
 }
 
+TEST_F(Walks, ProjectsNamedAfterAnEarlierWalkAreFoundByTheClosure) {
+  Model M;
+  Project_Id Withs = M.Project("p", Project_Qualifier::Standard, "/one/p.vqo");
+  M.Source(Withs, Model::Language(Withs, "ada"), "p.adb");
+  Project_Id Root = M.Project("root");
+  Project_Id Later = M.Project("unnamed", Project_Qualifier::Standard, "/two/p.vqo");
+  Model::Import(Root, Later);
+  int Count = 0;
+  Walk_Imported_Projects(Root, M.Tree, Count, [](Project_Id, Project_Tree_Ref, int &C) { ++C; });
+  Later->Name = N("p"); // named once the list is complete
+  Compute_All_Imported_Projects(Root, M.Tree);
+  ASSERT_NE(Root->All_Imported_Projects, nullptr);
+  EXPECT_EQ(Root->All_Imported_Projects->Project, Withs);
+}
+
 TEST_F(Walks, EncapsulatedLibraries) {
   Model M;
   Project_Id A = M.Project("a"), L = M.Project("l"), D = M.Project("d"), E = M.Project("e");
