@@ -188,7 +188,7 @@ void Force_Elab_Order() {
   if (!Os::Read_Whole_File(File_Name, Buf))
     Osint::Fail("cannot read elaboration order file " + File_Name);
 
-  const Namet::Name_Id Empty_Name = Namet::Name_Find(std::string_view());
+  const Namet::Name_Id Empty_Name = Namet::Name_Find(std::string_view(""));
   Unit_Id Prev_Unit = Ali::No_Unit_Id;
   const size_t Len = Buf.size();
   size_t Cur = 0;
