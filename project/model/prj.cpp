@@ -186,8 +186,7 @@ bool operator==(const Variable_Value &L, const Variable_Value &R) {
 Processing_Flags Create_Flags(Error_Handler Report_Error, Error_Warning When_No_Sources,
                               bool Require_Sources_Other_Lang, bool Allow_Duplicate_Basenames,
                               bool Compiler_Driver_Mandatory, bool Error_On_Unknown_Language,
-                              Error_Warning Require_Obj_Dirs,
-                              Error_Warning Allow_Invalid_External,
+                              Error_Warning Require_Obj_Dirs, Error_Warning Allow_Invalid_External,
                               Error_Warning Missing_Source_Files, bool Ignore_Missing_With) {
   Processing_Flags F;
   F.Require_Sources_Other_Lang = Require_Sources_Other_Lang;
@@ -387,8 +386,8 @@ void Add_Aggregated_Project(Project_Id Project, Path_Name_Type Path) {
   for (Aggregated_Project_List A = Project->Aggregated_Projects; A != nullptr; A = A->Next)
     if (A->Path == Path)
       return;
-  Project->Aggregated_Projects = new Aggregated_Project{Path, No_Project_Tree, No_Project,
-                                                        Project->Aggregated_Projects};
+  Project->Aggregated_Projects =
+      new Aggregated_Project{Path, No_Project_Tree, No_Project, Project->Aggregated_Projects};
 }
 
 // ---------------------------------------------------------------------------
@@ -543,10 +542,9 @@ Name_Id Debug_Name(Project_Tree_Ref Tree) {
   bool First = true;
   if (Tree != No_Project_Tree)
     for (Project_List L = Tree->Projects; L != nullptr; L = L->Next) {
-      const std::string_view Name =
-          L->Project == No_Project || L->Project->Name == No_Name
-              ? std::string_view{}
-              : Namet::Name_Spelling(L->Project->Name);
+      const std::string_view Name = L->Project == No_Project || L->Project->Name == No_Name
+                                        ? std::string_view{}
+                                        : Namet::Name_Spelling(L->Project->Name);
       const size_t Added = Name.size() + (First ? 0 : 1);
       if (Text.size() + Added > Max - 5) { // room for ",...]"
         Text += ",...";
@@ -654,8 +652,8 @@ void Language_Step(Source_Iterator &Iter) {
       Skip_Encapsulated(Iter);
       if (Iter.Project == nullptr)
         return;
-      Iter.Language =
-          Iter.Project->Project != No_Project ? Iter.Project->Project->Languages : No_Language_Index;
+      Iter.Language = Iter.Project->Project != No_Project ? Iter.Project->Project->Languages
+                                                          : No_Language_Index;
       continue;
     }
     Iter.Project = nullptr;
@@ -961,10 +959,10 @@ bool Is_Compilable(Source_Id Source) {
     break;
   }
   const Language_Ptr L = Source->Language;
-  const bool Answer = L != No_Language_Index && L->Config.Compiler_Driver != No_File &&
-                      L->Config.Compiler_Driver != Empty_File() && !Source->Locally_Removed &&
-                      (L->Config.Kind != Language_Kind::File_Based ||
-                       Source->Kind != Source_Kind::Spec);
+  const bool Answer =
+      L != No_Language_Index && L->Config.Compiler_Driver != No_File &&
+      L->Config.Compiler_Driver != Empty_File() && !Source->Locally_Removed &&
+      (L->Config.Kind != Language_Kind::File_Based || Source->Kind != Source_Kind::Spec);
   if (!Source->Source_TS.Identical(Types::Empty_Time_Stamp))
     Source->Compilable = Answer ? Yes_No_Unknown::Yes : Yes_No_Unknown::No;
   return Answer;
@@ -1038,8 +1036,8 @@ File_Name_Type Object_Name(File_Name_Type Source_File_Name, Name_Id Object_File_
   return Extend_Name(Source_File_Name, Namet::Name_Spelling(Object_File_Suffix));
 }
 
-File_Name_Type Object_Name(File_Name_Type Source_File_Name, Int Source_Index,
-                           char Index_Separator, Name_Id Object_File_Suffix) {
+File_Name_Type Object_Name(File_Name_Type Source_File_Name, Int Source_Index, char Index_Separator,
+                           Name_Id Object_File_Suffix) {
   std::string Text(Without_Extension(Namet::Name_Spelling(Source_File_Name)));
   Text += Index_Separator;
   Text += std::to_string(Source_Index < 0 ? -static_cast<int64_t>(Source_Index)
@@ -1222,8 +1220,8 @@ void Walk_Imported_Projects_Impl(Project_Id By, Project_Tree_Ref Tree, bool Incl
       if (F.P->Qualifier == Project_Qualifier::Aggregate_Library) {
         Project_Context K;
         K.In_Aggregate_Lib = true;
-        K.From_Encapsulated_Lib = F.Context.From_Encapsulated_Lib ||
-                                  F.P->Standalone_Library == Standalone::Encapsulated;
+        K.From_Encapsulated_Lib =
+            F.Context.From_Encapsulated_Lib || F.P->Standalone_Library == Standalone::Encapsulated;
         const Project_Tree_Ref T = F.T;
         Visit(Cell->Project, T, K, false);
       } else {

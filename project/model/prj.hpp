@@ -147,8 +147,8 @@ using Header_Num = Int; // 0 .. Hash_Table_Size - 1
 
 // h = h * 65599 + code, modulo 2**32, over the text; then modulo 6151.
 Header_Num Hash(std::string_view Text);
-Header_Num Hash(Name_Id Name); // File_Name_Type and Path_Name_Type too
-Header_Num Hash(Project_Id Project);  // of its Name; 0 for none
+Header_Num Hash(Name_Id Name);       // File_Name_Type and Path_Name_Type too
+Header_Num Hash(Project_Id Project); // of its Name; 0 for none
 
 // A hash table from Key to Element with 6151 buckets: a new key goes to the
 // head of its bucket's chain, and the iteration runs through the buckets in
@@ -710,12 +710,12 @@ struct Processing_Flags {
 Processing_Flags Create_Flags(Error_Handler Report_Error, Error_Warning When_No_Sources,
                               bool Require_Sources_Other_Lang, bool Allow_Duplicate_Basenames,
                               bool Compiler_Driver_Mandatory, bool Error_On_Unknown_Language,
-                              Error_Warning Require_Obj_Dirs,
-                              Error_Warning Allow_Invalid_External,
+                              Error_Warning Require_Obj_Dirs, Error_Warning Allow_Invalid_External,
                               Error_Warning Missing_Source_Files, bool Ignore_Missing_With);
 
 void Set_Ignore_Missing_With(Processing_Flags &Flags, bool Value);
 
+// clang-format off
 inline constexpr Processing_Flags Vqobuild_Flags{
     true, nullptr, Error_Warning::Warning, false, true, true,
     Error_Warning::Error, Error_Warning::Error, Error_Warning::Error, false, false};
@@ -731,6 +731,7 @@ inline constexpr Processing_Flags Vqoexec_Flags{
 inline constexpr Processing_Flags Zorvmake_Flags{
     false, nullptr, Error_Warning::Error, false, false, false,
     Error_Warning::Error, Error_Warning::Error, Error_Warning::Error, false, false};
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Package-level constants and variables
@@ -789,9 +790,9 @@ void Free(Project_Tree_Ref &Tree);
 void Free(Project_Id &Project);
 void Free(Aggregated_Project_List &List);
 void Free_List(Project_List &List, bool Free_Project);
-void Free_List(Language_Ptr &Languages);   // a project's languages with their sources
-void Free_List(Source_Id &Source);         // a chain through Next_In_Lang
-void Free_List(Language_List &List);       // the cells only
+void Free_List(Language_Ptr &Languages); // a project's languages with their sources
+void Free_List(Source_Id &Source);       // a chain through Next_In_Lang
+void Free_List(Language_List &List);     // the cells only
 void Free_Units(Units_Htable &Table);
 void Reset_Units_In_Table(Units_Htable &Table);
 
@@ -845,9 +846,8 @@ void Next(Source_Iterator &Iter);
 
 Source_Id Find_Source(Project_Tree_Ref In_Tree, Project_Id Project, bool In_Imported_Only,
                       bool In_Extended_Only, File_Name_Type Base_Name, Int Index);
-Source_Ids Find_All_Sources(Project_Tree_Ref In_Tree, Project_Id Project,
-                            bool In_Imported_Only, bool In_Extended_Only,
-                            File_Name_Type Base_Name, Int Index);
+Source_Ids Find_All_Sources(Project_Tree_Ref In_Tree, Project_Id Project, bool In_Imported_Only,
+                            bool In_Extended_Only, File_Name_Type Base_Name, Int Index);
 Language_Ptr Get_Language_From_Name(Project_Id Project, std::string_view Name);
 Source_Id Other_Part(Source_Id Source);
 bool Has_Ada_Sources(Project_Id Project);
@@ -868,8 +868,8 @@ Nat Length(const Name_List_Table &Table, Name_List_Index List);
 
 File_Name_Type Extend_Name(File_Name_Type File, std::string_view With_Suffix);
 File_Name_Type Object_Name(File_Name_Type Source_File_Name, Name_Id Object_File_Suffix = No_Name);
-File_Name_Type Object_Name(File_Name_Type Source_File_Name, Int Source_Index,
-                           char Index_Separator, Name_Id Object_File_Suffix = No_Name);
+File_Name_Type Object_Name(File_Name_Type Source_File_Name, Int Source_Index, char Index_Separator,
+                           Name_Id Object_File_Suffix = No_Name);
 File_Name_Type Dependency_Name(File_Name_Type Source_File_Name, Dependency_File_Kind Dependency);
 File_Name_Type Switches_Name(File_Name_Type Source_File_Name);
 std::string Image(Casing::Casing_Type Casing);
@@ -904,9 +904,8 @@ void Walk_Imported_Projects_Impl(Project_Id By, Project_Tree_Ref Tree, bool Incl
 // or after when Imported_First).  An Action without the Context parameter
 // is accepted too.
 template <typename State, typename Action>
-void Walk_Imported_Projects(Project_Id By, Project_Tree_Ref Tree, State &With_State,
-                            Action &&Act, bool Include_Aggregated = true,
-                            bool Imported_First = false) {
+void Walk_Imported_Projects(Project_Id By, Project_Tree_Ref Tree, State &With_State, Action &&Act,
+                            bool Include_Aggregated = true, bool Imported_First = false) {
   struct Closure {
     Action *A;
     State *S;

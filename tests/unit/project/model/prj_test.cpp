@@ -11,9 +11,9 @@
 #include "core/opt.hpp"
 #include "core/output.hpp"
 #include "os/env.hpp"
+#include "prj_model_support.hpp"
 #include "project/model/prj.hpp"
 #include "project/model/prj_com.hpp"
-#include "prj_model_support.hpp"
 #include "scan/scans.hpp"
 
 namespace {
@@ -109,8 +109,7 @@ TEST_F(Records, PredefinedFlagSets) {
   using E = Error_Warning;
   const Row Rows[] = {
       {"vqobuild", Vqobuild_Flags, true, E::Warning, true, true, E::Error, E::Error, E::Error},
-      {"vqoinstall", Vqoinstall_Flags, true, E::Warning, true, true, E::Silent, E::Error,
-       E::Error},
+      {"vqoinstall", Vqoinstall_Flags, true, E::Warning, true, true, E::Silent, E::Error, E::Error},
       {"vqoclean", Vqoclean_Flags, true, E::Warning, true, true, E::Warning, E::Error, E::Error},
       {"vqoexec", Vqoexec_Flags, false, E::Silent, false, true, E::Silent, E::Error, E::Silent},
       {"zorvmake", Zorvmake_Flags, false, E::Error, false, false, E::Error, E::Error, E::Error},
@@ -134,9 +133,9 @@ TEST_F(Records, PredefinedFlagSets) {
 void Handler(Project_Id, bool) {}
 
 TEST_F(Records, CreateFlagsTakesEveryArgument) {
-  Processing_Flags F = Create_Flags(&Handler, Error_Warning::Warning, false, true, true, false,
-                                    Error_Warning::Silent, Error_Warning::Warning,
-                                    Error_Warning::Silent, true);
+  Processing_Flags F =
+      Create_Flags(&Handler, Error_Warning::Warning, false, true, true, false,
+                   Error_Warning::Silent, Error_Warning::Warning, Error_Warning::Silent, true);
   EXPECT_EQ(F.Report_Error, &Handler);
   EXPECT_EQ(F.When_No_Sources, Error_Warning::Warning);
   EXPECT_FALSE(F.Require_Sources_Other_Lang);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "project/model/prj.hpp"
 #include "prj_model_support.hpp"
+#include "project/model/prj.hpp"
 
 namespace {
 
@@ -28,8 +28,8 @@ protected:
 std::vector<std::string> Iterate(Project_Tree_Ref T, Project_Id P, Name_Id Lang, bool Encaps,
                                  bool Removed) {
   std::vector<std::string> Out;
-  for (Source_Iterator It = For_Each_Source(T, P, Lang, Encaps, Removed);
-       Element(It) != No_Source; Next(It))
+  for (Source_Iterator It = For_Each_Source(T, P, Lang, Encaps, Removed); Element(It) != No_Source;
+       Next(It))
     Out.push_back(Text(Element(It)->Project->Name) + ":" + Text(Element(It)->File));
   return Out;
 }
@@ -66,7 +66,10 @@ TEST_F(Iteration, OrderAndFilters) {
     Strings Expected;
   };
   const Row Rows[] = {
-      {No_Project, nullptr, true, true,
+      {No_Project,
+       nullptr,
+       true,
+       true,
        {"a:a1.adb", "a:a2.adb", "a:a3.adb", "a:only_removed.c", "a:f.f", "e:e.adb", "b:b.adb"}},
       {No_Project, nullptr, false, false, {"a:a1.adb", "a:a3.adb", "a:f.f", "b:b.adb"}},
       {No_Project, "ada", true, false, {"a:a1.adb", "a:a3.adb", "e:e.adb", "b:b.adb"}},
@@ -77,10 +80,9 @@ TEST_F(Iteration, OrderAndFilters) {
       {B, "none", true, true, {}},
   };
   for (const Row &R : Rows)
-    EXPECT_EQ(Iterate(M.Tree, R.P, R.Lang ? N(R.Lang) : No_Name, R.Encaps, R.Removed),
-              R.Expected)
-        << (R.P ? Text(R.P->Name) : "all") << " " << (R.Lang ? R.Lang : "any") << " "
-        << R.Encaps << R.Removed;
+    EXPECT_EQ(Iterate(M.Tree, R.P, R.Lang ? N(R.Lang) : No_Name, R.Encaps, R.Removed), R.Expected)
+        << (R.P ? Text(R.P->Name) : "all") << " " << (R.Lang ? R.Lang : "any") << " " << R.Encaps
+        << R.Removed;
 }
 
 TEST_F(Iteration, EmptyCases) {
@@ -171,15 +173,15 @@ TEST_F(Lookups, FindSource) {
     Source_Id Expected;
   };
   const Row Rows[] = {
-      {No_Project, false, false, "x.adb", 0, X1},       // the whole tree: first one
-      {No_Project, false, false, "y.adb", 0, Y2},       // root's is removed: go on
-      {Lib2, false, false, "x.adb", 0, X1},             // the whole tree, not the project
-      {Root, true, false, "x.adb", 0, X2},              // last match of the walk
-      {Root, true, false, "y.adb", 0, Y_Root},          // found, though removed: no walk
-      {Lib1, true, false, "x.adb", 0, X1},              // found in the project itself
-      {Root, false, true, "y.adb", 0, Y_Root},          // removed, but found: stop
+      {No_Project, false, false, "x.adb", 0, X1}, // the whole tree: first one
+      {No_Project, false, false, "y.adb", 0, Y2}, // root's is removed: go on
+      {Lib2, false, false, "x.adb", 0, X1},       // the whole tree, not the project
+      {Root, true, false, "x.adb", 0, X2},        // last match of the walk
+      {Root, true, false, "y.adb", 0, Y_Root},    // found, though removed: no walk
+      {Lib1, true, false, "x.adb", 0, X1},        // found in the project itself
+      {Root, false, true, "y.adb", 0, Y_Root},    // removed, but found: stop
       {Ext, false, true, "y.adb", 0, Y_Ext},
-      {Ext, true, true, "x.adb", 0, No_Source},         // extended only wins
+      {Ext, true, true, "x.adb", 0, No_Source}, // extended only wins
       {Lib1, false, false, "m.ada", 2, M2},
       {Lib1, false, false, "m.ada", 0, M1},
       {Lib1, false, false, "m.ada", 3, No_Source},
@@ -209,18 +211,17 @@ TEST_F(Lookups, FindAllSources) {
   };
   const Row Rows[] = {
       {No_Project, false, false, "x.adb", 0, {X1, X2}},
-      {No_Project, false, false, "y.adb", 0, {Y2, Y_Ext}},   // root's is removed
-      {Root, true, false, "x.adb", 0, {X1, X2}},            // visit order
-      {Lib2, true, false, "x.adb", 0, {X2}},                // the project itself gave one
+      {No_Project, false, false, "y.adb", 0, {Y2, Y_Ext}}, // root's is removed
+      {Root, true, false, "x.adb", 0, {X1, X2}},           // visit order
+      {Lib2, true, false, "x.adb", 0, {X2}},               // the project itself gave one
       {Ext, false, true, "y.adb", 0, {Y_Ext}},
       {Root, false, true, "y.adb", 0, {}},
       {No_Project, false, false, "m.ada", 2, {M2}},
-      {No_Project, false, false, "m.ada", 1, {}},            // index 1 has no unit
+      {No_Project, false, false, "m.ada", 1, {}}, // index 1 has no unit
       {No_Project, false, false, "m.ada", 0, {M1, M2}},
   };
   for (const Row &R : Rows)
-    EXPECT_EQ(Find_All_Sources(M.Tree, R.P, R.Imported, R.Extended, N(R.File), R.Index),
-              R.Expected)
+    EXPECT_EQ(Find_All_Sources(M.Tree, R.P, R.Imported, R.Extended, N(R.File), R.Index), R.Expected)
         << (R.P ? Text(R.P->Name) : "none") << " " << R.Imported << R.Extended << " " << R.File;
 }
 
@@ -263,7 +264,7 @@ TEST_F(Lookups, SmallQueries) {
 
 TEST_F(Lookups, Compilable) {
   Language_Ptr L = Lib1->Languages;
-  EXPECT_FALSE(Is_Compilable(X1)); // no compiler driver
+  EXPECT_FALSE(Is_Compilable(X1));                    // no compiler driver
   EXPECT_EQ(X1->Compilable, Yes_No_Unknown::Unknown); // empty time stamp: not kept
   L->Config.Compiler_Driver = N("ruz");
   EXPECT_TRUE(Is_Compilable(X1));
@@ -314,7 +315,7 @@ TEST_F(Prj_Walk_Test, ObjectDirectory) {
       {false, false, true, false, No_Path, false, true, No_Path},
       {false, false, true, true, No_Path, false, true, N("/Obj/")},
       {false, true, true, true, No_Path, false, false, No_Path}, // virtual
-      {true, false, false, false, Ali, false, false, No_Path},  // no obj dir, no incl
+      {true, false, false, false, Ali, false, false, No_Path},   // no obj dir, no incl
       {true, false, false, false, Ali, true, false, Ali},
       {true, false, true, false, Ali, true, false, Ali},
       {true, false, true, false, None_Dir, true, false, N("/Obj/")},
@@ -409,9 +410,8 @@ TEST_F(Walks, ProjectWithoutSourcesIsReplacedByOneOfTheSameNameWithSources) {
   Model::Import(Root, Empty);
   std::vector<Project_Id> Got;
   Walk_Imported_Projects(
-      Root, M.Tree, Got, [](Project_Id P, Project_Tree_Ref, std::vector<Project_Id> &G) {
-        G.push_back(P);
-      });
+      Root, M.Tree, Got,
+      [](Project_Id P, Project_Tree_Ref, std::vector<Project_Id> &G) { G.push_back(P); });
   EXPECT_EQ(Got, (std::vector<Project_Id>{Root, Withs}));
 }
 
@@ -509,8 +509,7 @@ TEST_F(Walks, ALongChainDoesNotExhaustTheStack) {
     Prev = P;
   }
   int Visits = 0;
-  Walk_Imported_Projects(First, M.Tree, Visits,
-                         [](Project_Id, Project_Tree_Ref, int &V) { ++V; });
+  Walk_Imported_Projects(First, M.Tree, Visits, [](Project_Id, Project_Tree_Ref, int &V) { ++V; });
   EXPECT_EQ(Visits, Count);
 }
 
@@ -522,11 +521,10 @@ TEST_F(Walks, AggregatedWalk) {
   Project_Id X = M.Aggregated(G, "x");
   (void)X;
   std::vector<Visit> V;
-  Walk_Aggregated_Projects(G, M.Tree,
-                           [&](Project_Id P, Project_Tree_Ref T, const Project_Context &K) {
-                             V.push_back({Text(P->Name), T, K.In_Aggregate_Lib,
-                                          K.From_Encapsulated_Lib});
-                           });
+  Walk_Aggregated_Projects(
+      G, M.Tree, [&](Project_Id P, Project_Tree_Ref T, const Project_Context &K) {
+        V.push_back({Text(P->Name), T, K.In_Aggregate_Lib, K.From_Encapsulated_Lib});
+      });
   ASSERT_EQ(Names(V), (Strings{"g", "x", "y"}));
   EXPECT_FALSE(V[0].In_Aggregate_Lib);
   EXPECT_TRUE(V[1].In_Aggregate_Lib);
