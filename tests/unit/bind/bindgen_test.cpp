@@ -15,6 +15,7 @@
 #include "bind/bindgen.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
+#include "os/process.hpp"
 #include "paths/ali.hpp"
 #include "paths/osint.hpp"
 
@@ -36,6 +37,8 @@ public:
     Bindgen::Initialize();
     Ali::Initialize_ALI();
     Ali::Cumulative_Restrictions = Rident::No_Restrictions;
+    Ali::Initialize_Scalars_Used = false;
+    Opt::Sec_Stack_Used = false;
     Opt::Bind_Main_Program = true;
     Opt::No_Stdlib = false;
   }
@@ -56,8 +59,18 @@ public:
     }
   }
 
+  // Writes the bound program and, when the stand-in compiler is staged,
+  // compiles its body: the stand-in takes only the lines the binder may
+  // write.
   std::vector<std::string> Generate() {
     Bindgen::Gen_Output_File("b~t.adb", Order);
+    const std::string Ruz = std::string(ZORV_STAGE_DIR) + "/bin/ruz";
+    if (fs::exists(Ruz)) {
+      const std::vector<std::string> Argv{Ruz, "-c", "-zorvA", "-zorvWb", "-zorviw", "-zorvws",
+                                          (fs::current_path() / "b~t.adb").string()};
+      const Os::Run_Result R = Os::Run_Process(Ruz, Argv, Os::Process_Options{});
+      EXPECT_TRUE(R.Start && R.Wait.Status.Success()) << "the stand-in refuses the bound body";
+    }
     std::ifstream F("b~t.adb");
     std::vector<std::string> Lines;
     for (std::string L; std::getline(F, L);)
@@ -223,6 +236,41 @@ TEST_F(Bindgen_Test, NoFinalizationLeavesOutEveryFinalRoutine) {
     EXPECT_EQ(L.find("      Initialize ("), std::string::npos) << L;
     EXPECT_NE(L, "      Finalize;");
   }
+}
+
+TEST_F(Bindgen_Test, SecondaryStackScalarsAndCasingOfTheCalls) {
+  Opt::Default_Sec_Stack_Size = 4096;
+  Opt::Initialize_Scalars_Mode1 = 'H';
+  Opt::Initialize_Scalars_Mode2 = 'I';
+  Scan("main.ali", "V \"ZORV Lib v7\"\nM P W=b\nP SS\nRN\nU main%b main.adb 00000000 NE SU\n"
+                   "W p%s p.ads p.ali\n");
+  Scan("p.ali", "V \"ZORV Lib v7\"\nP\nRN\nU p.q%s p-q.ads 00000000 EE PK IS IL\n");
+  Table_Order();
+  const std::vector<std::string> Lines = Generate();
+  Opt::Default_Sec_Stack_Size = -1;
+  Opt::Initialize_Scalars_Mode1 = 'I';
+  Opt::Initialize_Scalars_Mode2 = 'N';
+  std::ifstream Spec("b~t.ads");
+  std::stringstream Spec_Text;
+  Spec_Text << Spec.rdbuf();
+  EXPECT_NE(Spec_Text.str().find("with System.Scalar_Values;\nwith System.Secondary_Stack;\npackage"),
+            std::string::npos);
+  const std::vector<std::string> Expected = {
+      "      Runtime_Initialize (1);",
+      "",
+      "      System.Scalar_Values.Initialize ('H', 'I');",
+      "",
+      "      System.Secondary_Stack.Default_Secondary_Stack_Size := 4096;",
+      "",
+      "      Finalize_Library_Objects := null;",
+      "",
+      "      p.q'elab_spec;",
+      "      E2 := E2 + 1;",
+      "   end adainit;"};
+  auto Start = std::find(Lines.begin(), Lines.end(), Expected.front());
+  ASSERT_NE(Start, Lines.end());
+  EXPECT_EQ(std::vector<std::string>(Start, Start + std::min<std::ptrdiff_t>(Lines.end() - Start, Expected.size())),
+            Expected);
 }
 
 using Bindgen_Death_Test = Bindgen_Test;
