@@ -12,7 +12,6 @@
 #include <unordered_set>
 
 #include "bind/binde_graph.hpp"
-#include "core/casing.hpp"
 #include "core/debug.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
@@ -60,11 +59,22 @@ std::pair<Ali::With_Id, Ali::With_Id> With_Range(Unit_Id U) {
   return {std::max<Ali::With_Id>(R.First_With, Ali::First_With_Entry), R.Last_With};
 }
 
-// A unit name for a fatal message: mixed case, without its "%s"/"%b".
+// A unit name for a fatal message: the first letter and every letter after
+// an underscore in upper case, the others in lower case (Latin-1 letters
+// too), without its "%s"/"%b".
 std::string Fatal_Unit_Name(Unit_Name_Type N) {
-  Namet::Get_Name_String_In_Buffer(N);
-  Casing::Set_Casing(Casing::Casing_Type::Mixed_Case);
-  std::string S(Namet::Name_Buffer, static_cast<size_t>(Namet::Name_Len));
+  std::string S(Namet::Name_Spelling(N));
+  bool Up = true;
+  for (char &Ch : S) {
+    const unsigned char C = static_cast<unsigned char>(Ch);
+    const bool Lower = (C >= 'a' && C <= 'z') || (C >= 0xE0 && C <= 0xFE && C != 0xF7);
+    const bool Upper = (C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7);
+    if (Up && Lower)
+      Ch = static_cast<char>(C - 0x20);
+    else if (!Up && Upper)
+      Ch = static_cast<char>(C + 0x20);
+    Up = C == '_';
+  }
   if (S.size() > 2 && S[S.size() - 2] == '%')
     S.resize(S.size() - 2);
   return S;
@@ -420,7 +430,8 @@ void Elab_Error_Msg(Successor_Id S) {
   Binderr::Error_Msg_Unit_2 = Units[L.Elab_Body ? L.After - 1 : L.After].Uname;
   Binderr::Error_Msg_Output("  $ must be elaborated before $", true);
 
-  Binderr::Error_Msg_Unit_1 = Units[L.Reason_Unit].Uname;
+  Binderr::Error_Msg_Unit_1 =
+      L.Reason_Unit == Ali::No_Unit_Id ? Types::No_Unit_Name : Units[L.Reason_Unit].Uname;
   switch (L.Reason) {
   case Succ_Reason::Withed:
     Binderr::Error_Msg_Output("     reason: with clause", true);

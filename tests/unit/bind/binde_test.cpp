@@ -385,6 +385,18 @@ TEST_F(Binde_Test, ElaborateAllInsideOneComponentRunsTheOldAlgorithm) {
   EXPECT_NE(Out.find("reason: pragma Elaborate_All in unit \"a (body)\""), std::string::npos);
 }
 
+TEST_F(Binde_Test, UnitMissingFromAnElaborateAllClosureIsFatal) {
+  Read({Pkg("u", W("pkg.child", "EA")), Spec("pkg.child", "", W("gone_unit"))});
+  Debug::Debug_Flag_P = true;
+  EXPECT_EXIT(
+      {
+        Output::Cancel_Special_Output();
+        Run();
+      },
+      ::testing::ExitedWithCode(4),
+              "could not find unit Gone_Unit needed by Pkg.child \\(Spec\\)");
+}
+
 // ---------------------------------------------------------------------------
 // The index of ready units against the plain scan of the No_Pred list.
 
