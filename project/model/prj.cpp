@@ -233,6 +233,11 @@ void Initialize(Project_Tree_Ref Tree) {
 
 namespace {
 
+void Forget_Temp_File_Positions(Private_Project_Tree_Data &Priv) {
+  Priv.Temp_File_Positions.clear();
+  Priv.Indexed_Last = 0;
+}
+
 void Init_Value_Tables(Shared_Project_Tree_Data &S) {
   S.Name_Lists.Init();
   S.Number_Lists.Init();
@@ -284,6 +289,7 @@ void Reset(Project_Tree_Ref Tree) {
     S.String_Elements.Append(Dot);
     S.Dot_String_List = S.String_Elements.Last();
     S.Private_Part.Temp_Files.Init();
+    Forget_Temp_File_Positions(S.Private_Part);
     S.Private_Part.Current_Source_Path_File = No_Path;
     S.Private_Part.Current_Object_Path_File = No_Path;
   }
@@ -394,8 +400,15 @@ void Add_Aggregated_Project(Project_Id Project, Path_Name_Type Path) {
 // Temporary files and path files
 
 void Record_Temp_File(Shared_Project_Tree_Data *Shared, Path_Name_Type Path) {
-  if (Shared != nullptr)
-    Shared->Private_Part.Temp_Files.Append(Path);
+  if (Shared == nullptr)
+    return;
+  Private_Project_Tree_Data &Priv = Shared->Private_Part;
+  const bool Indexed = Priv.Indexed_Last == Priv.Temp_Files.Last();
+  Priv.Temp_Files.Append(Path);
+  if (Indexed) {
+    Priv.Temp_File_Positions[Path].push_back(Priv.Temp_Files.Last());
+    Priv.Indexed_Last = Priv.Temp_Files.Last();
+  }
 }
 
 namespace {
@@ -414,12 +427,23 @@ void Delete_Temporary_File(Shared_Project_Tree_Data *Shared, Path_Name_Type Path
     return;
   if (Path != No_Path)
     Remove_Temp_File(Path);
-  if (Shared != nullptr) {
-    Temp_Files_Table &T = Shared->Private_Part.Temp_Files;
-    for (Int J = 1; J <= T.Last(); ++J)
-      if (T[J] == Path)
-        T[J] = No_Path;
+  if (Shared == nullptr)
+    return;
+  Private_Project_Tree_Data &Priv = Shared->Private_Part;
+  Temp_Files_Table &T = Priv.Temp_Files;
+  if (Priv.Indexed_Last == T.Last()) {
+    auto It = Priv.Temp_File_Positions.find(Path);
+    if (It != Priv.Temp_File_Positions.end()) {
+      for (Int J : It->second)
+        if (J <= T.Last() && T[J] == Path)
+          T[J] = No_Path;
+      Priv.Temp_File_Positions.erase(It);
+    }
+    return;
   }
+  for (Int J = 1; J <= T.Last(); ++J)
+    if (T[J] == Path)
+      T[J] = No_Path;
 }
 
 void Delete_Temp_Config_Files(Project_Tree_Ref Project_Tree) {
@@ -445,6 +469,7 @@ void Delete_All_Temp_Files(Shared_Project_Tree_Data *Shared) {
       if (Priv.Temp_Files[J] != No_Path)
         Remove_Temp_File(Priv.Temp_Files[J]);
     Priv.Temp_Files.Set_Last(0);
+    Forget_Temp_File_Positions(Priv);
   }
   if (Priv.Current_Source_Path_File != No_Path)
     Os::Setenv(Osint::Project_Include_Path_File, "");

@@ -627,6 +627,10 @@ struct Private_Project_Tree_Data {
   Temp_Files_Table Temp_Files{1, 10, 10, "Temp_Files"};
   Path_Name_Type Current_Source_Path_File = No_Path;
   Path_Name_Type Current_Object_Path_File = No_Path;
+  // Where each path stands in Temp_Files, for the entries 1 .. Indexed_Last
+  // that Record_Temp_File appended; a table that grew otherwise is searched.
+  std::unordered_map<Path_Name_Type, std::vector<Int>> Temp_File_Positions;
+  Int Indexed_Last = 0;
 };
 
 // The value tables of one root tree, shared with its aggregated trees.

@@ -398,6 +398,21 @@ TEST_F(Temp_Files, ASingleDeletionIsNotRepeatedNorListedAgain) {
   EXPECT_FALSE(Exists(B));
 }
 
+TEST_F(Temp_Files, EntriesAppendedDirectlyAreFoundToo) {
+  Model M;
+  const Path_Name_Type A = Make("a.tmp"), B = Make("b.tmp");
+  Record_Temp_File(M.Tree->Shared, A);
+  M.Tree->Shared->Private_Part.Temp_Files.Append(B); // not through Record_Temp_File
+  Record_Temp_File(M.Tree->Shared, A);
+  Delete_Temporary_File(M.Tree->Shared, B);
+  Delete_Temporary_File(M.Tree->Shared, A);
+  const Temp_Files_Table &T = M.Tree->Shared->Private_Part.Temp_Files;
+  ASSERT_EQ(T.Last(), 3);
+  EXPECT_EQ(T[1], No_Path);
+  EXPECT_EQ(T[2], No_Path);
+  EXPECT_EQ(T[3], No_Path);
+}
+
 TEST_F(Temp_Files, AnAggregatedTreeRecordsInTheRootList) {
   Model M;
   Project_Id G = M.Project("g", Project_Qualifier::Aggregate);
