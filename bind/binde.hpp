@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/debug.hpp"
 #include "core/table.hpp"
 #include "core/types.hpp"
 #include "paths/ali.hpp"
@@ -91,6 +92,11 @@ inline bool Doing_New = false;
 inline Unit_Id No_Pred = Ali::No_Unit_Id;
 inline Int Num_Left = 0;
 inline Int Num_Chosen = 0;
+
+// Debug flag "p": run the old algorithm and use its order; debug flag "o":
+// leave out the Elaborate_Body_Desirable preference rules.
+inline bool &Debug_Flag_Old = Debug::Debug_Flag_P;
+inline bool &Debug_Flag_Older = Debug::Debug_Flag_O;
 
 // Each choice scans the whole No_Pred list, as the traces of debug flags "b"
 // and "n" need, instead of asking the index of ready units; both give the
