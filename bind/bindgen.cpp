@@ -756,6 +756,22 @@ Ali::Main_Program_Type Main_Kind() { return First_ALI().Main_Program; }
 
 Unit_Id Main_Unit() { return First_ALI().First_Unit; }
 
+// The static-analysis wrapper that calls the main subprogram.
+void Gen_Sarv_Wrapper(bool Func) {
+  const std::string W(Sarv_Wrapper_Name);
+  if (Func) {
+    Write_Statement_Buffer("   function " + W + " return Integer is");
+    WBI("   begin");
+    WBI("      return Ada_Main_Program;");
+  } else {
+    Write_Statement_Buffer("   procedure " + W + " is ");
+    WBI("   begin");
+    WBI("      Ada_Main_Program;");
+  }
+  Write_Statement_Buffer("   end " + W + ";");
+  WBI("");
+}
+
 void Gen_Main() {
   const std::string M = Get_Main_Name();
   const bool Func = Main_Kind() == Ali::Main_Program_Type::Func;
@@ -772,19 +788,8 @@ void Gen_Main() {
     Set_Main_Program_Name();
     Write_Statement_Buffer("\");");
     WBI("");
-    if (Opt::Sarv_Mode) {
-      if (Func) {
-        WBI("   function call_main_subprogram return Integer is");
-        WBI("   begin");
-        WBI("      return Ada_Main_Program;");
-      } else {
-        WBI("   procedure call_main_subprogram is ");
-        WBI("   begin");
-        WBI("      Ada_Main_Program;");
-      }
-      WBI("   end call_main_subprogram;");
-      WBI("");
-    }
+    if (Opt::Sarv_Mode)
+      Gen_Sarv_Wrapper(Func);
   }
 
   if (Args) {
@@ -866,7 +871,8 @@ void Gen_Main() {
   Write_Statement_Buffer("      " + *Opt::Ada_Init_Name + ";");
   if (!Opt::No_Main_Subprogram) {
     if (Opt::Sarv_Mode)
-      WBI(Func ? "      Result := call_main_subprogram;" : "      call_main_subprogram;");
+      Write_Statement_Buffer((Func ? "      Result := " : "      ") + std::string(Sarv_Wrapper_Name) +
+                             ";");
     else
       WBI(Func ? "      Result := Ada_Main_Program;" : "      Ada_Main_Program;");
   }
