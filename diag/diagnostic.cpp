@@ -12,6 +12,7 @@
 #include "diag/backtrace_hook.hpp"
 #include "diag/diagnostic_color.hpp"
 #include "diag/diagnostic_show_locus.hpp"
+#include "diag/edit_context.hpp"
 #include "diag/input.hpp"
 #include "diag/mem_stats.hpp"
 #include "diag/memory_block.hpp"
@@ -280,6 +281,7 @@ void diagnostic_finish(diagnostic_context *context) {
   context->n_push = 0;
   delete context->printer;
   context->printer = nullptr;
+  delete context->edit_context_ptr;
   context->edit_context_ptr = nullptr;
 }
 
@@ -593,6 +595,8 @@ bool diagnostic_report_diagnostic(diagnostic_context *context, diagnostic_info *
     pp_flush(context->printer);
   }
   diagnostic_action_after_output(context, diagnostic->kind);
+  if (context->edit_context_ptr != nullptr)
+    context->edit_context_ptr->add_fixits(diagnostic->richloc);
   diagnostic->message.format_spec = saved_format_spec;
   std::free(option_format);
   diagnostic->x_data = nullptr;
