@@ -276,7 +276,8 @@ Name_Id New_Entry(const char *S, Nat Len, bool No_Encodings) {
   Name_Chars.Set_Last(First + Len);
   if (Inside)
     S = Name_Chars.Data() + (From - Base);
-  std::memcpy(Name_Chars.Data() + First, S, static_cast<size_t>(Len));
+  if (Len > 0) // an empty spelling may come with a null pointer
+    std::memcpy(Name_Chars.Data() + First, S, static_cast<size_t>(Len));
   Name_Chars.Data()[First + Len] = '\0';
   return Name_Entries.Last();
 }
