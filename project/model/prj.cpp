@@ -823,30 +823,44 @@ void Gather_One(const std::vector<Source_Id> &Candidates, Project_Id Project, In
 
 } // namespace
 
+namespace {
+
+// The three ways of the lookups: along the extended projects (stopping at
+// the first that gave a result), through the import closure (when the
+// project itself gave none; every visited project adds to the result), or
+// over the whole tree.  Search (Project, Result) searches one project, or
+// the whole tree for no project; Found (Result) tells whether it holds one.
+template <typename Result_Type, typename Search_Type, typename Found_Type>
+void Look_Up(Project_Tree_Ref In_Tree, Project_Id Project, bool In_Imported_Only,
+             bool In_Extended_Only, Result_Type &Result, Search_Type &&Search, Found_Type &&Found) {
+  if (In_Extended_Only) {
+    for (Project_Id P = Project; P != No_Project; P = P->Extends) {
+      Search(P, Result);
+      if (Found(Result))
+        break;
+    }
+  } else if (In_Imported_Only) {
+    Search(Project, Result);
+    if (!Found(Result) && Project != No_Project)
+      Walk_Imported_Projects(
+          Project, In_Tree, Result,
+          [&](Project_Id P, Project_Tree_Ref, Result_Type &R) { Search(P, R); }, false, false);
+  } else {
+    Search(No_Project, Result);
+  }
+}
+
+} // namespace
+
 Source_Id Find_Source(Project_Tree_Ref In_Tree, Project_Id Project, bool In_Imported_Only,
                       bool In_Extended_Only, File_Name_Type Base_Name, Int Index) {
   Source_Id Result = No_Source;
   const std::vector<Source_Id> Candidates = Sources_Named(In_Tree, Base_Name);
-  if (Candidates.empty())
-    return Result;
-  if (In_Extended_Only) {
-    for (Project_Id P = Project; P != No_Project; P = P->Extends) {
-      Search_One(Candidates, P, Index, Result);
-      if (Result != No_Source)
-        break;
-    }
-  } else if (In_Imported_Only) {
-    Search_One(Candidates, Project, Index, Result);
-    if (Result == No_Source && Project != No_Project)
-      Walk_Imported_Projects(
-          Project, In_Tree, Result,
-          [&](Project_Id P, Project_Tree_Ref, Source_Id &R) {
-            Search_One(Candidates, P, Index, R);
-          },
-          false, false);
-  } else {
-    Search_One(Candidates, No_Project, Index, Result);
-  }
+  if (!Candidates.empty())
+    Look_Up(
+        In_Tree, Project, In_Imported_Only, In_Extended_Only, Result,
+        [&](Project_Id P, Source_Id &R) { Search_One(Candidates, P, Index, R); },
+        [](Source_Id R) { return R != No_Source; });
   return Result;
 }
 
@@ -854,26 +868,11 @@ Source_Ids Find_All_Sources(Project_Tree_Ref In_Tree, Project_Id Project, bool I
                             bool In_Extended_Only, File_Name_Type Base_Name, Int Index) {
   Source_Ids Result;
   const std::vector<Source_Id> Candidates = Sources_Named(In_Tree, Base_Name);
-  if (Candidates.empty())
-    return Result;
-  if (In_Extended_Only) {
-    for (Project_Id P = Project; P != No_Project; P = P->Extends) {
-      Gather_One(Candidates, P, Index, Result);
-      if (!Result.empty())
-        break;
-    }
-  } else if (In_Imported_Only) {
-    Gather_One(Candidates, Project, Index, Result);
-    if (Result.empty() && Project != No_Project)
-      Walk_Imported_Projects(
-          Project, In_Tree, Result,
-          [&](Project_Id P, Project_Tree_Ref, Source_Ids &R) {
-            Gather_One(Candidates, P, Index, R);
-          },
-          false, false);
-  } else {
-    Gather_One(Candidates, No_Project, Index, Result);
-  }
+  if (!Candidates.empty())
+    Look_Up(
+        In_Tree, Project, In_Imported_Only, In_Extended_Only, Result,
+        [&](Project_Id P, Source_Ids &R) { Gather_One(Candidates, P, Index, R); },
+        [](const Source_Ids &R) { return !R.empty(); });
   return Result;
 }
 
