@@ -180,6 +180,19 @@ bool htab_expand(htab_t htab) {
   return true;
 }
 
+// The fields of a new table besides its allocation functions.
+void init_table(htab_t t, unsigned index, htab_hash hash_f, htab_eq eq_f, htab_del del_f) {
+  t->size = prime_tab[index].prime;
+  t->size_prime_index = index;
+  t->hash_f = hash_f;
+  t->eq_f = eq_f;
+  t->del_f = del_f;
+  t->n_elements = 0;
+  t->n_deleted = 0;
+  t->searches = 0;
+  t->collisions = 0;
+}
+
 } // namespace
 
 htab_hash htab_hash_pointer = hash_pointer;
@@ -198,17 +211,9 @@ htab_t htab_create_typed_alloc(std::size_t size, htab_hash hash_f, htab_eq eq_f,
       free_f(result);
     return nullptr;
   }
-  result->size = size;
-  result->size_prime_index = index;
-  result->hash_f = hash_f;
-  result->eq_f = eq_f;
-  result->del_f = del_f;
+  init_table(result, index, hash_f, eq_f, del_f);
   result->alloc_f = alloc_f;
   result->free_f = free_f;
-  result->n_elements = 0;
-  result->n_deleted = 0;
-  result->searches = 0;
-  result->collisions = 0;
   result->alloc_arg = nullptr;
   result->alloc_with_arg_f = nullptr;
   result->free_with_arg_f = nullptr;
@@ -233,17 +238,9 @@ htab_t htab_create_alloc_ex(std::size_t size, htab_hash hash_f, htab_eq eq_f, ht
       free_f(alloc_arg, result);
     return nullptr;
   }
-  result->size = size;
-  result->size_prime_index = index;
-  result->hash_f = hash_f;
-  result->eq_f = eq_f;
-  result->del_f = del_f;
+  init_table(result, index, hash_f, eq_f, del_f);
   result->alloc_f = nullptr;
   result->free_f = nullptr;
-  result->n_elements = 0;
-  result->n_deleted = 0;
-  result->searches = 0;
-  result->collisions = 0;
   result->alloc_arg = alloc_arg;
   result->alloc_with_arg_f = alloc_f;
   result->free_with_arg_f = free_f;
