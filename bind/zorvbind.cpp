@@ -283,6 +283,31 @@ std::vector<std::string> Command_Line_Arguments() {
   return Args;
 }
 
+// "--version" and "--help", looked for among the arguments as given.
+void Check_Version_And_Help(std::string_view Tool_Name, std::string_view Initial_Year,
+                            std::string_view Version_String) {
+  Switch::Check_Version_And_Help_G(Bindusg::Display, Tool_Name, Initial_Year, Version_String);
+}
+
+// Every argument, response files expanded, through Scan_Bind_Arg; the
+// expanded arguments are returned for the echo of "-v".
+std::vector<std::string> Scan_Bind_Args() {
+  std::vector<std::string> Args = Expanded_Arguments(Command_Line_Arguments());
+  for (const std::string &A : Args)
+    Scan_Bind_Arg(A);
+  return Args;
+}
+
+void Write_Arg(std::string_view S) {
+  Output::Write_Char(' ');
+  Output::Write_Str(S);
+}
+
+void Put_Bind_Args(const std::vector<std::string> &Args) {
+  for (const std::string &A : Args)
+    Write_Arg(A);
+}
+
 // Reads one library information file that the run cannot do without.
 Ali::ALI_Id Read_And_Scan(Types::File_Name_Type F, bool Directly_Scanned) {
   Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(F, true);
@@ -416,22 +441,16 @@ int Zorvbind() {
   Ali::Util::Install_Checksum_Scanner();
 
   // 3: "--version" and "--help", on the arguments as given.
-  Switch::Check_Version_And_Help_G(Bindusg::Display, "ZORVBIND", "1995",
-                                   Zorvvsn::Zorv_Version_String());
+  Check_Version_And_Help("ZORVBIND", "1995", Zorvvsn::Zorv_Version_String());
 
   // 4: the switches and files, response files expanded.
-  const std::vector<std::string> Args = Expanded_Arguments(Command_Line_Arguments());
-  for (const std::string &A : Args)
-    Scan_Bind_Arg(A);
+  const std::vector<std::string> Args = Scan_Bind_Args();
 
   // 5: the command echo.
   if (Opt::Verbose_Mode) {
     Output::Set_Standard_Output();
     Output::Write_Str(Os::Command_Name());
-    for (const std::string &A : Args) {
-      Output::Write_Char(' ');
-      Output::Write_Str(A);
-    }
+    Put_Bind_Args(Args);
     Output::Write_Eol();
   }
 
