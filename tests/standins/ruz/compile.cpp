@@ -26,6 +26,7 @@
 #include "paths/fname_uf.hpp"
 #include "paths/osint.hpp"
 #include "paths/sfn_scan.hpp"
+#include "paths/switch_m.hpp"
 #include "scan/ali_util_scanner.hpp"
 #include "scan/scans.hpp"
 #include "scan/sinput_c.hpp"
@@ -194,122 +195,10 @@ std::string Stamp_Of(const std::string &Path) {
   return std::string(Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Path.c_str())).Image());
 }
 
-// The front-end switch normalisation that the build engine repeats when it
-// compares switches: grouped letters are split, other switches that do not
-// change the object are dropped.
+// The switches as the library information file records them: the
+// normalisation that the build engine's switch check uses too.
 void Normalize(const std::string &S, std::vector<std::string> &Out) {
-  if (S.size() < 2 || S[0] != '-') return;
-  if (S.size() >= 5 && S.compare(1, 4, "zorv") == 0) {
-    std::vector<std::string> R;
-    std::size_t J = 5;
-    auto Digits = [&](std::string Head) {
-      if (J < S.size() && S[J] == '=') ++J;
-      while (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) Head += S[J++];
-      R.push_back(Head);
-    };
-    while (J < S.size()) {
-      const char L = S[J++];
-      const std::string Head = std::string("-zorv") + L;
-      if (std::string("ABCEFHILNPQSUXZabcfghpqrstuvx").find(L) != std::string::npos) {
-        R.push_back(Head);
-      } else if (std::string("DGTjkm").find(L) != std::string::npos) {
-        Digits(Head);
-      } else if (L == 'd') {
-        while (J < S.size()) {
-          const char D = S[J++];
-          if (D == '/' || D == '-' || D == '\0') {
-            J = S.size(); // ends the whole text
-            break;
-          }
-          if (!std::isalnum(static_cast<unsigned char>(D)) || D == '0') return;
-          R.push_back("-zorvd" + std::string(1, D));
-        }
-      } else if (L == 'e') {
-        if (J >= S.size()) return;
-        const char E = S[J++];
-        if (std::string("ALlEFGSVYu").find(E) != std::string::npos) R.push_back("-zorve" + std::string(1, E));
-        else if (E == 'D') { R.push_back("-zorveD" + S.substr(J)); J = S.size(); }
-        else if (E == 'I' || E == 'i') {
-          std::string T = "-zorve" + std::string(1, E);
-          if (J < S.size() && S[J] == '=') T += S[J++];
-          while (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) T += S[J++];
-          R.push_back(T);
-        } else if (E == 'p') {
-          std::string Rest = S.substr(J);
-          if (!Rest.empty() && Rest[0] == '=') Rest = Rest.substr(1);
-          if (Rest.empty() || S.size() - J == 1) return;
-          R.push_back("-zorvep=" + Rest);
-          J = S.size();
-        } else return;
-      } else if (L == 'i') {
-        if (J >= S.size() || std::string("123458pfnw").find(S[J]) == std::string::npos) return;
-        R.push_back("-zorvi" + std::string(1, S[J++]));
-      } else if (L == 'l') {
-        if (J < S.size() && S[J] == '=') { R.push_back("-zorvl" + S.substr(J)); J = S.size(); }
-        else R.push_back("-zorvl");
-      } else if (L == 'n') {
-        std::string T = "-zorvn";
-        if (J < S.size() && (S[J] == '1' || S[J] == '2')) T += S[J++];
-        R.push_back(T);
-      } else if (L == 'o') {
-        std::string T = "-zorvo";
-        for (int K = 0; K < 2 && J < S.size() && S[J] >= '0' && S[J] <= '3'; ++K) T += S[J++];
-        R.push_back(T);
-      } else if (L == 'R') {
-        std::string T = "-zorvR";
-        if (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) {
-          if (S[J] > '3') return;
-          T += S[J++];
-          if (J < S.size() && S[J] == 's') T += S[J++];
-        }
-        R.push_back(T);
-      } else if (L == 'W') {
-        if (J >= S.size()) continue;
-        if (std::string("huse8b").find(S[J]) == std::string::npos) return;
-        R.push_back("-zorvW" + std::string(1, S[J++]));
-      } else if (L == 'V' || L == 'w' || L == 'y') {
-        if (J >= S.size()) {
-          if (L == 'y') R.push_back("-zorvy");
-          else return;
-        }
-        while (J < S.size()) {
-          if (S[J] == '.' && J + 1 < S.size()) {
-            R.push_back(Head + "." + S[J + 1]);
-            J += 2;
-          } else if (L == 'y' && S[J] == 'M') {
-            std::string T = "-zorvyM";
-            ++J;
-            while (J < S.size() && std::isdigit(static_cast<unsigned char>(S[J]))) T += S[J++];
-            if (T.size() == 7) return;
-            R.push_back(T);
-          } else {
-            R.push_back(Head + S[J++]);
-          }
-        }
-      } else if ((L == '0' || L == '9') && J + 1 == S.size() && S[J] == '5') {
-        R.push_back(Head + "5"); ++J;
-      } else if (L == '1' && J + 1 == S.size() && S[J] == '2') {
-        R.push_back("-zorv12"); ++J;
-      } else if (L == '8' && J + 1 == S.size() && S[J] == '3') {
-        R.push_back("-zorv83"); ++J;
-      } else if (L == '2' && J + 3 == S.size() && (S.substr(J) == "005" || S.substr(J) == "012")) {
-        R.push_back("-zorv2" + S.substr(J)); J = S.size();
-      } else {
-        return;
-      }
-    }
-    Out.insert(Out.end(), R.begin(), R.end());
-    return;
-  }
-  if (S == "-pg" || S == "-p") Out.push_back("-p");
-  else if (S == "-Wall") { Out.push_back("-zorvwa"); Out.push_back("-Wall"); }
-  else if (S == "-k8") Out.push_back("-zorvk8");
-  else if (S == "-w") { Out.push_back("-zorvws"); Out.push_back("-w"); }
-  else if (S.size() > 6 && S.rfind("--RTS=", 0) == 0) {
-    Out.push_back(S);
-    if (S == "--RTS=mtp") Out.push_back("-mrtp");
-  } else if (S == "-fstack-check") Out.push_back("-fstack-check=specific");
-  else if (std::string("OWdfgmw").find(S[1]) != std::string::npos) Out.push_back(S);
+  for (const Types::String_Ptr &N : Switch::M::Normalize_Compiler_Switches(S)) Out.push_back(*N);
 }
 
 // A linker option as the library information file writes it.
