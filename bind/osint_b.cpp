@@ -1,6 +1,8 @@
 #include "bind/osint_b.hpp"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -18,7 +20,25 @@ namespace {
 std::string Temporary_Name;
 std::string Final_Name;
 
+// The same name as a C string that a signal handler may use.
+char Temporary_For_Signal[4096];
+
 void Remove_Temporary_At_Exit() { Delete_Binder_Output_Temporaries(); }
+
+extern "C" void Remove_Temporary_On_Signal(int Sig) {
+  if (Temporary_For_Signal[0] != '\0')
+    ::unlink(Temporary_For_Signal);
+  std::signal(Sig, SIG_DFL);
+  std::raise(Sig);
+}
+
+void Set_Temporary(const std::string &Name) {
+  Temporary_Name = Name;
+  if (Name.size() < sizeof Temporary_For_Signal)
+    std::memcpy(Temporary_For_Signal, Name.c_str(), Name.size() + 1);
+  else
+    Temporary_For_Signal[0] = '\0';
+}
 
 struct Elaboration {
   Elaboration() {
@@ -79,9 +99,13 @@ void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name
   Delete_Binder_Output_Temporaries();
   Id = Binder_Output_File_Name(Output_File_Name, Typ);
   Final_Name = Namet::Name_Spelling(Id);
-  const File_Descriptor FD = Create_Temporary_Beside(Final_Name, Temporary_Name);
+  std::signal(SIGINT, Remove_Temporary_On_Signal);
+  std::signal(SIGTERM, Remove_Temporary_On_Signal);
+  std::string Temporary;
+  const File_Descriptor FD = Create_Temporary_Beside(Final_Name, Temporary);
   if (FD == Invalid_FD)
     Fail("Cannot create: " + Final_Name);
+  Set_Temporary(Temporary);
   Osint::Output_File_Name = Id;
   Osint::Output_FD = FD;
 }
@@ -93,7 +117,7 @@ void Close_Binder_Output() {
   Osint::Output_FD = Invalid_FD;
   if (!Closed || !Os::Rename_File(Temporary_Name, Final_Name))
     Fail("error while closing generated file " + Final_Name);
-  Temporary_Name.clear();
+  Set_Temporary("");
 }
 
 void Delete_Binder_Output_Temporaries() {
@@ -104,7 +128,7 @@ void Delete_Binder_Output_Temporaries() {
     Osint::Output_FD = Invalid_FD;
   }
   Os::Delete_File(Temporary_Name);
-  Temporary_Name.clear();
+  Set_Temporary("");
 }
 
 void Set_List_File(std::string_view Name) {
