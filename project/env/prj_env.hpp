@@ -50,7 +50,8 @@ public:
   };
   // From a project file name as the caller wrote it, asked from a
   // directory, to the full path of the file found.
-  std::unordered_map<Cache_Key, Path_Name_Type, Cache_Key_Hash> Cache;
+  using Projects_Paths = std::unordered_map<Cache_Key, Path_Name_Type, Cache_Key_Hash>;
+  Projects_Paths Cache;
 };
 
 bool Is_Initialized(const Project_Search_Path &Self);
