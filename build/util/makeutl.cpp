@@ -26,9 +26,14 @@ std::string Quoted(std::string_view S) {
   return Q;
 }
 
+// The text of a name; none for No_Name and Error_Name.
+std::string Text_Of(Name_Id N) {
+  return N >= Types::First_Name_Id ? Namet::Get_Name_String(N) : std::string();
+}
+
 bool Is_Directory(Path_Name_Type Dir) {
   Osint::File_Attributes Attr = Osint::Unknown_Attributes;
-  return Osint::Is_Directory(std::string(Namet::Name_Spelling(Dir)).c_str(), &Attr);
+  return Osint::Is_Directory(Text_Of(Dir).c_str(), &Attr);
 }
 
 std::string_view Simple_Name(std::string_view Path) {
@@ -49,10 +54,10 @@ const Name_Ids &Ada_Only() {
 // Paths
 
 std::string Absolute_Path(Path_Name_Type Path, Prj::Project_Id Project) {
-  const std::string Text = Namet::Get_Name_String(Path);
+  const std::string Text = Text_Of(Path);
   if (Os::Is_Absolute_Path(Text))
     return Text;
-  return Namet::Get_Name_String(Project->Directory.Display_Name) + Text;
+  return Text_Of(Project->Directory.Display_Name) + Text;
 }
 
 void Ensure_Absolute_Path(String_Ptr &Switch, std::string_view Parent, Fail_Proc Do_Fail,
@@ -187,7 +192,7 @@ void Inform(Name_Id N, std::string_view Msg) {
   Output::Write_Str(": ");
   if (N != No_Name) {
     Output::Write_Char('"');
-    const std::string Name = Namet::Get_Name_String(N);
+    const std::string Name = Text_Of(N);
     if (Debug::Debug_Flag_F && Os::Is_Absolute_Path(Name))
       Output::Write_Str(Simple_Name(Name));
     else
@@ -217,7 +222,7 @@ void Verbose_Msg(Name_Id N1, std::string_view S1, Name_Id N2, std::string_view S
 }
 
 std::string Path_Or_File_Name(Path_Name_Type Path) {
-  const std::string Text = Namet::Get_Name_String(Path);
+  const std::string Text = Text_Of(Path);
   if (Debug::Debug_Flag_F)
     return std::string(Simple_Name(Text));
   return Text;
