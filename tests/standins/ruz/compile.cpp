@@ -259,6 +259,8 @@ std::string Ali_Text(const Options &O, const Translation &T, bool No_Object) {
     for (const Source_Read &S : T.Sources)
       if (S.Unit_Field == U.Name + (U.Is_Body ? "%b" : "%s")) Path = S.Path;
     A << "U " << U.Name << (U.Is_Body ? "%b " : "%s ") << U.File << ' ' << Hex8(Checksum_Of(Path));
+    // "-zorvE": the unit was compiled with dynamic elaboration checks.
+    if (std::find(Switches.begin(), Switches.end(), "-zorvE") != Switches.end()) A << " DE";
     if (!U.Is_Body && U.Elaborate_Body) A << " EB";
     if (U.Has_Counter) A << " EE";
     if (!U.Has_Elab_Code) A << " NE";
