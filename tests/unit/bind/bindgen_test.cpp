@@ -149,9 +149,11 @@ TEST_F(Bindgen_Test, LinkerOptionsOfLaterUnitsComeFirst) {
     Text += "U u" + std::to_string(J) + "%s u.ads 00000000 PK\nL \"-lu" + std::to_string(J) +
             "a\"\nL \"-lu" + std::to_string(J) + "b\"\n";
   Scan("main.ali", Text);
+  Scan("s-extra.ali", "V \"ZORV Lib v7\"\nP\nRN\nU system.extra%s s-extra.ads 00000000 PK\n"
+                      "L \"-lrt\"\n");
   Table_Order();
   // The elaboration order reversed for every other unit.
-  for (Ali::Unit_Id U = 2; U <= Ali::Units.Last(); ++U)
+  for (Ali::Unit_Id U = 2; U < Ali::Units.Last(); ++U)
     Ali::Units[U].Elab_Position = static_cast<Types::Nat>(U % 2 == 0 ? 100 - U : U);
   const std::vector<std::string> Entries = List(Generate());
   std::vector<std::string> Options;
@@ -159,6 +161,10 @@ TEST_F(Bindgen_Test, LinkerOptionsOfLaterUnitsComeFirst) {
     if (E.rfind("-lu", 0) == 0)
       Options.push_back(E);
   ASSERT_EQ(Options.size(), 80u);
+  // The run-time files' options follow the runtime library.
+  ASSERT_GE(Entries.size(), 2u);
+  EXPECT_EQ(Entries[Entries.size() - 2], "-lzorv");
+  EXPECT_EQ(Entries.back(), "-lrt");
   Types::Nat Previous = 1000;
   for (size_t J = 0; J < Options.size(); J += 2) {
     const std::string N = Options[J].substr(3, Options[J].size() - 4);
