@@ -1603,6 +1603,17 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
   }
   if (Errors > 0) return R;
 
+  // A unit must not with what a No_Dependence restriction of its
+  // compilation forbids.
+  for (const Unit_Summary &U : R.Units)
+    for (const With_Clause &W : U.Withs)
+      for (const std::string &Forbidden : R.Settings.No_Dependence)
+        if (W.Unit == Forbidden && !W.Implicit) {
+          Report(Simple_Name(Path) + ": violation of restriction \"No_Dependence => " + Forbidden + "\"");
+          ++Errors;
+        }
+  if (Errors > 0) return R;
+
   // Unit attributes shared by spec and body.
   Unit_Summary &Last = R.Units.back();
   const bool No_Counter = Last.Pure || Last.Preelaborate || Last.No_Elaboration_Code_All;
