@@ -1511,6 +1511,15 @@ Translation Translate(const std::string &Path, int Unit_Index, const Source_Look
       if (I.Is_Config) Scan_Configuration_Pragmas(F.Tokens, I.First, I.Last, R.Settings, Bad);
     }
     Scan_Configuration_Pragmas(F.Tokens, Item->First, Item->Header - 1, R.Settings, Bad);
+    // Priority specific dispatching goes with ceiling locking and no
+    // task dispatching policy.
+    const Partition_Settings &PS = R.Settings;
+    if (!PS.Specific_Dispatching.empty() && PS.Task_Dispatching != ' ')
+      Bad.push_back({PS.Specific_Dispatching[0].Line, 1,
+                     "pragma Priority_Specific_Dispatching incompatible with pragma Task_Dispatching_Policy"});
+    if (!PS.Specific_Dispatching.empty() && PS.Locking != ' ' && PS.Locking != 'C')
+      Bad.push_back({PS.Specific_Dispatching[0].Line, 1,
+                     "pragma Priority_Specific_Dispatching incompatible with pragma Locking_Policy"});
     for (const Lex_Error &E : Bad) Report_At(Shown, E.Line, E.Column, E.Message);
     if (!Bad.empty()) {
       Errors += static_cast<int>(Bad.size());
