@@ -53,6 +53,17 @@ private:
     return nullptr;
   }
 
+  // The number after switch letter S (0 refused when Positive).
+  Types::Nat Number(char S, bool Positive) {
+    Need_Value();
+    Types::Nat N = 0;
+    if (Positive)
+      Switch::Scan_Pos(Switch_Chars, Max, Ptr, N, S);
+    else
+      Switch::Scan_Nat(Switch_Chars, Max, Ptr, N, S);
+    return N;
+  }
+
   // A positive number of bytes, optionally followed by "k" or "m".
   Types::Int Get_Stack_Size(char S) {
     Types::Nat Result = 0;
@@ -183,13 +194,9 @@ void Scanner::Scan() {
   case 'l':
     Opt::Elab_Order_Output = true;
     break;
-  case 'm': {
-    Need_Value();
-    Types::Nat N = 0;
-    Switch::Scan_Pos(Switch_Chars, Max, Ptr, N, 'm');
-    Opt::Maximum_Messages = N;
+  case 'm':
+    Opt::Maximum_Messages = Number('m', true);
     break;
-  }
   case 'n':
     Opt::Bind_Main_Program = false;
     break;
@@ -229,22 +236,14 @@ void Scanner::Scan() {
   case 't':
     Opt::Tolerate_Consistency_Errors = true;
     break;
-  case 'T': {
-    Need_Value();
-    Types::Nat N = 0;
-    Switch::Scan_Nat(Switch_Chars, Max, Ptr, N, 'T');
+  case 'T':
+    Opt::Time_Slice_Value = Number('T', false) * 1000;
     Opt::Time_Slice_Set = true;
-    Opt::Time_Slice_Value = N * 1000;
     break;
-  }
-  case 'u': {
-    Need_Value();
-    Types::Nat N = 0;
-    Switch::Scan_Nat(Switch_Chars, Max, Ptr, N, 'u');
+  case 'u':
+    Opt::Dynamic_Stack_Measurement_Array_Size = Number('u', false);
     Opt::Dynamic_Stack_Measurement = true;
-    Opt::Dynamic_Stack_Measurement_Array_Size = N;
     break;
-  }
   case 'v':
     Opt::Verbose_Mode = true;
     break;
@@ -290,13 +289,9 @@ void Scanner::Scan() {
     Opt::All_Sources = false;
     Opt::Check_Source_Files = false;
     break;
-  case 'X': {
-    Need_Value();
-    Types::Nat N = 0;
-    Switch::Scan_Pos(Switch_Chars, Max, Ptr, N, 'X');
-    Opt::Default_Exit_Status = N;
+  case 'X':
+    Opt::Default_Exit_Status = Number('X', true);
     break;
-  }
   case 'y':
     Opt::Leap_Seconds_Support = true;
     break;
