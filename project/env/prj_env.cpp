@@ -265,6 +265,9 @@ Path_Name_Type Find_Project(Project_Search_Path &Self, std::string_view Project_
   if (!Is_Initialized(Self))
     Internal_Error("Find_Project");
   Search_Trace Trace(Name, Dir);
+  // No file name is longer than a name of the name table.
+  if (Name.size() > static_cast<std::size_t>(Namet::Name_Buffer_Max))
+    return No_Path;
 
   Project_Search_Path::Cache_Key Key{Dir, Namet::Name_Find(Name)};
   Path_Name_Type Cached = No_Path;
@@ -304,8 +307,10 @@ Path_Name_Type Find_Project(Project_Search_Path &Self, std::string_view Project_
   if (!Found)
     return No_Path;
 
-  const Path_Name_Type Result =
-      Namet::Name_Find(Os::Normalize_Pathname(*Found, Dir, Opt::Follow_Links_For_Files));
+  const std::string Full = Os::Normalize_Pathname(*Found, Dir, Opt::Follow_Links_For_Files);
+  if (Full.size() > static_cast<std::size_t>(Namet::Name_Buffer_Max))
+    return No_Path;
+  const Path_Name_Type Result = Namet::Name_Find(Full);
   Self.Cache.insert_or_assign(std::move(Key), Result);
   return Result;
 }

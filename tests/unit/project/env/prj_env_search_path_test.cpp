@@ -223,6 +223,7 @@ TEST_F(SearchPath, NamesAreTriedWithTheExtensionUnlessTheyHaveADot) {
       {"../dir/./p", Abs("dir/p.vqo")},
       {"none", "<none>"},
   };
+  EXPECT_EQ(Find_Project(P, std::string(5000, 'n'), Dir), Types::No_Path);
   for (const Case &C : Cases)
     EXPECT_EQ(Name_Of(Find_Project(P, C.Name, Dir)), C.Expected) << C.Name;
 }
