@@ -59,8 +59,8 @@ std::string Identity_Of(const std::string &File) {
 }
 
 // The words of one line: blanks and tabs separate them, double quotes
-// group and are dropped.
-void Split_Line(const std::string &File, const std::string &Line, std::vector<std::string> &Words) {
+// group and are dropped. False for an unclosed quote.
+bool Split_Line(std::string_view Line, std::vector<std::string> &Words) {
   std::string Word;
   bool In_Word = false;
   bool In_Quotes = false;
@@ -84,12 +84,33 @@ void Split_Line(const std::string &File, const std::string &Line, std::vector<st
     }
   }
   if (In_Quotes)
-    Osint::Fail("unclosed quote in response file " + File);
+    return false;
   if (In_Word)
     Words.push_back(Word);
+  return true;
 }
 
 } // namespace
+
+bool Split_Response_File_Text(std::string_view Text, std::vector<std::string> &Words,
+                              std::string &Error) {
+  size_t Start = 0;
+  while (Start < Text.size()) {
+    size_t End = Text.find_first_of("\n\r\f", Start);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    if (End - Start > Max_Response_Line) {
+      Error = "line too long";
+      return false;
+    }
+    if (!Split_Line(Text.substr(Start, End - Start), Words)) {
+      Error = "unclosed quote";
+      return false;
+    }
+    Start = End + 1;
+  }
+  return true;
+}
 
 void Append_Response_File_Words(const std::string &File, std::vector<std::string> &Words) {
   std::ifstream In(File, std::ios::binary);
@@ -102,16 +123,9 @@ void Append_Response_File_Words(const std::string &File, std::vector<std::string
   const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
 
   std::vector<std::string> Own;
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find_first_of("\n\r\f", Start);
-    if (End == std::string::npos)
-      End = Text.size();
-    if (End - Start > Max_Response_Line)
-      Osint::Fail("line too long in response file " + File);
-    Split_Line(File, Text.substr(Start, End - Start), Own);
-    Start = End + 1;
-  }
+  std::string Error;
+  if (!Split_Response_File_Text(Text, Own, Error))
+    Osint::Fail(Error + " in response file " + File);
 
   Response_File_Path.push_back(Id);
   for (const std::string &W : Own) {

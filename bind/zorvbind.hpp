@@ -24,6 +24,12 @@ std::vector<std::string> Expanded_Arguments(const std::vector<std::string> &Args
 // expanded).
 void Append_Response_File_Words(const std::string &File, std::vector<std::string> &Words);
 
+// The words of the text of one response file (nested files not
+// expanded), appended to Words; false with the reason in Error for a line
+// longer than 4096 characters or an unclosed double quote.
+bool Split_Response_File_Text(std::string_view Text, std::vector<std::string> &Words,
+                              std::string &Error);
+
 // One argument after response-file expansion: the "-o" name, a library
 // information file name, or a switch.
 void Scan_Bind_Arg(std::string_view Argv);
