@@ -336,7 +336,7 @@ TEST_F(Stylesw_Test, BooleanOperators) {
     Atree::Set_Comes_From_Source(N, true);
     return N;
   };
-  const auto Typ = Atree::New_Node(Node_Kind::N_Defining_Identifier, 0);
+  const auto Typ = Atree::New_Entity(Node_Kind::N_Defining_Identifier, 0);
   const auto Plain = Op(Node_Kind::N_Op_And, Leaf(Node_Kind::N_Identifier),
                         Leaf(Node_Kind::N_Expanded_Name));
   Style::Check_Boolean_Operator(Plain);

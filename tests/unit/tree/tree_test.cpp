@@ -58,7 +58,7 @@ TEST(Atree, NodesAndFields) {
 }
 
 TEST(Einfo, TypeKinds) {
-  const Types::Node_Id E = Atree::New_Node(Node_Kind::N_Defining_Identifier, 0);
+  const Types::Node_Id E = Atree::New_Entity(Node_Kind::N_Defining_Identifier, 0);
   EXPECT_FALSE(Einfo::Is_Array_Type(E));
   Einfo::Set_Ekind(E, Einfo::Entity_Kind::E_Modular_Integer_Type);
   EXPECT_TRUE(Einfo::Is_Modular_Integer_Type(E));
