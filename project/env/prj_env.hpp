@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "core/types.hpp"
+#include "os/files.hpp"
+#include "project/model/prj.hpp"
 
 namespace Prj::Env {
 
@@ -90,5 +92,115 @@ void Copy(const Project_Search_Path &From, Project_Search_Path &To);
 
 // Back to the default value: no text, empty cache.
 void Free(Project_Search_Path &Self);
+
+// ===========================================================================
+// Temporary files and text buffers
+//
+// Every file below is created new, with a unique name and for its owner
+// only, in the temporary directory. Path and mapping files are recorded in
+// the tree's list of temporary files when they are created, and deleted
+// with that list at the end of the run unless the run keeps them.
+
+// Appends S to Buffer (created with 1000 characters when absent, doubled
+// while too short) after position Buffer_Last, and advances Buffer_Last.
+void Add_To_Buffer(std::string_view S, Types::String_Ptr &Buffer, Types::Nat &Buffer_Last);
+
+// A new temporary file, open for writing in Path_FD and named Path_Name,
+// recorded in Shared for deletion at exit. File_Use names the use in the
+// trace and in the failure "unable to create temporary <use> file".
+void Create_Temp_File(Prj::Shared_Project_Tree_Data *Shared, Os::File_Descriptor &Path_FD,
+                      Path_Name_Type &Path_Name, std::string_view File_Use);
+
+// Create_Temp_File for a path file.
+void Create_New_Path_File(Prj::Shared_Project_Tree_Data *Shared, Os::File_Descriptor &Path_FD,
+                          Path_Name_Type &Path_Name);
+
+// ===========================================================================
+// Source and object path files
+//
+// One directory per line, each followed by a line feed: the source
+// directories of the projects of a closure that have Ada sources (each
+// once, where it first occurs), or the object and library information
+// directories (each once, where it last occurs). Named to child processes
+// by ADA_PRJ_INCLUDE_FILE and ADA_PRJ_OBJECTS_FILE.
+
+// Writes the path files of Project not written yet (the include path file
+// when Include_Path, the objects path file with or without the library
+// directories when Objects_Path) and points the two variables at them.
+void Set_Ada_Paths(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree, bool Including_Libraries,
+                   bool Include_Path = true, bool Objects_Path = true);
+
+// The source directories of Project (Recursive: of its closure, computed
+// once and kept in the project), separated by the path separator.
+std::string Ada_Include_Path(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree,
+                             bool Recursive = false);
+
+// The object directories of the closure of Project, separated by the path
+// separator; computed once per variant and kept in the project.
+const std::string &Ada_Objects_Path(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree,
+                                    bool Including_Libraries = true);
+
+// Forgets which path files the two variables name.
+void Initialize(Prj::Project_Tree_Ref In_Tree);
+
+// ===========================================================================
+// Mapping files
+//
+// Entries of three lines (unit name with "%s" or "%b", simple file name,
+// path or "/" for a removed source), or two for a source without a unit,
+// as the compiler reads them.
+
+// Refills the in-memory unit and file map from every source of In_Tree:
+// units (with their kind suffix) to files, files to paths, and the files
+// of locally removed sources as forbidden.
+void Create_Mapping(Prj::Project_Tree_Ref In_Tree);
+
+// Writes a new mapping file of the sources of language Language of
+// Project and the projects it extends and imports; Name is its path.
+void Create_Mapping_File(Prj::Project_Id Project, Name_Id Language, Prj::Project_Tree_Ref In_Tree,
+                         Path_Name_Type &Name);
+
+// ===========================================================================
+// Configuration pragmas file
+
+// Once per project until Prj::Delete_Temp_Config_Files: writes the
+// naming exceptions and the distinct naming schemes of the closure of
+// For_Project as Source_File_Name_Project pragmas (the default scheme
+// when nothing else applies) to a new temporary file, and records it in
+// the project (Config_File_Name, Config_File_Temp, Config_Checked).
+void Create_Config_Pragmas_File(Prj::Project_Id For_Project, Prj::Project_Tree_Ref In_Tree);
+
+// ===========================================================================
+// Project source queries
+//
+// A name is a unit name, a file name, or a file name without its Ada
+// suffix; the first match in the order of the tree's unit table wins.
+// The answers come from the tree's tables by name, not from a walk over
+// every unit.
+
+// The file (Full_Path: the canonical path) of the body, else the spec, of
+// the unit Name; with Main_Project_Only, only among the sources of Project
+// and of the projects it extends. Empty when none is found.
+std::string File_Name_Of_Library_Unit_Body(std::string_view Name, Prj::Project_Id Project,
+                                           Prj::Project_Tree_Ref In_Tree, bool Main_Project_Only,
+                                           bool Full_Path);
+
+// The project (at the end of its extension chain) of the source Name;
+// No_Project when none.
+Prj::Project_Id Project_Of(std::string_view Name, Prj::Project_Id Main_Project,
+                           Prj::Project_Tree_Ref In_Tree);
+
+// The project (at the end of its extension chain) and display path of the
+// source with that simple file name or canonical path; No_Project and
+// No_Path when none.
+void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_Tree,
+                   Prj::Project_Id &Project, Path_Name_Type &Path);
+
+// The directory Name, absolute, or found below an entry of the search
+// path; null when none exists.
+Types::String_Ptr Get_Runtime_Path(const Project_Search_Path &Self, std::string_view Name);
+
+// Lists every unit with its spec and body files on the current output.
+void Print_Sources(Prj::Project_Tree_Ref In_Tree);
 
 } // namespace Prj::Env
