@@ -1,7 +1,6 @@
 #include "tools/ls/zorvls.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "core/csets.hpp"
@@ -12,6 +11,8 @@
 #include "core/stringt.hpp"
 #include "core/zorvvsn.hpp"
 #include "os/command_line.hpp"
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
 #include "os/paths.hpp"
 #include "paths/ali_util.hpp"
 #include "paths/binderr.hpp"
@@ -60,11 +61,18 @@ bool Starts_With(std::string_view S, std::string_view Prefix) {
 // The names of the "-files=" list: every maximal run of characters other
 // than line feed and carriage return.
 void Add_Files_From_List(const std::string &List_Name) {
-  std::ifstream In(List_Name, std::ios::binary);
-  if (!In.is_open())
+  // A directory, or a file that cannot be read to its end, is no text file.
+  std::string Text;
+  const Os::File_Descriptor FD =
+      Os::Is_Directory(List_Name.c_str()) ? Os::Invalid_FD : Os::Open_Read(List_Name);
+  if (FD == Os::Invalid_FD)
     Osint::Fail("could not find text file \"" + List_Name + "\"");
-  const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  if (In.bad())
+  char Chunk[8192];
+  long N;
+  while ((N = Os::Read(FD, Chunk, sizeof Chunk)) > 0)
+    Text.append(Chunk, static_cast<std::size_t>(N));
+  Os::Close(FD);
+  if (N < 0)
     Osint::Fail("could not find text file \"" + List_Name + "\"");
   std::size_t Start = 0;
   while (Start < Text.size()) {
@@ -88,6 +96,14 @@ void Scan_RTS_Switch(std::string_view Argv) {
     Osint::Fail("--RTS cannot be specified multiple times");
   Opt::No_Stdinc = true;
   Opt::RTS_Switch = true;
+}
+
+// An unknown switch is only warned about.
+void Unknown_Switch(std::string_view Argv) {
+  Output::Write_Str("warning: unknown switch \"");
+  Output::Write_Str(Argv);
+  Output::Write_Str("\"");
+  Output::Write_Eol();
 }
 
 void Scan_One_Letter_Switch(char Letter, std::string_view Argv) {
@@ -123,12 +139,9 @@ void Scan_One_Letter_Switch(char Letter, std::string_view Argv) {
     Very_Verbose_Mode = true;
     return;
   default:
-    break;
+    Unknown_Switch(Argv);
+    return;
   }
-  Output::Write_Str("warning: unknown switch \"");
-  Output::Write_Str(Argv);
-  Output::Write_Str("\"");
-  Output::Write_Eol();
 }
 
 // Writes one directory line of the verbose header.
@@ -326,7 +339,7 @@ void Scan_Ls_Arg(std::string_view Argv) {
     Scan_RTS_Switch(Argv);
     return;
   }
-  Scan_One_Letter_Switch('\0', Argv);
+  Unknown_Switch(Argv);
 }
 
 void Search_RTS(std::string_view Name) {
