@@ -1,6 +1,8 @@
 #include "project/parser/prj_part.hpp"
 
 #include <exception>
+#include <map>
+#include <unordered_set>
 #include <string>
 
 #include "core/namet.hpp"
@@ -50,9 +52,10 @@ struct Names_And_Id {
 };
 Table::Table<Names_And_Id, Int> Project_Stack{1, 10, 100, "Prj.Part.Project_Stack"};
 
-constexpr Project_Node_Id No_With_List = 99'999'999;
-Simple_HTable<Project_Node_Id, Project_Node_Id, No_With_List> Virtual_Hash;
-Simple_HTable<Project_Node_Id, bool, false> Processed_Hash;
+// Keyed by node ids; the virtual projects are made in the order of the
+// node ids of the projects they extend.
+std::map<Project_Node_Id, Project_Node_Id> Virtual_Hash;
+std::unordered_set<Project_Node_Id> Processed_Hash;
 Project_Node_Id Extension_Withs = Empty_Node;
 
 String_Ptr Buffer;
@@ -684,16 +687,15 @@ Project_Node_Id Copy_With_Clause(Project_Node_Tree_Ref T, Project_Node_Id With_C
 
 void Look_For_Virtual_Projects_For(Project_Node_Tree_Ref T, Project_Node_Id Proj,
                                    bool Potentially_Virtual) {
-  if (Proj == Empty_Node || Processed_Hash.Get(Proj))
+  if (Proj == Empty_Node || !Processed_Hash.insert(Proj).second)
     return;
-  Processed_Hash.Set(Proj, true);
   const Project_Node_Id Declaration = Project_Declaration_Of(Proj, T);
   const Project_Node_Id Extended =
       Declaration == Empty_Node ? Empty_Node : Extended_Project_Of(Declaration, T);
   const bool Extends_All = Is_Extending_All(Proj, T);
   const Project_Node_Id Saved_Withs = Extension_Withs;
   if (Potentially_Virtual && Extended == Empty_Node)
-    Virtual_Hash.Set(Proj, Extension_Withs);
+    Virtual_Hash[Proj] = Extension_Withs;
   for (Project_Node_Id W = First_With_Clause_Of(Proj, T); W != Empty_Node;
        W = Next_With_Clause_Of(W, T)) {
     Look_For_Virtual_Projects_For(T, Project_Node_Of(W, T), true);
@@ -753,9 +755,9 @@ void Create_Virtual_Extending_Project(Project_Node_Tree_Ref T, Project_Node_Id F
 }
 
 void Create_Virtual_Projects(Project_Node_Tree_Ref T, Project_Node_Id Root) {
-  Virtual_Hash.Reset();
-  Processed_Hash.Reset();
-  Processed_Hash.Set(Root, true);
+  Virtual_Hash.clear();
+  Processed_Hash.clear();
+  Processed_Hash.insert(Root);
   Extension_Withs = First_With_Clause_Of(Root, T);
   Look_For_Virtual_Projects_For(T, Extended_Of(Root, T), false);
 
@@ -763,11 +765,9 @@ void Create_Virtual_Projects(Project_Node_Tree_Ref T, Project_Node_Id Root) {
        W = Next_With_Clause_Of(W, T))
     for (Project_Node_Id P = Extended_Of(Project_Node_Of(W, T), T); P != Empty_Node;
          P = Extended_Of(P, T))
-      Virtual_Hash.Remove(P);
+      Virtual_Hash.erase(P);
 
-  std::vector<std::pair<Project_Node_Id, Project_Node_Id>> Entries;
-  Virtual_Hash.Iterate(
-      [&](Project_Node_Id P, Project_Node_Id Withs_List) { Entries.emplace_back(P, Withs_List); });
+  const std::map<Project_Node_Id, Project_Node_Id> Entries = Virtual_Hash;
   for (const auto &[P, Withs_List] : Entries)
     Create_Virtual_Extending_Project(T, P, Root, Withs_List);
 }

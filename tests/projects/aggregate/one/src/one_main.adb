@@ -1,0 +1,4 @@
+procedure One_Main is
+begin
+   null;
+end One_Main;

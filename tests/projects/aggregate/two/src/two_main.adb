@@ -1,0 +1,4 @@
+procedure Two_Main is
+begin
+   null;
+end Two_Main;

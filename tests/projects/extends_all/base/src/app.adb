@@ -1,0 +1,5 @@
+with Util;
+procedure App is
+begin
+   Util.Run;
+end App;

@@ -1,0 +1,6 @@
+package body Util is
+   procedure Run is
+   begin
+      null;
+   end Run;
+end Util;

@@ -1,0 +1,3 @@
+package Util is
+   procedure Run;
+end Util;

@@ -1,0 +1,5 @@
+with Tools;
+procedure Main is
+begin
+   Tools.Run;
+end Main;

@@ -1,0 +1,3 @@
+package Tools is
+   procedure Run;
+end Tools;

@@ -1,0 +1,2 @@
+package Top.A.B is
+end Top.A.B;

@@ -1,0 +1,2 @@
+package Top.A is
+end Top.A;

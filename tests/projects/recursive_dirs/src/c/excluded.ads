@@ -1,0 +1,2 @@
+package Excluded is
+end Excluded;

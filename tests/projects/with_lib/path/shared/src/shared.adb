@@ -1,0 +1,6 @@
+package body Shared is
+   procedure Run is
+   begin
+      null;
+   end Run;
+end Shared;

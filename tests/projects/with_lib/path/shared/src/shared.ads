@@ -1,0 +1,3 @@
+package Shared is
+   procedure Run;
+end Shared;

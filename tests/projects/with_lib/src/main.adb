@@ -1,0 +1,5 @@
+with Shared;
+procedure Main is
+begin
+   Shared.Run;
+end Main;
