@@ -1,5 +1,6 @@
 #include "build/util/makeutl.hpp"
 
+#include <memory>
 #include <string>
 
 #include "core/debug.hpp"
@@ -10,6 +11,7 @@
 #include "os/files.hpp"
 #include "os/paths.hpp"
 #include "project/model/prj_com.hpp"
+#include "project/proc/prj_util.hpp"
 #include "scan/errutil.hpp"
 #include "tree/atree.hpp"
 
@@ -304,6 +306,232 @@ void Write_Path_File(Osint::File_Descriptor FD) {
     Prj::Com::Fail("could not write temporary file");
     throw Types::Unrecoverable_Error();
   }
+}
+
+} // namespace Makeutl
+
+// ---------------------------------------------------------------------------
+// Builder data of project trees
+
+namespace Makeutl {
+
+Builder_Project_Tree_Data::~Builder_Project_Tree_Data() { Makeutl::Free(*this); }
+
+void Builder_Project_Tree_Data::Free() { Makeutl::Free(*this); }
+
+void Free(Builder_Project_Tree_Data &Data) {
+  Binding_Data B = Data.Binding;
+  Data.Binding = nullptr;
+  while (B != nullptr) {
+    Binding_Data Next = B->Next;
+    delete B;
+    B = Next;
+  }
+}
+
+Builder_Data_Access Builder_Data(Prj::Project_Tree_Ref Tree) {
+  if (!Tree->Appdata)
+    Tree->Appdata = std::make_unique<Builder_Project_Tree_Data>();
+  auto *Data = dynamic_cast<Builder_Data_Access>(Tree->Appdata.get());
+  if (Data == nullptr)
+    throw Types::Program_Error("project tree data of another tool");
+  return Data;
+}
+
+void Compute_Compilation_Phases(Prj::Project_Tree_Ref Tree, Prj::Project_Id Root_Project,
+                                bool Option_Unique_Compile, bool Option_Compile_Only,
+                                bool Option_Bind_Only, bool Option_Link_Only) {
+  const bool Standalone_Root = Root_Project->Library &&
+                               Root_Project->Standalone_Library != Prj::Standalone::No;
+  Prj::Walk_Aggregated_Projects(
+      Root_Project, Tree,
+      [&](Prj::Project_Id Project, Prj::Project_Tree_Ref T, const Prj::Project_Context &) {
+        Builder_Data_Access Data = Builder_Data(T);
+        const bool All_Phases = !Option_Compile_Only && !Option_Bind_Only && !Option_Link_Only;
+        const bool Has_Mains = Data->Number_Of_Mains > 0;
+        if (Option_Unique_Compile) {
+          Data->Closure_Needed = false;
+          Data->Need_Compilation = true;
+          Data->Need_Binding = false;
+          Data->Need_Linking = false;
+        } else {
+          Data->Closure_Needed = Has_Mains || Standalone_Root;
+          Data->Need_Compilation = All_Phases || Option_Compile_Only;
+          Data->Need_Binding = All_Phases || Option_Bind_Only;
+          Data->Need_Linking = (All_Phases || Option_Link_Only) && Has_Mains;
+        }
+        if (Prj::Current_Verbosity == Prj::Verbosity::High) {
+          auto Image = [](bool B) { return B ? "TRUE" : "FALSE"; };
+          std::string Trace = "compilation phases:  compile=";
+          Trace += Image(Data->Need_Compilation);
+          Trace += " bind=";
+          Trace += Image(Data->Need_Binding);
+          Trace += " link=";
+          Trace += Image(Data->Need_Linking);
+          Trace += " closure=";
+          Trace += Image(Data->Closure_Needed);
+          Trace += " mains= " + std::to_string(Data->Number_Of_Mains);
+          Prj::Debug_Output(Trace, Project->Name);
+        }
+      });
+}
+
+} // namespace Makeutl
+
+// ---------------------------------------------------------------------------
+// Argument lists, project switches and linker options
+
+namespace Makeutl {
+
+namespace {
+
+// Replaces List by a list of New_Size slots holding its references.
+void Grow(String_List_Access &List, std::size_t New_Size) {
+  auto Larger = std::make_shared<String_List>(New_Size);
+  if (List)
+    for (std::size_t J = 0; J < List->size(); ++J)
+      (*Larger)[J] = std::move((*List)[J]);
+  List = std::move(Larger);
+}
+
+} // namespace
+
+void Add(String_Ptr Option, String_List_Access &To, Types::Nat &Last) {
+  const std::size_t Size = To ? To->size() : 0;
+  if (static_cast<std::size_t>(Last) >= Size)
+    Grow(To, Size == 0 ? 10 : 2 * Size);
+  ++Last;
+  (*To)[static_cast<std::size_t>(Last) - 1] = std::move(Option);
+}
+
+void Add(std::string_view Option, String_List_Access &To, Types::Nat &Last) {
+  Add(std::make_shared<std::string>(Option), To, Last);
+}
+
+Name_Id Create_Name(std::string_view Name) { return Namet::Name_Find(Name); }
+
+void Get_Switches(File_Name_Type Source_File, Name_Id Source_Lang, Prj::Project_Id Source_Prj,
+                  Name_Id Pkg_Name, Prj::Project_Tree_Ref Project_Tree,
+                  Prj::Variable_Value &Value, bool &Is_Default, bool Test_Without_Suffix,
+                  bool Check_ALI_Suffix) {
+  using Prj::Util::In_Package;
+  using Prj::Util::Value_Of;
+  const Prj::Shared_Project_Tree_Data *Shared = Project_Tree->Shared;
+  const Prj::Project_Id Project = Prj::Ultimate_Extending_Project_Of(Source_Prj);
+  const Prj::Package_Id Pkg =
+      Project == Prj::No_Project
+          ? Prj::No_Package
+          : Value_Of(Pkg_Name, Prj::Util::In_Packages{Project->Decl.Packages}, Shared);
+  const Name_Id Switches = Namet::Name_Find("switches");
+  auto Found = [&Value] { return !(Value == Prj::Nil_Variable_Value); };
+
+  Is_Default = false;
+  Value = Prj::Nil_Variable_Value;
+  if (Pkg == Prj::No_Package) {
+    Is_Default = true;
+    return;
+  }
+
+  if (Source_File != Types::No_File) {
+    Value = Value_Of(Source_File, 0, Switches, In_Package{Pkg}, Shared, false, true);
+
+    const Prj::Language_Ptr Lang =
+        Test_Without_Suffix ? Prj::Get_Language_From_Name(Project, Text_Of(Source_Lang))
+                            : Prj::No_Language_Index;
+    if (!Found() && Lang != Prj::No_Language_Index) {
+      const std::string File = Text_Of(Source_File);
+      auto Suffix_Of = [](File_Name_Type S) {
+        std::string Text = Text_Of(S);
+        Osint::Canonical_Case_File_Name(Text);
+        return Text;
+      };
+      const std::string Body = Suffix_Of(Lang->Config.Naming_Data.Body_Suffix);
+      const std::string Spec = Suffix_Of(Lang->Config.Naming_Data.Spec_Suffix);
+      std::size_t Cut = 0;
+      if (!Body.empty() && File.size() > Body.size() && File.ends_with(Body))
+        Cut = Body.size();
+      else if (!Spec.empty() && File.size() > Spec.size() && File.ends_with(Spec))
+        Cut = Spec.size();
+      if (Cut > 0)
+        Value = Value_Of(Create_Name(std::string_view(File).substr(0, File.size() - Cut)), 0,
+                         Switches, In_Package{Pkg}, Shared, false, true);
+
+      if (!Found() && Check_ALI_Suffix) {
+        const std::size_t Dot = File.rfind('.');
+        if (Dot != std::string::npos)
+          Value = Value_Of(Create_Name(File.substr(0, Dot + 1) + "ali"), 0, Switches,
+                           In_Package{Pkg}, Shared, false, true);
+      }
+    }
+  }
+
+  if (!Found()) {
+    Is_Default = true;
+    Value = Value_Of(Source_Lang, 0, Switches, In_Package{Pkg}, Shared, true, false);
+  }
+  if (!Found())
+    Value = Value_Of(Prj::All_Other_Names, 0, Switches, In_Package{Pkg}, Shared, false, false);
+  if (!Found())
+    Value = Value_Of(Source_Lang, 0, Namet::Name_Find("default_switches"), In_Package{Pkg},
+                     Shared, false, false);
+}
+
+void Get_Switches(Prj::Source_Id Source, Name_Id Pkg_Name, Prj::Project_Tree_Ref Project_Tree,
+                  Prj::Variable_Value &Value, bool &Is_Default) {
+  Get_Switches(Source->File,
+               Source->Language == Prj::No_Language_Index ? No_Name : Source->Language->Name,
+               Source->Project, Pkg_Name, Project_Tree, Value, Is_Default, false, false);
+}
+
+void Add_Linker_Option(std::string_view Option) {
+  if (Option.empty())
+    return;
+  const std::size_t Size = Linker_Options_Buffer ? Linker_Options_Buffer->size() : 0;
+  if (static_cast<std::size_t>(Last_Linker_Option) >= Size)
+    Grow(Linker_Options_Buffer, Size + 20);
+  ++Last_Linker_Option;
+  (*Linker_Options_Buffer)[static_cast<std::size_t>(Last_Linker_Option) - 1] =
+      std::make_shared<std::string>(Option);
+}
+
+String_List Linker_Options_Switches(Prj::Project_Id Project, Fail_Proc Do_Fail,
+                                    Prj::Project_Tree_Ref In_Tree) {
+  Linker_Opts.Init();
+  const Name_Id Linker = Namet::Name_Find("linker");
+  const Name_Id Linker_Options = Namet::Name_Find("linker_options");
+  const Name_Id Ada = Namet::Name_Find("ada");
+
+  bool Unused = false;
+  Prj::Walk_Imported_Projects(
+      Project, In_Tree, Unused,
+      [&](Prj::Project_Id P, Prj::Project_Tree_Ref Tree, bool &) {
+        const Prj::Shared_Project_Tree_Data *Shared = Tree->Shared;
+        const Prj::Package_Id Pkg =
+            Prj::Util::Value_Of(Linker, Prj::Util::In_Packages{P->Decl.Packages}, Shared);
+        const Prj::Variable_Value Options = Prj::Util::Value_Of(
+            Ada, 0, Linker_Options, Prj::Util::In_Package{Pkg}, Shared, false, false);
+        if (Options.Kind == Prj::Variable_Kind::List && Options.Values != Prj::Nil_String)
+          Linker_Opts.Append({P, Options.Values});
+      },
+      /*Include_Aggregated=*/true, /*Imported_First=*/true);
+
+  Last_Linker_Option = 0;
+  const auto &Elements = In_Tree->Shared->String_Elements;
+  for (Int J = Linker_Opts.Last(); J >= 1; --J) {
+    const Linker_Options_Data Data = Linker_Opts[J];
+    const std::string Dir = Text_Of(Data.Project->Directory.Name);
+    for (Prj::String_List_Id L = Data.Options; L != Prj::Nil_String; L = Elements[L].Next) {
+      const std::string Option = Text_Of(Elements[L].Value);
+      if (Option.empty())
+        continue;
+      Add_Linker_Option(Option);
+      Ensure_Absolute_Path((*Linker_Options_Buffer)[static_cast<std::size_t>(Last_Linker_Option) - 1],
+                           Dir, Do_Fail, /*For_Zorvbind=*/false, /*Including_Non_Switch=*/true,
+                           /*Including_RTS=*/false);
+    }
+  }
+  return String_List(Linker_Options_Buffer->begin(),
+                     Linker_Options_Buffer->begin() + Last_Linker_Option);
 }
 
 } // namespace Makeutl

@@ -3,7 +3,12 @@
 // forms of relative paths, the installation prefix of the running tool, the
 // progress and verbose lines of a build, the orderly end of a tool (its
 // temporary files deleted first), "-X" external assignments, and the
-// collection of a project closure's directories into a path file.
+// collection of a project closure's directories into a path file; the
+// builder data of a project tree; argument lists, the switches a project
+// gives a source and the linker options of a closure; source records
+// completed with their object, dependency and switches files, the checks
+// of library information against the project tree and the binder's
+// mapping file.
 
 #include <string>
 #include <string_view>
@@ -128,5 +133,130 @@ void Get_Directories(Prj::Project_Tree_Ref Project_Tree, Prj::Project_Id For_Pro
 
 // Writes Directories to FD, one per line, and closes it.
 void Write_Path_File(Osint::File_Descriptor FD);
+
+// ---------------------------------------------------------------------------
+// Builder data of project trees
+
+// The long switches of the project-aware tools.
+inline constexpr std::string_view Default_Config_Name = "default.cvqo";
+inline constexpr std::string_view Source_Info_Option = "--source-info=";
+inline constexpr std::string_view Subdirs_Option = "--subdirs=";
+inline constexpr std::string_view Relocate_Build_Tree_Option = "--relocate-build-tree";
+inline constexpr std::string_view Root_Dir_Option = "--root-dir";
+inline constexpr std::string_view Unchecked_Shared_Lib_Imports =
+    "--unchecked-shared-lib-imports";
+inline constexpr std::string_view Single_Compile_Per_Obj_Dir_Switch =
+    "--single-compile-per-obj-dir";
+inline constexpr std::string_view Create_Map_File_Switch = "--create-map-file";
+inline constexpr std::string_view No_Exit_Message_Option = "--no-exit-message";
+inline constexpr std::string_view Keep_Temp_Files_Option = "--keep-temp-files";
+
+// Directories of additional configuration databases, and whether the
+// standard one is loaded.
+inline constinit Table::Table<Name_Id, Int> Db_Switch_Args{1, 200, 100,
+                                                           "Makevqo.Db_Switch_Args"};
+inline bool Load_Standard_Base = true;
+
+// The empty set of language names.
+inline const Name_Ids No_Names{};
+
+// One binder driver of a tree's languages, in a singly linked list.
+struct Binding_Data_Record;
+using Binding_Data = Binding_Data_Record *;
+struct Binding_Data_Record {
+  Prj::Language_Ptr Language = Prj::No_Language_Index;
+  Name_Id Language_Name = No_Name;
+  File_Name_Type Binder_Driver_Name = Types::No_File;
+  String_Ptr Binder_Driver_Path;
+  Name_Id Binder_Prefix = No_Name;
+  Binding_Data Next = nullptr;
+};
+
+// What a builder keeps per project tree, in the tree's application data.
+struct Builder_Project_Tree_Data : Prj::Project_Tree_Appdata {
+  Binding_Data Binding = nullptr;
+  bool There_Are_Binder_Drivers = false;
+  Types::Nat Number_Of_Mains = 0;
+  bool Closure_Needed = false;
+  bool Need_Compilation = true;
+  bool Need_Binding = true;
+  bool Need_Linking = true;
+
+  Builder_Project_Tree_Data() = default;
+  Builder_Project_Tree_Data(const Builder_Project_Tree_Data &) = delete;
+  Builder_Project_Tree_Data &operator=(const Builder_Project_Tree_Data &) = delete;
+  ~Builder_Project_Tree_Data() override;
+  // Releases the binder-driver list.
+  void Free() override;
+};
+using Builder_Data_Access = Builder_Project_Tree_Data *;
+
+// The tree's builder data, created with the defaults on first use.
+Builder_Data_Access Builder_Data(Prj::Project_Tree_Ref Tree);
+
+// Releases the records of Data's binder-driver list (not the path texts
+// other holders share) and leaves the list empty.
+void Free(Builder_Project_Tree_Data &Data);
+
+// Sets the closure and phase flags of Tree and, for an aggregate root, of
+// the tree of every aggregated project.
+void Compute_Compilation_Phases(Prj::Project_Tree_Ref Tree, Prj::Project_Id Root_Project,
+                                bool Option_Unique_Compile, bool Option_Compile_Only,
+                                bool Option_Bind_Only, bool Option_Link_Only);
+
+// ---------------------------------------------------------------------------
+// Argument lists, project switches and linker options
+
+using String_List = Opt::String_List;
+using String_List_Access = Opt::String_List_Access;
+
+// Appends Option (stored itself) after slot Last of To, which doubles when
+// full; a missing or empty list gets room first.
+void Add(String_Ptr Option, String_List_Access &To, Types::Nat &Last);
+// The same with a new heap copy of Option.
+void Add(std::string_view Option, String_List_Access &To, Types::Nat &Last);
+
+// The name id of the text, entered when new. File, path and unit names are
+// name ids too, so this one form serves them all.
+Name_Id Create_Name(std::string_view Name);
+
+// The switches that package Pkg_Name of the ultimate extending project of
+// Source_Prj gives the file Source_File of language Source_Lang: attribute
+// Switches at the file name (glob indexes allowed), with Test_Without_Suffix
+// at the name without the language's body or spec suffix, then, with
+// Check_ALI_Suffix, at the name with the suffix "ali"; failing those
+// (Is_Default true) Switches at the language, Switches at others and
+// Default_Switches at the language. Nil_Variable_Value when none.
+void Get_Switches(File_Name_Type Source_File, Name_Id Source_Lang, Prj::Project_Id Source_Prj,
+                  Name_Id Pkg_Name, Prj::Project_Tree_Ref Project_Tree,
+                  Prj::Variable_Value &Value, bool &Is_Default, bool Test_Without_Suffix = false,
+                  bool Check_ALI_Suffix = false);
+// The same for a source of the tree, by its file name, language and project.
+void Get_Switches(Prj::Source_Id Source, Name_Id Pkg_Name, Prj::Project_Tree_Ref Project_Tree,
+                  Prj::Variable_Value &Value, bool &Is_Default);
+
+// A project that gives linker options, and the head of their values.
+struct Linker_Options_Data {
+  Prj::Project_Id Project = Prj::No_Project;
+  Prj::String_List_Id Options = Prj::Nil_String;
+};
+inline constinit Table::Table<Linker_Options_Data, Int> Linker_Opts{1, 10, 100,
+                                                                    "Make.Linker_Opts"};
+
+// The options collected by the last Linker_Options_Switches, in slots
+// 1 .. Last_Linker_Option (vector positions 0 .. Last_Linker_Option - 1);
+// the buffer grows by 20 slots.
+inline String_List_Access Linker_Options_Buffer = std::make_shared<String_List>(20);
+inline Types::Nat Last_Linker_Option = 0;
+
+// Appends a heap copy of a non-empty Option to Linker_Options_Buffer.
+void Add_Linker_Option(std::string_view Option);
+
+// The options of attribute Linker_Options of package Linker of Project and
+// of every project it imports or extends, the importing project before
+// what it imports; relative paths (also inside search-path switches) are
+// made absolute under the directory of the project that gave them.
+String_List Linker_Options_Switches(Prj::Project_Id Project, Fail_Proc Do_Fail,
+                                    Prj::Project_Tree_Ref In_Tree);
 
 } // namespace Makeutl
