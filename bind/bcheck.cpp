@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/casing.hpp"
@@ -86,15 +89,6 @@ ALI_Id Check_Policy(char Specified, char Ali::ALIs_Record::*Policy, std::string_
     }
   }
   return First;
-}
-
-// The largest value of a field over the entries 0 .. Last of a table.
-template <class Table_Type, class Record_Type>
-Types::Nat Largest(Table_Type &T, Types::Nat Record_Type::*Field) {
-  Types::Nat Max = 0;
-  for (Types::Int K = 0; K <= T.Last(); ++K)
-    Max = std::max(Max, T[K].*Field);
-  return Max;
 }
 
 void Write_File_Line(File_Name_Type F) {
@@ -449,13 +443,13 @@ void Check_Consistent_Interrupt_States() {
     ALI_Id File = Ali::No_ALI_Id;
     Types::Nat Line = 0;
   };
-  std::vector<Setting> Settings(
-      static_cast<size_t>(Largest(Ali::Interrupt_States, &Ali::Interrupt_State_Record::Interrupt_Id)) + 1);
+  // By interrupt number; the numbers come from the files and may be large.
+  std::unordered_map<Types::Nat, Setting> Settings;
 
   for (ALI_Id A = Ali::First_ALI_Entry; A <= ALIs.Last(); ++A) {
     for (Types::Int K = ALIs[A].First_Interrupt_State; K <= ALIs[A].Last_Interrupt_State; ++K) {
       const Ali::Interrupt_State_Record &E = Ali::Interrupt_States[K];
-      Setting &S = Settings[static_cast<size_t>(E.Interrupt_Id)];
+      Setting &S = Settings[E.Interrupt_Id];
       if (S.State == 'n') {
         S = Setting{E.Interrupt_State, A, E.IS_Pragma_Line};
       } else if (S.State != E.Interrupt_State) {
@@ -482,9 +476,13 @@ void Check_Consistent_Dispatching_Policy() {
     ALI_Id File = Ali::No_ALI_Id;
     Types::Nat Line = 0;
   };
-  std::vector<Claim> Claims(static_cast<size_t>(Largest(
-                                Ali::Specific_Dispatching, &Ali::Specific_Dispatching_Record::Last_Priority)) +
-                            1);
+  // The priorities claimed so far, as disjoint ranges by their first
+  // priority: the ranges come from the files and may be large.
+  struct Claimed_Range {
+    std::int64_t Last;
+    Claim By;
+  };
+  std::map<std::int64_t, Claimed_Range> Claims;
 
   for (ALI_Id F = Ali::First_ALI_Entry; F <= ALIs.Last(); ++F) {
     for (Types::Int K = ALIs[F].First_Specific_Dispatching; K <= ALIs[F].Last_Specific_Dispatching;
@@ -509,18 +507,28 @@ void Check_Consistent_Dispatching_Policy() {
               "Priority_Specific_Dispatching at {:# incompatible with Locking_Policy at {");
         }
       }
-      for (std::int64_t P = E.First_Priority; P <= E.Last_Priority; ++P) {
-        Claim &C = Claims[static_cast<size_t>(P)];
-        if (C.File == Ali::No_ALI_Id) {
-          C = Claim{E.Dispatching_Policy, F, E.PSD_Pragma_Line};
-        } else if (C.Policy != E.Dispatching_Policy) {
-          Binderr::Error_Msg_File_1 = ALIs[C.File].Sfile;
-          Binderr::Error_Msg_File_2 = ALIs[F].Sfile;
-          Binderr::Error_Msg_Nat_1 = C.Line;
-          Binderr::Error_Msg_Nat_2 = E.PSD_Pragma_Line;
-          Consistency_Error_Msg("overlapping priority ranges at {:# and {:#");
-          break;
+      // Each priority of E goes to the first entry that claimed it; a
+      // priority claimed with another policy is reported, and ends E.
+      std::int64_t P = E.First_Priority;
+      while (P <= E.Last_Priority) {
+        auto Next = Claims.upper_bound(P);
+        if (Next != Claims.begin() && std::prev(Next)->second.Last >= P) {
+          const Claimed_Range &R = std::prev(Next)->second;
+          if (R.By.Policy != E.Dispatching_Policy) {
+            Binderr::Error_Msg_File_1 = ALIs[R.By.File].Sfile;
+            Binderr::Error_Msg_File_2 = ALIs[F].Sfile;
+            Binderr::Error_Msg_Nat_1 = R.By.Line;
+            Binderr::Error_Msg_Nat_2 = E.PSD_Pragma_Line;
+            Consistency_Error_Msg("overlapping priority ranges at {:# and {:#");
+            break;
+          }
+          P = R.Last + 1;
+          continue;
         }
+        const std::int64_t Last =
+            Next == Claims.end() ? E.Last_Priority : std::min<std::int64_t>(E.Last_Priority, Next->first - 1);
+        Claims[P] = Claimed_Range{Last, Claim{E.Dispatching_Policy, F, E.PSD_Pragma_Line}};
+        P = Last + 1;
       }
     }
   }
