@@ -5,6 +5,7 @@
 #include "core/namet.hpp"
 #include "core/output.hpp"
 #include "paths/osint.hpp"
+#include "tools/ls/zorvls.hpp"
 
 namespace Zorvls::Zorvdist {
 
@@ -95,9 +96,11 @@ void Output_ALI(Ali::ALI_Id A) {
     Output::Write_Eol();
   }
 
+  // A unit record whose name a tolerated error left unset is no unit.
   if (R.First_Unit != Ali::No_Unit_Id)
     for (Ali::Unit_Id U = R.First_Unit; U <= R.Last_Unit; ++U)
-      Output_Unit(U);
+      if (Namet::Is_Valid_Name(Ali::Units[U].Uname))
+        Output_Unit(U);
 
   if (R.First_Sdep != Ali::No_Sdep_Id)
     for (Ali::Sdep_Id S = R.First_Sdep; S <= R.Last_Sdep; ++S)
@@ -112,7 +115,7 @@ void Output_Unit(Ali::Unit_Id U) {
 
   Output_Token(T_Kind);
   Output_Token(R.Unit_Kind == 'p' ? T_Package : T_Subprogram);
-  Output_Token(Ends_With(Namet::Name_Spelling(R.Uname), "%s") ? T_Spec : T_Body);
+  Output_Token(Ends_With(Text_Of(R.Uname), "%s") ? T_Spec : T_Body);
   Output::Write_Eol();
 
   Output_Sfile(R.Sfile);
@@ -145,14 +148,14 @@ void Output_With(Ali::With_Id W) {
   const Ali::With_Record &R = Ali::Withs[W];
   Output_Name(R.Uname);
   Output_Token(T_Kind);
-  Output_Token(Ends_With(Namet::Name_Spelling(R.Uname), "%s") ? T_Spec : T_Body);
+  Output_Token(Ends_With(Text_Of(R.Uname), "%s") ? T_Spec : T_Body);
   Output::Write_Eol();
   Output_Afile(R.Afile);
   Output_Sfile(R.Sfile);
 }
 
 void Output_Name(Types::Name_Id N) {
-  std::string Text = Namet::Get_Name_String(N);
+  std::string Text = Text_Of(N);
   if (Text.size() > 2 && Text[Text.size() - 2] == '%')
     Text.resize(Text.size() - 2);
   Output_Token(T_Name);
@@ -171,7 +174,7 @@ void Output_Ofile(File_Name_Type O) {
 }
 
 void Output_Sfile(File_Name_Type S) {
-  if (S == No_File)
+  if (!Namet::Is_Valid_Name(S))
     return;
   File_Name_Type F = Osint::Full_Source_Name(S);
   if (F == No_File) {

@@ -238,6 +238,10 @@ void Read_ALIs() {
 
 } // namespace
 
+std::string Text_Of(Types::Name_Id N) {
+  return Namet::Is_Valid_Name(N) ? Namet::Get_Name_String(N) : std::string();
+}
+
 // ===========================================================================
 // Source statuses
 
@@ -424,10 +428,13 @@ void Output_License_Information() {
 
 namespace {
 
+// A unit record whose name a tolerated error left unset is no unit.
+bool Is_Unit(Ali::Unit_Id U) { return Namet::Is_Valid_Name(Ali::Units[U].Uname); }
+
 // The entry's first unit, when it records one.
 Ali::Unit_Id First_Unit_Of(Ali::ALI_Id Id) {
   const Ali::ALIs_Record &A = Ali::ALIs[Id];
-  if (A.First_Unit == Ali::No_Unit_Id || A.First_Unit > A.Last_Unit)
+  if (A.First_Unit == Ali::No_Unit_Id || A.First_Unit > A.Last_Unit || !Is_Unit(A.First_Unit))
     return Ali::No_Unit_Id;
   return A.First_Unit;
 }
@@ -442,11 +449,11 @@ bool Skipped(Ali::ALI_Id Id) {
   return Butil::Is_Internal_Unit();
 }
 
-int Length_Of(File_Name_Type N) { return static_cast<int>(Namet::Name_Spelling(N).size()); }
+int Length_Of(File_Name_Type N) { return static_cast<int>(Text_Of(N).size()); }
 
 // The unit name without its "%s" or "%b".
 std::string Unit_Text(Types::Unit_Name_Type U) {
-  std::string Text = Namet::Get_Name_String(U);
+  std::string Text = Text_Of(U);
   if (Text.size() >= 2)
     Text.resize(Text.size() - 2);
   return Text;
@@ -545,7 +552,7 @@ void Find_General_Layout() {
     if (Print_Unit && U != Ali::No_Unit_Id)
       Max_Unit_Length = std::max(Max_Unit_Length, Length_Of(Ali::Units[U].Uname) - 1);
 
-    if (Print_Source && A.Sfile != No_File) {
+    if (Print_Source && Namet::Is_Valid_Name(A.Sfile)) {
       const File_Name_Type Full = Osint::Full_Source_Name(A.Sfile);
       if (Full != No_File)
         Max_Src_Length = std::max(Max_Src_Length, Length_Of(Full) + 1);
@@ -578,7 +585,7 @@ void Output_Object(File_Name_Type O) {
     Output::Write_Str(No_Obj);
     Length = static_cast<int>(No_Obj.size());
   } else {
-    const Types::String_Ptr Host = Osint::To_Host_File_Spec(Namet::Name_Spelling(O));
+    const Types::String_Ptr Host = Osint::To_Host_File_Spec(Text_Of(O));
     const std::string Text = Host ? *Host : std::string();
     Output::Write_Str(Text);
     Length = static_cast<int>(Text.size());
@@ -597,7 +604,7 @@ void Output_Unit(Ali::ALI_Id ALI, Ali::Unit_Id U_Id) {
   if (!Print_Unit)
     return;
   const Ali::Unit_Record &U = Ali::Units[U_Id];
-  const std::string Full_Name = Namet::Get_Name_String(U.Uname);
+  const std::string Full_Name = Text_Of(U.Uname);
   const char Kind = Full_Name.empty() ? ' ' : Full_Name.back();
   const std::string Name = Unit_Text(U.Uname);
 
@@ -632,7 +639,7 @@ void Output_Status(File_Status FS, bool Verbose) {
 
 void Find_Status(File_Name_Type &FS, const Types::Time_Stamp_Type &Stamp, Types::Word Checksum,
                  File_Status &Status) {
-  const File_Name_Type F1 = Osint::Full_Source_Name(FS);
+  const File_Name_Type F1 = Namet::Is_Valid_Name(FS) ? Osint::Full_Source_Name(FS) : No_File;
   if (F1 == No_File) {
     Status = File_Status::Not_Found;
     return;
@@ -666,7 +673,7 @@ void Output_Source(Ali::Sdep_Id Sdep_I) {
   const Types::Word Checksum = D.Checksum;
   File_Status Status;
   Find_Status(FS, Stamp, Checksum, Status);
-  const Types::String_Ptr Host = Osint::To_Host_File_Spec(Namet::Name_Spelling(FS));
+  const Types::String_Ptr Host = Osint::To_Host_File_Spec(Text_Of(FS));
   const std::string Text = Host ? *Host : std::string();
 
   if (Opt::Verbose_Mode) {
@@ -721,6 +728,8 @@ void List_ALIs() {
     if (First != Ali::No_Unit_Id) {
       const Ali::Unit_Id Last = Opt::Verbose_Mode ? A.Last_Unit : First;
       for (Ali::Unit_Id U = First; U <= Last; ++U) {
+        if (!Is_Unit(U))
+          continue;
         if (U != First && Selective_Output && Print_Unit)
           Output::Write_Eol();
         Output_Unit(Id, U);
@@ -738,7 +747,8 @@ void List_ALIs() {
         Output::Write_Eol();
       }
       for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D) {
-        if (!Also_Predef && Fname::Is_Internal_File_Name(Ali::Sdep[D].Sfile, true))
+        const File_Name_Type Sfile = Ali::Sdep[D].Sfile;
+        if (!Also_Predef && Namet::Is_Valid_Name(Sfile) && Fname::Is_Internal_File_Name(Sfile, true))
           continue;
         if (Opt::Verbose_Mode) {
           Output::Write_Str("   ");

@@ -68,6 +68,10 @@ inline int Unit_Start = 0;
 inline int Unit_End = 0;
 inline int Source_Start = 0;
 
+// The text of N; empty for a name that a tolerated error in a library
+// information file left unset.
+std::string Text_Of(Types::Name_Id N);
+
 // ---------------------------------------------------------------------------
 // Source statuses
 
