@@ -1966,14 +1966,17 @@ void List_Depend() {
 bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
                        Nat &Total_Compilation_Failures, File_Name_Type Executable) {
   const Argument_List Args = Ruz_Switches;
+  const Nat Failures_Before = static_cast<Nat>(Bad_Compilation.size());
   Compile_Sources_Run Run(Main_Source_File, Args, Current_Main_Index,
                           std::max<Nat>(Saved_Maximum_Processes, 1));
   const Compile_Result R = Run.Run();
 
   if (Opt::Verbose_Mode)
     Write_Line("End of compilation");
+  // Only the failures of this main stop it: under -k a main whose own
+  // closure compiled is still bound and linked after an earlier one failed.
   Total_Compilation_Failures = R.Compilation_Failures;
-  if (Total_Compilation_Failures != 0)
+  if (R.Compilation_Failures != Failures_Before)
     return true;
 
   if (Opt::List_Dependencies) {
