@@ -1,6 +1,5 @@
 #include "project/env/prj_env.hpp"
 
-#include <cctype>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -607,25 +606,33 @@ bool Medium_Verbosity() {
   return Prj::Current_Verbosity != Prj::Verbosity::Default;
 }
 
-// The unit name of a mapping entry: the name with its characters of codes
-// 128 to 255 encoded, then the kind suffix.
-std::string Mapping_Unit_Line(const Prj::Source_Data &S) {
-  std::string Line;
+// The name of a source's unit as the compiler spells unit names: its
+// characters of codes 128 to 255 encoded; with Kind_Suffix, "%s" for a
+// spec and "%b" otherwise.
+std::string Encoded_Unit_Name(const Prj::Source_Data &S, bool Kind_Suffix) {
+  std::string Name;
   for (const char C : Spelling(S.Unit->Name)) {
     const unsigned char Code = static_cast<unsigned char>(C);
     if (Code < 128) {
-      Line += C;
+      Name += C;
     } else {
       static constexpr char Hex[] = "0123456789abcdef";
-      Line += 'U';
-      Line += Hex[Code >> 4];
-      Line += Hex[Code & 15];
+      Name += 'U';
+      Name += Hex[Code >> 4];
+      Name += Hex[Code & 15];
     }
   }
+  if (Kind_Suffix)
+    Name += S.Kind == Prj::Source_Kind::Spec ? "%s" : "%b";
+  return Name;
+}
+
+// The unit line of a mapping entry: the encoded unit name and the kind
+// suffix of its language.
+std::string Mapping_Unit_Line(const Prj::Source_Data &S) {
   const Prj::Language_Config &Config = S.Language->Config;
-  if (Config.Kind == Prj::Language_Kind::Unit_Based) {
-    Line += S.Kind == Prj::Source_Kind::Spec ? "%s" : "%b";
-  } else {
+  std::string Line = Encoded_Unit_Name(S, Config.Kind == Prj::Language_Kind::Unit_Based);
+  if (Config.Kind != Prj::Language_Kind::Unit_Based) {
     const Types::File_Name_Type Suffix =
         S.Kind == Prj::Source_Kind::Spec ? Config.Mapping_Spec_Suffix : Config.Mapping_Body_Suffix;
     Line += Spelling(Suffix);
@@ -646,10 +653,10 @@ void Create_Mapping(Prj::Project_Tree_Ref In_Tree) {
     if (S->Locally_Removed && !S->Suppressed) {
       Fmap::Add_Forbidden_File_Name(S->File);
     } else {
-      // With its kind suffix, as the unit-to-file lookups ask for it.
-      const std::string Unit =
-          std::string(Spelling(S->Unit->Name)) + (S->Kind == Prj::Source_Kind::Spec ? "%s" : "%b");
-      Fmap::Add_To_File_Map(Namet::Name_Find(Unit), S->File, S->Path.Display_Name);
+      // As the mapping file names it, which is how the unit-to-file
+      // lookups ask for it.
+      Fmap::Add_To_File_Map(Namet::Name_Find(Encoded_Unit_Name(*S, true)), S->File,
+                            S->Path.Display_Name);
     }
   }
 }
@@ -726,8 +733,10 @@ std::string Quoted_Literal(std::string_view S) {
 void Check_Unit_Name(std::string_view Unit) {
   bool Valid = !Unit.empty();
   for (const char C : Unit) {
-    const unsigned char Code = static_cast<unsigned char>(C);
-    Valid = Valid && (std::isalnum(Code) || C == '_' || C == '.' || Code >= 128);
+    const bool Letter_Or_Digit =
+        (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9');
+    Valid =
+        Valid && (Letter_Or_Digit || C == '_' || C == '.' || static_cast<unsigned char>(C) >= 128);
   }
   if (!Valid)
     Fail("invalid unit name " + Quoted(Unit) + " in a naming exception");
@@ -958,22 +967,21 @@ public:
 
 private:
   void Add(const Slot &S) {
-    for (const Slot &C : Candidates)
-      if (C.Unit == S.Unit && C.Kind == S.Kind)
-        return;
-    Candidates.push_back(S);
+    if (Added.insert(&S.Unit->File_Name(S.Kind)).second)
+      Candidates.push_back(S);
   }
 
-  // The position of every candidate unit in the iteration of the table.
+  // The position of every candidate unit in the iteration of the table:
+  // its bucket, unless two of them share one.
   void Rank_Units() {
     Rank.clear();
+    std::unordered_map<std::size_t, Prj::Unit_Index> Bucket_Taken;
     bool Tie = false;
     for (const Slot &C : Candidates) {
       const std::size_t Bucket = static_cast<std::size_t>(Prj::Hash(C.Unit->Name));
-      auto [It, New] = Rank.try_emplace(C.Unit, Bucket);
-      if (New)
-        for (const auto &[Other, R] : Rank)
-          Tie = Tie || (Other != C.Unit && R == Bucket);
+      Rank.try_emplace(C.Unit, Bucket);
+      const auto [It, New] = Bucket_Taken.try_emplace(Bucket, C.Unit);
+      Tie = Tie || (!New && It->second != C.Unit);
     }
     if (!Tie)
       return;
@@ -996,6 +1004,7 @@ private:
   Prj::Project_Tree_Ref Tree;
   bool Body_First;
   std::vector<Slot> Candidates;
+  std::unordered_set<const Prj::Source_Id *> Added; // the slots of the candidates
   std::unordered_map<Prj::Unit_Index, std::size_t> Rank;
 };
 

@@ -150,6 +150,7 @@ TEST_F(Mapping, TheInMemoryMapKnowsUnitsFilesAndRemovedFiles) {
   M.Unit("both", Both);
   Both->Locally_Removed = Both->Suppressed = true;
   M.Source(P, L, "nounit.adb");
+  M.Unit("caf\xe9", M.Source(P, L, "cafe.adb"));
   Fmap::Add_To_File_Map(N("stale%b"), F("stale.adb"), N("/old/stale.adb"));
   Prj::Env::Create_Mapping(M.Tree);
   EXPECT_EQ(Fmap::Mapped_File_Name(N("stale%b")), Types::No_File);
@@ -159,6 +160,7 @@ TEST_F(Mapping, TheInMemoryMapKnowsUnitsFilesAndRemovedFiles) {
   EXPECT_EQ(Fmap::Mapped_Path_Name(F("gone.adb")), Types::Error_File_Name);
   EXPECT_EQ(Fmap::Mapped_Path_Name(F("both.adb")), N("/prj/p.vqo/both.adb#0"));
   EXPECT_EQ(Fmap::Mapped_Path_Name(F("nounit.adb")), Types::No_File);
+  EXPECT_EQ(Fmap::Mapped_File_Name(N("cafUe9%b")), F("cafe.adb")); // as the mapping file has it
 }
 
 TEST_F(Mapping, TracesFollowTheProjectVerbosity) {
