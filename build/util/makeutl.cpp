@@ -1,7 +1,10 @@
 #include "build/util/makeutl.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/debug.hpp"
 #include "core/namet.hpp"
@@ -10,7 +13,10 @@
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
+#include "paths/fname.hpp"
+#include "paths/tempdir.hpp"
 #include "project/model/prj_com.hpp"
+#include "project/parser/sinput_p.hpp"
 #include "project/proc/prj_util.hpp"
 #include "scan/errutil.hpp"
 #include "tree/atree.hpp"
@@ -532,6 +538,279 @@ String_List Linker_Options_Switches(Prj::Project_Id Project, Fail_Proc Do_Fail,
   }
   return String_List(Linker_Options_Buffer->begin(),
                      Linker_Options_Buffer->begin() + Last_Linker_Option);
+}
+
+} // namespace Makeutl
+
+// ---------------------------------------------------------------------------
+// Source records and library-information checks
+
+namespace Makeutl {
+
+namespace {
+
+using Types::Time_Stamp_Type;
+
+// Name in Dir, absolute and normalised, as a path name; none for no name.
+Path_Name_Type Normalized_In(File_Name_Type Name, const std::string &Dir) {
+  if (Name == Types::No_File)
+    return Types::No_Path;
+  return Create_Name(Os::Normalize_Pathname(Text_Of(Name), Dir, Opt::Follow_Links_For_Files));
+}
+
+void Set_Object_Project(Prj::Source_Id Source, const std::string &Dir, Prj::Project_Id Project,
+                        Path_Name_Type Object_Path, const Time_Stamp_Type &Stamp) {
+  Source->Object_Project = Project;
+  Source->Object_Path = Object_Path;
+  Source->Object_TS = Stamp;
+  if (Source->Language->Config.Dependency_Kind != Prj::Dependency_File_Kind::None) {
+    Source->Dep_Path = Normalized_In(Source->Dep_Name, Dir);
+    Source->Dep_TS = Osint::Unknown_Attributes;
+  }
+  Source->Switches_Path = Normalized_In(Source->Switches, Dir);
+  if (!Stamp.Identical(Types::Empty_Time_Stamp))
+    Source->Switches_TS = Osint::File_Stamp(Source->Switches_Path);
+}
+
+// Whether each body file without a spec holds a subunit, by display path:
+// a file is read once however often its sources are asked about.
+std::unordered_map<Path_Name_Type, bool> &Subunit_Files() {
+  static std::unordered_map<Path_Name_Type, bool> Files;
+  return Files;
+}
+
+// The unit name of a library information file without its "%s" or "%b".
+Name_Id Without_Unit_Suffix(Name_Id Uname) {
+  const std::string_view Text = Namet::Name_Spelling(Uname);
+  return Create_Name(Text.size() >= 2 ? Text.substr(0, Text.size() - 2) : Text);
+}
+
+} // namespace
+
+bool Is_Subunit(Prj::Source_Id Source) {
+  if (Source->Kind == Prj::Source_Kind::Sep)
+    return true;
+  if (Source->Kind == Prj::Source_Kind::Spec || Source->Unit == Prj::No_Unit_Index ||
+      Prj::Other_Part(Source) != Prj::No_Source)
+    return false;
+  const Path_Name_Type Path = Source->Path.Display_Name;
+  const auto Known = Subunit_Files().find(Path);
+  if (Known != Subunit_Files().end())
+    return Known->second;
+  const Types::Source_File_Index File = Sinput::P::Load_Project_File(Text_Of(Path));
+  const bool Answer = Sinput::P::Source_File_Is_Subunit(File);
+  if (File != Types::No_Source_File)
+    Subunit_Files().emplace(Path, Answer);
+  return Answer;
+}
+
+void Initialize_Source_Record(Prj::Source_Id Source) {
+  if (Source->Initialized)
+    return;
+  Source->Source_TS = Osint::File_Stamp(Source->Path.Display_Name);
+  const Prj::Language_Ptr Lang = Source->Language;
+
+  if (Lang != Prj::No_Language_Index && Lang->Config.Kind == Prj::Language_Kind::Unit_Based &&
+      Source->Kind == Prj::Source_Kind::Impl && Is_Subunit(Source))
+    Source->Kind = Prj::Source_Kind::Sep;
+
+  if (Lang != Prj::No_Language_Index && Lang->Config.Object_Generated &&
+      Prj::Is_Compilable(Source)) {
+    if (Source->Index != 0) {
+      Source->Object = Prj::Object_Name(Source->File, Source->Index,
+                                        Lang->Config.Multi_Unit_Object_Separator,
+                                        Lang->Config.Object_File_Suffix);
+      Source->Dep_Name = Prj::Dependency_Name(Source->Object, Lang->Config.Dependency_Kind);
+    }
+    // The last project of the extension chain whose object directory holds
+    // the object; when none does, the ultimate extending project.
+    const bool Spec_With_Body = Source->Kind == Prj::Source_Kind::Spec &&
+                                Source->Unit != Prj::No_Unit_Index &&
+                                Source->Unit->File_Name(Prj::Source_Kind::Impl) != Prj::No_Source;
+    bool Chosen = false;
+    for (Prj::Project_Id P = Source->Project; P != Prj::No_Project; P = P->Extended_By) {
+      if (P->Object_Directory.Display_Name == Types::No_Path)
+        continue;
+      const std::string Dir = Text_Of(P->Object_Directory.Display_Name);
+      const Path_Name_Type Object_Path = Normalized_In(Source->Object, Dir);
+      Time_Stamp_Type Stamp = Types::Empty_Time_Stamp;
+      if (!Spec_With_Body)
+        Stamp = Osint::File_Stamp(Object_Path);
+      if (!Stamp.Identical(Types::Empty_Time_Stamp) ||
+          (P->Extended_By == Prj::No_Project && !Chosen)) {
+        Set_Object_Project(Source, Dir, P, Object_Path, Stamp);
+        Chosen = true;
+      }
+    }
+  } else if (Lang != Prj::No_Language_Index &&
+             Lang->Config.Dependency_Kind == Prj::Dependency_File_Kind::Makefile &&
+             Source->Project != Prj::No_Project) {
+    Source->Dep_Path =
+        Normalized_In(Source->Dep_Name, Text_Of(Source->Project->Object_Directory.Display_Name));
+    Source->Dep_TS = Osint::Unknown_Attributes;
+  }
+  Source->Initialized = true;
+}
+
+bool File_Not_A_Source_Of(Prj::Project_Tree_Ref Project_Tree, Name_Id Uname,
+                          File_Name_Type Sfile) {
+  const Prj::Unit_Index Unit = Project_Tree->Units_HT.Get(Uname);
+  if (Unit == Prj::No_Unit_Index)
+    return false;
+  bool Has_Source = false;
+  for (Prj::Source_Kind K : {Prj::Source_Kind::Spec, Prj::Source_Kind::Impl}) {
+    const Prj::Source_Id S = Unit->File_Name(K);
+    if (S == Prj::No_Source)
+      continue;
+    Has_Source = true;
+    if (S->File == Sfile)
+      return false;
+  }
+  if (!Has_Source)
+    return false;
+  Verbose_Msg(Uname, "sources do not include ", Sfile);
+  return true;
+}
+
+Name_Id Check_Source_Info_In_ALI(Ali::ALI_Id The_ALI, Prj::Project_Tree_Ref Tree) {
+  Name_Id Result = No_Name;
+  const Ali::ALIs_Record &A = Ali::ALIs[The_ALI];
+
+  for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U) {
+    const Ali::Unit_Record &Unit = Ali::Units[U];
+    const Name_Id Unit_Name = Without_Unit_Suffix(Unit.Uname);
+    if (File_Not_A_Source_Of(Tree, Unit_Name, Unit.Sfile))
+      return No_Name;
+    if (U == A.First_Unit)
+      Result = Unit_Name;
+    for (Ali::With_Id W = Unit.First_With; W != Ali::No_With_Id && W <= Unit.Last_With; ++W) {
+      const Ali::With_Record &With = Ali::Withs[W];
+      if (With.Sfile != Types::No_File &&
+          File_Not_A_Source_Of(Tree, Without_Unit_Suffix(With.Uname), With.Sfile))
+        return No_Name;
+    }
+  }
+
+  for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D) {
+    const Ali::Sdep_Record &Dep = Ali::Sdep[D];
+    if (Dep.Subunit_Name == No_Name) {
+      if (Tree != Prj::No_Project_Tree && Tree->Replaced_Source_Number > 0) {
+        const File_Name_Type Replacement = Tree->Replaced_Sources.Get(Dep.Sfile);
+        if (Replacement != Types::No_File) {
+          if (Opt::Verbose_Mode)
+            Output::Write_Line("source file " + Text_Of(Dep.Sfile) + " has been replaced by " +
+                               Text_Of(Replacement));
+          return No_Name;
+        }
+      }
+      if (Dep.Unit_Name != No_Name && !Fname::Is_Internal_File_Name(Dep.Sfile, true) &&
+          File_Not_A_Source_Of(Tree, Dep.Unit_Name, Dep.Sfile))
+        return No_Name;
+    } else if (Prj::Find_Source(Tree, Prj::No_Project, false, false, Dep.Sfile, 0) ==
+                   Prj::No_Source &&
+               (!Fname::Is_Internal_File_Name(Dep.Sfile, true) ||
+                (Opt::Check_Readonly_Files &&
+                 Osint::Full_Source_Name(Dep.Sfile) == Types::No_File))) {
+      if (Opt::Verbose_Mode)
+        Output::Write_Line("While parsing ALI file, file " + Text_Of(Dep.Sfile) +
+                           " is indicated as containing subunit " + Text_Of(Dep.Subunit_Name) +
+                           " but this does not match what was found while" +
+                           " parsing the project. Will recompile");
+      return No_Name;
+    }
+  }
+  return Result;
+}
+
+Path_Name_Type Create_Binder_Mapping_File(Prj::Project_Tree_Ref Project_Tree) {
+  Osint::File_Descriptor FD = Osint::Invalid_FD;
+  Path_Name_Type Mapping_Path = Types::No_Path;
+  Tempdir::Create_Temp_File(FD, Mapping_Path);
+  if (Mapping_Path == Types::No_Path)
+    return Types::No_Path;
+  Prj::Record_Temp_File(Project_Tree->Shared, Mapping_Path);
+
+  bool Status = true;
+  for (Prj::Source_Iterator It = Prj::For_Each_Source(Project_Tree, Prj::No_Project,
+                                                      Namet::Name_Find("ada"), false, false);
+       Status && Prj::Element(It) != Prj::No_Source; Prj::Next(It)) {
+    const Prj::Source_Id Source = Prj::Element(It);
+    if (Source->Replaced_By != Prj::No_Source || Source->Unit == Prj::No_Unit_Index ||
+        Source->Unit->Name == No_Name)
+      continue;
+    const Prj::Source_Id Body = Source->Unit->File_Name(Prj::Source_Kind::Impl);
+    const Prj::Source_Id Spec = Source->Unit->File_Name(Prj::Source_Kind::Spec);
+    Prj::Source_Id Part = Prj::No_Source;
+    const char *Suffix = "";
+    if (Source->Kind == Prj::Source_Kind::Impl && Body != Prj::No_Source &&
+        Body->Project != Prj::No_Project) {
+      Part = Body;
+      Suffix = "%b";
+    } else if (Source->Kind == Prj::Source_Kind::Spec && Body == Prj::No_Source &&
+               Spec != Prj::No_Source && Spec->Project != Prj::No_Project) {
+      Part = Spec;
+      Suffix = "%s";
+    } else {
+      continue;
+    }
+    const File_Name_Type ALI_Name = Osint::Lib_File_Name(Part->Display_File, 0);
+    const std::string ALI_Text = Text_Of(ALI_Name);
+
+    // The last of the project and the projects extending it whose library
+    // information (or object) directory holds the file.
+    std::string ALI_Path;
+    for (Prj::Project_Id P = Part->Project; P != Prj::No_Project; P = P->Extended_By) {
+      const Path_Name_Type Dir =
+          P->Library ? P->Library_ALI_Dir.Display_Name : P->Object_Directory.Display_Name;
+      if (Dir == Types::No_Path)
+        continue;
+      std::string Candidate = Text_Of(Dir) + ALI_Text;
+      if (Os::Is_Regular_File(Candidate.c_str()))
+        ALI_Path = std::move(Candidate);
+    }
+    if (ALI_Path.empty())
+      continue;
+
+    for (const std::string &Line :
+         {Text_Of(Source->Unit->Name) + Suffix + '\n', ALI_Text + '\n', ALI_Path + '\n'})
+      if (Status && Os::Write(FD, Line.data(), Line.size()) != Line.size())
+        Status = false;
+  }
+  if (!Os::Close(FD))
+    Status = false;
+  return Status ? Mapping_Path : Types::No_Path;
+}
+
+Int Unit_Index_Of(File_Name_Type ALI_File) {
+  const std::string_view Name = Namet::Name_Spelling(ALI_File);
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot == std::string_view::npos || Dot == 0)
+    return 0;
+  std::size_t Start = Dot;
+  while (Start > 0 && Name[Start - 1] >= '0' && Name[Start - 1] <= '9')
+    --Start;
+  if (Start == Dot || Start == 0 || Name[Start - 1] != '~')
+    return 0;
+  // An index too large for an integer is no index the compiler writes.
+  std::int64_t Value = 0;
+  for (std::size_t J = Start; J < Dot; ++J) {
+    Value = Value * 10 + (Name[J] - '0');
+    if (Value > std::numeric_limits<Int>::max())
+      return 0;
+  }
+  return static_cast<Int>(Value);
+}
+
+File_Name_Type Base_Name_Index_For(std::string_view Main, Int Main_Index, char Index_Separator) {
+  std::string Name(Simple_Name(Main));
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot != std::string::npos && Dot > 0)
+    Name.resize(Dot);
+  if (Main_Index > 0) {
+    Name += Index_Separator;
+    Name += std::to_string(Main_Index);
+  }
+  return Create_Name(Name);
 }
 
 } // namespace Makeutl

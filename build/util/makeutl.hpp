@@ -16,10 +16,12 @@
 
 #include "core/opt.hpp"
 #include "core/table.hpp"
+#include "paths/ali.hpp"
 #include "core/types.hpp"
 #include "paths/osint.hpp"
 #include "project/model/prj.hpp"
 #include "project/model/prj_ext.hpp"
+#include "project/parser/prj_tree.hpp"
 
 namespace Makeutl {
 
@@ -151,6 +153,10 @@ inline constexpr std::string_view Create_Map_File_Switch = "--create-map-file";
 inline constexpr std::string_view No_Exit_Message_Option = "--no-exit-message";
 inline constexpr std::string_view Keep_Temp_Files_Option = "--keep-temp-files";
 
+// The project environment of the build engine: external references,
+// project search path and processing flags.
+inline Prj::Tree::Environment Root_Environment;
+
 // Directories of additional configuration databases, and whether the
 // standard one is loaded.
 inline constinit Table::Table<Name_Id, Int> Db_Switch_Args{1, 200, 100,
@@ -258,5 +264,38 @@ void Add_Linker_Option(std::string_view Option);
 // made absolute under the directory of the project that gave them.
 String_List Linker_Options_Switches(Prj::Project_Id Project, Fail_Proc Do_Fail,
                                     Prj::Project_Tree_Ref In_Tree);
+
+// ---------------------------------------------------------------------------
+// Source records and library-information checks
+
+// Completes a source record once: its time stamp, a body that is truly a
+// subunit, the object and the object project along the chain of extending
+// projects, and the dependency and switches files beside the object.
+void Initialize_Source_Record(Prj::Source_Id Source);
+
+// Whether the source is a subunit; a body without a spec is read to tell.
+bool Is_Subunit(Prj::Source_Id Source);
+
+// The unit name (without "%s" or "%b") of the first unit of the library
+// information file when every source it names is still the source of its
+// unit in Tree; No_Name when a recompilation is needed.
+Name_Id Check_Source_Info_In_ALI(Ali::ALI_Id The_ALI, Prj::Project_Tree_Ref Tree);
+
+// True when the unit Uname (without suffix) of the tree has a spec or a
+// body and Sfile is neither of them.
+bool File_Not_A_Source_Of(Prj::Project_Tree_Ref Project_Tree, Name_Id Uname,
+                          File_Name_Type Sfile);
+
+// Writes a new temporary mapping file from every Ada unit of the tree to
+// its library information file; No_Path when it could not be written.
+Path_Name_Type Create_Binder_Mapping_File(Prj::Project_Tree_Ref Project_Tree);
+
+// The unit index coded in a library information file name ("~" and digits
+// before the last "."), 0 when there is none.
+Int Unit_Index_Of(File_Name_Type ALI_File);
+
+// The simple name of Main without its extension, followed, when Main_Index
+// is above 0, by Index_Separator and the index.
+File_Name_Type Base_Name_Index_For(std::string_view Main, Int Main_Index, char Index_Separator);
 
 } // namespace Makeutl

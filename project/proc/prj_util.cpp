@@ -74,9 +74,8 @@ Variable_Value Value_Of(Name_Id Index, Int Src_Index, In_Array List,
       Element_Index = Folded(Element_Index);
     if (Element.Src_Index != Src_Index)
       continue;
-    if (Real_Index == Element_Index ||
-        (Allow_Wildcards && Element_Index != All_Other_Names &&
-         Glob_Matches(Element_Index, Real_Index)))
+    if (Real_Index == Element_Index || (Allow_Wildcards && Element_Index != All_Other_Names &&
+                                        Glob_Matches(Element_Index, Real_Index)))
       return Element.Value;
   }
   return Nil_Variable_Value;
@@ -90,8 +89,8 @@ Variable_Value Value_Of(Name_Id Name, Int Index, Name_Id Attribute_Or_Array_Name
   const Declarations &Decl = Shared->Packages[Pkg.Id].Decl;
   const Array_Element_Id The_Array =
       Value_Of(Attribute_Or_Array_Name, In_Arrays{Decl.Arrays}, Shared);
-  const Variable_Value Found = Value_Of(Name, Index, In_Array{The_Array}, Shared,
-                                        Force_Lower_Case_Index, Allow_Wildcards);
+  const Variable_Value Found =
+      Value_Of(Name, Index, In_Array{The_Array}, Shared, Force_Lower_Case_Index, Allow_Wildcards);
   if (Found == Nil_Variable_Value)
     return Value_Of(Attribute_Or_Array_Name, In_Variables{Decl.Attributes}, Shared);
   return Found;

@@ -51,13 +51,13 @@ Array_Element_Id Value_Of(Name_Id Name, In_Arrays Chain, const Shared_Project_Tr
 // element index other than "others" is also matched as a glob pattern
 // against Index.
 Variable_Value Value_Of(Name_Id Index, Int Src_Index, In_Array List,
-                        const Shared_Project_Tree_Data *Shared,
-                        bool Force_Lower_Case_Index = false, bool Allow_Wildcards = false);
+                        const Shared_Project_Tree_Data *Shared, bool Force_Lower_Case_Index = false,
+                        bool Allow_Wildcards = false);
 
 // The element for Name (source index Index) of the package's array
 // Attribute_Or_Array_Name, else the package's attribute of that name.
 Variable_Value Value_Of(Name_Id Name, Int Index, Name_Id Attribute_Or_Array_Name, In_Package Pkg,
-                        const Shared_Project_Tree_Data *Shared,
-                        bool Force_Lower_Case_Index = false, bool Allow_Wildcards = false);
+                        const Shared_Project_Tree_Data *Shared, bool Force_Lower_Case_Index = false,
+                        bool Allow_Wildcards = false);
 
 } // namespace Prj::Util

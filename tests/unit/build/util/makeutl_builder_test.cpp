@@ -69,8 +69,8 @@ TEST(MakeutlBuilderData, CompilationPhases) {
   for (const Phase_Case &C : Cases) {
     ++Row;
     Model M;
-    Prj::Project_Id Root = M.Project(
-        "root", C.Standalone_Root ? Prj::Project_Qualifier::Library : Prj::Project_Qualifier::Standard);
+    Prj::Project_Id Root = M.Project("root", C.Standalone_Root ? Prj::Project_Qualifier::Library
+                                                               : Prj::Project_Qualifier::Standard);
     Root->Library = C.Standalone_Root;
     Root->Standalone_Library = C.Standalone_Root ? Prj::Standalone::Standard : Prj::Standalone::No;
     Makeutl::Builder_Data(M.Tree)->Number_Of_Mains = C.Mains;

@@ -10,7 +10,9 @@
 
 namespace Makeutl_Test {
 
-inline Types::Name_Id Nm(std::string_view S) { return Namet::Name_Find(S); }
+inline Types::Name_Id Nm(std::string_view S) {
+  return Namet::Name_Find(S);
+}
 
 // A string list of the texts, in the tree's shared table; its head.
 inline Prj::String_List_Id List_Of(Prj::Shared_Project_Tree_Data *Shared,
