@@ -424,12 +424,12 @@ namespace {
 class Directory_List {
 public:
   // Appends Dir unless it is in the list already.
-  void Add_First(Name_Id Dir) {
+  void Add_To_Source_Path(Name_Id Dir) {
     if (Seen.emplace(Dir, Added.size()).second)
       Added.push_back(Dir);
   }
   // Appends Dir, removing an earlier occurrence.
-  void Add_Last(Name_Id Dir) {
+  void Add_To_Object_Path(Name_Id Dir) {
     Seen.insert_or_assign(Dir, Added.size());
     Added.push_back(Dir);
   }
@@ -462,7 +462,7 @@ void For_Source_Dirs(Prj::Project_Id Project, Prj::Project_Tree_Ref Tree, Add &&
 // first place: a directory already present as an entry is not added again.
 class Path_Text {
 public:
-  void Add(std::string_view Dir) {
+  void Add_To_Path(std::string_view Dir) {
     if (Is_Present(Dir))
       return;
     if (!Buffer.Empty())
@@ -529,11 +529,11 @@ void Set_Ada_Paths(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree, bool 
         Project, In_Tree, State,
         [&](Prj::Project_Id P, Prj::Project_Tree_Ref Tree, Lists &L) {
           if (Want_Sources && Prj::Has_Ada_Sources(P))
-            For_Source_Dirs(P, Tree, [&](Name_Id Dir) { L.Sources.Add_First(Dir); });
+            For_Source_Dirs(P, Tree, [&](Name_Id Dir) { L.Sources.Add_To_Source_Path(Dir); });
           if (Want_Objects) {
             const Path_Name_Type Dir = Prj::Get_Object_Directory(P, Including_Libraries, true);
             if (Dir != Types::No_Path)
-              L.Objects.Add_Last(Dir);
+              L.Objects.Add_To_Object_Path(Dir);
           }
         },
         /*Include_Aggregated=*/true, /*Imported_First=*/false);
@@ -557,7 +557,7 @@ std::string Ada_Include_Path(Prj::Project_Id Project, Prj::Project_Tree_Ref In_T
                              bool Recursive) {
   if (!Recursive) {
     Path_Text Own;
-    For_Source_Dirs(Project, In_Tree, [&](Name_Id Dir) { Own.Add(Spelling(Dir)); });
+    For_Source_Dirs(Project, In_Tree, [&](Name_Id Dir) { Own.Add_To_Path(Spelling(Dir)); });
     return Own.Text();
   }
   if (!Project->Ada_Include_Path) {
@@ -565,7 +565,7 @@ std::string Ada_Include_Path(Prj::Project_Id Project, Prj::Project_Tree_Ref In_T
     Prj::Walk_Imported_Projects(
         Project, In_Tree, All,
         [](Prj::Project_Id P, Prj::Project_Tree_Ref Tree, Path_Text &T) {
-          For_Source_Dirs(P, Tree, [&](Name_Id Dir) { T.Add(Spelling(Dir)); });
+          For_Source_Dirs(P, Tree, [&](Name_Id Dir) { T.Add_To_Path(Spelling(Dir)); });
         },
         /*Include_Aggregated=*/true, /*Imported_First=*/false);
     Project->Ada_Include_Path = std::make_shared<std::string>(All.Text());
@@ -584,7 +584,7 @@ const std::string &Ada_Objects_Path(Prj::Project_Id Project, Prj::Project_Tree_R
         [&](Prj::Project_Id P, Prj::Project_Tree_Ref, Path_Text &T) {
           const Path_Name_Type Dir = Prj::Get_Object_Directory(P, Including_Libraries, false);
           if (Dir != Types::No_Path)
-            T.Add(Spelling(Dir));
+            T.Add_To_Path(Spelling(Dir));
         },
         /*Include_Aggregated=*/true, /*Imported_First=*/false);
     Stored = std::make_shared<std::string>(All.Text());
@@ -671,7 +671,7 @@ void Create_Mapping_File(Prj::Project_Id Project, Name_Id Language, Prj::Project
   if (High_Verbosity())
     Prj::Debug_Increase_Indent("Create mapping file ", Name);
 
-  auto Put_Line = [&](std::string_view Line) {
+  auto Put_Name_Buffer = [&](std::string_view Line) {
     if (High_Verbosity())
       Prj::Debug_Output(Line);
     Out.Add(Line);
@@ -688,9 +688,9 @@ void Create_Mapping_File(Prj::Project_Id Project, Name_Id Language, Prj::Project
           (Unit_Based && S->Unit == Prj::No_Unit_Index))
         continue;
       if (S->Unit != Prj::No_Unit_Index)
-        Put_Line(Mapping_Unit_Line(*S));
-      Put_Line(Spelling(S->Display_File));
-      Put_Line(S->Locally_Removed ? std::string_view("/") : Spelling(S->Path.Display_Name));
+        Put_Name_Buffer(Mapping_Unit_Line(*S));
+      Put_Name_Buffer(Spelling(S->Display_File));
+      Put_Name_Buffer(S->Locally_Removed ? std::string_view("/") : Spelling(S->Path.Display_Name));
     }
   };
   int State = 0;
@@ -818,6 +818,20 @@ struct Pragmas_Builder {
     Put_Line("    Casing          => lowercase);");
   }
 
+  // The text in a new temporary file; its name.
+  Path_Name_Type Write_Temp_File() const {
+    Os::File_Descriptor File = Os::Invalid_FD;
+    Path_Name_Type File_Name = Types::No_Path;
+    Tempdir::Create_Temp_File(File, File_Name);
+    if (!Out.Write_To(File)) {
+      // Not recorded anywhere yet: nothing would delete it later.
+      if (File_Name != Types::No_Path)
+        Os::Delete_File(std::string(Spelling(File_Name)));
+      Fail("unable to create temporary file");
+    }
+    return File_Name;
+  }
+
   void Check(Prj::Project_Id Project, Prj::Project_Tree_Ref Tree) {
     const Prj::Language_Ptr Ada = Prj::Get_Language_From_Name(Project, "ada");
     if (High_Verbosity())
@@ -859,15 +873,7 @@ void Create_Config_Pragmas_File(Prj::Project_Id For_Project, Prj::Project_Tree_R
   if (B.Out.Empty())
     B.Put_Default_Scheme();
 
-  Os::File_Descriptor FD = Os::Invalid_FD;
-  Path_Name_Type File_Name = Types::No_Path;
-  Tempdir::Create_Temp_File(FD, File_Name);
-  if (!B.Out.Write_To(FD)) {
-    // Not recorded anywhere yet: nothing would delete it later.
-    if (File_Name != Types::No_Path)
-      Os::Delete_File(std::string(Spelling(File_Name)));
-    Fail("unable to create temporary file");
-  }
+  const Path_Name_Type File_Name = B.Write_Temp_File();
   if (Opt::Verbose_Mode)
     Output::Write_Line("Created configuration file " + Quoted(Spelling(File_Name)));
   For_Project->Config_File_Name = File_Name;
