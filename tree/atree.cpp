@@ -13,6 +13,9 @@
 #include "scan/sinput.hpp"
 #include "tree/aspects.hpp"
 #include "tree/einfo.hpp"
+#include "tree/errout.hpp"
+#include "tree/lib.hpp"
+#include "tree/restrict.hpp"
 #include "tree/nlists.hpp"
 
 namespace Atree {
@@ -807,6 +810,9 @@ struct Tree_Units_Elaboration {
     Atree::Start_Up();
     Nlists::Start_Up();
     Aspects::Start_Up();
+    Lib::Start_Up();
+    Restrict::Start_Up();
+    Errout::Start_Up();
   }
 } Elaborate_Tree_Units;
 }  // namespace
