@@ -1,0 +1,7 @@
+#include "os/command_line.hpp"
+#include "tools/xref/zorvfind.hpp"
+
+int main(int argc, char **argv, char **envp) {
+  Os::Initialize_Command_Line(argc, argv, envp);
+  return Zorvfind::Zorvfind();
+}

@@ -1,0 +1,773 @@
+#include "tools/xref/xr_tabls.hpp"
+
+#include <algorithm>
+#include <deque>
+
+#include "core/opt.hpp"
+#include "core/output.hpp"
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
+#include "os/paths.hpp"
+#include "paths/osint.hpp"
+
+namespace Xr_Tabls {
+
+namespace {
+
+// A chained hash table over records that carry their key, their full hash
+// and their chain link; the number of buckets doubles whenever the table
+// holds more records than buckets, so chains stay short.
+template <typename Record, std::string Record::*Key_Field> class Hashed_Table {
+public:
+  Record *Get(std::string_view Key, std::uint32_t H) const {
+    if (Buckets.empty())
+      return nullptr;
+    for (Record *R = Buckets[Slot(H)]; R != nullptr; R = R->Next)
+      if (R->Hash == H && std::string_view(R->*Key_Field) == Key)
+        return R;
+    return nullptr;
+  }
+
+  void Insert(Record *R) {
+    if (Count + 1 > Buckets.size())
+      Grow();
+    Record *&Head = Buckets[Slot(R->Hash)];
+    R->Next = Head;
+    Head = R;
+    ++Count;
+  }
+
+  void Remove(Record *R) {
+    Record **Link = &Buckets[Slot(R->Hash)];
+    while (*Link != nullptr && *Link != R)
+      Link = &(*Link)->Next;
+    if (*Link == R) {
+      *Link = R->Next;
+      R->Next = nullptr;
+      --Count;
+    }
+  }
+
+private:
+  std::size_t Slot(std::uint32_t H) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(H) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - Bits));
+  }
+
+  void Grow() {
+    std::vector<Record *> Old;
+    Old.swap(Buckets);
+    Bits = Old.empty() ? 10 : Bits + 1;
+    Buckets.assign(std::size_t{1} << Bits, nullptr);
+    for (Record *Head : Old) {
+      while (Head != nullptr) {
+        Record *Next = Head->Next;
+        Record *&New_Head = Buckets[Slot(Head->Hash)];
+        Head->Next = New_Head;
+        New_Head = Head;
+        Head = Next;
+      }
+    }
+  }
+
+  std::vector<Record *> Buckets;
+  std::size_t Count = 0;
+  unsigned Bits = 0;
+};
+
+Hashed_Table<File_Record, &File_Record::File> File_HTable;
+Hashed_Table<Declaration_Record, &Declaration_Record::Key> Entities_HTable;
+
+// Storage of the records; addresses stay valid until exit.
+std::deque<File_Record> File_Store;
+std::deque<Reference_Record> Reference_Store;
+std::deque<std::string> Line_Store;
+// Declarations in insertion order; a removed placeholder leaves a null.
+std::vector<std::unique_ptr<Declaration_Record>> Declarations;
+
+Nat Entities_Count_Value = 0;
+Nat Longest_File_Name_In_Table = 0;
+std::vector<File_Reference> Unvisited_Files;
+bool Default_Match = false;
+
+std::string Image(Nat N) {
+  return std::to_string(N);
+}
+
+void Raise_Longest(File_Reference F) {
+  if (F != nullptr && F->File.size() > static_cast<std::size_t>(Longest_File_Name_In_Table))
+    Longest_File_Name_In_Table = static_cast<Nat>(F->File.size());
+}
+
+Reference New_Reference(File_Reference F, Nat Line, Nat Column) {
+  Reference_Record &R = Reference_Store.emplace_back();
+  R.File = F;
+  R.Line = Line;
+  R.Column = Column;
+  return &R;
+}
+
+// Latin-1 lower case.
+unsigned char To_Lower(unsigned char C) {
+  if ((C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7))
+    return static_cast<unsigned char>(C + 32);
+  return C;
+}
+
+int Compare_Lower(std::string_view A, std::string_view B) {
+  const std::size_t N = std::min(A.size(), B.size());
+  for (std::size_t J = 0; J < N; ++J) {
+    const unsigned char X = To_Lower(static_cast<unsigned char>(A[J]));
+    const unsigned char Y = To_Lower(static_cast<unsigned char>(B[J]));
+    if (X != Y)
+      return X < Y ? -1 : 1;
+  }
+  return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+}
+
+int Compare_Bytes(std::string_view A, std::string_view B) {
+  const int C = A.compare(B);
+  return C < 0 ? -1 : C > 0 ? 1 : 0;
+}
+
+bool Ends_With_ALI_Suffix(std::string_view Name) {
+  const std::string Suffix = std::string(".") + Osint::ALI_Suffix;
+  return Name.size() > Suffix.size() && Name.substr(Name.size() - Suffix.size()) == Suffix;
+}
+
+} // namespace
+
+// ===========================================================================
+// Hashing
+
+std::uint32_t Hash_Value(std::string_view Key) {
+  std::uint32_t H = 0;
+  for (char C : Key)
+    H = H * 65599u + static_cast<unsigned char>(C);
+  return H;
+}
+
+HTable_Headers Hash(std::string_view Key) {
+  return static_cast<HTable_Headers>(Hash_Value(Key) % HTable_Size + 1);
+}
+
+std::string Key_From_Ref(File_Reference File, Nat Line, Nat Column) {
+  std::string K = File->File;
+  K += ' ';
+  K += Image(Line);
+  K += ' ';
+  K += Image(Column);
+  return K;
+}
+
+// ===========================================================================
+// Entities and references
+
+Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view Symbol, Nat Line,
+                                      Nat Column, char Decl_Type, bool Is_Parameter,
+                                      bool Remove_Only, bool Symbol_Match) {
+  std::string Key = Key_From_Ref(File_Ref, Line, Column);
+  const std::uint32_t H = Hash_Value(Key);
+  Declaration_Reference E = Entities_HTable.Get(Key, H);
+  bool Param = Is_Parameter;
+
+  if (E != nullptr && E->Symbol.empty()) {
+    // A placeholder left by a parameter-mode reference.
+    Param = Param || E->Is_Parameter;
+    Entities_HTable.Remove(E);
+    --Entities_Count_Value;
+    Declarations[E->Seq].reset();
+    E = nullptr;
+  }
+
+  if (E == nullptr) {
+    if (Remove_Only)
+      return nullptr;
+    auto New = std::make_unique<Declaration_Record>();
+    New->Key = std::move(Key);
+    New->Symbol = Symbol;
+    New->Decl.File = File_Ref;
+    New->Decl.Line = Line;
+    New->Decl.Column = Column;
+    New->Is_Parameter = Param;
+    New->Decl_Type = Decl_Type;
+    New->Match = Symbol_Match && (Default_Match || Match(File_Ref, Line, Column));
+    New->Hash = H;
+    New->Seq = Declarations.size();
+    E = New.get();
+    Declarations.push_back(std::move(New));
+    Entities_HTable.Insert(E);
+    ++Entities_Count_Value;
+    if (E->Match)
+      Raise_Longest(File_Ref);
+    return E;
+  }
+
+  if (!E->Match)
+    E->Match = Default_Match || Match(File_Ref, Line, Column);
+  E->Is_Parameter = E->Is_Parameter || Param;
+  return E;
+}
+
+void Add_Parent(Declaration_Reference &Declaration, std::string_view Symbol, Nat Line, Nat Column,
+                File_Reference File_Ref) {
+  Declaration->Par_Symbol = Add_Declaration(File_Ref, Symbol, Line, Column, ' ', false, false, false);
+}
+
+void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, Nat Line,
+                   Nat Column, char Ref_Type, bool Labels_As_Ref) {
+  switch (Ref_Type) {
+  case ' ': case 'H': case 'R': case 'b': case 'c': case 'i': case 'm': case 'o': case 'r':
+  case 's': case 'x':
+    break;
+  case 'l': case 'w':
+    if (!Labels_As_Ref)
+      return;
+    break;
+  case '<': case '=': case '>': case '^':
+    // The parameter's own declaration is marked, or a placeholder waits
+    // for it at its position.
+    (void)Add_Declaration(File_Ref, "", Line, Column, ' ', true, false, true);
+    break;
+  case 'E': case 'P': case 'd': case 'e': case 'k': case 'p': case 't': case 'z':
+    return;
+  default:
+    Output::Write_Str("Unknown reference type: ");
+    Output::Write_Char(Ref_Type);
+    Output::Write_Eol();
+    return;
+  }
+
+  // A parameter-mode reference may have replaced Declaration's own
+  // placeholder: it is then no longer in the table and gets nothing.
+  if (Declaration == nullptr || Declaration->Symbol.empty())
+    return;
+
+  const Reference New = New_Reference(File_Ref, Line, Column);
+  switch (Ref_Type) {
+  case 'b': case 'c':
+    New->Next = Declaration->Body_Ref;
+    Declaration->Body_Ref = New;
+    ++Declaration->Body_Count;
+    break;
+  case 'm':
+    New->Next = Declaration->Modif_Ref;
+    Declaration->Modif_Ref = New;
+    ++Declaration->Modif_Count;
+    break;
+  case '<': case '=': case '>': case '^':
+    // These join no list.
+    break;
+  default:
+    New->Next = Declaration->Ref_Ref;
+    Declaration->Ref_Ref = New;
+    ++Declaration->Ref_Count;
+    break;
+  }
+
+  if (!Declaration->Match)
+    Declaration->Match = Match(File_Ref, Line, Column);
+  if (Declaration->Match)
+    Raise_Longest(File_Ref);
+}
+
+Declaration_Reference Get_Declaration(File_Reference File_Ref, Nat Line, Nat Column) {
+  const std::string Key = Key_From_Ref(File_Ref, Line, Column);
+  return Entities_HTable.Get(Key, Hash_Value(Key));
+}
+
+Declaration_Array Get_Declarations(bool Sorted) {
+  Declaration_Array Arr;
+  Arr.reserve(static_cast<std::size_t>(Entities_Count_Value));
+  if (Sorted) {
+    for (const auto &D : Declarations)
+      if (D)
+        Arr.push_back(D.get());
+    // The symbols are compared in lower case; keys are unique, so the
+    // order is total.
+    std::vector<std::pair<std::string, Declaration_Reference>> Keyed;
+    Keyed.reserve(Arr.size());
+    for (Declaration_Reference D : Arr) {
+      std::string L = D->Symbol;
+      for (char &C : L)
+        C = static_cast<char>(To_Lower(static_cast<unsigned char>(C)));
+      Keyed.emplace_back(std::move(L), D);
+    }
+    std::sort(Keyed.begin(), Keyed.end(), [](const auto &A, const auto &B) {
+      const int C = Compare_Bytes(A.first, B.first);
+      if (C != 0)
+        return C < 0;
+      return Compare_Bytes(A.second->Key, B.second->Key) < 0;
+    });
+    for (std::size_t J = 0; J < Keyed.size(); ++J)
+      Arr[J] = Keyed[J].second;
+    return Arr;
+  }
+  // Buckets 1 .. 10000 in order, each newest first: a stable distribution
+  // of the entries taken newest first.
+  std::vector<std::size_t> Start(HTable_Size + 2, 0);
+  for (const auto &D : Declarations)
+    if (D)
+      ++Start[D->Hash % HTable_Size + 1];
+  for (std::size_t B = 1; B < Start.size(); ++B)
+    Start[B] += Start[B - 1];
+  Arr.assign(static_cast<std::size_t>(Start[HTable_Size]), nullptr);
+  for (auto It = Declarations.rbegin(); It != Declarations.rend(); ++It)
+    if (*It)
+      Arr[Start[(*It)->Hash % HTable_Size]++] = It->get();
+  return Arr;
+}
+
+Nat References_Count(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes,
+                     bool Get_Bodies) {
+  Nat N = 0;
+  if (Get_Reads)
+    N += Decl->Ref_Count;
+  if (Get_Writes)
+    N += Decl->Modif_Count;
+  if (Get_Bodies)
+    N += Decl->Body_Count;
+  return N;
+}
+
+std::size_t Store_References(Declaration_Reference Decl, bool Get_Writes, bool Get_Reads,
+                             bool Get_Bodies, bool Get_Declaration, Reference_Array &Arr,
+                             std::size_t Index) {
+  if (Get_Declaration)
+    Arr[Index++] = &Decl->Decl;
+  auto Store_List = [&](Reference R) {
+    for (; R != nullptr; R = R->Next)
+      Arr[Index++] = R;
+  };
+  if (Get_Reads)
+    Store_List(Decl->Ref_Ref);
+  if (Get_Writes)
+    Store_List(Decl->Modif_Ref);
+  if (Get_Bodies)
+    Store_List(Decl->Body_Ref);
+  return Index;
+}
+
+Reference_Array Get_References(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes,
+                               bool Get_Bodies) {
+  Reference_Array Arr(static_cast<std::size_t>(
+      References_Count(Decl, Get_Reads, Get_Writes, Get_Bodies)));
+  (void)Store_References(Decl, Get_Writes, Get_Reads, Get_Bodies, false, Arr, 0);
+  Sort(Arr);
+  return Arr;
+}
+
+void Sort(Reference_Array &Arr) {
+  std::sort(Arr.begin(), Arr.end(), [](Reference A, Reference B) { return Is_Less_Than(A, B); });
+}
+
+bool Is_Less_Than(Declaration_Reference Decl1, Declaration_Reference Decl2) {
+  const int C = Compare_Lower(Decl1->Symbol, Decl2->Symbol);
+  if (C != 0)
+    return C < 0;
+  return Compare_Bytes(Decl1->Key, Decl2->Key) < 0;
+}
+
+bool Is_Less_Than(Reference Ref1, Reference Ref2) {
+  if (Ref1 == nullptr)
+    return false;
+  if (Ref2 == nullptr)
+    return true;
+  if (Ref1->File != Ref2->File) {
+    const int C = Compare_Bytes(Ref1->File->File, Ref2->File->File);
+    if (C != 0)
+      return C < 0;
+  }
+  return Ref1->Line < Ref2->Line || (Ref1->Line == Ref2->Line && Ref1->Column < Ref2->Column);
+}
+
+bool Match(Declaration_Reference Decl) {
+  return Decl->Match;
+}
+
+bool Match(File_Reference File, Nat Line, Nat Column) {
+  if (File == nullptr)
+    return false;
+  for (const Ref_In_File &R : File->Lines)
+    if ((R.Line == 0 || R.Line == Line) && (R.Column == 0 || R.Column == Column))
+      return true;
+  return false;
+}
+
+void Set_Default_Match(bool Value) {
+  Default_Match = Value;
+}
+
+bool Default_Match_Value() {
+  return Default_Match;
+}
+
+Nat Longest_File_Name() {
+  return Longest_File_Name_In_Table;
+}
+
+Nat Entities_Count() {
+  return Entities_Count_Value;
+}
+
+// ===========================================================================
+// Files and the reading stack
+
+File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited, bool Emit_Warning,
+                                std::string_view Zorvchop_File, Int Zorvchop_Offset) {
+  const std::size_t Slash = File_Name.rfind(Osint::Directory_Separator);
+  const std::string_view Base =
+      Slash == std::string_view::npos ? File_Name : File_Name.substr(Slash + 1);
+  const std::uint32_t H = Hash_Value(Base);
+  if (File_Reference F = File_HTable.Get(Base, H))
+    return F;
+
+  File_Record &F = File_Store.emplace_back();
+  F.File = Base;
+  if (Slash != std::string_view::npos)
+    F.Dir = std::string(File_Name.substr(0, Slash + 1));
+  F.Visited = Visited;
+  F.Emit_Warning = Emit_Warning;
+  F.Zorvchop_File = Zorvchop_File;
+  F.Zorvchop_Offset = Zorvchop_Offset;
+  F.Hash = H;
+  File_HTable.Insert(&F);
+  if (!Visited)
+    Set_Unvisited(&F);
+  return &F;
+}
+
+void Add_Line(File_Reference File, Nat Line, Nat Column) {
+  // Equal positions add nothing to what Match answers.
+  for (const Ref_In_File &R : File->Lines)
+    if (R.Line == Line && R.Column == Column)
+      return;
+  File->Lines.push_back({Line, Column});
+}
+
+void Set_Unvisited(File_Reference File_Ref) {
+  File_Ref->Visited = false;
+  if (Ends_With_ALI_Suffix(File_Ref->File))
+    Unvisited_Files.push_back(File_Ref);
+}
+
+File_Reference Next_Unvisited_File() {
+  if (Unvisited_Files.empty())
+    return Empty_File;
+  const File_Reference F = Unvisited_Files.back();
+  Unvisited_Files.pop_back();
+  return F;
+}
+
+bool Get_Emit_Warning(File_Reference File) {
+  return File->Emit_Warning;
+}
+
+File_Reference Next(File_Reference File) {
+  return File->Next;
+}
+
+Declaration_Reference Next(Declaration_Reference Decl) {
+  return Decl->Next;
+}
+
+// ===========================================================================
+// Accessors
+
+const std::string &Get_Symbol(Declaration_Reference Decl) {
+  return Decl->Symbol;
+}
+char Get_Type(Declaration_Reference Decl) {
+  return Decl->Decl_Type;
+}
+bool Is_Parameter(Declaration_Reference Decl) {
+  return Decl->Is_Parameter;
+}
+Declaration_Reference Get_Parent(Declaration_Reference Decl) {
+  return Decl->Par_Symbol;
+}
+std::string Get_Line(Declaration_Reference Decl) {
+  return Image(Decl->Decl.Line);
+}
+std::string Get_Line(Reference Ref) {
+  return Image(Ref->Line);
+}
+std::string Get_Column(Declaration_Reference Decl) {
+  return Image(Decl->Decl.Column);
+}
+std::string Get_Column(Reference Ref) {
+  return Image(Ref->Column);
+}
+File_Reference Get_File_Ref(Reference Ref) {
+  return Ref->File;
+}
+
+// ===========================================================================
+// Search directories
+
+namespace {
+
+bool Is_Line_End(char C) {
+  return C == '\n' || C == '\r';
+}
+
+// Calls Action (line) for every line of Text; a CR LF pair ends one line.
+template <typename Action> void For_Each_Line(std::string_view Text, Action &&Do) {
+  std::size_t P = 0;
+  while (P < Text.size()) {
+    std::size_t E = P;
+    while (E < Text.size() && !Is_Line_End(Text[E]))
+      ++E;
+    Do(Text.substr(P, E - P));
+    if (E < Text.size() && Text[E] == '\r' && E + 1 < Text.size() && Text[E + 1] == '\n')
+      ++E;
+    P = E + 1;
+  }
+}
+
+std::string Trim_Blanks(std::string_view S) {
+  std::size_t F = 0, L = S.size();
+  while (F < L && S[F] == ' ')
+    ++F;
+  while (L > F && S[L - 1] == ' ')
+    --L;
+  return std::string(S.substr(F, L - F));
+}
+
+std::string Search_Path_List(bool Objects) {
+  std::string List;
+  const Nat N = Objects ? Osint::Nb_Dir_In_Obj_Search_Path() : Osint::Nb_Dir_In_Src_Search_Path();
+  for (Nat J = 1; J <= N; ++J) {
+    const std::string D =
+        Objects ? Osint::Dir_In_Obj_Search_Path(J) : Osint::Dir_In_Src_Search_Path(J);
+    List += D.empty() ? std::string(".") : D;
+    List += Osint::Path_Separator;
+  }
+  return List;
+}
+
+} // namespace
+
+void Create_Project_File(std::string_view Name) {
+  std::string Src_List, Obj_List, Build_Dir;
+  std::string Contents;
+  if (!Name.empty() && Os::Read_Whole_File(std::string(Name), Contents)) {
+    For_Each_Line(Contents, [&](std::string_view Line) {
+      if (Line.starts_with("build_dir=")) {
+        std::string_view V = Line.substr(10);
+        while (!V.empty() && (V.front() == ' ' || V.front() == '\t'))
+          V.remove_prefix(1);
+        Build_Dir = V;
+      }
+    });
+    For_Each_Line(Contents, [&](std::string_view Line) {
+      std::string *List = nullptr;
+      if (Line.starts_with("src_dir="))
+        List = &Src_List;
+      else if (Line.starts_with("obj_dir="))
+        List = &Obj_List;
+      if (List == nullptr)
+        return;
+      const std::string Value = Trim_Blanks(Line.substr(8));
+      *List += Os::Normalize_Pathname(Value, Build_Dir, true);
+      *List += Osint::Path_Separator;
+    });
+  }
+
+  Osint::Add_Default_Search_Dirs();
+
+  Directories = std::make_unique<Project_File>();
+  Directories->Src_Dir = Src_List + Parse_Zorvls_Src();
+  Directories->Obj_Dir = Obj_List + Parse_Zorvls_Obj();
+}
+
+std::string Parse_Zorvls_Src() {
+  return Search_Path_List(false);
+}
+
+std::string Parse_Zorvls_Obj() {
+  return Search_Path_List(true);
+}
+
+std::string Next_Obj_Dir() {
+  Project_File &D = *Directories;
+  if (D.Obj_Dir_Index >= D.Obj_Dir.size())
+    return std::string();
+  const std::size_t First = D.Obj_Dir_Index;
+  std::size_t Sep = D.Obj_Dir.find(Osint::Path_Separator, First);
+  if (Sep == std::string::npos)
+    Sep = D.Obj_Dir.size();
+  D.Last_Obj_Dir_Start = First;
+  D.Obj_Dir_Index = Sep + 1;
+  return D.Obj_Dir.substr(First, Sep - First);
+}
+
+std::string Current_Obj_Dir() {
+  const Project_File &D = *Directories;
+  if (D.Obj_Dir_Index < D.Last_Obj_Dir_Start + 1)
+    return std::string();
+  return D.Obj_Dir.substr(D.Last_Obj_Dir_Start, D.Obj_Dir_Index - 1 - D.Last_Obj_Dir_Start);
+}
+
+void Reset_Obj_Dir() {
+  Directories->Obj_Dir_Index = 0;
+}
+
+std::string ALI_File_Name(std::string_view Ada_File_Name) {
+  const std::size_t Dot = Ada_File_Name.rfind('.');
+  std::string R;
+  if (Dot != std::string_view::npos)
+    R = Ada_File_Name.substr(0, Dot + 1);
+  else
+    R = std::string(Ada_File_Name) + ".";
+  R += Osint::ALI_Suffix;
+  return R;
+}
+
+std::string Internal_Strip(std::string_view Name, Nat Strip) {
+  if (Strip == 0)
+    return std::string(Name);
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot == std::string_view::npos)
+    return std::string();
+  // Walk back from the character before the extension; stop after the
+  // Strip-th '-'.
+  std::size_t J = Dot;
+  Nat Dashes = 0;
+  while (J > 0) {
+    --J;
+    if (Name[J] == '-' && ++Dashes == Strip)
+      break;
+  }
+  if (Dashes < Strip || J == 0)
+    return std::string();
+  std::string R(Name.substr(0, J));
+  R += Name.substr(Dot);
+  return R;
+}
+
+std::string Get_File(File_Reference File, bool With_Dir, Nat Strip) {
+  if (With_Dir && !File->Dir) {
+    const std::string &Base = File->File;
+    const std::string_view Suffix = Osint::ALI_Suffix;
+    std::optional<std::string> Found;
+    if (Base.size() >= Suffix.size() && Base.substr(Base.size() - Suffix.size()) == Suffix)
+      Found = Os::Locate_Regular_File(Internal_Strip(Base, Strip), Directories->Obj_Dir);
+    else
+      Found = Os::Locate_Regular_File(Base, Directories->Src_Dir);
+    File->Dir = Found ? Os::Dir_Name_Of(*Found) : std::string();
+  }
+  if (With_Dir)
+    return Internal_Strip(*File->Dir + File->File, Strip);
+  return Internal_Strip(File->File, Strip);
+}
+
+std::string Get_File(Declaration_Reference Decl, bool With_Dir) {
+  return Get_File(Decl->Decl.File, With_Dir, 0);
+}
+
+std::string Get_File(Reference Ref, bool With_Dir) {
+  return Get_File(Ref->File, With_Dir, 0);
+}
+
+void Reset_Directory(File_Reference File) {
+  File->Dir.reset();
+}
+
+std::string Get_Zorvchop_File(File_Reference File, bool With_Dir) {
+  if (!File->Zorvchop_File.empty())
+    return File->Zorvchop_File;
+  return Get_File(File, With_Dir, 0);
+}
+
+std::string Get_Zorvchop_File(Declaration_Reference Decl, bool With_Dir) {
+  return Get_Zorvchop_File(Decl->Decl.File, With_Dir);
+}
+
+std::string Get_Zorvchop_File(Reference Ref, bool With_Dir) {
+  return Get_Zorvchop_File(Ref->File, With_Dir);
+}
+
+// ===========================================================================
+// Whole files and source lines
+
+Read_Status Read_File(const std::string &File_Name, std::string &Contents) {
+  const Os::File_Descriptor FD = Os::Open_Read(File_Name);
+  if (FD == Os::Invalid_FD)
+    return Read_Status::Open_Failure;
+  const std::int64_t Size = Os::File_Length(FD);
+  Contents.assign(static_cast<std::size_t>(Size < 0 ? 0 : Size) + 1, '\0');
+  const std::size_t Got = Os::Read_Fully(FD, Contents.data(), Contents.size() - 1);
+  (void)Os::Close(FD);
+  if (Got < Contents.size() - 1)
+    return Read_Status::Short_Read;
+  Contents.back() = Types::EOF_Char;
+  return Read_Status::Ok;
+}
+
+void Grep_Source_Files() {
+  std::size_t Length = 0;
+  for (const auto &D : Declarations)
+    if (D)
+      Length += static_cast<std::size_t>(References_Count(D.get(), true, true, true)) + 1;
+  if (Length == 0)
+    return;
+  Reference_Array Arr(Length);
+  std::size_t Index = 0;
+  for (const auto &D : Declarations)
+    if (D)
+      Index = Store_References(D.get(), true, true, true, true, Arr, Index);
+  Sort(Arr);
+
+  File_Reference Current_File = nullptr;
+  std::string Text;
+  bool Readable = false;
+  Nat Line = 0;
+  std::size_t End = 0; // one past the end of the last line reached
+  const std::string *Current_Line = nullptr;
+  bool First = true;
+
+  for (Reference R : Arr) {
+    if (First || R->File != Current_File) {
+      First = false;
+      Current_File = R->File;
+      Text.clear();
+      Readable = Read_File(Get_File(Current_File, true, 0), Text) == Read_Status::Ok;
+      Line = 0;
+      End = 0;
+      Current_Line = nullptr;
+      if (!Readable)
+        Text.clear();
+    }
+    if (Readable && R->Line > Line) {
+      std::size_t Start = End;
+      while (Line < R->Line) {
+        // The next line starts after the line feed that ended the last one.
+        Start = Line == 0 ? 0 : End + 1;
+        if (Start > Text.size())
+          Start = Text.size();
+        End = Start;
+        while (End < Text.size() && Text[End] != '\n')
+          ++End;
+        ++Line;
+      }
+      std::size_t First_Char = Start;
+      while (First_Char < End && (Text[First_Char] == ' ' || Text[First_Char] == '\t'))
+        ++First_Char;
+      Current_Line = &Line_Store.emplace_back(Text.substr(First_Char, End - First_Char));
+    }
+    R->Source_Line = Readable ? Current_Line : nullptr;
+  }
+}
+
+std::string_view Get_Source_Line(Reference Ref) {
+  if (Ref->Source_Line == nullptr)
+    return {};
+  return *Ref->Source_Line;
+}
+
+std::string_view Get_Source_Line(Declaration_Reference Decl) {
+  return Get_Source_Line(&Decl->Decl);
+}
+
+} // namespace Xr_Tabls

@@ -1,0 +1,236 @@
+#pragma once
+// The tables of the cross-reference tools: one record per file met (source
+// or library information file), one record per declared entity with the
+// lists of its bodies, modifications and references, the stack of library
+// information files still to be read, the search directories of the tools
+// (their old-style project file and their search paths), whole-file reading
+// and the source lines of reported positions.
+//
+// The tables live from start-up to exit; nothing is removed from them but
+// the parameter placeholders (entries with an empty symbol). Both hashed
+// tables grow with their contents; the unsorted order of Get_Declarations
+// is nevertheless the order of a table of 10000 chains (bucket Hash of the
+// key, newest entry first within a bucket), so that the tags file keeps one
+// order whatever the table's size.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.hpp"
+
+namespace Xr_Tabls {
+
+using Types::Int;
+using Types::Nat;
+
+struct File_Record;
+struct Reference_Record;
+struct Declaration_Record;
+
+using File_Reference = File_Record *;
+using Reference = Reference_Record *;
+using Declaration_Reference = Declaration_Record *;
+
+inline constexpr File_Reference Empty_File = nullptr;
+inline constexpr Reference Empty_Reference = nullptr;
+inline constexpr Declaration_Reference Empty_Declaration = nullptr;
+
+// A position asked for in a file; 0 matches every line or every column.
+struct Ref_In_File {
+  Nat Line = 0;
+  Nat Column = 0;
+};
+
+struct File_Record {
+  std::string File;               // base name; key of the file table
+  std::optional<std::string> Dir; // none until known; "" once a lookup failed
+  std::vector<Ref_In_File> Lines; // positions asked for in this file
+  bool Visited = false;
+  bool Emit_Warning = false;
+  std::string Zorvchop_File; // file this source was split from, or ""
+  Int Zorvchop_Offset = 0;
+  File_Reference Next = nullptr; // hash chain
+  std::uint32_t Hash = 0;
+};
+
+struct Reference_Record {
+  File_Reference File = nullptr;
+  Nat Line = 0;
+  Nat Column = 0;
+  const std::string *Source_Line = nullptr; // shared; filled by Grep_Source_Files
+  Reference Next = nullptr;
+};
+
+struct Declaration_Record {
+  std::string Key;    // position key (Key_From_Ref)
+  std::string Symbol; // empty for a parameter placeholder
+  Reference_Record Decl;
+  bool Is_Parameter = false;
+  char Decl_Type = ' ';
+  Reference Body_Ref = nullptr; // lists, newest first
+  Reference Ref_Ref = nullptr;
+  Reference Modif_Ref = nullptr;
+  Nat Body_Count = 0;
+  Nat Ref_Count = 0;
+  Nat Modif_Count = 0;
+  bool Match = false;
+  Declaration_Reference Par_Symbol = nullptr;
+  Declaration_Reference Next = nullptr; // hash chain
+  std::uint32_t Hash = 0;
+  std::size_t Seq = 0; // insertion number
+};
+
+// Arrays handed to callers are indexed from 0 here; they belong to the
+// caller, the records they point to to the tables.
+using Declaration_Array = std::vector<Declaration_Reference>;
+using Reference_Array = std::vector<Reference>;
+
+// ---------------------------------------------------------------------------
+// Hashing
+
+// The key hash: h := h * 65599 + code (c), modulo 2**32.
+std::uint32_t Hash_Value(std::string_view Key);
+
+// Bucket number 1 .. 10000 of a key, which orders unsorted iteration.
+using HTable_Headers = std::uint16_t;
+inline constexpr HTable_Headers HTable_Size = 10000;
+HTable_Headers Hash(std::string_view Key);
+
+// The position key: base file name, then the images of line and column,
+// each with one leading blank.
+std::string Key_From_Ref(File_Reference File, Nat Line, Nat Column);
+
+// ---------------------------------------------------------------------------
+// Entities and references
+
+Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view Symbol, Nat Line,
+                                      Nat Column, char Decl_Type, bool Is_Parameter = false,
+                                      bool Remove_Only = false, bool Symbol_Match = true);
+
+void Add_Parent(Declaration_Reference &Declaration, std::string_view Symbol, Nat Line, Nat Column,
+                File_Reference File_Ref);
+
+void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, Nat Line,
+                   Nat Column, char Ref_Type, bool Labels_As_Ref);
+
+Declaration_Reference Get_Declaration(File_Reference File_Ref, Nat Line, Nat Column);
+
+Declaration_Array Get_Declarations(bool Sorted = true);
+
+Nat References_Count(Declaration_Reference Decl, bool Get_Reads = false, bool Get_Writes = false,
+                     bool Get_Bodies = false);
+
+// Stores the selected lists into Arr from Index on; returns the index after
+// the last one stored. The caller sizes the array.
+std::size_t Store_References(Declaration_Reference Decl, bool Get_Writes, bool Get_Reads,
+                             bool Get_Bodies, bool Get_Declaration, Reference_Array &Arr,
+                             std::size_t Index);
+
+Reference_Array Get_References(Declaration_Reference Decl, bool Get_Reads = false,
+                               bool Get_Writes = false, bool Get_Bodies = false);
+
+void Sort(Reference_Array &Arr);
+
+bool Is_Less_Than(Declaration_Reference Decl1, Declaration_Reference Decl2);
+bool Is_Less_Than(Reference Ref1, Reference Ref2);
+
+bool Match(Declaration_Reference Decl);
+bool Match(File_Reference File, Nat Line, Nat Column);
+
+void Set_Default_Match(bool Value);
+bool Default_Match_Value();
+
+Nat Longest_File_Name();
+Nat Entities_Count();
+
+// ---------------------------------------------------------------------------
+// Files and the reading stack
+
+File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited = true,
+                                bool Emit_Warning = false, std::string_view Zorvchop_File = "",
+                                Int Zorvchop_Offset = 0);
+
+void Add_Line(File_Reference File, Nat Line, Nat Column);
+
+void Set_Unvisited(File_Reference File_Ref);
+
+File_Reference Next_Unvisited_File();
+
+bool Get_Emit_Warning(File_Reference File);
+
+File_Reference Next(File_Reference File);
+Declaration_Reference Next(Declaration_Reference Decl);
+
+// ---------------------------------------------------------------------------
+// Accessors
+
+const std::string &Get_Symbol(Declaration_Reference Decl);
+char Get_Type(Declaration_Reference Decl);
+bool Is_Parameter(Declaration_Reference Decl);
+Declaration_Reference Get_Parent(Declaration_Reference Decl);
+std::string Get_Line(Declaration_Reference Decl);
+std::string Get_Line(Reference Ref);
+std::string Get_Column(Declaration_Reference Decl);
+std::string Get_Column(Reference Ref);
+File_Reference Get_File_Ref(Reference Ref);
+
+// ---------------------------------------------------------------------------
+// Search directories
+
+struct Project_File {
+  std::string Src_Dir; // entries, each followed by the path separator
+  std::string Obj_Dir;
+  std::size_t Src_Dir_Index = 0;
+  std::size_t Obj_Dir_Index = 0;      // next entry for Next_Obj_Dir
+  std::size_t Last_Obj_Dir_Start = 0; // entry last returned
+};
+
+inline std::unique_ptr<Project_File> Directories;
+
+// Builds Directories from the old-style project file Name (which may name
+// no file) and the tool's search paths, after adding the default search
+// directories.
+void Create_Project_File(std::string_view Name);
+
+std::string Parse_Zorvls_Src();
+std::string Parse_Zorvls_Obj();
+
+std::string Next_Obj_Dir();
+std::string Current_Obj_Dir();
+void Reset_Obj_Dir();
+
+// The library information file name of a source file name.
+std::string ALI_File_Name(std::string_view Ada_File_Name);
+
+std::string Get_File(File_Reference File, bool With_Dir = false, Nat Strip = 0);
+std::string Get_File(Declaration_Reference Decl, bool With_Dir = false);
+std::string Get_File(Reference Ref, bool With_Dir = false);
+
+void Reset_Directory(File_Reference File);
+
+std::string Get_Zorvchop_File(File_Reference File, bool With_Dir = false);
+std::string Get_Zorvchop_File(Declaration_Reference Decl, bool With_Dir = false);
+std::string Get_Zorvchop_File(Reference Ref, bool With_Dir = false);
+
+// The name with its last Strip unit-name components ("-" parts before the
+// extension) removed; "" when nothing is left.
+std::string Internal_Strip(std::string_view Name, Nat Strip);
+
+// ---------------------------------------------------------------------------
+// Whole files and source lines
+
+enum class Read_Status { Ok, Open_Failure, Short_Read };
+
+// The whole file followed by the end-of-file character.
+Read_Status Read_File(const std::string &File_Name, std::string &Contents);
+
+void Grep_Source_Files();
+
+std::string_view Get_Source_Line(Reference Ref);
+std::string_view Get_Source_Line(Declaration_Reference Decl);
+
+} // namespace Xr_Tabls

@@ -1,0 +1,1197 @@
+#include "tools/xref/xref_lib.hpp"
+
+#include <dirent.h>
+#include <glob.h>
+#include <regex.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "core/output.hpp"
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
+#include "paths/osint.hpp"
+
+namespace Xref_Lib {
+
+using namespace Xr_Tabls;
+
+namespace {
+
+constexpr char EOF_Char = Types::EOF_Char;
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char HT = '\t';
+
+// The character at P; EOF beyond the text.
+char At(std::string_view S, std::size_t P) {
+  return P < S.size() ? S[P] : EOF_Char;
+}
+
+// Passes one character, never the end of the text.
+void Pass(std::string_view S, std::size_t &P) {
+  if (At(S, P) != EOF_Char)
+    ++P;
+}
+
+bool Is_Digit(char C) {
+  return C >= '0' && C <= '9';
+}
+
+bool Above_Blank(char C) {
+  return static_cast<unsigned char>(C) > ' ';
+}
+
+bool Is_Blank(char C) {
+  return C == ' ' || C == HT;
+}
+
+std::string Lower_Case(std::string_view S) {
+  std::string L(S);
+  for (char &C : L)
+    if (C >= 'A' && C <= 'Z')
+      C = static_cast<char>(C + 32);
+  return L;
+}
+
+// Ends S with the suffix of library information files ("." and the suffix).
+bool Has_ALI_Suffix(std::string_view S, bool Longer_Only) {
+  const std::string Suffix = std::string(".") + Osint::ALI_Suffix;
+  if (S.size() < Suffix.size() || (Longer_Only && S.size() == Suffix.size()))
+    return false;
+  return S.substr(S.size() - Suffix.size()) == Suffix;
+}
+
+// The integer value of a line or column of a pattern.
+Nat Integer_Value(std::string_view S) {
+  std::size_t F = 0, L = S.size();
+  while (F < L && S[F] == ' ')
+    ++F;
+  while (L > F && S[L - 1] == ' ')
+    --L;
+  S = S.substr(F, L - F);
+  if (!S.empty() && S.front() == '+')
+    S.remove_prefix(1);
+  if (S.empty() || !Is_Digit(S.front()) || !Is_Digit(S.back()))
+    throw Invalid_Argument();
+  long long V = 0;
+  for (std::size_t J = 0; J < S.size(); ++J) {
+    if (S[J] == '_' && Is_Digit(S[J + 1]) && Is_Digit(S[J - 1]))
+      continue;
+    if (!Is_Digit(S[J]))
+      throw Invalid_Argument();
+    V = V * 10 + (S[J] - '0');
+    if (V > INT_MAX)
+      throw Invalid_Argument();
+  }
+  return static_cast<Nat>(V);
+}
+
+// Glob syntax as a regular expression: '*' any text, '?' any character,
+// a backslash the next character literally, brackets as they are.
+std::optional<std::string> Glob_To_Regex(std::string_view G) {
+  std::string R;
+  for (std::size_t J = 0; J < G.size(); ++J) {
+    const char C = G[J];
+    if (C == '*') {
+      R += ".*";
+    } else if (C == '?') {
+      R += '.';
+    } else if (C == '\\') {
+      if (J + 1 >= G.size())
+        return std::nullopt;
+      ++J;
+      R += '\\';
+      R += G[J];
+    } else if (C == '[') {
+      const std::size_t Close = G.find(']', J + 2);
+      if (Close == std::string_view::npos)
+        return std::nullopt;
+      R += G.substr(J, Close - J + 1);
+      J = Close;
+    } else if (std::strchr(".^$+(){}|", C) != nullptr) {
+      R += '\\';
+      R += C;
+    } else {
+      R += C;
+    }
+  }
+  return R;
+}
+
+bool Is_Identifier(std::string_view S) {
+  if (S.empty())
+    return false;
+  for (char C : S)
+    if (!(Is_Digit(C) || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_'))
+      return false;
+  return true;
+}
+
+} // namespace
+
+// ===========================================================================
+// Patterns
+
+struct Name_Matcher::Regex {
+  regex_t Re;
+};
+
+Name_Matcher::~Name_Matcher() {
+  Release();
+}
+
+void Name_Matcher::Release() {
+  if (Compiled)
+    regfree(&R->Re);
+  Compiled = false;
+}
+
+bool Name_Matcher::Compile(std::string_view Expression, bool Glob, bool Case_Sensitive) {
+  Release();
+  std::optional<std::string> Source;
+  if (Glob)
+    Source = Glob_To_Regex(Expression);
+  else
+    Source = std::string(Expression);
+  if (!Source)
+    return false;
+  if (!R)
+    R = std::make_unique<Regex>();
+  const std::string Anchored = "^(" + *Source + ")$";
+  const int Flags = REG_EXTENDED | REG_NOSUB | (Case_Sensitive ? 0 : REG_ICASE);
+  if (regcomp(&R->Re, Anchored.c_str(), Flags) != 0)
+    return false;
+  Compiled = true;
+  Plain = !Case_Sensitive && Is_Identifier(Expression);
+  Lower = Plain ? Lower_Case(Expression) : std::string();
+  return true;
+}
+
+bool Name_Matcher::Match(std::string_view Name) const {
+  if (!Compiled)
+    return false;
+  regmatch_t M[1];
+  M[0].rm_so = 0;
+  M[0].rm_eo = static_cast<regoff_t>(Name.size());
+  // The names read from a file hold no NUL; REG_STARTEND bounds the match.
+  return regexec(&R->Re, Name.data(), 1, M, REG_STARTEND) == 0;
+}
+
+namespace {
+
+// Compiles the name part of a pattern; an ill-formed one matches itself.
+std::unique_ptr<Name_Matcher> Name_Expression(std::string_view Name, bool Glob) {
+  auto M = std::make_unique<Name_Matcher>();
+  if (M->Compile(Name, Glob, false))
+    return M;
+  std::string Escaped;
+  Escaped.reserve(Name.size() * 2);
+  for (char C : Name) {
+    Escaped += '\\';
+    Escaped += C;
+  }
+  (void)M->Compile(Escaped, true, false);
+  return M;
+}
+
+} // namespace
+
+void Add_Entity(Search_Pattern &Pattern, std::string_view Entity, bool Glob) {
+  const std::size_t File_Start_Colon = Entity.find(':');
+  if (File_Start_Colon == std::string_view::npos) {
+    Pattern.Entity = Name_Expression(Entity, Glob);
+    Pattern.Initialized = true;
+    Set_Default_Match(true);
+    return;
+  }
+
+  const std::string_view Name = Entity.substr(0, File_Start_Colon);
+  std::size_t File_Start;
+  if ((Glob && Name.find('.') != std::string_view::npos) ||
+      (!Glob && Name.find("\\.") != std::string_view::npos)) {
+    auto M = std::make_unique<Name_Matcher>();
+    (void)M->Compile(".*", false, true);
+    Pattern.Entity = std::move(M);
+    Pattern.Initialized = true;
+    File_Start = 0;
+  } else {
+    Pattern.Entity = Name_Expression(Name, Glob);
+    Pattern.Initialized = true;
+    File_Start = File_Start_Colon + 1;
+  }
+
+  std::size_t Line_Start = Entity.find(':', File_Start);
+  // A drive letter: one character, ':' and a backslash.
+  if (Line_Start != std::string_view::npos && Line_Start - File_Start == 1 &&
+      Line_Start + 1 < Entity.size() && Entity[Line_Start + 1] == '\\')
+    Line_Start = Entity.find(':', Line_Start + 1);
+
+  Nat Line_Num = 0, Col_Num = 0;
+  std::size_t File_End = Entity.size();
+  if (Line_Start != std::string_view::npos) {
+    File_End = Line_Start;
+    if (Line_Start + 1 < Entity.size()) {
+      std::size_t Col_Start = Entity.find(':', Line_Start + 1);
+      if (Col_Start == std::string_view::npos)
+        Col_Start = Entity.size();
+      if (Col_Start > Line_Start + 1)
+        Line_Num = Integer_Value(Entity.substr(Line_Start + 1, Col_Start - Line_Start - 1));
+      if (Col_Start + 1 < Entity.size())
+        Col_Num = Integer_Value(Entity.substr(Col_Start + 1));
+    }
+  }
+
+  std::string File_Name(Entity.substr(File_Start, File_End - File_Start));
+  Osint::Canonical_Case_File_Name(File_Name);
+  Pattern.File_Ref = Add_To_Xref_File(File_Name, true, false, "", 0);
+  Add_Line(Pattern.File_Ref, Line_Num, Col_Num);
+  (void)Add_To_Xref_File(ALI_File_Name(File_Name), false, true, "", 0);
+}
+
+namespace {
+
+void Add_Xref_File_Internal(const std::string &File) {
+  if (File.size() >= 4 && Has_ALI_Suffix(File, false)) {
+    (void)Add_To_Xref_File(File, false, true, "", 0);
+  } else {
+    (void)Add_To_Xref_File(File, true, false, "", 0);
+    (void)Add_To_Xref_File(ALI_File_Name(File), false, true, "", 0);
+  }
+}
+
+// The entry names of a directory, in name order; nothing when it cannot be
+// read.
+std::optional<std::vector<std::string>> Directory_Entries(const std::string &Dir) {
+  DIR *D = ::opendir(Dir.empty() ? "." : Dir.c_str());
+  if (D == nullptr)
+    return std::nullopt;
+  std::vector<std::string> Names;
+  while (struct dirent *E = ::readdir(D)) {
+    const std::size_t Len = std::strlen(E->d_name);
+    if (Len <= File_Name_String_Length)
+      Names.emplace_back(E->d_name, Len);
+  }
+  ::closedir(D);
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+} // namespace
+
+void Add_Xref_File(std::string_view File) {
+  const std::string F(File);
+  if (F.find_first_of("*?") == std::string::npos) {
+    Add_Xref_File_Internal(F);
+    return;
+  }
+  glob_t G;
+  if (::glob(F.c_str(), 0, nullptr, &G) == 0)
+    for (std::size_t J = 0; J < G.gl_pathc; ++J)
+      Add_Xref_File_Internal(G.gl_pathv[J]);
+  ::globfree(&G);
+}
+
+void Find_ALI_Files() {
+  Reset_Obj_Dir();
+  for (;;) {
+    const std::string Dir = Next_Obj_Dir();
+    if (Dir.empty())
+      return;
+    const auto Names = Directory_Entries(Dir);
+    if (!Names)
+      continue;
+    for (const std::string &N : *Names)
+      if (Has_ALI_Suffix(N, true))
+        (void)Add_To_Xref_File(N, false, false, "", 0);
+  }
+}
+
+std::string Default_Project_File(std::string_view Dir_Name) {
+  const auto Names = Directory_Entries(std::string(Dir_Name));
+  if (!Names)
+    return std::string();
+  for (const std::string &N : *Names)
+    if (N.size() >= 4 && N.compare(N.size() - 4, 4, ".adp") == 0)
+      return N;
+  return std::string();
+}
+
+// ===========================================================================
+// Line primitives
+
+std::size_t Parse_EOL(std::string_view Source, std::size_t Ptr, bool Skip_Continuation_Line) {
+  for (;;) {
+    char C = At(Source, Ptr);
+    while (C != CR && C != LF && C != EOF_Char)
+      C = At(Source, ++Ptr);
+    if (C != EOF_Char) {
+      ++Ptr;
+      const char Now = At(Source, Ptr);
+      if ((Now == CR || Now == LF) && Now != C)
+        ++Ptr;
+    }
+    if (Skip_Continuation_Line && At(Source, Ptr) == '.')
+      continue;
+    return Ptr;
+  }
+}
+
+Nat Parse_Number(std::string_view Source, std::size_t &Ptr) {
+  while (Is_Blank(At(Source, Ptr)))
+    ++Ptr;
+  long long Value = 0;
+  while (Is_Digit(At(Source, Ptr))) {
+    Value = Value * 10 + (Source[Ptr] - '0');
+    if (Value > INT_MAX)
+      Value = INT_MAX;
+    ++Ptr;
+  }
+  return static_cast<Nat>(Value);
+}
+
+std::size_t Parse_Token(std::string_view Source, std::size_t &Ptr) {
+  while (Is_Blank(At(Source, Ptr)))
+    ++Ptr;
+  const std::size_t Start = Ptr;
+  char Quote = 0;
+  for (;;) {
+    const char C = At(Source, Ptr);
+    if (static_cast<unsigned char>(C) < ' ')
+      break;
+    if (Quote == 0 && (C == ' ' || C == '<' || C == '{' || C == '[' || C == '=' || C == '('))
+      break;
+    if (C == '"' || C == '\'') {
+      if (C == Quote)
+        Quote = 0;
+      else if (Quote == 0)
+        Quote = C;
+    }
+    ++Ptr;
+  }
+  return Start;
+}
+
+File_Reference File_Name(ALI_File &File, Nat Num) {
+  if (Num < 1 || Num > File.Dep.Last())
+    return Empty_File;
+  return File.Dep[Num];
+}
+
+File_Reference Current_Xref_File(const ALI_File &File) {
+  return File.X_File;
+}
+
+// ===========================================================================
+// Opening a file
+
+ALI_File::ALI_File() : Dep(1, 400, 100, "Xref_Lib.Dep") {
+  Dep.Init();
+}
+
+void Open(const std::string &Name, ALI_File &File, bool Dependencies) {
+  File.Buffer.clear();
+  File.Dep.Init();
+  File.X_File = Empty_File;
+  File.Lines_Index.reset();
+  File.Parents_Searched.clear();
+  File.Lines_Read.clear();
+  File.Parent_Queue.clear();
+  File.In_Parent_Search = false;
+  if (Read_File(Name, File.Buffer) != Read_Status::Ok) {
+    File.Buffer.clear();
+    throw No_Xref_Information();
+  }
+  Skip_To_First_X_Line(File, true, Dependencies);
+}
+
+void Skip_To_First_X_Line(ALI_File &File, bool D_Lines, bool W_Lines) {
+  const std::string_view B = File.Buffer;
+  std::size_t P = 0;
+  Nat K = 0;
+  for (;;) {
+    const char C = At(B, P);
+    if (C == EOF_Char)
+      throw No_Xref_Information();
+    if (D_Lines && C == 'D') {
+      std::size_t Q = P + 1;
+      std::size_t Start = Parse_Token(B, Q);
+      const std::string Source(B.substr(Start, Q - Start));
+      ++K;
+      File.Dep.Set_Last(K);
+      std::string_view Last;
+      for (int J = 0; J < 3; ++J) {
+        Start = Parse_Token(B, Q);
+        Last = B.substr(Start, Q - Start);
+      }
+      if (Last.empty() || !Is_Digit(Last.front())) {
+        Start = Parse_Token(B, Q);
+        Last = B.substr(Start, Q - Start);
+      }
+      std::string Chop_Name;
+      Int Offset = 0;
+      if (!Last.empty() && Is_Digit(Last.front())) {
+        // The split-from field: line ':' file.
+        const std::size_t Colon = Last.find(':');
+        if (Colon != std::string_view::npos) {
+          long long V = 0;
+          bool Valid = Colon > 0;
+          for (std::size_t J = 0; J < Colon && Valid; ++J) {
+            Valid = Is_Digit(Last[J]);
+            V = std::min<long long>(V * 10 + (Last[J] - '0'), INT_MAX);
+          }
+          if (Valid)
+            Offset = static_cast<Int>(2 - V);
+          Chop_Name = Last.substr(Colon + 1);
+        }
+      } else {
+        Chop_Name = Last;
+      }
+      File.Dep[K] = Add_To_Xref_File(Source, true, false, Chop_Name, Offset);
+    } else if (W_Lines && C == 'W') {
+      std::size_t Q = P;
+      std::size_t Start = 0;
+      for (int J = 0; J < 3; ++J)
+        Start = Parse_Token(B, Q);
+      if (Q > Start)
+        (void)Add_To_Xref_File(B.substr(Start, Q - Start), false, false, "", 0);
+    } else if (C == 'X') {
+      File.Current_Line = P;
+      File.Xref_Line = P;
+      return;
+    }
+    P = Parse_EOL(B, P, false);
+  }
+}
+
+void Parse_X_Filename(ALI_File &File) {
+  const std::string_view B = File.Buffer;
+  while (At(B, File.Current_Line) == 'X') {
+    std::size_t P = File.Current_Line + 1;
+    const Nat N = Parse_Number(B, P);
+    File.X_File = File_Name(File, N);
+    File.Current_Line = Parse_EOL(B, P, false);
+  }
+}
+
+// ===========================================================================
+// Parent lookups
+
+namespace {
+
+std::uint64_t Position_Key(Nat Line, Nat Column) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Line)) << 32) |
+         static_cast<std::uint32_t>(Column);
+}
+
+// Reads the numbers (line, kind, column, level) that a lookup compares, from
+// P; leaves P where a name would be read.
+void Read_Position(std::string_view B, std::size_t &P, Nat &Line, Nat &Column) {
+  Line = Parse_Number(B, P);
+  Pass(B, P);
+  Column = Parse_Number(B, P);
+  Pass(B, P);
+}
+
+// One pass over the cross-reference lines of the buffer, from the first X
+// line on, records every line with its section file, the position a parent
+// lookup reads on it, and its name: lookups then cost no rescan.
+ALI_File::Index &Lines_Index(ALI_File &File) {
+  if (File.Lines_Index)
+    return *File.Lines_Index;
+  File.Lines_Index = std::make_unique<ALI_File::Index>();
+  ALI_File::Index &X = *File.Lines_Index;
+  const std::string_view B = File.Buffer;
+  File_Reference Section = Empty_File;
+  std::size_t P = File.Xref_Line;
+  while (At(B, P) != EOF_Char) {
+    ALI_File::Line_Record R;
+    R.Pos = P;
+    std::size_t Q = P;
+    if (At(B, P) == 'X') {
+      ++Q;
+      const Nat N = Parse_Number(B, Q);
+      Section = File_Name(File, N);
+      X.First_Header.emplace(N, X.Lines.size());
+    } else {
+      R.Entity = true;
+    }
+    R.Section = Section;
+    Read_Position(B, Q, R.Line, R.Column);
+    R.Name_Pos = Q;
+    if (R.Entity) {
+      std::size_t T = Q;
+      const std::size_t Start = Parse_Token(B, T);
+      X.By_Name[Lower_Case(B.substr(Start, T - Start))].push_back(X.Lines.size());
+    }
+    X.By_Position[Position_Key(R.Line, R.Column)].push_back(X.Lines.size());
+    X.Lines.push_back(R);
+    P = Parse_EOL(B, P, true);
+  }
+  return X;
+}
+
+// The name declared at (Line, Column) in the section of dependency Dep_Num
+// or in a later one; "???" when there is none.
+std::string Get_Symbol_Name(ALI_File &File, Nat Dep_Num, Nat Line, Nat Column) {
+  ALI_File::Index &X = Lines_Index(File);
+  const auto Header = X.First_Header.find(Dep_Num);
+  if (Header == X.First_Header.end())
+    return "???";
+  const auto Found = X.By_Position.find(Position_Key(Line, Column));
+  if (Found == X.By_Position.end())
+    return "???";
+  const auto It = std::lower_bound(Found->second.begin(), Found->second.end(), Header->second);
+  if (It == Found->second.end())
+    return "???";
+  const std::string_view B = File.Buffer;
+  std::size_t P = X.Lines[*It].Name_Pos;
+  const std::size_t Start = Parse_Token(B, P);
+  return std::string(B.substr(Start, P - Start));
+}
+
+void Skip_To_Matching_Closing_Bracket(std::string_view B, std::size_t &P) {
+  int Count = 1;
+  for (;;) {
+    Pass(B, P);
+    const char C = At(B, P);
+    if (C == EOF_Char)
+      return;
+    if (C == '[')
+      ++Count;
+    else if (C == ']' && --Count == 0)
+      break;
+  }
+  Pass(B, P);
+}
+
+struct Line_Flags {
+  bool Local_Symbols;
+  bool Der_Info;
+  bool Type_Tree;
+  bool Wide_Search;
+  bool Labels_As_Ref;
+};
+
+void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags);
+
+// Looks for the declarations of the parents queued while reading File,
+// each in the lines of the file that can declare it. A parent met twice in
+// one file is looked for once, so that the references of its line are
+// filed once and a cycle of types ends.
+void Search_Parents(ALI_File &File, bool Der_Info, bool Labels_As_Ref) {
+  if (File.In_Parent_Search)
+    return;
+  File.In_Parent_Search = true;
+  const std::size_t Saved_Line = File.Current_Line;
+  const File_Reference Saved_File = File.X_File;
+  ALI_File::Index &X = Lines_Index(File);
+  while (!File.Parent_Queue.empty()) {
+    const std::string Text = std::move(File.Parent_Queue.back());
+    File.Parent_Queue.pop_back();
+    Search_Pattern Parent;
+    try {
+      Add_Entity(Parent, Text, false);
+    } catch (const Invalid_Argument &) {
+      continue; // a parent name that cannot make a pattern
+    }
+    Set_Default_Match(false);
+    std::vector<std::size_t> Candidates;
+    if (Parent.Entity->Is_Plain_Name()) {
+      const auto Found = X.By_Name.find(Parent.Entity->Plain_Lower());
+      if (Found != X.By_Name.end())
+        Candidates = Found->second;
+    } else {
+      const std::string_view B = File.Buffer;
+      for (std::size_t J = 0; J < X.Lines.size(); ++J) {
+        if (!X.Lines[J].Entity)
+          continue;
+        std::size_t T = X.Lines[J].Name_Pos;
+        const std::size_t Start = Parse_Token(B, T);
+        if (Parent.Entity->Match(B.substr(Start, T - Start)))
+          Candidates.push_back(J);
+      }
+    }
+    const Line_Flags Flags{false, Der_Info, true, false, Labels_As_Ref};
+    for (std::size_t J : Candidates) {
+      File.X_File = X.Lines[J].Section;
+      File.Current_Line = X.Lines[J].Pos;
+      Parse_Line(Parent, File, Flags);
+    }
+  }
+  File.Current_Line = Saved_Line;
+  File.X_File = Saved_File;
+  File.In_Parent_Search = false;
+}
+
+// A type part opened by '<', '(' or '{' at P, of declaration D in section E.
+void Parse_Derived_Info(Search_Pattern &Pattern, ALI_File &File, std::size_t &P,
+                        Declaration_Reference D, File_Reference E, const Line_Flags &Flags) {
+  const std::string_view B = File.Buffer;
+  Pass(B, P);
+  if (!Is_Digit(At(B, P))) {
+    // A predefined type, written by its name.
+    for (;;) {
+      const char C = At(B, P);
+      if (C == EOF_Char)
+        return;
+      if (C == '>' || C == ')' || C == '}')
+        break;
+      ++P;
+    }
+    Pass(B, P);
+    return;
+  }
+  Nat PL = Parse_Number(B, P);
+  Nat U = 0;
+  if (At(B, P) == Pipe) {
+    U = PL;
+    Pass(B, P);
+    PL = Parse_Number(B, P);
+  } else {
+    const Nat Last = File.Dep.Last();
+    U = Last;
+    for (Nat K = 1; K <= Last; ++K)
+      if (File.Dep[K] == E) {
+        U = K;
+        break;
+      }
+  }
+  Pass(B, P);
+  const Nat PC = Parse_Number(B, P);
+  if (At(B, P) == '[')
+    Skip_To_Matching_Closing_Bracket(B, P);
+  Pass(B, P);
+
+  const File_Reference Parent_File = File_Name(File, U);
+  if (Parent_File == Empty_File || !(Flags.Der_Info || Flags.Type_Tree))
+    return;
+  const std::string Name = Get_Symbol_Name(File, U, PL, PC);
+  if (Name == "???")
+    return;
+  Add_Parent(D, Name, PL, PC, Parent_File);
+  if (Flags.Type_Tree && (Pattern.File_Ref == Empty_File || Pattern.File_Ref == E)) {
+    std::string Text = Name;
+    Text += ':';
+    Text += Get_Zorvchop_File(Parent_File, false);
+    Text += ':';
+    Text += Get_Line(Get_Parent(D));
+    Text += ':';
+    Text += Get_Column(Get_Parent(D));
+    if (File.Parents_Searched.insert(Text).second)
+      File.Parent_Queue.push_back(std::move(Text));
+    Search_Parents(File, Flags.Der_Info, Flags.Labels_As_Ref);
+  }
+}
+
+void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags) {
+  const std::string_view B = File.Buffer;
+  const std::size_t Line_Start = File.Current_Line;
+  std::size_t P = Line_Start;
+  const File_Reference E = File.X_File;
+
+  const Nat Line = Parse_Number(B, P);
+  char Decl_Type = ' ';
+  if (Above_Blank(At(B, P))) {
+    Decl_Type = B[P];
+    ++P;
+  }
+  if (Decl_Type == 'l' || Decl_Type == 'q' || Decl_Type == 'L') {
+    File.Current_Line = Parse_EOL(B, P, true);
+    return;
+  }
+  const Nat Column = Parse_Number(B, P);
+  bool Global = false;
+  if (static_cast<unsigned char>(At(B, P)) >= ' ') {
+    Global = B[P] == '*';
+    ++P;
+  }
+  const std::size_t Name_Start = Parse_Token(B, P);
+  const std::string_view Name = B.substr(Name_Start, P - Name_Start);
+
+  if (E == Empty_File) {
+    // The section names no known file: nothing is entered, and the reading
+    // stops after the name, which ends the drivers' loop over the file.
+    File.Current_Line = P;
+    return;
+  }
+
+  if ((!Flags.Local_Symbols && !Global) ||
+      (Pattern.Initialized && !Pattern.Entity->Match(Name)) || Name.empty()) {
+    (void)Add_Declaration(E, Name, Line, Column, Decl_Type, false, true, true);
+    File.Current_Line = Parse_EOL(B, P, true);
+    return;
+  }
+
+  Declaration_Reference D = Add_Declaration(E, Name, Line, Column, Decl_Type, false, false, true);
+  // Under a type hierarchy a line is read more than once; its references
+  // are filed the first time only.
+  const bool File_References = !Flags.Type_Tree || File.Lines_Read.insert(Line_Start).second;
+
+  if (At(B, P) == '[')
+    Skip_To_Matching_Closing_Bracket(B, P);
+  if (At(B, P) == '=') {
+    Pass(B, P);
+    (void)Parse_Number(B, P);
+    Pass(B, P);
+    (void)Parse_Number(B, P);
+  }
+  for (;;) {
+    const char C = At(B, P);
+    if (C != '<' && C != '(' && C != '{')
+      break;
+    Parse_Derived_Info(Pattern, File, P, D, E, Flags);
+  }
+
+  if (Flags.Wide_Search) {
+    (void)Add_To_Xref_File(ALI_File_Name(Get_Zorvchop_File(E, false)), false, false, "", 0);
+  }
+
+  File_Reference R = E;
+  char K = ' ';
+  for (;;) {
+    while (Is_Blank(At(B, P))) {
+      // One reference.
+      std::size_t Q = P;
+      Nat RL = Parse_Number(B, Q);
+      const bool Had_Number = Q > P && Is_Digit(B[Q - 1]);
+      bool Read_Something = Had_Number;
+      if (At(B, Q) == Pipe) {
+        Pass(B, Q);
+        R = File_Name(File, RL);
+        RL = Parse_Number(B, Q);
+        Read_Something = true;
+      }
+      if (Above_Blank(At(B, Q))) {
+        K = B[Q];
+        ++Q;
+        Read_Something = true;
+      }
+      if ((K == 'b' || K == 'i') && At(B, Q) == '<') {
+        while (At(B, Q) != '>' && At(B, Q) != EOF_Char)
+          ++Q;
+        Pass(B, Q);
+      }
+      const Nat RC = Parse_Number(B, Q);
+      if (Read_Something && R != Empty_File && File_References)
+        Add_Reference(D, R, RL, RC, K, Flags.Labels_As_Ref);
+      if (At(B, Q) == '[')
+        Skip_To_Matching_Closing_Bracket(B, Q);
+      P = Q;
+    }
+    P = Parse_EOL(B, P, false);
+    if (At(B, P) == '.') {
+      ++P;
+      continue;
+    }
+    File.Current_Line = P;
+    return;
+  }
+}
+
+} // namespace
+
+void Parse_Identifier_Info(Search_Pattern &Pattern, ALI_File &File, bool Local_Symbols,
+                           bool Der_Info, bool Type_Tree, bool Wide_Search, bool Labels_As_Ref) {
+  const Line_Flags Flags{Local_Symbols, Der_Info, Type_Tree, Wide_Search, Labels_As_Ref};
+  Parse_Line(Pattern, File, Flags);
+}
+
+// ===========================================================================
+// Search drivers
+
+namespace {
+
+// Reads the cross-reference sections of an opened file.
+void Read_Sections(Search_Pattern &Pattern, ALI_File &File, bool Local_Symbols, bool Der_Info,
+                   bool Type_Tree, bool Wide_Search, bool Labels_As_Ref) {
+  const std::string_view B = File.Buffer;
+  while (At(B, File.Current_Line) == 'X') {
+    Parse_X_Filename(File);
+    for (;;) {
+      const char C = At(B, File.Current_Line);
+      if (C < '1' || C > '9')
+        break;
+      Parse_Identifier_Info(Pattern, File, Local_Symbols, Der_Info, Type_Tree, Wide_Search,
+                            Labels_As_Ref);
+    }
+  }
+}
+
+void Warning_Line(const std::string &Text) {
+  Output::Set_Standard_Error();
+  Output::Write_Line(Text);
+  Output::Set_Standard_Output();
+}
+
+bool Usable(const std::string &Path, bool Read_Only) {
+  return Read_Only || Os::Is_Writable_File(Path.c_str());
+}
+
+} // namespace
+
+void Search(Search_Pattern &Pattern, bool Local_Symbols, bool Wide_Search, bool Read_Only,
+            bool Der_Info, bool Type_Tree) {
+  ALI_File File;
+  if (Wide_Search)
+    Find_ALI_Files();
+  for (;;) {
+    const File_Reference File_Ref = Next_Unvisited_File();
+    if (File_Ref == Empty_File)
+      return;
+    Nat Strip_Num = 0;
+    std::optional<std::string> Ali_Name;
+    for (;;) {
+      Ali_Name = Get_File(File_Ref, true, Strip_Num);
+      if (Ali_Name->empty()) {
+        if (Get_Emit_Warning(File_Ref))
+          Warning_Line("warning : file " + Get_File(File_Ref, true, 0) + " not found");
+        Ali_Name.reset();
+        break;
+      }
+      if (!Os::File_Exists(Ali_Name->c_str())) {
+        ++Strip_Num;
+        Reset_Directory(File_Ref);
+        continue;
+      }
+      break;
+    }
+    if (Ali_Name && Strip_Num != 0) {
+      (void)Add_To_Xref_File(*Ali_Name, false, false, "", 0);
+    } else if (Ali_Name && Usable(*Ali_Name, Read_Only)) {
+      try {
+        Open(*Ali_Name, File, false);
+        Read_Sections(Pattern, File, Local_Symbols, Der_Info, Type_Tree, Wide_Search, true);
+      } catch (const No_Xref_Information &) {
+        if (Get_Emit_Warning(File_Ref))
+          Warning_Line("warning : No cross-referencing information in  " + *Ali_Name);
+      }
+    }
+  }
+}
+
+void Search_Xref(bool Local_Symbols, bool Read_Only, bool Der_Info) {
+  ALI_File File;
+  Search_Pattern Null_Pattern;
+  Null_Pattern.Initialized = false;
+  for (;;) {
+    const File_Reference File_Ref = Next_Unvisited_File();
+    if (File_Ref == Empty_File)
+      return;
+    const std::string Path = Get_File(File_Ref, true, 0);
+    if (!Usable(Path, Read_Only))
+      continue;
+    try {
+      Open(Path, File, true);
+      Read_Sections(Null_Pattern, File, Local_Symbols, Der_Info, false, true, false);
+    } catch (const No_Xref_Information &) {
+    }
+  }
+}
+
+// ===========================================================================
+// Entity kinds
+
+std::string Get_Full_Type(Declaration_Reference Decl) {
+  const std::string Param = Is_Parameter(Decl) ? "parameter " : "";
+  const char K = Get_Type(Decl);
+  switch (K) {
+  case 'A': return "array type";
+  case 'B': return "boolean type";
+  case 'C': return "class-wide type";
+  case 'D': return "decimal type";
+  case 'E': return "enumeration type";
+  case 'F': return "float type";
+  case 'H': return "abstract type";
+  case 'I': return "integer type";
+  case 'M': return "modular type";
+  case 'O': return "fixed type";
+  case 'P': return "access type";
+  case 'R': return "record type";
+  case 'S': return "string type";
+  case 'T': return "task type";
+  case 'W': return "protected type";
+  case 'a': return Param + "array object";
+  case 'b': return Param + "boolean object";
+  case 'c': return Param + "class-wide object";
+  case 'd': return Param + "decimal object";
+  case 'e': return Param + "enumeration object";
+  case 'f': return Param + "float object";
+  case 'i': return Param + "integer object";
+  case 'j': return Param + "class object";
+  case 'm': return Param + "modular object";
+  case 'o': return Param + "fixed object";
+  case 'p': return Param + "access object";
+  case 'r': return Param + "record object";
+  case 's': return Param + "string object";
+  case 't': return Param + "task object";
+  case 'w': return Param + "protected object";
+  case 'x': return Param + "abstract procedure";
+  case 'y': return Param + "abstract function";
+  case 'h': return "interface";
+  case 'g': return "macro";
+  case 'G': return "function macro";
+  case 'J': return "class";
+  case 'K': return "package";
+  case 'k': return "generic package";
+  case 'L': return "statement label";
+  case 'l': return "loop label";
+  case 'N': return "named number";
+  case 'n': return "enumeration literal";
+  case 'q': return "block label";
+  case 'Q': return "include file";
+  case 'U': return "procedure";
+  case 'u': return "generic procedure";
+  case 'V': return "function";
+  case 'v': return "generic function";
+  case 'X': return "exception";
+  case 'Y': return "entry";
+  case '+': return "private type";
+  case '*': return "private variable";
+  default:
+    if (Is_Parameter(Decl))
+      return "parameter";
+    return std::string("??? (") + K + ")";
+  }
+}
+
+// ===========================================================================
+// Printers
+
+namespace {
+
+// The printers' lines go out in large blocks rather than one write per
+// line; a failed write ends the program as the shared output does.
+class Block_Output {
+public:
+  Block_Output() {
+    Output::Flush_Buffer();
+    Output::Set_Special_Output([this](std::string_view Line) {
+      Pending.append(Line);
+      if (Pending.size() >= 1 << 16)
+        Flush();
+    });
+  }
+  Block_Output(const Block_Output &) = delete;
+  Block_Output &operator=(const Block_Output &) = delete;
+  ~Block_Output() {
+    Output::Flush_Buffer();
+    Output::Cancel_Special_Output();
+    Flush();
+  }
+
+private:
+  void Flush() {
+    if (Pending.empty())
+      return;
+    if (Os::Write(Os::Standout, Pending.data(), Pending.size()) != Pending.size()) {
+      static constexpr char Msg[] = "fatal error: disk full\n";
+      (void)Os::Write(Os::Standerr, Msg, sizeof Msg - 1);
+      std::_Exit(2);
+    }
+    Pending.clear();
+  }
+  std::string Pending;
+};
+
+// A file name in its host form; "" when that form is empty.
+std::string Host_Name(const std::string &Name) {
+  const Types::String_Ptr H = Osint::To_Host_File_Spec(Name);
+  return H ? *H : std::string();
+}
+
+std::string Location(const std::string &File, const std::string &Line, const std::string &Col) {
+  return File + ':' + Line + ':' + Col + ": ";
+}
+
+void Write_Padded(const std::string &Loc) {
+  Output::Write_Str(Loc);
+  const long Pad = static_cast<long>(Longest_File_Name()) + 10 - static_cast<long>(Loc.size());
+  for (long J = 0; J < Pad; ++J)
+    Output::Write_Char(' ');
+}
+
+void Write_Source_Line(std::string_view Text) {
+  if (Text.empty())
+    return;
+  Output::Write_Str("   ");
+  Output::Write_Line(Text);
+}
+
+// Tab stops of the listing: the blanks to the next multiple of ten.
+Int Align() {
+  const Int A = 10 - Output::Column() % 10;
+  return A == 10 ? 0 : A;
+}
+
+void New_Line80() {
+  Output::Write_Eol();
+  Output::Write_Spaces(9);
+}
+
+void Print80(std::string_view S) {
+  Output::Write_Spaces(Align());
+  Output::Write_Str(S);
+}
+
+void Print_Cell(const std::string &Line, const std::string &Column) {
+  std::string Cell;
+  if (Line.size() < 4)
+    Cell.assign(4 - Line.size(), ' ');
+  Cell += Line;
+  Cell += ':';
+  Cell += Column;
+  Int A = Align();
+  if (Output::Column() + A + static_cast<Int>(Cell.size()) > 79) {
+    New_Line80();
+    A = 0;
+  }
+  Output::Write_Spaces(A);
+  Output::Write_Str(Cell);
+}
+
+void Print_List(Declaration_Reference Decl, std::string_view Msg, bool Get_Reads, bool Get_Writes,
+                bool Get_Bodies, bool Full_Path_Name) {
+  const Reference_Array Arr = Get_References(Decl, Get_Reads, Get_Writes, Get_Bodies);
+  if (Arr.empty())
+    return;
+  Output::Write_Eol();
+  Output::Write_Str(Msg);
+  File_Reference Current = nullptr;
+  for (std::size_t J = 0; J < Arr.size(); ++J) {
+    const Reference R = Arr[J];
+    if (J == 0 || Get_File_Ref(R) != Current) {
+      if (J != 0)
+        New_Line80();
+      Current = Get_File_Ref(R);
+      const std::string Name = Host_Name(Get_Zorvchop_File(R, Full_Path_Name));
+      Output::Write_Str(Name.empty() ? std::string("<unknown> ") : Name + ' ');
+    }
+    Print_Cell(Get_Line(R), Get_Column(R));
+  }
+}
+
+} // namespace
+
+void Print_Zorvfind(bool References, bool Full_Path_Name) {
+  Block_Output Block;
+  const Declaration_Array Decls = Get_Declarations(true);
+  for (Declaration_Reference D : Decls) {
+    if (!Match(D))
+      continue;
+    const std::string Loc = Location(Host_Name(Get_Zorvchop_File(D, Full_Path_Name)), Get_Line(D),
+                                     Get_Column(D));
+    Write_Padded(Loc);
+    Output::Write_Str("(spec) ");
+    Output::Write_Line(Get_Symbol(D));
+
+    if (const Declaration_Reference Parent = Get_Parent(D)) {
+      Write_Padded(Loc);
+      Output::Write_Str("   derived from ");
+      Output::Write_Str(Get_Symbol(Parent));
+      Output::Write_Str(" (");
+      Output::Write_Str(Host_Name(Get_Zorvchop_File(Parent, false)));
+      Output::Write_Char(':');
+      Output::Write_Str(Get_Line(Parent));
+      Output::Write_Char(':');
+      Output::Write_Str(Get_Column(Parent));
+      Output::Write_Line(")");
+    }
+    Write_Source_Line(Get_Source_Line(D));
+
+    auto Print_Ref = [&](Reference R, std::string_view Msg) {
+      Write_Padded(Location(Host_Name(Get_Zorvchop_File(R, Full_Path_Name)), Get_Line(R),
+                            Get_Column(R)));
+      Output::Write_Str(Msg);
+      Output::Write_Char(' ');
+      Output::Write_Line(Get_Symbol(D));
+      Write_Source_Line(Get_Source_Line(R));
+    };
+    for (Reference R : Get_References(D, false, false, true))
+      Print_Ref(R, "(body)");
+    if (References)
+      for (Reference R : Get_References(D, true, true, false))
+        Print_Ref(R, "      ");
+  }
+}
+
+void Print_Xref(bool Full_Path_Name) {
+  Block_Output Block;
+  const Declaration_Array Decls = Get_Declarations(true);
+  for (Declaration_Reference D : Decls) {
+    Output::Write_Str(Get_Symbol(D));
+    while (Output::Column() < 49)
+      Output::Write_Char(' ');
+    Output::Write_Char(' ');
+    Output::Write_Line(Get_Full_Type(D));
+
+    if (const Declaration_Reference Parent = Get_Parent(D)) {
+      Output::Write_Str("  Ptype: ");
+      Print80(Host_Name(Get_Zorvchop_File(Parent, false)));
+      Print_Cell(Get_Line(Parent), Get_Column(Parent));
+      Print80("  " + Get_Symbol(Parent));
+      Output::Write_Eol();
+    }
+
+    Output::Write_Str("  Decl:  ");
+    const std::string Name = Host_Name(Get_Zorvchop_File(D, Full_Path_Name));
+    Print80(Name.empty() ? std::string("<unknown> ") : Name + ' ');
+    Print_Cell(Get_Line(D), Get_Column(D));
+
+    Print_List(D, "  Body:  ", false, false, true, Full_Path_Name);
+    Print_List(D, "  Modi:  ", false, true, false, Full_Path_Name);
+    Print_List(D, "  Ref:   ", true, false, false, Full_Path_Name);
+    Output::Write_Eol();
+  }
+}
+
+void Print_Vi(bool Full_Path_Name) {
+  Block_Output Block;
+  const Declaration_Array Decls = Get_Declarations(false);
+  for (Declaration_Reference D : Decls) {
+    auto Tag = [&](const std::string &File, const std::string &Line) {
+      Output::Write_Str(Get_Symbol(D));
+      Output::Write_Char(HT);
+      Output::Write_Str(Host_Name(File));
+      Output::Write_Char(HT);
+      Output::Write_Line(Line);
+    };
+    Tag(Get_File(D, Full_Path_Name), Get_Line(D));
+    for (Reference R : Get_References(D, false, false, true))
+      Tag(Get_File(R, Full_Path_Name), Get_Line(R));
+    for (Reference R : Get_References(D, true, true, false))
+      Tag(Get_File(R, Full_Path_Name), Get_Line(R));
+  }
+}
+
+void Print_Unused(bool Full_Path_Name) {
+  Block_Output Block;
+  const Declaration_Array Decls = Get_Declarations(true);
+  for (Declaration_Reference D : Decls) {
+    if (References_Count(D, true, true, false) != 0)
+      continue;
+    Output::Write_Str(Get_Symbol(D));
+    Output::Write_Str(" (");
+    Output::Write_Str(Get_Full_Type(D));
+    Output::Write_Str(") ");
+    Output::Write_Str(Host_Name(Get_Zorvchop_File(D, Full_Path_Name)));
+    Output::Write_Char(':');
+    Output::Write_Str(Get_Line(D));
+    Output::Write_Char(':');
+    Output::Write_Str(Get_Column(D));
+    for (Reference R : Get_References(D, false, false, true)) {
+      Output::Write_Char(' ');
+      Output::Write_Str(Host_Name(Get_Zorvchop_File(R, Full_Path_Name)));
+      Output::Write_Char(':');
+      Output::Write_Str(Get_Line(R));
+      Output::Write_Char(':');
+      Output::Write_Str(Get_Column(R));
+    }
+    Output::Write_Eol();
+  }
+}
+
+} // namespace Xref_Lib
