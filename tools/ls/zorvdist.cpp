@@ -29,6 +29,11 @@ bool Ends_With(std::string_view S, std::string_view Suffix) {
   return S.size() >= Suffix.size() && S.substr(S.size() - Suffix.size()) == Suffix;
 }
 
+// The value word of a unit name's kind: "%s" marks a spec.
+Token_Type Spec_Or_Body(Types::Unit_Name_Type U) {
+  return Ends_With(Text_Of(U), "%s") ? T_Spec : T_Body;
+}
+
 // The keyword line of T with the name N as its value.
 void Output_File_Line(Token_Type T, File_Name_Type N) {
   Output_Token(T);
@@ -115,7 +120,7 @@ void Output_Unit(Ali::Unit_Id U) {
 
   Output_Token(T_Kind);
   Output_Token(R.Unit_Kind == 'p' ? T_Package : T_Subprogram);
-  Output_Token(Ends_With(Text_Of(R.Uname), "%s") ? T_Spec : T_Body);
+  Output_Token(Spec_Or_Body(R.Uname));
   Output::Write_Eol();
 
   Output_Sfile(R.Sfile);
@@ -148,7 +153,7 @@ void Output_With(Ali::With_Id W) {
   const Ali::With_Record &R = Ali::Withs[W];
   Output_Name(R.Uname);
   Output_Token(T_Kind);
-  Output_Token(Ends_With(Text_Of(R.Uname), "%s") ? T_Spec : T_Body);
+  Output_Token(Spec_Or_Body(R.Uname));
   Output::Write_Eol();
   Output_Afile(R.Afile);
   Output_Sfile(R.Sfile);

@@ -152,6 +152,22 @@ void Write_Search_Dir(std::string_view Dir) {
   Output::Write_Eol();
 }
 
+// A source or object search path of the verbose header; without the
+// default runtime only the current directory is shown.
+void Write_Search_Path(std::string_view Title, Types::Nat Count,
+                       std::string (*Dir_At)(Types::Pos)) {
+  Output::Write_Line(Title);
+  for (Types::Nat J = 1; J <= Count; ++J) {
+    const std::string Dir = Dir_At(J);
+    if (Dir.empty())
+      Output::Write_Line("   <Current_Directory>");
+    else if (!No_Runtime)
+      Write_Search_Dir(Dir);
+  }
+  Output::Write_Eol();
+  Output::Write_Eol();
+}
+
 // The banner and the three search paths of "-v".
 void Write_Verbose_Header() {
   Output::Write_Eol();
@@ -164,27 +180,10 @@ void Write_Verbose_Header() {
     Exit_Status = Exit_Code_Type::E_Warnings;
   }
 
-  Output::Write_Line("Source Search Path:");
-  for (Types::Nat J = 1; J <= Osint::Nb_Dir_In_Src_Search_Path(); ++J) {
-    const std::string Dir = Osint::Dir_In_Src_Search_Path(J);
-    if (Dir.empty())
-      Output::Write_Line("   <Current_Directory>");
-    else if (!No_Runtime)
-      Write_Search_Dir(Dir);
-  }
-  Output::Write_Eol();
-  Output::Write_Eol();
-
-  Output::Write_Line("Object Search Path:");
-  for (Types::Nat J = 1; J <= Osint::Nb_Dir_In_Obj_Search_Path(); ++J) {
-    const std::string Dir = Osint::Dir_In_Obj_Search_Path(J);
-    if (Dir.empty())
-      Output::Write_Line("   <Current_Directory>");
-    else if (!No_Runtime)
-      Write_Search_Dir(Dir);
-  }
-  Output::Write_Eol();
-  Output::Write_Eol();
+  Write_Search_Path("Source Search Path:", Osint::Nb_Dir_In_Src_Search_Path(),
+                    Osint::Dir_In_Src_Search_Path);
+  Write_Search_Path("Object Search Path:", Osint::Nb_Dir_In_Obj_Search_Path(),
+                    Osint::Dir_In_Obj_Search_Path);
 
   Output::Write_Line("Project Search Path:");
   Output::Write_Line("   <Current_Directory>");
@@ -245,37 +244,26 @@ std::string Text_Of(Types::Name_Id N) {
 // ===========================================================================
 // Source statuses
 
-std::string_view Short_Status(File_Status S) {
-  switch (S) {
-  case File_Status::OK:
-    return "  OK ";
-  case File_Status::Checksum_OK:
-    return " MOK ";
-  case File_Status::Not_Found:
-    return " ??? ";
-  case File_Status::Not_Same:
-    return " DIF ";
-  case File_Status::Not_First_On_Path:
-    return " HID ";
-  }
-  return "";
-}
+namespace {
 
-std::string_view Long_Status(File_Status S) {
-  switch (S) {
-  case File_Status::OK:
-    return " unchanged";
-  case File_Status::Checksum_OK:
-    return " slightly modified";
-  case File_Status::Not_Found:
-    return " file not found";
-  case File_Status::Not_Same:
-    return " modified";
-  case File_Status::Not_First_On_Path:
-    return " unchanged version not first on PATH";
-  }
-  return "";
-}
+struct Status_Forms {
+  std::string_view Short, Long;
+};
+
+// In the order of File_Status.
+constexpr Status_Forms Forms[] = {
+    {"  OK ", " unchanged"},
+    {" MOK ", " slightly modified"},
+    {" ??? ", " file not found"},
+    {" DIF ", " modified"},
+    {" HID ", " unchanged version not first on PATH"},
+};
+
+} // namespace
+
+std::string_view Short_Status(File_Status S) { return Forms[static_cast<int>(S)].Short; }
+
+std::string_view Long_Status(File_Status S) { return Forms[static_cast<int>(S)].Long; }
 
 // ===========================================================================
 // Command line and set-up
@@ -407,12 +395,11 @@ void Usage() {
   Output::Write_Line("  --RTS=dir  specify the default source and object search path");
   Output::Write_Eol();
   Output::Write_Line(" file status can be:");
-  for (File_Status S : {File_Status::OK, File_Status::Checksum_OK, File_Status::Not_Found,
-                        File_Status::Not_Same, File_Status::Not_First_On_Path}) {
+  for (const Status_Forms &F : Forms) {
     Output::Write_Str("   ");
-    Output::Write_Str(Short_Status(S));
+    Output::Write_Str(F.Short);
     Output::Write_Str(" ==> ");
-    Output::Write_Str(Long_Status(S));
+    Output::Write_Str(F.Long);
     Output::Write_Eol();
   }
 }
