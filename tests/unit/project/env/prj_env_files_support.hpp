@@ -110,6 +110,13 @@ protected:
     }
   }
 
+  // The spec <unit>.ads and the body <unit>.adb of a unit of P.
+  static void Spec_And_Body(Model &M, Prj::Project_Id P, Prj::Language_Ptr L,
+                            const std::string &Unit) {
+    M.Unit(Unit, M.Source(P, L, Unit + ".ads", Prj::Source_Kind::Spec));
+    M.Unit(Unit, M.Source(P, L, Unit + ".adb", Prj::Source_Kind::Impl));
+  }
+
   static void Object_Dir(Prj::Project_Id P, const std::string &Dir) {
     P->Object_Directory.Name = N(Dir);
     P->Object_Directory.Display_Name = N(Dir);

@@ -44,8 +44,7 @@ TEST_F(Mapping, SpecBodyAndSubunitOfAUnitAreThreeLinesEach) {
   Model M;
   const Project_Id P = M.Project("p");
   const Prj::Language_Ptr L = Ada(P);
-  M.Unit("pkg", M.Source(P, L, "pkg.ads", Source_Kind::Spec));
-  M.Unit("pkg", M.Source(P, L, "pkg.adb", Source_Kind::Impl));
+  Spec_And_Body(M, P, L, "pkg");
   M.Unit("pkg.sub", M.Source(P, L, "pkg-sub.adb", Source_Kind::Sep));
   const std::string Dir = Text(P->Path.Name);
   EXPECT_EQ(Mapping_Of(M, P), Lines({"pkg%s", "pkg.ads", Dir + "/pkg.ads#0", "pkg%b", "pkg.adb",
@@ -141,8 +140,7 @@ TEST_F(Mapping, TheInMemoryMapKnowsUnitsFilesAndRemovedFiles) {
   Model M;
   const Project_Id P = M.Project("p");
   const Prj::Language_Ptr L = Ada(P);
-  M.Unit("pkg", M.Source(P, L, "pkg.ads", Source_Kind::Spec));
-  M.Unit("pkg", M.Source(P, L, "pkg.adb"));
+  Spec_And_Body(M, P, L, "pkg");
   const Prj::Source_Id Gone = M.Source(P, L, "gone.adb");
   M.Unit("gone", Gone);
   Gone->Locally_Removed = true;

@@ -20,6 +20,17 @@ using Strings = std::vector<std::string>;
 
 using Queries = Env_Files_Test;
 
+// X extends B and imports I.
+struct Extension_Chain {
+  Project_Id X, B, I;
+};
+Extension_Chain Chain(Model &M) {
+  const Extension_Chain C{M.Project("x"), M.Project("b"), M.Project("i")};
+  Model::Extend(C.X, C.B);
+  Model::Import(C.X, C.I);
+  return C;
+}
+
 std::string Main_File(std::string_view Name, Project_Id P, Model &M, bool Only = false,
                       bool Full = false) {
   return Prj::Env::File_Name_Of_Library_Unit_Body(Name, P, M.Tree, Only, Full);
@@ -37,8 +48,7 @@ TEST_F(Queries, TheFileOfAMainByUnitNameFileNameOrNameWithoutSuffix) {
   Model M;
   const Project_Id P = M.Project("p");
   const Prj::Language_Ptr L = Ada(P);
-  M.Unit("both", M.Source(P, L, "both.ads", Source_Kind::Spec));
-  M.Unit("both", M.Source(P, L, "both.adb"));
+  Spec_And_Body(M, P, L, "both");
   M.Unit("only_spec", M.Source(P, L, "only_spec.ads", Source_Kind::Spec));
   M.Unit("renamed", M.Source(P, L, "odd.adb")); // a naming exception
   struct Row {
@@ -62,11 +72,7 @@ TEST_F(Queries, TheFileOfAMainByUnitNameFileNameOrNameWithoutSuffix) {
 
 TEST_F(Queries, MainProjectOnlySearchesTheExtensionChainNotTheImports) {
   Model M;
-  const Project_Id X = M.Project("x");
-  const Project_Id B = M.Project("b");
-  const Project_Id I = M.Project("i");
-  Model::Extend(X, B);
-  Model::Import(X, I);
+  const auto [X, B, I] = Chain(M);
   M.Unit("in_base", M.Source(B, Ada(B), "in_base.adb"));
   M.Unit("imported", M.Source(I, Ada(I), "imported.adb"));
   Ada(X);
@@ -134,11 +140,7 @@ TEST_F(Queries, TheReferenceOfASourcePrefersSpecsAndSkipsRemovedSources) {
 // table does.
 TEST_F(Queries, TheTablesAnswerAsTheWholeTableWalkDoes) {
   Model M;
-  const Project_Id X = M.Project("x");
-  const Project_Id B = M.Project("b");
-  const Project_Id I = M.Project("i");
-  Model::Extend(X, B);
-  Model::Import(X, I);
+  const auto [X, B, I] = Chain(M);
   const Project_Id Owners[] = {X, B, I};
   const Prj::Language_Ptr Langs[] = {Ada(X), Ada(B), Ada(I)};
   std::mt19937 Random(27);
@@ -273,8 +275,7 @@ TEST_F(Queries, TheListOfSources) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "List of Sources:\nend of List of Sources.\n");
   const Project_Id P = M.Project("p");
   const Prj::Language_Ptr L = Ada(P);
-  M.Unit("pkg", M.Source(P, L, "pkg.ads", Source_Kind::Spec));
-  M.Unit("pkg", M.Source(P, L, "pkg.adb"));
+  Spec_And_Body(M, P, L, "pkg");
   M.Tree->Units_HT.Get(N("pkg"))->File_Name(Source_Kind::Spec)->Project = Prj::No_Project;
   testing::internal::CaptureStdout();
   Prj::Env::Print_Sources(M.Tree);
