@@ -232,13 +232,15 @@ TEST_F(Path_Files, SearchPathsAsTextListEachDirectoryOnce) {
   EXPECT_EQ(Prj::Env::Ada_Include_Path(K.R, M.Tree, true),
             "/s/r/:/s/shared/:/s/a/:/s/c/:/s/b/:/s/e/:/s/f/:/s/d/");
   EXPECT_EQ(Prj::Env::Ada_Include_Path(K.D, M.Tree, false), "/s/d/:/s/r/");
-  EXPECT_EQ(Prj::Env::Ada_Objects_Path(K.R, M.Tree, true), "/o/r/:/o/shared/:/o/c/:/o/b/:/o/e/:/o/f/");
+  EXPECT_EQ(Prj::Env::Ada_Objects_Path(K.R, M.Tree, true),
+            "/o/r/:/o/shared/:/o/c/:/o/b/:/o/e/:/o/f/");
   // Computed once and kept.
   Source_Dirs(M, K.R, {"/s/late/"});
   EXPECT_EQ(Prj::Env::Ada_Include_Path(K.R, M.Tree, true).find("late"), std::string::npos);
   EXPECT_EQ(&Prj::Env::Ada_Objects_Path(K.R, M.Tree, true),
             &Prj::Env::Ada_Objects_Path(K.R, M.Tree, true));
-  EXPECT_EQ(Prj::Env::Ada_Objects_Path(K.R, M.Tree, false), "/o/r/:/o/shared/:/o/c/:/o/b/:/o/e/:/o/f/");
+  EXPECT_EQ(Prj::Env::Ada_Objects_Path(K.R, M.Tree, false),
+            "/o/r/:/o/shared/:/o/c/:/o/b/:/o/e/:/o/f/");
 
   // Initialize forgets which files are current.
   Prj::Env::Set_Ada_Paths(K.R, M.Tree, true, true, true);

@@ -47,9 +47,9 @@ TEST_F(Mapping, SpecBodyAndSubunitOfAUnitAreThreeLinesEach) {
   Spec_And_Body(M, P, L, "pkg");
   M.Unit("pkg.sub", M.Source(P, L, "pkg-sub.adb", Source_Kind::Sep));
   const std::string Dir = Text(P->Path.Name);
-  EXPECT_EQ(Mapping_Of(M, P), Lines({"pkg%s", "pkg.ads", Dir + "/pkg.ads#0", "pkg%b", "pkg.adb",
-                                     Dir + "/pkg.adb#0", "pkg.sub%b", "pkg-sub.adb",
-                                     Dir + "/pkg-sub.adb#0"}));
+  EXPECT_EQ(Mapping_Of(M, P),
+            Lines({"pkg%s", "pkg.ads", Dir + "/pkg.ads#0", "pkg%b", "pkg.adb", Dir + "/pkg.adb#0",
+                   "pkg.sub%b", "pkg-sub.adb", Dir + "/pkg-sub.adb#0"}));
 
   // The toolset's reader takes every entry back.
   Fmap::Initialize(Last_Path);
@@ -84,8 +84,8 @@ TEST_F(Mapping, WhichSourcesAreWrittenAndHow) {
   const Prj::Source_Id H = M.Source(P, C, "y.h", Source_Kind::Spec);
   M.Unit("y", H);
   const std::string Dir = Text(P->Path.Name);
-  EXPECT_EQ(Mapping_Of(M, P), Lines({"removed%b", "removed.adb", "/", "cafUe9%b", "cafe.adb",
-                                     Dir + "/cafe.adb#0"}));
+  EXPECT_EQ(Mapping_Of(M, P),
+            Lines({"removed%b", "removed.adb", "/", "cafUe9%b", "cafe.adb", Dir + "/cafe.adb#0"}));
   EXPECT_EQ(Mapping_Of(M, P, "c"), Lines({"x.c", Dir + "/x.c#0", "y%c", "y.c", Dir + "/y.c#0", "y",
                                           "y.h", Dir + "/y.h#0"}));
 
@@ -98,10 +98,10 @@ TEST_F(Mapping, WhichSourcesAreWrittenAndHow) {
 
 TEST_F(Mapping, ExtendingProjectsComeFirstReplacedSourcesAreLeftOutSharedImportsOnce) {
   Model M;
-  const Project_Id X = M.Project("x");  // extends B, imports S
-  const Project_Id B = M.Project("b");  // imports S
+  const Project_Id X = M.Project("x"); // extends B, imports S
+  const Project_Id B = M.Project("b"); // imports S
   const Project_Id S = M.Project("s");
-  const Project_Id U = M.Project("u");  // not in the closure
+  const Project_Id U = M.Project("u"); // not in the closure
   Model::Extend(X, B);
   Model::Import(X, S);
   Model::Import(B, S);

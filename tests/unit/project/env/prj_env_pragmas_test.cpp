@@ -65,8 +65,8 @@ protected:
     Sfn_Scan::Scan_SFN_Pragmas(
         Text,
         [&](char Typ, std::string_view U, std::string_view File, int Index) {
-          R.push_back(std::string(1, Typ) + " " + std::string(U) + " [" + std::string(File) +
-                      "] " + std::to_string(Index));
+          R.push_back(std::string(1, Typ) + " " + std::string(U) + " [" + std::string(File) + "] " +
+                      std::to_string(Index));
         },
         [&](std::string_view Pat, char Typ, std::string_view Dot, char Cas) {
           R.push_back(std::string(1, Typ) + " [" + std::string(Pat) + "] [" + std::string(Dot) +
@@ -170,8 +170,8 @@ TEST_F(Pragmas, FileNamesAreQuotedSoThatNoNameInjectsPragmas) {
   EXPECT_EQ(Text.substr(0, Text.find('\n')),
             "pragma Source_File_Name_Project (pkg, Spec_File_Name => "
             "\"x.ads\"\"); pragma Restrictions (No_Tasking); --\"\"\");");
-  EXPECT_EQ(Scanned(Text), (Strings{"s pkg [" + Evil + "] 0", "s [*.ads] [\"] l",
-                                    "b [*.adb] [\"] l"}));
+  EXPECT_EQ(Scanned(Text),
+            (Strings{"s pkg [" + Evil + "] 0", "s [*.ads] [\"] l", "b [*.adb] [\"] l"}));
 }
 
 TEST_F(Pragmas, NamesThatCannotStandInThePragmasAreRefused) {

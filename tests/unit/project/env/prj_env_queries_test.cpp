@@ -4,8 +4,8 @@
 // the tree's tables equal those of a walk over the whole unit table.
 
 #include <random>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "os/paths.hpp"
@@ -54,9 +54,15 @@ TEST_F(Queries, TheFileOfAMainByUnitNameFileNameOrNameWithoutSuffix) {
   struct Row {
     const char *Name, *Expected;
   } const Rows[] = {
-      {"both", "both.adb"},       {"only_spec", "only_spec.ads"}, {"both.ads", "both.ads"},
-      {"renamed", "odd.adb"},     {"odd", "odd.adb"},             {"odd.adb", "odd.adb"},
-      {"Both", ""},               {"missing", ""},                {"", ""},
+      {"both", "both.adb"},
+      {"only_spec", "only_spec.ads"},
+      {"both.ads", "both.ads"},
+      {"renamed", "odd.adb"},
+      {"odd", "odd.adb"},
+      {"odd.adb", "odd.adb"},
+      {"Both", ""},
+      {"missing", ""},
+      {"", ""},
   };
   for (const Row &R : Rows)
     EXPECT_EQ(Main_File(R.Name, P, M), R.Expected) << R.Name;
@@ -93,12 +99,11 @@ TEST_F(Queries, HighVerbosityShowsEachSlotCompared) {
   Prj::Current_Verbosity = Prj::Verbosity::High;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Main_File("pkg", P, M), "pkg.adb");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Looking for file name of \"pkg\"\n"
-            "   Extended Spec Name = \"pkg.ads\"\n"
-            "   Extended Body Name = \"pkg.adb\"\n"
-            "   Comparing with \"pkg.adb\"\n"
-            "   OK\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Looking for file name of \"pkg\"\n"
+                                                    "   Extended Spec Name = \"pkg.ads\"\n"
+                                                    "   Extended Body Name = \"pkg.adb\"\n"
+                                                    "   Comparing with \"pkg.adb\"\n"
+                                                    "   OK\n");
 }
 
 TEST_F(Queries, TheReferenceOfASourcePrefersSpecsAndSkipsRemovedSources) {
@@ -244,8 +249,8 @@ TEST_F(Queries, CandidatesInOneBucketAreOrderedAsTheTable) {
   });
   EXPECT_EQ(Prj::Env::Project_Of("same.adb", P, M.Tree), Expected);
   EXPECT_EQ(Main_File("same", P, M, false, true), Text(Expected->Path.Name) + "/same.adb#0");
-  EXPECT_EQ(Reference(M, "same.adb"), Text(Expected->Name) + " " + Text(Expected->Path.Name) +
-                                          "/same.adb#0");
+  EXPECT_EQ(Reference(M, "same.adb"),
+            Text(Expected->Name) + " " + Text(Expected->Path.Name) + "/same.adb#0");
 }
 
 TEST_F(Queries, RuntimeDirectoriesAbsoluteOrAlongTheSearchPath) {
