@@ -35,8 +35,7 @@ constexpr Range Identifier_Kinds[] = {K::N_At_Clause, K::N_Enumeration_Represent
                               K::N_Record_Representation_Clause, K::N_Block_Statement,
                               K::N_Loop_Statement, K::N_Aspect_Specification, K::N_Designator,
                               K::N_Label};
-const Kinds Expression_Kinds{
-    {K::N_At_Clause, K::N_Mod_Clause, K::N_Attribute_Definition_Clause,
+constexpr Range Expression_Kinds[] = {K::N_At_Clause, K::N_Mod_Clause, K::N_Attribute_Definition_Clause,
      K::N_Pragma_Argument_Association, K::N_Expression_With_Actions, K::N_Qualified_Expression,
      {K::N_Allocator, K::N_Delta_Aggregate}, K::N_Raise_Expression,
      {K::N_Type_Conversion, K::N_Unchecked_Type_Conversion}, K::N_Component_Declaration,
@@ -46,7 +45,7 @@ const Kinds Expression_Kinds{
      K::N_Simple_Return_Statement, K::N_Aspect_Specification, K::N_Case_Expression_Alternative,
      K::N_Component_Association, K::N_Discriminant_Association, K::N_Discriminant_Specification,
      K::N_Exception_Declaration, K::N_Iterated_Component_Association,
-     K::N_Modular_Type_Definition, K::N_Number_Declaration, K::N_Parameter_Specification}};
+     K::N_Modular_Type_Definition, K::N_Number_Declaration, K::N_Parameter_Specification};
 constexpr Range Selector_Kinds[] = {K::N_Expanded_Name, K::N_Selected_Component, K::N_Generic_Association,
                             K::N_Parameter_Association};
 constexpr Range Prefix_Kinds[] = {K::N_Expanded_Name, K::N_Attribute_Reference, K::N_Explicit_Dereference,
@@ -57,28 +56,24 @@ constexpr Range Rep_Item_Kinds[] = {K::N_Enumeration_Representation_Clause,
 constexpr Range Stub_Kinds[] = {{K::N_Package_Body_Stub, K::N_Task_Body_Stub}};
 constexpr Range Library_Unit_Kinds[] = {{K::N_Package_Body_Stub, K::N_Task_Body_Stub},
                                 K::N_Compilation_Unit, K::N_With_Clause};
-const Kinds Defining_Unit_Name_Kinds{
-    {K::N_Function_Specification, K::N_Procedure_Specification,
+constexpr Range Defining_Unit_Name_Kinds[] = {K::N_Function_Specification, K::N_Procedure_Specification,
      {K::N_Function_Instantiation, K::N_Package_Body}, K::N_Package_Renaming_Declaration,
      {K::N_Generic_Function_Renaming_Declaration, K::N_Generic_Procedure_Renaming_Declaration},
-     K::N_Package_Specification}};
-const Kinds Specification_Kinds{
-    {K::N_Expression_Function, K::N_Subprogram_Body_Stub, K::N_Subprogram_Body,
+     K::N_Package_Specification};
+constexpr Range Specification_Kinds[] = {K::N_Expression_Function, K::N_Subprogram_Body_Stub, K::N_Subprogram_Body,
      K::N_Package_Declaration, K::N_Subprogram_Declaration, K::N_Generic_Package_Declaration,
      K::N_Generic_Subprogram_Declaration, K::N_Subprogram_Renaming_Declaration,
      K::N_Formal_Abstract_Subprogram_Declaration, K::N_Formal_Concrete_Subprogram_Declaration,
-     K::N_Abstract_Subprogram_Declaration}};
-const Kinds Name_Kinds{
-    {K::N_Attribute_Definition_Clause, K::N_Function_Call, K::N_Procedure_Call_Statement,
+     K::N_Abstract_Subprogram_Declaration};
+constexpr Range Name_Kinds[] = {K::N_Attribute_Definition_Clause, K::N_Function_Call, K::N_Procedure_Call_Statement,
      K::N_Raise_Expression, K::N_Iterator_Specification,
      {K::N_Function_Instantiation, K::N_Package_Instantiation},
      {K::N_Exception_Renaming_Declaration, K::N_Generic_Procedure_Renaming_Declaration},
      K::N_Assignment_Statement, K::N_Entry_Call_Statement, K::N_Goto_Statement,
      K::N_Raise_Statement, K::N_Requeue_Statement, K::N_Exit_Statement,
      K::N_Defining_Program_Unit_Name, K::N_Designator, K::N_Formal_Package_Declaration,
-     K::N_Subunit, K::N_Variant_Part, K::N_With_Clause}};
-const Kinds Defining_Identifier_Kinds{
-    {K::N_Component_Declaration, K::N_Entry_Declaration,
+     K::N_Subunit, K::N_Variant_Part, K::N_With_Clause};
+constexpr Range Defining_Identifier_Kinds[] = {K::N_Component_Declaration, K::N_Entry_Declaration,
      {K::N_Formal_Object_Declaration, K::N_Subtype_Declaration},
      {K::N_Task_Type_Declaration, K::N_Protected_Body_Stub}, K::N_Task_Body_Stub,
      {K::N_Protected_Body, K::N_Implicit_Label_Declaration}, K::N_Single_Task_Declaration,
@@ -86,7 +81,7 @@ const Kinds Defining_Identifier_Kinds{
      K::N_Defining_Program_Unit_Name, K::N_Discriminant_Specification, K::N_Entry_Body,
      K::N_Entry_Index_Specification, K::N_Exception_Declaration, K::N_Formal_Package_Declaration,
      K::N_Iterated_Component_Association, K::N_Number_Declaration, K::N_Parameter_Specification,
-     K::N_Single_Protected_Declaration}};
+     K::N_Single_Protected_Declaration};
 constexpr Range Condition_Kinds[] = {{K::N_Raise_Constraint_Error, K::N_Raise_Storage_Error},
                              K::N_Quantified_Expression,
                              {K::N_Exit_Statement, K::N_Terminate_Alternative}};
