@@ -22,8 +22,9 @@ std::vector<Main_Info> Names; // entry I at position I - 1
 std::size_t Current = 0;
 Nat Count_Of_Mains_With_No_Tree = 0;
 
-// The mains counted for each project tree.
-std::unordered_map<Prj::Project_Tree_Ref, Nat> Tree_Mains;
+// The mains counted for each project tree, kept in the tree's builder data
+// so that the count goes with the tree.
+Nat &Tree_Mains(Prj::Project_Tree_Ref Tree) { return Builder_Data(Tree)->Number_Of_Mains; }
 
 std::string Image(Int I) { return I < 0 ? std::to_string(I) : " " + std::to_string(I); }
 
@@ -71,14 +72,14 @@ void Add_Multi_Unit_Sources(Prj::Project_Tree_Ref Tree, Prj::Source_Id Source) {
     if (S->File == Source->File && S->Index != Source->Index) {
       Prj::Debug_Output("add main in project, index=" + Image(S->Index));
       Names.push_back({S->File, S->Index, Types::No_Location, S, S->Project, Tree});
-      ++Tree_Mains[Tree];
+      ++Tree_Mains(Tree);
     }
   }
 }
 
 void Do_Complete(const Prj::Processing_Flags &Flags, Prj::Project_Id Project,
                  Prj::Project_Tree_Ref Tree) {
-  if (Tree_Mains[Tree] != 0 || Count_Of_Mains_With_No_Tree != 0) {
+  if (Tree_Mains(Tree) != 0 || Count_Of_Mains_With_No_Tree != 0) {
     for (std::size_t J = Names.size(); J > 0; --J) {
       Main_Info File = Names[J - 1];
       File_Name_Type Main_Id = File.File;
@@ -152,7 +153,7 @@ void Do_Complete(const Prj::Processing_Flags &Flags, Prj::Project_Id Project,
         E.Project = Source->Project;
         if (E.Tree == Prj::No_Project_Tree) {
           E.Tree = File.Tree;
-          ++Tree_Mains[File.Tree];
+          ++Tree_Mains(File.Tree);
           --Count_Of_Mains_With_No_Tree;
         }
         E.Source = Source;
@@ -191,14 +192,14 @@ void Add_Main(std::string_view Name, Int Index, Types::Source_Ptr Location,
   Osint::Canonical_Case_File_Name(N);
   Names.push_back({Namet::Name_Find(N), Index, Location, Prj::No_Source, Project, Tree});
   if (Tree != Prj::No_Project_Tree)
-    ++Tree_Mains[Tree];
+    ++Tree_Mains(Tree);
   else
     ++Count_Of_Mains_With_No_Tree;
 }
 
 void Fill_From_Project(Prj::Project_Id Root_Project, Prj::Project_Tree_Ref Project_Tree) {
   Walk(Root_Project, Project_Tree, [](Prj::Project_Id Project, Prj::Project_Tree_Ref Tree) {
-    if (Tree_Mains[Tree] == 0 && Count_Of_Mains_With_No_Tree == 0) {
+    if (Tree_Mains(Tree) == 0 && Count_Of_Mains_With_No_Tree == 0) {
       Prj::Debug_Output("Add_Mains_From_Project", Project->Name);
       for (Prj::String_List_Id L = Project->Mains; L != Prj::Nil_String;) {
         const Prj::String_Element &E = Tree->Shared->String_Elements[L];
@@ -252,8 +253,7 @@ std::string Next_Main_Name() {
 Nat Number_Of_Mains(Prj::Project_Tree_Ref Tree) {
   if (Tree == Prj::No_Project_Tree)
     return static_cast<Nat>(Names.size());
-  auto It = Tree_Mains.find(Tree);
-  return It == Tree_Mains.end() ? 0 : It->second;
+  return Tree->Appdata ? Tree_Mains(Tree) : 0;
 }
 
 void Reset() { Current = 0; }

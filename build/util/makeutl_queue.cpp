@@ -140,6 +140,8 @@ void Mark_Processed(Int J) {
   ++Q_Processed;
 }
 
+} // namespace
+
 bool Insert_No_Roots(const Source_Info &Source) {
   if (Was_Processed(Source))
     return false;
@@ -182,8 +184,6 @@ bool Insert_No_Roots(const Source_Info &Source) {
   return true;
 }
 
-} // namespace
-
 bool operator==(const Source_Info &L, const Source_Info &R) {
   if (L.Format != R.Format)
     return false;
@@ -210,10 +210,11 @@ void Initialize(bool Queue_Per_Obj_Dir, bool Force) {
 }
 
 bool Insert(const Source_Info &Source, bool With_Roots) {
-  // No tool of the system asks for the roots of a source; the roots step
-  // belongs with the queueing of project sources.
-  (void)With_Roots;
-  return Insert_No_Roots(Source);
+  if (!Insert_No_Roots(Source))
+    return false;
+  if (With_Roots && Source.Format == Source_Info_Format::Format_Vqobuild)
+    Insert_Roots(Source);
+  return true;
 }
 
 void Extract(bool &Found, Source_Info &Source) {

@@ -8,6 +8,7 @@
 // apart, so that taking one entry never rescans those passed over.
 
 #include "core/types.hpp"
+#include "paths/ali.hpp"
 #include "project/model/prj.hpp"
 
 namespace Makeutl {
@@ -65,7 +66,8 @@ void Initialize(bool Queue_Per_Obj_Dir, bool Force = false);
 // Queues Source unless its processed mark is set; true when it was queued
 // (or, for a Format_Vqobuild source, when the same file of the same
 // extension chain is already queued). The procedure form of the callers
-// simply ignores the answer. Roots are never followed here.
+// simply ignores the answer. With_Roots queues the roots of a newly queued
+// Format_Vqobuild source too (Insert_Roots).
 bool Insert(const Source_Info &Source, bool With_Roots = false);
 
 // The next entry that may be taken; Found false (Source unchanged) when none.
@@ -87,5 +89,30 @@ void Set_Obj_Dir_Free(Path_Name_Type Obj_Dir);
 
 // Forgets the Format_Zorvmake marks, so that sources can be queued again.
 void Remove_Marks();
+
+// ---------------------------------------------------------------------------
+// Queueing of project sources and roots (makeutl_queue_project.cpp)
+
+// Insert without the roots step.
+bool Insert_No_Roots(const Source_Info &Source);
+
+// The roots step of Insert for the Format_Vqobuild main just queued: the
+// units that attribute Roots of its project names for its file, its
+// language or "*" are queued and recorded in the main's Roots list.
+void Insert_Roots(const Source_Info &Source);
+
+// Queues the compilable sources of the tree (and of the trees of aggregated
+// projects) that a build of the whole project compiles: of every project
+// with All_Projects, else of Project and what it extends; in a stand-alone
+// library only its interface units, with their closure. Nothing for a tree
+// with mains under Unique_Compile.
+void Insert_Project_Sources(Prj::Project_Id Project, Prj::Project_Tree_Ref Project_Tree,
+                            bool All_Projects, bool Unique_Compile);
+
+// Queues, with their closure, the sources of the units withed by the units
+// of the library information file; with Excluding_Shared_SALs not those of
+// shared stand-alone libraries.
+void Insert_Withed_Sources_For(Ali::ALI_Id The_ALI, Prj::Project_Tree_Ref Project_Tree,
+                               bool Excluding_Shared_SALs = false);
 
 } // namespace Makeutl::Queue
