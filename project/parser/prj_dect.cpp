@@ -713,7 +713,7 @@ Project_Node_Id Parse_Declarative_Items(const Context &C, Zone In_Zone,
   Project_Node_Tree_Ref T = C.In_Tree;
   if (!Stack_Room_Left()) {
     Error(C, "declarations nested too deeply");
-    return Empty_Node;
+    throw Types::Unrecoverable_Error();
   }
   Project_Node_Id First = Empty_Node;
   Project_Node_Id Previous = Empty_Node;

@@ -355,13 +355,13 @@ Source_Ptr Read_Project_Qualifier(const Environment &Env, Project_Node_Tree_Ref 
   return Location;
 }
 
-// True while the stack has room for one more nested project file or
-// construct; the parsers stop with an error before they would exhaust it.
-bool Nesting_Allowed(const Environment &Env) {
+// Stops the parse, with a message, before nested project files could
+// exhaust the stack.
+void Check_Nesting(const Environment &Env) {
   if (Prj::Tree::Stack_Room_Left())
-    return true;
+    return;
   Error(Env, "project files nested too deeply");
-  return false;
+  throw Types::Unrecoverable_Error();
 }
 
 void Parse_Single_Project(Project_Node_Tree_Ref In_Tree, Project_Node_Id &Project,
@@ -391,8 +391,7 @@ void Parse_Single_Project(Project_Node_Tree_Ref In_Tree, Project_Node_Id &Projec
 
   if (Has_Circular_Dependencies(Env, Normed_Path_Name, Canonical_Path_Name))
     return;
-  if (!Nesting_Allowed(Env))
-    return;
+  Check_Nesting(Env);
 
   Push({Normed_Path_Name, Canonical_Path_Name, Empty_Node, In_Limited});
 
@@ -838,6 +837,9 @@ Project_Node_Id Parse(Project_Node_Tree_Ref In_Tree, std::string_view Project_Fi
 
     In_Tree->Incomplete_With = false;
     Project_Stack.Init();
+    // Nothing of the comment gathering of an interrupted parse remains.
+    Comment_State Fresh;
+    Restore_And_Free(Fresh);
     In_Tree->Projects_HT.Reset();
 
     if (!Prj::Env::Is_Initialized(Env.Project_Path))

@@ -354,7 +354,7 @@ Project_Node_Id Parse_Expression(Project_Node_Tree_Ref In_Tree, Project_Node_Id 
   Set_Location_Of(Expression, In_Tree, Scans::Token_Ptr);
   if (!Stack_Room_Left()) {
     Error(Flags, "expression nested too deeply", Scans::Token_Ptr);
-    return Expression;
+    throw Types::Unrecoverable_Error();
   }
   Variable_Kind Expr_Kind = Variable_Kind::Undefined;
   const Project_Node_Id First_Term_Node =

@@ -556,7 +556,7 @@ bool There_Are_Unkept_Comments() { return Unkept_Comments; }
 bool Stack_Room_Left() {
   // The lowest address the stack may reach, with a margin for the frames
   // below the check (message reporting, the scanner) and for sanitizers.
-  static const uintptr_t Limit = [] {
+  static thread_local const uintptr_t Limit = [] {
     constexpr uintptr_t Margin = 1u << 20;
     pthread_attr_t Attr;
     void *Low = nullptr;
