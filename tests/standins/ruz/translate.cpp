@@ -997,7 +997,8 @@ class Unit_Parser : public Parser {
       A->Level = C.Level;
       A->C_Name = "p_" + A->Name;
       Param_C.push_back(A->C_Name);
-      C.Declare(A, Pr.Param_Toks[J], File_Index, 'i');
+      C.Declare(A, Pr.Param_Toks[J], File_Index,
+                A->Type == Ty::Int ? 'i' : A->Type == Ty::Bool ? 'b' : 's');
     }
     std::ostringstream Locals, Body;
     bool Dummy = false;
