@@ -235,6 +235,10 @@ void Tree_Read() {
     const Node_Id N = Tree_Io::Tree_Read_Int();
     const List_Id L = Tree_Io::Tree_Read_Int();
     if (L == No_List) return;
+    // An entry names a node that may carry aspects and a list of the file.
+    if (N < 0 || N > Atree::Last_Node_Id() || L < Types::List_Low_Bound ||
+        L > Nlists::Last_List_Id() || !Permits_Aspect_Specifications(N))
+      throw Tree_Io::Tree_Format_Error();
     Set_Aspect_Specifications_No_Check(N, L);
   }
 }

@@ -132,10 +132,10 @@ void Tree_Write() {
 
 void Tree_Read() {
   Node_Count = Tree_Io::Tree_Read_Int();
-  Nodes.Tree_Read();
-  Flags.Tree_Read();
-  Orig_Nodes.Tree_Read();
-  Paren_Counts.Tree_Read();
+  Tree_Read_Table(Nodes, Types::Node_High_Bound);
+  Tree_Read_Table(Flags, Types::Node_High_Bound);
+  Tree_Read_Table(Orig_Nodes, Types::Node_High_Bound);
+  Tree_Read_Table(Paren_Counts, Types::Node_High_Bound);
   // The tables beside the node table have one entry per node.
   if (Flags.Last() != Nodes.Last() || Orig_Nodes.Last() != Nodes.Last() || Node_Count < 0)
     throw Tree_Io::Tree_Format_Error();

@@ -26,6 +26,7 @@
 
 #include "core/snames.hpp"
 #include "core/table.hpp"
+#include "core/tree_io.hpp"
 #include "core/types.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
@@ -148,6 +149,21 @@ void *Nodes_Address();
 void *Flags_Address();
 void Tree_Write();
 void Tree_Read();
+
+// Reads a table of a tree file as the table generic writes it (its last
+// index, then its entries as one data block). The last index must lie in
+// First - 1 .. Max_Last and the entries must not exceed Max_Tree_Table_Bytes;
+// anything else is a Tree_Format_Error, raised before memory is taken for the
+// entries.
+inline constexpr std::int64_t Max_Tree_Table_Bytes = std::int64_t{1} << 28;
+template <typename Tbl> void Tree_Read_Table(Tbl &T, std::int64_t Max_Last) {
+  const Int Last = Tree_Io::Tree_Read_Int();
+  const std::int64_t Count = static_cast<std::int64_t>(Last) - T.Min + 1;
+  const std::int64_t Bytes = Count * static_cast<std::int64_t>(sizeof(typename Tbl::Component));
+  if (Count < 0 || Last > Max_Last || Bytes > Max_Tree_Table_Bytes) throw Tree_Io::Tree_Format_Error();
+  T.Set_Last(static_cast<typename Tbl::Index>(Last));
+  Tree_Io::Tree_Read_Data(T.Address(), static_cast<Int>(Bytes));
+}
 
 using Report_Proc = void (*)(Node_Id Target, Node_Id Source);
 void Set_Reporting_Proc(Report_Proc Proc);

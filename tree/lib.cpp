@@ -463,7 +463,7 @@ void Tree_Write() {
 }
 
 void Tree_Read() {
-  Units.Tree_Read();
+  Atree::Tree_Read_Table(Units, Types::Int_Last);
   for (Int J = Compilation_Switches.First; J <= Compilation_Switches.Last(); ++J)
     Compilation_Switches[J] = nullptr;
   const Int N = Tree_Io::Tree_Read_Int();

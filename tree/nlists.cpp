@@ -122,9 +122,13 @@ void Tree_Write() {
 
 void Tree_Read() {
   Check_Links_Unlocked();
-  Lists.Tree_Read();
-  Next_Node.Tree_Read();
-  Prev_Node.Tree_Read();
+  Atree::Tree_Read_Table(Lists, Types::List_High_Bound);
+  Atree::Tree_Read_Table(Next_Node, Types::Node_High_Bound);
+  Atree::Tree_Read_Table(Prev_Node, Types::Node_High_Bound);
+  // The link tables have one entry per node of the node table.
+  if (Lists.Last() < Types::Error_List || Next_Node.Last() != Atree::Last_Node_Id() ||
+      Prev_Node.Last() != Next_Node.Last())
+    throw Tree_Io::Tree_Format_Error();
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "scan/erroutc.hpp"
 #include "scan/sinput.hpp"
 #include "scan/sinput_c.hpp"
+#include "tree/aspects.hpp"
 #include "tree/atree.hpp"
 #include "tree/errout.hpp"
 #include "tree/lib.hpp"
@@ -44,6 +45,7 @@ void Fixture::SetUp() {
   Atree::Initialize();
   Nlists::Initialize();
   Lib::Initialize();
+  Aspects::Start_Up();
   Restrict::Start_Up();
   Errout::Initialize();
   Errout::Finalize_Called = false;
