@@ -654,6 +654,8 @@ void Initialize_Source_Record(Prj::Source_Id Source) {
 
 bool File_Not_A_Source_Of(Prj::Project_Tree_Ref Project_Tree, Name_Id Uname,
                           File_Name_Type Sfile) {
+  if (Project_Tree == Prj::No_Project_Tree)
+    return false;
   const Prj::Unit_Index Unit = Project_Tree->Units_HT.Get(Uname);
   if (Unit == Prj::No_Unit_Index)
     return false;

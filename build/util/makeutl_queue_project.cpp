@@ -74,6 +74,8 @@ std::string Lower_Case(std::string_view Text) {
 void Insert_Roots(const Source_Info &Source) {
   const Prj::Project_Tree_Ref Tree = Source.Tree;
   const Prj::Source_Id Main = Source.Id;
+  if (Tree == Prj::No_Project_Tree || Main->Project == Prj::No_Project)
+    return;
   const Prj::Shared_Project_Tree_Data *Shared = Tree->Shared;
   Prj::Debug_Output("looking for roots of", Main->File);
 

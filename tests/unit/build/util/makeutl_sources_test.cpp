@@ -334,6 +334,14 @@ TEST(MakeutlALIChecks, ReplacedSourcesAndTheVerboseLines) {
   EXPECT_TRUE(Makeutl::File_Not_A_Source_Of(T.M.Tree, N("p"), N("p_x.adb")));
   EXPECT_FALSE(Makeutl::File_Not_A_Source_Of(T.M.Tree, N("p"), N("p.ads")));
   EXPECT_FALSE(Makeutl::File_Not_A_Source_Of(T.M.Tree, N("none"), N("p.ads")));
+
+  // Without a tree only the replaced sources and subunits are unknown.
+  EXPECT_EQ(Makeutl::Check_Source_Info_In_ALI(
+                Make_ALI({{"p%b", "p_new.adb", {}}}, {{"p.ads", "p", ""}}), Prj::No_Project_Tree),
+            N("p"));
+  EXPECT_EQ(Makeutl::Check_Source_Info_In_ALI(
+                Make_ALI({{"p%b", "p.adb", {}}}, {{"p-s.adb", "", "p.s"}}), Prj::No_Project_Tree),
+            Types::No_Name);
 }
 
 // ---------------------------------------------------------------------------
