@@ -80,7 +80,19 @@ Types::Source_File_Index Load_Source(std::string_view Text, std::string_view Nam
     std::ofstream Out(Path, std::ios::binary);
     Out.write(Text.data(), static_cast<std::streamsize>(Text.size()));
   }
-  return Sinput::C::Load_File(Path);
+  const Types::Source_File_Index X = Sinput::C::Load_File(Path);
+  // Record the lines, as a scan would.
+  Sinput::Current_Source_File = X;
+  Sinput::Source = Sinput::Source_Text(X);
+  for (Types::Source_Ptr P = Sinput::Source_First(X); Sinput::Source[P] != Types::EOF_Char;) {
+    if (Sinput::Source[P] == '\n' || Sinput::Source[P] == '\r') {
+      bool Physical;
+      Sinput::Skip_Line_Terminators(P, Physical);
+    } else {
+      ++P;
+    }
+  }
+  return X;
 }
 
 Types::Source_Ptr At(Types::Source_File_Index X, int L, int C) {
