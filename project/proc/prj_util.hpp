@@ -10,6 +10,10 @@
 //   Value_Of(Name, In_Arrays{Decl.Arrays}, Shared)       an array's elements
 //   Value_Of(Name, In_Variables{Decl.Attributes}, Shared) a variable value
 
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "core/types.hpp"
 #include "project/model/prj.hpp"
 
@@ -59,5 +63,78 @@ Variable_Value Value_Of(Name_Id Index, Int Src_Index, In_Array List,
 Variable_Value Value_Of(Name_Id Name, Int Index, Name_Id Attribute_Or_Array_Name, In_Package Pkg,
                         const Shared_Project_Tree_Data *Shared, bool Force_Lower_Case_Index = false,
                         bool Allow_Wildcards = false);
+
+// The text of a single value that was declared, else Default.
+std::string Value_Of(const Variable_Value &Variable, std::string_view Default);
+
+// The value of the first element of the list whose index is Index (folded
+// to lower case when the list's indexes are case insensitive), when it is a
+// single non-empty value; No_Name otherwise.
+Name_Id Value_Of(Name_Id Index, In_Array List, const Shared_Project_Tree_Data *Shared);
+
+// The same in the array named In_Array of the chain In_Arrays.
+Name_Id Value_Of(Name_Id Index, Name_Id In_Array, In_Arrays Chain,
+                 const Shared_Project_Tree_Data *Shared);
+
+// Name folded to lower case (names of the Latin-1 letters).
+Name_Id Lower_Case(Name_Id Name);
+
+// The file name of the executable that Main of Project produces: the
+// Executable of package Builder for Main (or for Main without its Ada body
+// or spec suffix), else Main without that suffix or its last extension;
+// with Include_Suffix the executable suffix of the configuration, else the
+// Executable_Suffix of package Builder, when there is one.
+File_Name_Type Executable_Of(Project_Id Project, const Shared_Project_Tree_Data *Shared,
+                             File_Name_Type Main, Int Index, bool Ada_Main = true,
+                             std::string_view Language = "", bool Include_Suffix = true);
+
+// Appends the strings of From_List (in lower case with Lower_Case) to the
+// name list Into_List of the tree's name-list table.
+void Put(Name_List_Index &Into_List, String_List_Id From_List, Project_Tree_Ref In_Tree,
+         bool Lower_Case = false);
+
+// Replaces This by a fresh copy of the name list.
+void Duplicate(Name_List_Index &This, Shared_Project_Tree_Data *Shared);
+
+// Writes S to the current output, starting new lines so that no line runs
+// past column Max_Length: a line ends just after the last Separator that
+// fits, or at the limit when none does.
+void Write_Str(std::string_view S, Types::Pos Max_Length, char Separator);
+
+// ---------------------------------------------------------------------------
+// Buffered text files
+
+inline constexpr Int Text_File_Buffer_Size = 1000;
+
+struct Text_File_Data {
+  int FD = -1;
+  bool Out_File = false;
+  std::array<char, Text_File_Buffer_Size> Buffer{};
+  Nat Buffer_Len = 0;
+  Nat Cursor = 0; // 1-based position of the next character to read
+  bool End_Of_File_Reached = false;
+};
+// Null for a file that could not be opened or created.
+using Text_File = Text_File_Data *;
+
+// Opens Name for reading; File is null when it cannot be opened.
+void Open(Text_File &File, std::string_view Name);
+// Creates (or truncates) Name for writing; File is null on failure.
+void Create(Text_File &File, std::string_view Name);
+bool Is_Valid(Text_File File);
+bool End_Of_File(Text_File File);
+// The next line into Line (ended by a line feed, a carriage return or the
+// two together); Last is the number of characters stored.  A line longer
+// than Line is returned in pieces.
+void Get_Line(Text_File File, char *Line, Nat Line_Length, Nat &Last);
+void Get_Line(Text_File File, std::string &Line); // a line of any length
+void Put(Text_File File, std::string_view S);
+void Put_Line(Text_File File, std::string_view Line);
+// Writes out what is buffered, closes, frees and nulls File.
+void Close(Text_File &File);
+
+// Pathname relative to the directory To, both absolute; it ends with a
+// directory separator unless it is empty.
+std::string Relative_Path(std::string_view Pathname, std::string_view To);
 
 } // namespace Prj::Util
