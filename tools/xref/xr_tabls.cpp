@@ -206,6 +206,10 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
   if (!E->Match)
     E->Match = Default_Match || Match(File_Ref, Line, Column);
   E->Is_Parameter = E->Is_Parameter || Param;
+  // An entry made for a parent type learns its kind from the type's own
+  // line.
+  if (E->Decl_Type == ' ' && !Remove_Only)
+    E->Decl_Type = Decl_Type;
   return E;
 }
 
