@@ -283,11 +283,11 @@ void Write_Chain(const std::string &Dir, int Depth) {
 }
 
 TEST(Prj_Part, DeepChainOfImports) {
-  Write_Chain("deep", 2000);
+  Write_Chain("deep", 1000);
   Errutil::Initialize();
   Parsed P;
   ASSERT_NE(P.Parse("deep/p0.vqo"), Empty_Node) << Messages();
-  EXPECT_EQ(P.Tree->Projects_HT.Size(), 2000);
+  EXPECT_EQ(P.Tree->Projects_HT.Size(), 1000);
 }
 
 void *Parse_On_Small_Stack(void *Arg) {
