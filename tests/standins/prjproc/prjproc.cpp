@@ -13,6 +13,7 @@
 //     --invalid-external=<silent|warning|error>
 //     --warnings-as-errors  a warning makes processing fail
 //     --reprocess           run phase 1 a second time on the same tree
+//     --print               print the root project back after processing
 //     -q, -vP2              quiet output, high project verbosity
 //
 // Exit status 0 when phase 1 succeeded, 1 when parsing or processing
@@ -37,6 +38,7 @@
 #include "project/model/prj.hpp"
 #include "project/model/prj_ext.hpp"
 #include "project/parser/prj_part.hpp"
+#include "project/parser/prj_pp.hpp"
 #include "project/parser/prj_tree.hpp"
 #include "project/proc/prj_proc.hpp"
 #include "scan/errutil.hpp"
@@ -170,6 +172,7 @@ int main(int Argc, char **Argv) {
   Env.Flags.Allow_Invalid_External = Prj::Error_Warning::Error;
   std::string File;
   bool Reprocess = false;
+  bool Print = false;
 
   for (int J = 1; J < Argc; ++J) {
     const std::string A = Argv[J];
@@ -208,6 +211,8 @@ int main(int Argc, char **Argv) {
         Usage("unknown --invalid-external mode " + M);
     } else if (A == "--warnings-as-errors") {
       Opt::Warning_Mode = Opt::Warning_Mode_Type::Treat_As_Error;
+    } else if (A == "--print") {
+      Print = true;
     } else if (A == "--reprocess") {
       Reprocess = true;
     } else if (A == "-q") {
@@ -248,6 +253,11 @@ int main(int Argc, char **Argv) {
       std::cout << "root " << (Project ? Text(Project->Name) : "<none>")
                 << (Success ? "" : " (failed)") << "\n";
       Print_Tree(Tree, "");
+      if (Print) {
+        std::cout.flush();
+        Prj::PP::Pretty_Print(Root, Node_Tree, 3, false, false, nullptr, nullptr, nullptr, false,
+                              Prj::No_Project, 255);
+      }
       Status = Success ? 0 : 1;
     } catch (const Types::Program_Error &E) {
       Output::Flush_Buffer();
