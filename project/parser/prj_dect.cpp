@@ -51,41 +51,12 @@ bool Is_Unknown_Package(Project_Node_Tree_Ref T, Project_Node_Id Package) {
   return Package != Empty_Node && Expression_Kind_Of(Package, T) == Ignored;
 }
 
-Project_Node_Id Find_Variable(Project_Node_Tree_Ref T, Project_Node_Id Owner, Name_Id Name) {
-  for (Project_Node_Id V = First_Variable_Of(Owner, T); V != Empty_Node; V = Next_Variable(V, T))
-    if (Name_Of(V, T) == Name)
-      return V;
-  return Empty_Node;
-}
-
-Project_Node_Id Find_Package(Project_Node_Tree_Ref T, Project_Node_Id Project, Name_Id Name) {
-  for (Project_Node_Id P = First_Package_Of(Project, T); P != Empty_Node;
-       P = Next_Package_In_Project(P, T))
-    if (Name_Of(P, T) == Name)
-      return P;
-  return Empty_Node;
-}
-
 Project_Node_Id Find_String_Type(Project_Node_Tree_Ref T, Project_Node_Id Project, Name_Id Name) {
   for (Project_Node_Id S = First_String_Type_Of(Project, T); S != Empty_Node;
        S = Next_String_Type(S, T))
     if (Name_Of(S, T) == Name)
       return S;
   return Empty_Node;
-}
-
-// Reads an integer literal as a source index into Node; 0 is refused.
-void Read_Source_Index(const Context &C, Project_Node_Id Node) {
-  Expect(Scans::Tok_Integer_Literal, "integer literal");
-  if (Token != Scans::Tok_Integer_Literal)
-    return;
-  if (!Uintp::UI_Is_In_Int_Range(Scans::Int_Literal_Value))
-    Error(C, "index out of range");
-  else if (Uintp::UI_To_Int(Scans::Int_Literal_Value) == 0)
-    Error(C, "index cannot be zero");
-  else
-    Set_Source_Index_Of(Node, C.In_Tree, Uintp::UI_To_Int(Scans::Int_Literal_Value));
-  Scan(C);
 }
 
 void Check_Attribute_Allowed(const Context &C, Project_Node_Id Attribute) {
@@ -128,16 +99,8 @@ void Check_Package_Allowed(const Context &C, Project_Node_Id Package) {
 
 void Rename_Obsolescent_Attributes(Project_Node_Tree_Ref T, Project_Node_Id Attribute,
                                    Project_Node_Id Current_Package) {
-  if (Current_Package == Empty_Node || Is_Unknown_Package(T, Current_Package))
-    return;
-  const std::string Name = Text(Name_Of(Attribute, T));
-  const char *New_Name = Name == "specification"          ? "spec"
-                         : Name == "specification_suffix" ? "spec_suffix"
-                         : Name == "implementation"       ? "body"
-                         : Name == "implementation_suffix" ? "body_suffix"
-                                                           : nullptr;
-  if (New_Name != nullptr)
-    Set_Name_Of(Attribute, T, Namet::Name_Find(New_Name));
+  if (Current_Package != Empty_Node && !Is_Unknown_Package(T, Current_Package))
+    Set_Name_Of(Attribute, T, Prj::Strt::Current_Attribute_Name(Name_Of(Attribute, T)));
 }
 
 Project_Node_Id Parse_Declarative_Items(const Context &C, Zone In_Zone,
@@ -237,7 +200,7 @@ Project_Node_Id Parse_Attribute_Declaration(const Context &C,
               (KA == Attr::Attribute_Kind::Optional_Index_Associative_Array ||
                KA == Attr::Attribute_Kind::Optional_Index_Case_Insensitive_Associative_Array)) {
             Scan(C);
-            Read_Source_Index(C, Attribute);
+            Prj::Strt::Read_Source_Index(C.In_Tree, Attribute, C.Flags);
           } else {
             Error(C, "index not allowed here");
             Scan(C);
@@ -291,7 +254,7 @@ Project_Node_Id Parse_Attribute_Declaration(const Context &C,
                 Failed = true;
               } else {
                 if (The_Project != Empty_Node) {
-                  The_Package = Find_Package(T, The_Project, Scans::Token_Name);
+                  The_Package = Prj::Strt::Package_Named(T, The_Project, Scans::Token_Name);
                   if (The_Package == Empty_Node) {
                     Err_Vars::Error_Msg_Name_1 = Scans::Token_Name;
                     Err_Vars::Error_Msg_Name_2 = Name_Of(The_Project, T);
@@ -399,7 +362,7 @@ Project_Node_Id Parse_Package_Declaration(const Context &C) {
     }
     Set_Package_Id_Of(Package, T, Id);
 
-    if (Find_Package(T, C.Current_Project, Name) != Empty_Node) {
+    if (Prj::Strt::Package_Named(T, C.Current_Project, Name) != Empty_Node) {
       Error(C, "package \"" + Text(Name) + "\" is declared twice in the same project");
     } else {
       Set_Next_Package_In_Project(Package, T, First_Package_Of(C.Current_Project, T));
@@ -448,7 +411,7 @@ Project_Node_Id Parse_Package_Declaration(const Context &C) {
           if (Scans::Token_Name != Name_Of(Package, T))
             Error(C, "not the same package name");
           else if (Renamed != Empty_Node &&
-                   Find_Package(T, Renamed, Scans::Token_Name) == Empty_Node)
+                   Prj::Strt::Package_Named(T, Renamed, Scans::Token_Name) == Empty_Node)
             Error(C, "\"" + Text(Scans::Token_Name) + "\" is not a package declared by the project");
           Scan(C);
         }
@@ -499,7 +462,7 @@ Project_Node_Id Parse_String_Type_Declaration(const Context &C) {
     Set_Name_Of(String_Type, T, Name);
     if (Find_String_Type(T, C.Current_Project, Name) != Empty_Node) {
       Error(C, "duplicate string type name \"" + Text(Name) + "\"");
-    } else if (Find_Variable(T, C.Current_Project, Name) != Empty_Node) {
+    } else if (Prj::Strt::Variable_Named(T, C.Current_Project, Name) != Empty_Node) {
       Error(C, "\"" + Text(Name) + "\" is already a variable name");
     } else {
       Set_Next_String_Type(String_Type, T, First_String_Type_Of(C.Current_Project, T));
@@ -601,7 +564,7 @@ Project_Node_Id Parse_Variable_Declaration(const Context &C, Project_Node_Id Cur
   if (OK) {
     const Project_Node_Id Owner = Current_Package != Empty_Node ? Current_Package
                                                                 : C.Current_Project;
-    const Project_Node_Id The_Variable = Find_Variable(T, Owner, Variable_Name);
+    const Project_Node_Id The_Variable = Prj::Strt::Variable_Named(T, Owner, Variable_Name);
     if (The_Variable == Empty_Node) {
       Set_Next_Variable(Variable, T, First_Variable_Of(Owner, T));
       Set_First_Variable_Of(Owner, T, Variable);
@@ -724,7 +687,7 @@ Project_Node_Id Parse_Declarative_Items(const Context &C, Zone In_Zone,
     switch (Token) {
     case Scans::Tok_Identifier:
       if (In_Zone == Zone::In_Case_Construction &&
-          Find_Variable(T, Current_Package != Empty_Node ? Current_Package : C.Current_Project,
+          Prj::Strt::Variable_Named(T, Current_Package != Empty_Node ? Current_Package : C.Current_Project,
                         Scans::Token_Name) == Empty_Node)
         Error(C, "a variable cannot be declared for the first time here");
       Declaration = Parse_Variable_Declaration(C, Current_Package);

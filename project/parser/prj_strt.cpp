@@ -45,10 +45,6 @@ std::vector<Name_Location> Names;
 
 void Add_To_Names(const Name_Location &NL) { Names.push_back(NL); }
 
-std::string Text(Name_Id N) {
-  return N == No_Name ? std::string() : std::string(Namet::Name_Spelling(N));
-}
-
 // Names[From .. To] joined by dots, entered in the name table.
 Name_Id Joined(size_t From, size_t To) {
   String_Ptr Buffer;
@@ -78,33 +74,7 @@ void Source_Index_After_At(Project_Node_Tree_Ref T, Project_Node_Id Node, bool A
     return;
   }
   Prj::Tree::Scan(T);
-  Expect(Scans::Tok_Integer_Literal, "integer literal");
-  if (Token == Scans::Tok_Integer_Literal) {
-    if (!Uintp::UI_Is_In_Int_Range(Scans::Int_Literal_Value))
-      Error(Flags, "index out of range", Scans::Token_Ptr);
-    else if (Uintp::UI_To_Int(Scans::Int_Literal_Value) == 0)
-      Error(Flags, "index cannot be zero", Scans::Token_Ptr);
-    else
-      Set_Source_Index_Of(Node, T, Uintp::UI_To_Int(Scans::Int_Literal_Value));
-    Prj::Tree::Scan(T);
-  }
-}
-
-Project_Node_Id Find_Package(Project_Node_Tree_Ref T, Project_Node_Id Project, Name_Id Name) {
-  if (Project == Empty_Node)
-    return Empty_Node;
-  for (Project_Node_Id P = First_Package_Of(Project, T); P != Empty_Node;
-       P = Next_Package_In_Project(P, T))
-    if (Name_Of(P, T) == Name)
-      return P;
-  return Empty_Node;
-}
-
-Project_Node_Id Find_Variable(Project_Node_Tree_Ref T, Project_Node_Id Owner, Name_Id Name) {
-  for (Project_Node_Id V = First_Variable_Of(Owner, T); V != Empty_Node; V = Next_Variable(V, T))
-    if (Name_Of(V, T) == Name)
-      return V;
-  return Empty_Node;
+  Read_Source_Index(T, Node, Flags);
 }
 
 Project_Node_Id Attribute_Reference(Project_Node_Tree_Ref In_Tree,
@@ -172,16 +142,8 @@ Project_Node_Id Attribute_Reference(Project_Node_Tree_Ref In_Tree,
     }
   }
 
-  if (Reference != Empty_Node) {
-    const std::string Name = Text(Name_Of(Reference, In_Tree));
-    const char *Renamed = Name == "specification"          ? "spec"
-                          : Name == "specification_suffix" ? "spec_suffix"
-                          : Name == "implementation"       ? "body"
-                          : Name == "implementation_suffix" ? "body_suffix"
-                                                            : nullptr;
-    if (Renamed != nullptr)
-      Set_Name_Of(Reference, In_Tree, Namet::Name_Find(Renamed));
-  }
+  if (Reference != Empty_Node)
+    Set_Name_Of(Reference, In_Tree, Current_Attribute_Name(Name_Of(Reference, In_Tree)));
   return Reference;
 }
 
@@ -347,6 +309,50 @@ Project_Node_Id Terms(Project_Node_Tree_Ref In_Tree, Variable_Kind &Expr_Kind,
 
 } // namespace
 
+void Read_Source_Index(Project_Node_Tree_Ref In_Tree, Project_Node_Id Node,
+                       const Processing_Flags &Flags) {
+  Expect(Scans::Tok_Integer_Literal, "integer literal");
+  if (Token != Scans::Tok_Integer_Literal)
+    return;
+  if (!Uintp::UI_Is_In_Int_Range(Scans::Int_Literal_Value))
+    Error(Flags, "index out of range", Scans::Token_Ptr);
+  else if (Uintp::UI_To_Int(Scans::Int_Literal_Value) == 0)
+    Error(Flags, "index cannot be zero", Scans::Token_Ptr);
+  else
+    Set_Source_Index_Of(Node, In_Tree, Uintp::UI_To_Int(Scans::Int_Literal_Value));
+  Prj::Tree::Scan(In_Tree);
+}
+
+Types::Name_Id Current_Attribute_Name(Types::Name_Id Name) {
+  const std::string_view S = Name == No_Name ? std::string_view() : Namet::Name_Spelling(Name);
+  const char *Current = S == "specification"          ? "spec"
+                        : S == "specification_suffix"  ? "spec_suffix"
+                        : S == "implementation"        ? "body"
+                        : S == "implementation_suffix" ? "body_suffix"
+                                                       : nullptr;
+  return Current == nullptr ? Name : Namet::Name_Find(Current);
+}
+
+Project_Node_Id Package_Named(Project_Node_Tree_Ref In_Tree, Project_Node_Id Project,
+                              Types::Name_Id Name) {
+  if (Project == Empty_Node)
+    return Empty_Node;
+  for (Project_Node_Id P = First_Package_Of(Project, In_Tree); P != Empty_Node;
+       P = Next_Package_In_Project(P, In_Tree))
+    if (Name_Of(P, In_Tree) == Name)
+      return P;
+  return Empty_Node;
+}
+
+Project_Node_Id Variable_Named(Project_Node_Tree_Ref In_Tree, Project_Node_Id Owner,
+                               Types::Name_Id Name) {
+  for (Project_Node_Id V = First_Variable_Of(Owner, In_Tree); V != Empty_Node;
+       V = Next_Variable(V, In_Tree))
+    if (Name_Of(V, In_Tree) == Name)
+      return V;
+  return Empty_Node;
+}
+
 Project_Node_Id Parse_Expression(Project_Node_Tree_Ref In_Tree, Project_Node_Id Current_Project,
                                  Project_Node_Id Current_Package, bool Optional_Index,
                                  const Processing_Flags &Flags) {
@@ -403,7 +409,7 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
         const Attr::Package_Node_Id Pkg = Attr::Package_Node_Id_Of(N);
         if (Attr::First_Attribute_Of(Pkg) != Attr::Empty_Attribute) {
           First_Attribute = Attr::First_Attribute_Of(Pkg);
-          The_Package = Find_Package(In_Tree, Current_Project, N);
+          The_Package = Package_Named(In_Tree, Current_Project, N);
           if (The_Package == Empty_Node) {
             Err_Vars::Error_Msg_Name_1 = N;
             Error(Flags, "package % not yet defined", Names[0].Location);
@@ -426,7 +432,7 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
           Error(Flags, "unknown projects % or %", Names[0].Location);
         } else {
           const Name_Location &Last = Names[Count - 1];
-          The_Package = Find_Package(In_Tree, The_Project, Last.Name);
+          The_Package = Package_Named(In_Tree, The_Project, Last.Name);
           if (The_Package == Empty_Node) {
             Err_Vars::Error_Msg_Name_1 = Last.Name;
             Err_Vars::Error_Msg_Name_2 = Long;
@@ -449,7 +455,7 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
       const Name_Id X = Names[0].Name;
       The_Project = Visible(X);
       if (The_Project == Empty_Node) {
-        The_Package = Find_Package(In_Tree, Current_Project, X);
+        The_Package = Package_Named(In_Tree, Current_Project, X);
         if (The_Package == Empty_Node) {
           Err_Vars::Error_Msg_Name_1 = X;
           Error(Flags, "unknown package or project %", Names[0].Location);
@@ -469,7 +475,7 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
           Look_For_Variable = false;
         } else {
           const Name_Location &Pkg = Names[Count - 2];
-          The_Package = Find_Package(In_Tree, The_Project, Pkg.Name);
+          The_Package = Package_Named(In_Tree, The_Project, Pkg.Name);
           if (The_Package == Empty_Node) {
             Err_Vars::Error_Msg_Name_1 = Pkg.Name;
             Error(Flags, "unknown package %", Pkg.Location);
@@ -485,13 +491,13 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
       Set_Package_Node_Of(Variable, In_Tree, The_Package);
       Project_Node_Id Found = Empty_Node;
       if (The_Package != Empty_Node) {
-        Found = Find_Variable(In_Tree, The_Package, Name);
+        Found = Variable_Named(In_Tree, The_Package, Name);
       } else {
         if (The_Project == Empty_Node && Current_Package != Empty_Node)
-          Found = Find_Variable(In_Tree, Current_Package, Name);
+          Found = Variable_Named(In_Tree, Current_Package, Name);
         Project_Node_Id Proj = The_Project == Empty_Node ? Current_Project : The_Project;
         while (Found == Empty_Node && Proj != Empty_Node) {
-          Found = Find_Variable(In_Tree, Proj, Name);
+          Found = Variable_Named(In_Tree, Proj, Name);
           if (Found != Empty_Node)
             break;
           if (Parent_Project_Of(Proj, In_Tree) != Empty_Node) {
