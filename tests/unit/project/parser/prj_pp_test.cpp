@@ -39,9 +39,13 @@ TEST(Prj_PP, BuiltProjectAndStatistics) {
   Prj::PP::Output_Statistics();
   Output::Flush_Buffer();
   Output::Cancel_Special_Output();
-  // Kinds printed above are gone from the list; N_Comment_Zones is never in it.
+  // Kinds printed above (by this test or an earlier one in the process)
+  // are gone from the list; N_Comment_Zones is never in it.
   EXPECT_EQ(Out.rfind("Project_Node_Kinds not tested:\n", 0), 0u) << Out;
-  EXPECT_NE(Out.find("   N_CASE_ITEM\n"), std::string::npos) << Out;
+  ASSERT_GE(Out.size(), 2u);
+  EXPECT_EQ(Out.substr(Out.size() - 2), "\n\n") << Out;
+  for (size_t Line = Out.find('\n') + 1; Line + 1 < Out.size(); Line = Out.find('\n', Line) + 1)
+    EXPECT_EQ(Out.compare(Line, 5, "   N_"), 0) << Out;
   EXPECT_EQ(Out.find("N_PROJECT\n"), std::string::npos) << Out;
   EXPECT_EQ(Out.find("N_LITERAL_STRING\n"), std::string::npos) << Out;
   EXPECT_EQ(Out.find("N_COMMENT_ZONES"), std::string::npos) << Out;
