@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -230,6 +231,25 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
     }
   }
   Close_Own();
+  Result.Pid = Pid;
+  return Result;
+}
+
+Start_Result Spawn_Process(const std::string &Program, const std::vector<std::string> &Argv)
+{
+  std::vector<char *> Pointers;
+  Pointers.reserve(Argv.size() + 1);
+  for (const std::string &A : Argv)
+    Pointers.push_back(const_cast<char *>(A.c_str()));
+  Pointers.push_back(nullptr);
+  Start_Result Result;
+  pid_t Pid;
+  const int Error = posix_spawn(&Pid, Program.c_str(), nullptr, nullptr, Pointers.data(), environ);
+  if (Error != 0) {
+    Result.Failed_Call = "posix_spawn";
+    Result.Error = Error;
+    return Result;
+  }
   Result.Pid = Pid;
   return Result;
 }

@@ -77,6 +77,14 @@ struct Start_Result {
 Start_Result Start_Process(const std::string &Program, const std::vector<std::string> &Argv,
                            const Process_Options &Options = {});
 
+// Starts the program at the path Program with the argument vector Argv,
+// sharing this process's environment, standard streams and current
+// directory, and returns at once. It goes through posix_spawn, which does
+// not copy the caller's memory, so a large parent starting many children
+// pays little for each; a program that cannot be started is reported as by
+// Start_Process (the failed call is "posix_spawn").
+Start_Result Spawn_Process(const std::string &Program, const std::vector<std::string> &Argv);
+
 // The raw status of an ended (or stopped) child, as waitpid reports it.
 struct Wait_Status {
   int Raw = 0;

@@ -214,14 +214,19 @@ extern "C" void Sigint_Intercepted(int) {
   _exit(Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile));
 }
 
-// Publishes the process ids of the running slots.
-void Publish_Running_Compilations() {
-  Sigint_Block Block;
+// Publishes the process ids of the running slots; the caller blocks the
+// interrupt signal.
+void Publish_Running_Compilations_Blocked() {
   if (Interrupt_Pids.size() < Running_Compile.size())
     Interrupt_Pids.resize(Running_Compile.size());
   for (Nat J = 0; J < Outstanding_Compiles; ++J)
     Interrupt_Pids[static_cast<std::size_t>(J)] = Running_Compile[static_cast<std::size_t>(J)].Pid;
   Interrupt_Pid_Count = Outstanding_Compiles;
+}
+
+void Publish_Running_Compilations() {
+  Sigint_Block Block;
+  Publish_Running_Compilations_Blocked();
 }
 
 // Temporary files of the run that are not recorded in the project tree.
@@ -440,7 +445,7 @@ void Make_Failed(std::string_view S) {
 // ---------------------------------------------------------------------------
 // Scanning one argument
 
-void Scan_Make_Arg(Environment &Env, std::string_view Argv, bool And_Save) {
+void Scan_Make_Arg(Prj::Tree::Environment &Env, std::string_view Argv, bool And_Save) {
   Zorvmake_Switch_Found = true;
   if (Argv.empty())
     return;
@@ -874,7 +879,7 @@ std::optional<std::string> Locate(const std::string &Program) {
 // ---------------------------------------------------------------------------
 // Runtime-directory probe
 
-void Process_Multilib(Environment &Env) {
+void Process_Multilib(Prj::Tree::Environment &Env) {
   std::vector<std::string> Args;
   for (int J = 1; J <= Os::Argument_Count(); ++J) {
     const std::string &A = Os::Argument(J);
@@ -927,10 +932,9 @@ void Process_Multilib(Environment &Env) {
 // ---------------------------------------------------------------------------
 // Start-up
 
-void Initialize(Environment &Env) {
+void Initialize(Prj::Tree::Environment &Env) {
   // 1.
-  Prj::Ext::Initialize(Env.External);
-  Prj::Env::Initialize_Empty(Env.Project_Path);
+  Prj::Tree::Initialize(Env, Prj::Zorvmake_Flags);
 
   // 2, 3.
   Opt::Check_Object_Consistency = true;
@@ -1087,21 +1091,6 @@ void Collect_Arguments(File_Name_Type Source_File, const Argument_List &Args) {
   Output_Is_Object = Output_Is_Object_For(Arguments);
 }
 
-// The multi-unit index written as "~<digits>" just before the last dot of
-// a library information file name, 0 when there is none.
-Int Unit_Index_Of(File_Name_Type ALI_File) {
-  const std::string S = Spelling(ALI_File);
-  const std::size_t Dot = S.find_last_of('.');
-  if (Dot == std::string::npos)
-    return 0;
-  std::size_t J = Dot;
-  while (J > 0 && S[J - 1] >= '0' && S[J - 1] <= '9')
-    --J;
-  if (J == Dot || J == 0 || S[J - 1] != Osint::Multi_Unit_Index_Character || Dot - J > 9)
-    return 0;
-  return static_cast<Int>(std::stol(S.substr(J, Dot - J)));
-}
-
 // The object file name that goes with a library information file name.
 std::string Object_Name_Of(std::string_view Lib) {
   const std::size_t Dot = Lib.find_last_of('.');
@@ -1183,7 +1172,7 @@ Os::Process_Id Compile(File_Name_Type S, File_Name_Type L, Int Source_Index,
   if (!Ruz_Path)
     Make_Failed("error, unable to locate " + Ruz);
 
-  const Os::Start_Result R = Os::Start_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
+  const Os::Start_Result R = Os::Spawn_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
   return R.Pid;
 }
 
@@ -1596,8 +1585,8 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
     Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
             Arguments_Project};
     ++Outstanding_Compiles;
+    Publish_Running_Compilations_Blocked();
   }
-  Publish_Running_Compilations();
   if (Arguments_Project != Prj::No_Project)
     Makeutl::Queue::Set_Obj_Dir_Busy(Arguments_Project->Object_Directory.Name);
 }
@@ -1615,8 +1604,8 @@ void Compile_Sources_Run::Free_Slot(std::size_t J) {
       Running_Compile[J] = Running_Compile[Last];
     Running_Compile[Last] = No_Compilation_Data;
     --Outstanding_Compiles;
+    Publish_Running_Compilations_Blocked();
   }
-  Publish_Running_Compilations();
 }
 
 bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
@@ -1706,7 +1695,7 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
     Good_ALI.pop_back();
     const Ali::ALIs_Record &R = Ali::ALIs[Entry.ALI];
 
-    if (R.Sfile == Main_Source && Unit_Index_Of(R.Afile) == Main_Index)
+    if (R.Sfile == Main_Source && Makeutl::Unit_Index_Of(R.Afile) == Main_Index)
       Result.Main_Unit = R.Main_Program != Ali::Main_Program_Type::None;
 
     if (Need_To_Check_Standard_Library)
@@ -1726,7 +1715,7 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
           Debug_Msg("Skipping generic:", With.Uname);
           continue;
         }
-        const Int Index = Unit_Index_Of(With.Afile);
+        const Int Index = Makeutl::Unit_Index_Of(With.Afile);
         if (!Opt::Check_Readonly_Files && !Must_Compile &&
             Fname::Is_Internal_File_Name(Sfile, false)) {
           Debug_Msg("Skipping internal file:", Sfile);
@@ -2074,7 +2063,7 @@ void Run() {
   Do_Compile_Step = Do_Bind_Step = Do_Link_Step = true;
   Obsoleted.clear();
 
-  Initialize(Root_Environment);
+  Initialize(Makeutl::Root_Environment);
 
   Bind_Shared = &No_Shared_Switch;
   Link_With_Shared_Libruz = &No_Shared_Libruz_Switch;

@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "core/types.hpp"
-#include "project/env/prj_env.hpp"
 #include "project/model/prj.hpp"
-#include "project/model/prj_ext.hpp"
+#include "project/parser/prj_tree.hpp"
 
 namespace Make {
 
@@ -31,16 +30,6 @@ using Types::String_Ptr;
 using Argument_List = std::vector<String_Ptr>;
 
 enum class Make_Program_Type { None, Compiler, Binder, Linker };
-
-// The project environment of the run: external references, project search
-// path and processing flags.
-struct Environment {
-  Prj::Ext::External_References External;
-  Prj::Env::Project_Search_Path Project_Path;
-  Prj::Processing_Flags Flags{};
-};
-
-inline Environment Root_Environment;
 
 // The root project tree of the run and its main project (none without a
 // project file).
@@ -61,7 +50,7 @@ void Add_Switch(std::string_view S, Make_Program_Type Program, bool Append_Switc
 
 // Interprets one argument of the build tool (And_Save: from the command
 // line).
-void Scan_Make_Arg(Environment &Env, std::string_view Argv, bool And_Save);
+void Scan_Make_Arg(Prj::Tree::Environment &Env, std::string_view Argv, bool And_Save);
 
 // True when the last of "-S" and "-c" among Args is not "-S".
 bool Output_Is_Object_For(const Argument_List &Args);
