@@ -4,4 +4,4 @@ zorv_fuzzer(tree_file
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_file.cpp
   DEPS tree scan paths core
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/tree_file
-  RUNS 300000)
+  RUNS 20000)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/output.hpp"
 #include "core/tree_io.hpp"
 #include "tree/aspects.hpp"
 #include "tree/atree.hpp"
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   Check(write(Fd, Data, Size) == static_cast<ssize_t>(Size));
   Check(lseek(Fd, 0, SEEK_SET) == 0);
 
+  // The reader's notes on refused blocks go nowhere.
+  Output::Set_Special_Output(Output::Ignore_Output);
   Atree::Initialize();
   Nlists::Initialize();
   Lib::Initialize();
@@ -80,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   } catch (const Types::Assert_Failure &) {
   }
   close(Fd);
+  Output::Cancel_Special_Output();
 
   // The store keeps its invariants: one flags byte, one original node and
   // one pair of list links per node.
