@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <string>
 
@@ -60,6 +61,10 @@ Project_Node_Id Extension_Withs = Empty_Node;
 
 String_Ptr Buffer;
 Nat Buffer_Last = 0;
+
+// The path with links resolved of each canonical path met during one
+// Parse: a project imported by many others is resolved once.
+std::unordered_map<Path_Name_Type, Path_Name_Type> Resolved_Paths;
 
 std::string Text(Name_Id N) {
   return N == No_Name ? std::string() : std::string(Namet::Name_Spelling(N));
@@ -384,9 +389,13 @@ void Parse_Single_Project(Project_Node_Tree_Ref In_Tree, Project_Node_Id &Projec
   const Path_Name_Type Canonical_Path_Name = Namet::Name_Find(Canonical_Path);
   Path_Name_Type Resolved_Path_Name = Canonical_Path_Name;
   if (!Opt::Follow_Links_For_Files) {
-    std::string Resolved = Os::Normalize_Pathname(Canonical_Path, A.Current_Dir, true);
-    Osint::Canonical_Case_File_Name(Resolved);
-    Resolved_Path_Name = Namet::Name_Find(Resolved);
+    auto [It, New] = Resolved_Paths.try_emplace(Canonical_Path_Name, No_Path);
+    if (New) {
+      std::string Resolved = Os::Normalize_Pathname(Canonical_Path, A.Current_Dir, true);
+      Osint::Canonical_Case_File_Name(Resolved);
+      It->second = Namet::Name_Find(Resolved);
+    }
+    Resolved_Path_Name = It->second;
   }
 
   if (Has_Circular_Dependencies(Env, Normed_Path_Name, Canonical_Path_Name))
@@ -837,6 +846,7 @@ Project_Node_Id Parse(Project_Node_Tree_Ref In_Tree, std::string_view Project_Fi
 
     In_Tree->Incomplete_With = false;
     Project_Stack.Init();
+    Resolved_Paths.clear();
     // Nothing of the comment gathering of an interrupted parse remains.
     Comment_State Fresh;
     Restore_And_Free(Fresh);
