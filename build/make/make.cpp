@@ -1819,10 +1819,40 @@ File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, File_Name_Ty
   return O_File;
 }
 
-void Change_To_Object_Directory_For_Subdirs() {
-  if (Main_Project == Prj::No_Project && Prj::Subdirs && Object_Directory_Path)
+bool Objects_In_Subdirs() {
+  return Main_Project == Prj::No_Project && Prj::Subdirs && Object_Directory_Path;
+}
+
+// Without a project, "--subdirs=" binds and links in the object directory
+// (where the executable is then written); the directory the tool was
+// started in is restored afterwards, so that later mains and their
+// relative names are found as given.
+class In_Object_Directory_For_Subdirs {
+public:
+  In_Object_Directory_For_Subdirs() {
+    if (!Objects_In_Subdirs())
+      return;
+    Start_Dir = Os::Get_Current_Dir();
     if (!Os::Change_Dir(*Object_Directory_Path))
       Make_Failed("unable to change to object directory \"" + *Object_Directory_Path + '"');
+  }
+  ~In_Object_Directory_For_Subdirs() {
+    if (!Start_Dir.empty() && !Os::Change_Dir(Start_Dir))
+      Make_Failed("unable to change to directory \"" + Start_Dir + '"');
+  }
+  In_Object_Directory_For_Subdirs(const In_Object_Directory_For_Subdirs &) = delete;
+  In_Object_Directory_For_Subdirs &operator=(const In_Object_Directory_For_Subdirs &) = delete;
+
+private:
+  std::string Start_Dir;
+};
+
+// The executable as seen from the directory the tool was started in.
+File_Name_Type Executable_Seen_From_Start(File_Name_Type Executable) {
+  const std::string E = Spelling(Executable);
+  if (Objects_In_Subdirs() && !Os::Is_Absolute_Path(E))
+    return Namet::Name_Find(*Object_Directory_Path + E);
+  return Executable;
 }
 
 void Bind(File_Name_Type ALI_File, Argument_List Args) {
@@ -1853,7 +1883,7 @@ void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File) {
   if (Opt::Sarv_Mode)
     Args.push_back(New_String("-P"));
 
-  Change_To_Object_Directory_For_Subdirs();
+  In_Object_Directory_For_Subdirs In_Objects;
   Argument_List All = *Bind_Shared;
   All.insert(All.end(), Args.begin(), Args.end());
   Bind(Main_ALI_File, All);
@@ -1893,10 +1923,14 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
     Args.push_back(New_String(Spelling(Executable)));
   }
 
-  Change_To_Object_Directory_For_Subdirs();
   Argument_List All = *Link_With_Shared_Libruz;
   All.insert(All.end(), Args.begin(), Args.end());
-  if (Link(Main_ALI_File, All)) {
+  bool Linked;
+  {
+    In_Object_Directory_For_Subdirs In_Objects;
+    Linked = Link(Main_ALI_File, All);
+  }
+  if (Linked) {
     Successful_Links.push_back(Main_ALI_File);
   } else if (Osint::Number_Of_Files() == 1 || !Opt::Keep_Going) {
     Make_Failed("*** link failed.");
@@ -1990,7 +2024,7 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
   if (R.First_Compiled_File != No_File || Opt::Sarv_Mode)
     return false;
 
-  const Time_Stamp_Type Executable_Stamp = Osint::File_Stamp(Executable);
+  const Time_Stamp_Type Executable_Stamp = Osint::File_Stamp(Executable_Seen_From_Start(Executable));
   File_Name_Type Youngest = R.Most_Recent_Obj_File;
   Time_Stamp_Type Youngest_Stamp = R.Most_Recent_Obj_Stamp;
 
