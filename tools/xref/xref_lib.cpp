@@ -90,6 +90,15 @@ Nat Integer_Value(std::string_view S) {
   return static_cast<Nat>(V);
 }
 
+bool Is_Identifier(std::string_view S) {
+  if (S.empty())
+    return false;
+  for (char C : S)
+    if (!(Is_Digit(C) || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_'))
+      return false;
+  return true;
+}
+
 // Glob syntax as a regular expression: '*' any text, '?' any character,
 // a backslash the next character literally, brackets as they are.
 std::optional<std::string> Glob_To_Regex(std::string_view G) {
@@ -104,7 +113,10 @@ std::optional<std::string> Glob_To_Regex(std::string_view G) {
       if (J + 1 >= G.size())
         return std::nullopt;
       ++J;
-      R += '\\';
+      // Escapes only what is special; an escaped letter or digit would
+      // mean something else, or nothing, to the matcher.
+      if (!Is_Identifier(G.substr(J, 1)))
+        R += '\\';
       R += G[J];
     } else if (C == '[') {
       const std::size_t Close = G.find(']', J + 2);
@@ -120,15 +132,6 @@ std::optional<std::string> Glob_To_Regex(std::string_view G) {
     }
   }
   return R;
-}
-
-bool Is_Identifier(std::string_view S) {
-  if (S.empty())
-    return false;
-  for (char C : S)
-    if (!(Is_Digit(C) || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_'))
-      return false;
-  return true;
 }
 
 } // namespace

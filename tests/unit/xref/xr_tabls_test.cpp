@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/types.hpp"
+#include "os/paths.hpp"
+#include "tools/xref/xr_tabls.hpp"
+
+using namespace Xr_Tabls;
+
+namespace {
+
+std::string Scratch(const std::string &Name) {
+  return std::string(ZORV_TEST_BINARY_DIR) + "/" + Name;
+}
+
+void Write(const std::string &Path, const std::string &Text) {
+  std::ofstream(Path, std::ios::binary) << Text;
+}
+
+} // namespace
+
+TEST(XrTabls, StripAndLibraryNames) {
+  const struct {
+    const char *Name;
+    Nat Strip;
+    const char *Result;
+  } Cases[] = {{"pkg-child-sub.ali", 0, "pkg-child-sub.ali"}, {"pkg-child-sub.ali", 1, "pkg-child.ali"},
+               {"pkg-child-sub.ali", 2, "pkg.ali"},         {"pkg-child-sub.ali", 3, ""},
+               {"main", 1, ""},                             {"-x.ali", 1, ""}};
+  for (const auto &C : Cases)
+    EXPECT_EQ(Internal_Strip(C.Name, C.Strip), C.Result) << C.Name << ' ' << C.Strip;
+  EXPECT_EQ(ALI_File_Name("main.adb"), "main.ali");
+  EXPECT_EQ(ALI_File_Name("pkg-child.ads"), "pkg-child.ali");
+  EXPECT_EQ(ALI_File_Name("main"), "main.ali");
+  EXPECT_EQ(ALI_File_Name("dir.d/main"), "dir.ali");
+}
+
+TEST(XrTabls, KeysAndBuckets) {
+  File_Reference F = Add_To_Xref_File("main.adb");
+  EXPECT_EQ(Key_From_Ref(F, 12, 5), "main.adb 12 5");
+  EXPECT_EQ(Hash_Value("a"), 97u);
+  EXPECT_EQ(Hash_Value("ab"), 97u * 65599u + 98u);
+  EXPECT_EQ(Hash("a"), 98);
+}
+
+TEST(XrTabls, FilesAndStack) {
+  File_Reference A = Add_To_Xref_File("a/x.adb", true);
+  File_Reference B = Add_To_Xref_File("b/x.adb", false);
+  EXPECT_EQ(A, B);
+  EXPECT_EQ(*A->Dir, "a/");
+  EXPECT_TRUE(A->Visited);
+  File_Reference First = Add_To_Xref_File("first.ali", false);
+  (void)Add_To_Xref_File(".ali", false);
+  (void)Add_To_Xref_File("y.adb", false);
+  File_Reference Second = Add_To_Xref_File("second.ali", false);
+  File_Reference Third = Add_To_Xref_File("third.ali", false);
+  EXPECT_EQ(Next_Unvisited_File(), Third);
+  EXPECT_EQ(Next_Unvisited_File(), Second);
+  EXPECT_EQ(Next_Unvisited_File(), First);
+  EXPECT_EQ(Next_Unvisited_File(), Empty_File);
+}
+
+TEST(XrTabls, DeclarationsAndPlaceholders) {
+  File_Reference F = Add_To_Xref_File("a.adb");
+  Set_Default_Match(true);
+  Declaration_Reference D = Add_Declaration(F, "Foo", 3, 1, 'i');
+  EXPECT_EQ(Add_Declaration(F, "Other", 3, 1, 'V'), D);
+  EXPECT_EQ(Get_Symbol(D), "Foo");
+  EXPECT_EQ(Get_Type(D), 'i');
+  EXPECT_EQ(Entities_Count(), 1);
+
+  // A parameter-mode reference before the parameter's own line leaves a
+  // placeholder that the declaration replaces.
+  Add_Reference(D, F, 7, 2, '>', false);
+  EXPECT_EQ(Entities_Count(), 2);
+  Declaration_Reference P = Add_Declaration(F, "Par", 7, 2, 'b');
+  EXPECT_EQ(Entities_Count(), 2);
+  EXPECT_TRUE(Is_Parameter(P));
+  // A mode reference to an entity entered already marks it.
+  Add_Reference(D, F, 3, 1, '<', false);
+  EXPECT_TRUE(Is_Parameter(D));
+  // Remove_Only at a placeholder empties the position.
+  Add_Reference(D, F, 9, 9, '=', false);
+  EXPECT_EQ(Entities_Count(), 3);
+  EXPECT_EQ(Add_Declaration(F, "X", 9, 9, 'i', false, true), nullptr);
+  EXPECT_EQ(Entities_Count(), 2);
+  EXPECT_EQ(Get_Declarations(false).size(), 2u);
+
+  // Filed letters, label letters only on request, ignored letters.
+  Add_Reference(D, F, 10, 1, 'r', false);
+  Add_Reference(D, F, 11, 1, 'm', false);
+  Add_Reference(D, F, 12, 1, 'b', false);
+  Add_Reference(D, F, 13, 1, 'l', false);
+  Add_Reference(D, F, 14, 1, 'w', true);
+  Add_Reference(D, F, 15, 1, 'E', true);
+  EXPECT_EQ(References_Count(D, true, false, false), 2);
+  EXPECT_EQ(References_Count(D, false, true, false), 1);
+  EXPECT_EQ(References_Count(D, false, false, true), 1);
+  EXPECT_TRUE(Get_References(Add_Declaration(F, "Lone", 20, 1, 'i')).empty());
+}
+
+TEST(XrTabls, Orders) {
+  File_Reference A = Add_To_Xref_File("a.adb");
+  Set_Default_Match(true);
+  Declaration_Reference Upper = Add_Declaration(A, "Foo", 3, 1, 'i');
+  Declaration_Reference Lower = Add_Declaration(A, "foo", 10, 2, 'i');
+  EXPECT_TRUE(Is_Less_Than(Lower, Upper)); // key "a.adb 10 2" < "a.adb 3 1"
+  const Declaration_Array Sorted = Get_Declarations(true);
+  ASSERT_EQ(Sorted.size(), 2u);
+  EXPECT_EQ(Sorted[0], Lower);
+  EXPECT_TRUE(Get_Declarations(false).size() == 2u);
+
+  File_Reference B = Add_To_Xref_File("b.adb");
+  Add_Reference(Upper, B, 2, 9, 'r', false);
+  Add_Reference(Upper, A, 20, 3, 'r', false);
+  Add_Reference(Upper, A, 9, 5, 'm', false);
+  Add_Reference(Upper, A, 9, 4, 'r', false);
+  const Reference_Array R = Get_References(Upper, true, true, false);
+  ASSERT_EQ(R.size(), 4u);
+  EXPECT_EQ(Get_Line(R[0]) + ":" + Get_Column(R[0]), "9:4");
+  EXPECT_EQ(Get_Line(R[1]) + ":" + Get_Column(R[1]), "9:5");
+  EXPECT_EQ(Get_Line(R[2]), "20");
+  EXPECT_EQ(Get_File_Ref(R[3]), B);
+}
+
+TEST(XrTabls, MatchPositions) {
+  File_Reference F = Add_To_Xref_File("m.adb");
+  EXPECT_FALSE(Match(F, 1, 1));
+  Add_Line(F, 12, 0);
+  EXPECT_TRUE(Match(F, 12, 7));
+  EXPECT_FALSE(Match(F, 13, 7));
+  Add_Line(F, 0, 0);
+  EXPECT_TRUE(Match(F, 99, 99));
+  // Not matching by default: the position decides, and a later reference
+  // at a requested position.
+  File_Reference G = Add_To_Xref_File("g.adb");
+  Declaration_Reference D = Add_Declaration(G, "D", 1, 1, 'i');
+  EXPECT_FALSE(Match(D));
+  Add_Reference(D, F, 5, 5, 'r', false);
+  EXPECT_TRUE(Match(D));
+  EXPECT_EQ(Longest_File_Name(), 5);
+}
+
+TEST(XrTabls, SourceLines) {
+  const std::string Dir = Scratch("grep");
+  std::filesystem::create_directories(Dir);
+  Write(Dir + "/three.adb", "first\n \t  second line\n   \n");
+  Write(Dir + "/open.adb", "one\ntwo");
+  Create_Project_File("");
+  Directories->Src_Dir = Dir + ":" + Directories->Src_Dir;
+  Set_Default_Match(true);
+  File_Reference T = Add_To_Xref_File("three.adb");
+  File_Reference O = Add_To_Xref_File("open.adb");
+  File_Reference Missing = Add_To_Xref_File("missing.adb");
+  Declaration_Reference D = Add_Declaration(T, "D", 2, 1, 'i');
+  Add_Reference(D, T, 2, 9, 'r', false);
+  Add_Reference(D, T, 1, 1, 'r', false);
+  Add_Reference(D, T, 3, 1, 'r', false);
+  Add_Reference(D, T, 4, 1, 'r', false);
+  Add_Reference(D, T, 5, 1, 'r', false);
+  Add_Reference(D, O, 2, 1, 'r', false);
+  Add_Reference(D, Missing, 1, 1, 'r', false);
+  Grep_Source_Files();
+  const Reference_Array R = Get_References(D, true);
+  // open.adb 2, three.adb 1, 2, 3, 4, 5 in file order; missing first.
+  ASSERT_EQ(R.size(), 7u);
+  EXPECT_EQ(Get_Source_Line(R[0]), "");                  // missing.adb
+  EXPECT_EQ(Get_Source_Line(R[1]), std::string("two\x1a")); // no final LF
+  EXPECT_EQ(Get_Source_Line(R[2]), "first");
+  EXPECT_EQ(Get_Source_Line(R[3]), "second line");
+  EXPECT_EQ(Get_Source_Line(D), "second line");
+  EXPECT_EQ(R[3]->Source_Line, D->Decl.Source_Line); // one copy per line
+  EXPECT_EQ(Get_Source_Line(R[4]), "");
+  EXPECT_EQ(Get_Source_Line(R[5]), std::string("\x1a"));
+  EXPECT_EQ(Get_Source_Line(R[6]), "");
+}
+
+TEST(XrTabls, ReadFile) {
+  const std::string Empty = Scratch("empty.txt");
+  Write(Empty, "");
+  std::string Text;
+  EXPECT_EQ(Read_File(Empty, Text), Read_Status::Ok);
+  EXPECT_EQ(Text, std::string(1, Types::EOF_Char));
+  EXPECT_EQ(Read_File(Scratch("nowhere.txt"), Text), Read_Status::Open_Failure);
+}
+
+TEST(XrTabls, ProjectFileAndObjectDirectories) {
+  const std::string Adp = Scratch("p.adp");
+  Write(Adp, "src_dir=  src  \r\nobj_dir=o1\nbuild_dir=/home/u/proj\n OBJ_DIR=no\nobj_dir=o2");
+  Create_Project_File(Adp);
+  EXPECT_TRUE(Directories->Src_Dir.starts_with("/home/u/proj/src:"));
+  EXPECT_EQ(Next_Obj_Dir(), "/home/u/proj/o1");
+  EXPECT_EQ(Current_Obj_Dir(), "/home/u/proj/o1");
+  EXPECT_EQ(Next_Obj_Dir(), "/home/u/proj/o2");
+  std::string Last;
+  for (std::string D = Next_Obj_Dir(); !D.empty(); D = Next_Obj_Dir())
+    Last = D;
+  EXPECT_EQ(Next_Obj_Dir(), "");
+  EXPECT_EQ(Next_Obj_Dir(), "");
+  Reset_Obj_Dir();
+  EXPECT_EQ(Next_Obj_Dir(), "/home/u/proj/o1");
+  EXPECT_EQ(Directories->Obj_Dir.back(), ':');
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/types.hpp"
+#include "tools/xref/xr_tabls.hpp"
+#include "tools/xref/xref_lib.hpp"
+
+using namespace Xref_Lib;
+namespace X = Xr_Tabls;
+
+namespace {
+
+std::string Scratch(const std::string &Name) {
+  return std::string(ZORV_TEST_BINARY_DIR) + "/" + Name;
+}
+
+void Write(const std::string &Path, const std::string &Text) {
+  std::ofstream(Path, std::ios::binary) << Text;
+}
+
+std::string With_EOF(std::string S) {
+  return S + Types::EOF_Char;
+}
+
+} // namespace
+
+TEST(XrefLib, LineEnds) {
+  // CR LF, LF CR, LF and CR end one line; CR CR and LF LF two.
+  const std::string T = With_EOF("a\r\nb\n\rc\nd\re\r\rf\n\ng");
+  std::size_t P = Parse_EOL(T, 0);
+  EXPECT_EQ(T[P], 'b');
+  P = Parse_EOL(T, P);
+  EXPECT_EQ(T[P], 'c');
+  P = Parse_EOL(T, P);
+  EXPECT_EQ(T[P], 'd');
+  P = Parse_EOL(T, P);
+  EXPECT_EQ(T[P], 'e');
+  P = Parse_EOL(T, P);
+  EXPECT_EQ(T[P], '\r');
+  P = Parse_EOL(T, Parse_EOL(T, P));
+  EXPECT_EQ(T[P], '\n');
+  P = Parse_EOL(T, Parse_EOL(T, P));
+  EXPECT_EQ(T[P], Types::EOF_Char);
+  EXPECT_EQ(Parse_EOL(T, P), P);
+  // Continuation lines are skipped on request.
+  const std::string C = With_EOF("1V1*A\n. 2r3\n.4r4\nX\n");
+  EXPECT_EQ(C[Parse_EOL(C, 0, true)], 'X');
+  EXPECT_EQ(C[Parse_EOL(C, 0, false)], '.');
+}
+
+TEST(XrefLib, NumbersAndTokens) {
+  std::string T = With_EOF(" \t42x 99999999999999 ");
+  std::size_t P = 0;
+  EXPECT_EQ(Parse_Number(T, P), 42);
+  EXPECT_EQ(T[P], 'x');
+  ++P;
+  EXPECT_EQ(Parse_Number(T, P), 2147483647);
+  EXPECT_EQ(Parse_Number(T, P), 0);
+
+  const struct {
+    const char *Text;
+    const char *Token;
+  } Cases[] = {{"Name<3R4>", "Name"}, {"\"and then\" 3r4", "\"and then\""},
+               {"\"<\"(1)", "\"<\""},  {"'A'(1)", "'A'"},
+               {"'''(1)", "'''(1)"}, // three apostrophes leave a quotation open
+               {"'\"'x y", "'\"'x"},   {"A)>}] rest", "A)>}]"},
+               {"\"open\nnext", "\"open"}, {"[x", ""}};
+  for (const auto &C : Cases) {
+    const std::string S = With_EOF(C.Text);
+    std::size_t Q = 0;
+    const std::size_t Start = Parse_Token(S, Q);
+    EXPECT_EQ(S.substr(Start, Q - Start), C.Token) << C.Text;
+  }
+}
+
+TEST(XrefLib, Patterns) {
+  {
+    Search_Pattern P;
+    Add_Entity(P, "Foo", true);
+    EXPECT_TRUE(P.Initialized);
+    EXPECT_TRUE(P.Entity->Match("fOO"));
+    EXPECT_FALSE(P.Entity->Match("Foobar"));
+    EXPECT_EQ(P.File_Ref, X::Empty_File);
+    EXPECT_TRUE(X::Default_Match_Value());
+  }
+  X::Set_Default_Match(false);
+  {
+    Search_Pattern P;
+    Add_Entity(P, "Fo*", true);
+    EXPECT_TRUE(P.Entity->Match("FOOBAR"));
+    Add_Entity(P, "Fo.*", false);
+    EXPECT_TRUE(P.Entity->Match("Foo"));
+    Add_Entity(P, "Fo", false);
+    EXPECT_FALSE(P.Entity->Match("Foo"));
+    Add_Entity(P, "a[b", true); // ill-formed: matches itself
+    EXPECT_TRUE(P.Entity->Match("A[B"));
+    EXPECT_FALSE(P.Entity->Match("ab"));
+  }
+  {
+    Search_Pattern P;
+    Add_Entity(P, "Foo:bar.adb:12:5", true);
+    ASSERT_NE(P.File_Ref, X::Empty_File);
+    EXPECT_EQ(P.File_Ref->File, "bar.adb");
+    EXPECT_TRUE(X::Match(P.File_Ref, 12, 5));
+    EXPECT_FALSE(X::Match(P.File_Ref, 12, 6));
+    X::File_Reference Ali = X::Add_To_Xref_File("bar.ali");
+    EXPECT_FALSE(Ali->Visited);
+    EXPECT_TRUE(Ali->Emit_Warning);
+  }
+  {
+    Search_Pattern P;
+    Add_Entity(P, "main.adb:12", true); // a file, any name
+    EXPECT_TRUE(P.Entity->Match("Anything"));
+    EXPECT_TRUE(X::Match(P.File_Ref, 12, 40));
+    Search_Pattern Q;
+    Add_Entity(Q, "Foo:q.adb:7:", true);
+    EXPECT_TRUE(X::Match(Q.File_Ref, 7, 3));
+    Search_Pattern R;
+    Add_Entity(R, "Foo:r.adb:", true);
+    EXPECT_TRUE(X::Match(R.File_Ref, 1, 1));
+    Search_Pattern D;
+    Add_Entity(D, "Foo:c:\\src\\d.adb:12", true);
+    EXPECT_EQ(D.File_Ref->File, "c:\\src\\d.adb");
+    EXPECT_TRUE(X::Match(D.File_Ref, 12, 1));
+  }
+  for (const char *Bad : {"Foo:bar.adb:x", "Foo:bar.adb:12:y", "Foo:bar.adb:-1"}) {
+    Search_Pattern P;
+    EXPECT_THROW(Add_Entity(P, Bad, true), Invalid_Argument) << Bad;
+    EXPECT_TRUE(P.Initialized);
+  }
+}
+
+TEST(XrefLib, KindDescriptions) {
+  X::File_Reference F = X::Add_To_Xref_File("k.adb");
+  X::Set_Default_Match(true);
+  auto Kind = [&](char K, bool Param) {
+    static int Line = 0;
+    X::Declaration_Reference D = X::Add_Declaration(F, "E", ++Line, 1, K);
+    D->Is_Parameter = Param;
+    return Get_Full_Type(D);
+  };
+  EXPECT_EQ(Kind('i', true), "parameter integer object");
+  EXPECT_EQ(Kind('i', false), "integer object");
+  EXPECT_EQ(Kind('V', true), "function");
+  EXPECT_EQ(Kind(' ', true), "parameter");
+  EXPECT_EQ(Kind(' ', false), "??? ( )");
+  EXPECT_EQ(Kind('Z', false), "??? (Z)");
+  EXPECT_EQ(Kind('z', true), "parameter");
+  EXPECT_EQ(Kind('+', false), "private type");
+  EXPECT_EQ(Kind('q', false), "block label");
+}
+
+TEST(XrefLib, ReaderDependencyLines) {
+  const std::string Ali = Scratch("deps.ali");
+  Write(Ali, "V \"ZORV Lib v7\"\n"
+             "W other%s other.adb other.ali\n"
+             "D p.adb 20250101000000 12345678 p%b\n"
+             "D s.adb 20250101000000 12345678 s%b 10:big.ada\n"
+             "D r.ads 20250101000000 12345678 5:many.ada\n"
+             "X 2 s.adb\n"
+             "3i4*S 4r4\n");
+  ALI_File F;
+  Open(Ali, F, true);
+  ASSERT_EQ(F.Dep.Last(), 3);
+  EXPECT_EQ(F.Dep[1]->Zorvchop_File, "");
+  EXPECT_EQ(F.Dep[1]->Zorvchop_Offset, 0);
+  EXPECT_EQ(F.Dep[2]->Zorvchop_File, "big.ada");
+  EXPECT_EQ(F.Dep[2]->Zorvchop_Offset, -8);
+  EXPECT_EQ(F.Dep[3]->Zorvchop_File, "many.ada");
+  EXPECT_EQ(F.Dep[3]->Zorvchop_Offset, -3);
+  EXPECT_EQ(F.Buffer[F.Current_Line], 'X');
+  Parse_X_Filename(F);
+  EXPECT_EQ(Current_Xref_File(F), F.Dep[2]);
+  EXPECT_FALSE(X::Add_To_Xref_File("other.adb")->Visited); // entered by the W line
+
+  Write(Ali, "V \"ZORV Lib v7\"\nP\n");
+  EXPECT_THROW(Open(Ali, F), No_Xref_Information);
+  EXPECT_THROW(Open(Scratch("missing.ali"), F), No_Xref_Information);
+}
