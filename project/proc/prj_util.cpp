@@ -40,7 +40,9 @@ namespace {
 Name_Id Folded(Name_Id N) { return Lower_Case(N); }
 
 bool Glob_Matches(Name_Id Pattern, Name_Id Name) {
-  if (Pattern < Types::First_Name_Id || Name < Types::First_Name_Id)
+  // "others" is no text: it matches no pattern.
+  if (Pattern < Types::First_Name_Id || Name < Types::First_Name_Id || Pattern == All_Other_Names ||
+      Name == All_Other_Names)
     return false;
   const std::string P(Namet::Name_Spelling(Pattern));
   const std::string S(Namet::Name_Spelling(Name));
