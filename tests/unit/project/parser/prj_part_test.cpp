@@ -196,6 +196,21 @@ end Z;
   EXPECT_FALSE(Project_File_Includes_Unkept_Comments(P.Root, P.Tree));
 }
 
+TEST(Prj_Part, CommentsWithoutANodeToKeepThemAreUnkept) {
+  Errutil::Initialize();
+  Write("unkept/kept.vqo", "project Kept is\n   -- kept\n   X := \"a\";\nend Kept;\n");
+  Write("unkept/unkept.vqo", "project Unkept is\n   X := (\n      -- inside a list\n      \"a\");\nend Unkept;\n");
+  Parsed Kept, Unkept;
+  ASSERT_NE(Kept.Parse("unkept/kept.vqo", true), Empty_Node) << Messages();
+  ASSERT_NE(Unkept.Parse("unkept/unkept.vqo", true), Empty_Node) << Messages();
+  EXPECT_FALSE(Project_File_Includes_Unkept_Comments(Kept.Root, Kept.Tree));
+  EXPECT_TRUE(Project_File_Includes_Unkept_Comments(Unkept.Root, Unkept.Tree));
+  // Without comments kept, none are gathered.
+  Parsed Plain;
+  ASSERT_NE(Plain.Parse("unkept/unkept.vqo", false), Empty_Node);
+  EXPECT_FALSE(Project_File_Includes_Unkept_Comments(Plain.Root, Plain.Tree));
+}
+
 TEST(Prj_Part, ProjectNameFromFileName) {
   struct Case {
     const char *Path;

@@ -115,13 +115,6 @@ TEST_F(Tree_Fixture, CreateAttributeTakesItsKindFromTheTable) {
   EXPECT_TRUE(Case_Insensitive(Switches, T));
 }
 
-TEST_F(Tree_Fixture, PendingCommentsGoToTheNextNodeThatKeepsComments) {
-  // No comments pending: no zones.
-  const Project_Node_Id V = Default_Project_Node(T, N_Variable_Declaration);
-  EXPECT_EQ(T->Project_Nodes[V].Comments, Empty_Node);
-  EXPECT_FALSE(There_Are_Unkept_Comments());
-}
-
 TEST_F(Tree_Fixture, VisibleProjectsFollowExtensionsOfImportsNotImportsOfExtensions) {
   // root withs a, a extends b; root extends c, c withs d.
   auto Project = [&](std::string_view Name) {
