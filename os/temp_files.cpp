@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace Os {
@@ -41,6 +42,16 @@ File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simp
     ++Failures;
   }
   return Invalid_FD;
+}
+
+std::string Create_Temp_Directory(const std::string &Directory) {
+  std::string Template = Directory.empty() ? std::string(".") : Directory;
+  if (Template.back() != '/')
+    Template += '/';
+  Template += "ZORV-TEMP-XXXXXX";
+  if (::mkdtemp(Template.data()) == nullptr)
+    return std::string();
+  return Template;
 }
 
 } // namespace Os

@@ -16,6 +16,11 @@ namespace Os {
 // is Invalid_FD and Simple_Name is empty.
 File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simple_Name);
 
+// Creates a new, empty directory, usable by its owner only, with a unique
+// name in Directory, never reusing one that exists. Its path, or the empty
+// string when it cannot be created.
+std::string Create_Temp_Directory(const std::string &Directory);
+
 // Restarts the counter (for tests).
 void Reset_Temp_File_Counter_For_Testing();
 
