@@ -12,6 +12,7 @@
 #include "tree/atree.hpp"
 #include "tree/einfo.hpp"
 #include "tree/nlists.hpp"
+#include "tree/qesk_ll.hpp"
 #include "tree/sinfo.hpp"
 #include "tree_test_support.hpp"
 
@@ -554,6 +555,30 @@ TEST_F(Store, FindValueOfDefaultIterator) {
   EXPECT_EQ(Aspects::Find_Aspect(Typ, Aspects::Aspect_Default_Iterator), Asp);
   EXPECT_EQ(Aspects::Find_Value_Of_Aspect(Typ, Aspects::Aspect_Default_Iterator), Rep_Expr);
   EXPECT_FALSE(Aspects::Has_Aspect(Typ, Aspects::Aspect_Pre));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The static-analysis side table
+
+TEST_F(Store, CopiedNodesInheritTheirIntermediateLanguageNode) {
+  Qesk_LL::Initialize();
+  Opt::Generate_Qesk = true;
+  const Node_Id Call = Atree::New_Node(Node_Kind::N_Function_Call, 0);
+  const Node_Id Il = Atree::New_Node(Node_Kind::N_QESK_Dispatching_Call, 0);
+  Qesk_LL::Set_QESK_Node(Call, Il);
+  EXPECT_EQ(Qesk_LL::Get_QESK_Node(Atree::New_Copy(Call)), Il);
+  EXPECT_THROW(Qesk_LL::Set_QESK_Node(Call, Call), Types::Program_Error);
+  Opt::Generate_Qesk = false;
+  EXPECT_EQ(Qesk_LL::Get_QESK_Node(Call), Empty);
+  EXPECT_THROW(Atree::Set_Reporting_Proc(&Qesk_LL::Copy_QESK_Node), Types::Assert_Failure);
+  Qesk_LL::Set_Is_Contract_Only_Body(Call);
+  EXPECT_TRUE(Qesk_LL::Is_Contract_Only_Body(Call));
+  Qesk_LL::Set_Contract_Only_Body(Call, Il);
+  EXPECT_EQ(Qesk_LL::Get_Contract_Only_Body(Call), Empty);  // outside the analysis mode
 }
 
 }  // namespace
