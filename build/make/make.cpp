@@ -2169,7 +2169,7 @@ void Run() {
   bool Is_First_Main = true;
   const Nat Number_Of_Mains = Osint::Number_Of_Files();
   for (Nat N = 1; N <= Number_Of_Mains; ++N) {
-    if (Osint::Current_File_Index() != -1)
+    if (Osint::Current_File_Index() != 0)
       Opt::Main_Index = Osint::Current_File_Index();
     Current_Main_Index = Opt::Main_Index;
 
