@@ -142,10 +142,7 @@ Array_Id Find_Array(const Shared_Project_Tree_Data *Shared, Array_Id First, Name
 }
 
 Package_Id Find_Package(const Shared_Project_Tree_Data *Shared, Package_Id First, Name_Id Name) {
-  for (Package_Id P = First; P != No_Package; P = Shared->Packages[P].Next)
-    if (Shared->Packages[P].Name == Name)
-      return P;
-  return No_Package;
+  return Prj::Util::Value_Of(Name, Prj::Util::In_Packages{First}, Shared);
 }
 
 // The declarations that a declaration goes into: the package's, or the

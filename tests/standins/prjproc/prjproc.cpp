@@ -14,6 +14,7 @@
 //     --warnings-as-errors  a warning makes processing fail
 //     --reprocess           run phase 1 a second time on the same tree
 //     --print               print the root project back after processing
+//     --packages=<p>,...    report unknown attributes only in these packages
 //     -q, -vP2              quiet output, high project verbosity
 //
 // Exit status 0 when phase 1 succeeded, 1 when parsing or processing
@@ -173,6 +174,8 @@ int main(int Argc, char **Argv) {
   std::string File;
   bool Reprocess = false;
   bool Print = false;
+  Prj::Tree::Package_List Packages;
+  bool Have_Packages = false;
 
   for (int J = 1; J < Argc; ++J) {
     const std::string A = Argv[J];
@@ -211,6 +214,16 @@ int main(int Argc, char **Argv) {
         Usage("unknown --invalid-external mode " + M);
     } else if (A == "--warnings-as-errors") {
       Opt::Warning_Mode = Opt::Warning_Mode_Type::Treat_As_Error;
+    } else if (A.rfind("--packages=", 0) == 0) {
+      Have_Packages = true;
+      const std::string List = Value("--packages=");
+      for (size_t Start = 0; Start <= List.size();) {
+        const size_t Comma = List.find(',', Start);
+        const size_t End = Comma == std::string::npos ? List.size() : Comma;
+        if (End > Start)
+          Packages.push_back(List.substr(Start, End - Start));
+        Start = End + 1;
+      }
     } else if (A == "--print") {
       Print = true;
     } else if (A == "--reprocess") {
@@ -234,7 +247,7 @@ int main(int Argc, char **Argv) {
   Prj::Tree::Initialize(Node_Tree);
   const Prj::Tree::Project_Node_Id Root =
       Prj::Part::Parse(Node_Tree, File, Prj::Part::Errout_Mode::Always_Finalize,
-                       Prj::Tree::All_Packages, false, Os::Get_Current_Dir(), false, Env, "-");
+                       Have_Packages ? &Packages : Prj::Tree::All_Packages, false, Os::Get_Current_Dir(), false, Env, "-");
   int Status = 1;
   Prj::Project_Tree_Ref Tree = Prj::New_Project_Tree(true);
   Prj::Initialize(Tree);
@@ -243,11 +256,12 @@ int main(int Argc, char **Argv) {
     try {
       Prj::Project_Id Project = Prj::No_Project;
       bool Success = false;
-      Prj::Proc::Process_Project_Tree_Phase_1(Tree, Project, Prj::Tree::All_Packages, Success,
-                                              Root, Node_Tree, Env, true, nullptr);
+      const Prj::Tree::Package_List *To_Check = Have_Packages ? &Packages : Prj::Tree::All_Packages;
+      Prj::Proc::Process_Project_Tree_Phase_1(Tree, Project, To_Check, Success, Root, Node_Tree,
+                                              Env, true, nullptr);
       if (Reprocess)
-        Prj::Proc::Process_Project_Tree_Phase_1(Tree, Project, Prj::Tree::All_Packages, Success,
-                                                Root, Node_Tree, Env, false, nullptr);
+        Prj::Proc::Process_Project_Tree_Phase_1(Tree, Project, To_Check, Success, Root, Node_Tree,
+                                                Env, false, nullptr);
       Errutil::Finalize("project");
       Output::Flush_Buffer();
       std::cout << "root " << (Project ? Text(Project->Name) : "<none>")
