@@ -624,7 +624,14 @@ void Unwind_Internal_Type(Entity_Id &Ent) {
   bool Derived = false;
   const char Mchar = Msglen > 0 ? Msg_Buffer[static_cast<size_t>(Msglen - 1)] : ' ';
   if (Mchar == '"') --Msglen;
-  for (;;) {
+  // Each pass moves to another type; a chain that comes back to an earlier
+  // type (a corrupt tree) is cut after as many passes as there are nodes and
+  // the message is junk.
+  for (Types::Int Passes = 0;; ++Passes) {
+    if (Passes > Atree::Last_Node_Id()) {
+      Kill_Message = true;
+      break;
+    }
     const Entity_Id Old_Ent = Ent;
     if (Einfo::Is_Access_Type(Ent)) {
       const Einfo::Entity_Kind K = Einfo::Ekind(Ent);

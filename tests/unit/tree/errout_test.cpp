@@ -10,6 +10,7 @@
 #include "scan/erroutc.hpp"
 #include "scan/sinput.hpp"
 #include "tree/atree.hpp"
+#include "tree/einfo.hpp"
 #include "tree/errout.hpp"
 #include "tree/lib.hpp"
 #include "tree/sinfo.hpp"
@@ -277,6 +278,34 @@ TEST_F(Messages, FirstSlocOfAParenthesisedExpression) {
   Atree::Set_Paren_Count(Plus, 1);
   EXPECT_EQ(Errout::First_Node(Plus), A);
   EXPECT_EQ(Errout::First_Sloc(Plus), Tree_Test::At(Y, 1, 6));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Messages, TypeUnwindingEndsOnACycle) {
+  // Two internal base types derived from each other: the unwinding stops
+  // and the message is junk.
+  auto Internal_Type = [](const char *Name) {
+    const Types::Node_Id T = Atree::New_Entity(Node_Kind::N_Defining_Identifier, 0);
+    Sinfo::Set_Chars(T, Namet::Name_Find(Name));
+    Einfo::Set_Ekind(T, Einfo::Entity_Kind::E_Record_Type);
+    return T;
+  };
+  const Types::Node_Id A = Internal_Type("T1b");
+  const Types::Node_Id B = Internal_Type("T2b");
+  Sinfo::Set_Etype(A, A);
+  Sinfo::Set_Etype(B, B);
+  // Base types of their own whose first subtypes are internal, each the
+  // parent type of the other.
+  Types::Node_Id Ent = A;
+  Sinfo::Set_Etype(A, B);
+  Sinfo::Set_Etype(B, A);
+  Erroutc::Kill_Message = false;
+  Errout::Set_Msg_Text("type ", 0);
+  Errout::Unwind_Internal_Type(Ent);
+  EXPECT_TRUE(Erroutc::Kill_Message);
 }
 
 }  // namespace
