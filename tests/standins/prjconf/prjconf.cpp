@@ -49,6 +49,7 @@
 #include "project/parser/prj_pars.hpp"
 #include "project/parser/prj_tree.hpp"
 #include "project/proc/prj_util.hpp"
+#include "scan/errutil.hpp"
 #include "scan/sinput.hpp"
 
 namespace {
@@ -220,6 +221,7 @@ int main(int Argc, char **Argv) {
       std::cout << "internal error: " << E.what() << "\n";
       return 3;
     }
+    Errutil::Finalize("project");
     Output::Flush_Buffer();
     if (Config_Path)
       std::cout << "configuration file " << *Config_Path << (Generated ? " (generated)" : "")
