@@ -48,6 +48,12 @@ public:
     }
   }
 
+  void Clear() {
+    Buckets.clear();
+    Count = 0;
+    Bits = 0;
+  }
+
 private:
   std::size_t Slot(std::uint32_t H) const {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(H) * 0x9E3779B97F4A7C15ull) >>
@@ -690,6 +696,20 @@ std::string Get_Zorvchop_File(Declaration_Reference Decl, bool With_Dir) {
 
 std::string Get_Zorvchop_File(Reference Ref, bool With_Dir) {
   return Get_Zorvchop_File(Ref->File, With_Dir);
+}
+
+void Reset_For_Testing() {
+  File_HTable.Clear();
+  Entities_HTable.Clear();
+  Declarations.clear();
+  File_Store.clear();
+  Reference_Store.clear();
+  Line_Store.clear();
+  Entities_Count_Value = 0;
+  Longest_File_Name_In_Table = 0;
+  Unvisited_Files.clear();
+  Default_Match = false;
+  Directories.reset();
 }
 
 // ===========================================================================

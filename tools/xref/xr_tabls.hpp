@@ -220,6 +220,10 @@ std::string Get_Zorvchop_File(Reference Ref, bool With_Dir = false);
 // extension) removed; "" when nothing is left.
 std::string Internal_Strip(std::string_view Name, Nat Strip);
 
+// Empties every table and gives the package state its start-up values;
+// for tests and the fuzzer, which run many readings in one process.
+void Reset_For_Testing();
+
 // ---------------------------------------------------------------------------
 // Whole files and source lines
 

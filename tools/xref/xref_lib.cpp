@@ -673,7 +673,9 @@ void Parse_Derived_Info(Search_Pattern &Pattern, ALI_File &File, std::size_t &P,
   if (Parent_File == Empty_File || !(Flags.Der_Info || Flags.Type_Tree))
     return;
   const std::string Name = Get_Symbol_Name(File, U, PL, PC);
-  if (Name == "???")
+  // A line without a name declares no parent: an entry without a name
+  // would be taken for a parameter placeholder and removed.
+  if (Name == "???" || Name.empty())
     return;
   Add_Parent(D, Name, PL, PC, Parent_File);
   if (Flags.Type_Tree && (Pattern.File_Ref == Empty_File || Pattern.File_Ref == E)) {

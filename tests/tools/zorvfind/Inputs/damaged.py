@@ -21,6 +21,7 @@ CASES = {
     "quote": HEAD + b'5V10*"unterminated 6r4\n7i4*Q 8r4\n',
     "empty": b"",
     "lonecr": b'V "ZORV Lib v7"\rD d.adb 1 2 d%b\rX 1 d.adb\r1i4*Good 2r4\r\r3i4*More 4r4',
+    "noname": HEAD + b"3R9*T1<5R9> 6r4\n5R9*\n6i4*P 7<9 5>9\n",
     "params": HEAD + b"5U4*Proc 5>10 5<10 6=10 7^10\n5i10 P 8r4\n",
 }
 os.makedirs(sys.argv[1], exist_ok=True)
