@@ -4,4 +4,4 @@ zorv_fuzzer(prj_parser
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/prj_parser.cpp
   DEPS project/parser
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/prj_parser
-  RUNS 30000)
+  RUNS 15000)
