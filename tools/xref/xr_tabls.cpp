@@ -14,71 +14,85 @@ namespace Xr_Tabls {
 
 namespace {
 
-// A chained hash table over records that carry their key, their full hash
-// and their chain link; the number of buckets doubles whenever the table
-// holds more records than buckets, so chains stay short.
+// A hash table over records that carry their key and its full hash: open
+// addressing with linear probing over (hash, record) slots, so that a
+// probe touches a record only when the hashes agree. The slots double
+// whenever the table is half full.
 template <typename Record, std::string Record::*Key_Field> class Hashed_Table {
 public:
   Record *Get(std::string_view Key, std::uint32_t H) const {
-    if (Buckets.empty())
+    if (Slots.empty())
       return nullptr;
-    for (Record *R = Buckets[Slot(H)]; R != nullptr; R = R->Next)
-      if (R->Hash == H && std::string_view(R->*Key_Field) == Key)
-        return R;
-    return nullptr;
-  }
-
-  void Insert(Record *R) {
-    if (Count + 1 > Buckets.size())
-      Grow();
-    Record *&Head = Buckets[Slot(R->Hash)];
-    R->Next = Head;
-    Head = R;
-    ++Count;
-  }
-
-  void Remove(Record *R) {
-    Record **Link = &Buckets[Slot(R->Hash)];
-    while (*Link != nullptr && *Link != R)
-      Link = &(*Link)->Next;
-    if (*Link == R) {
-      *Link = R->Next;
-      R->Next = nullptr;
-      --Count;
+    for (std::size_t J = Home(H);; J = (J + 1) & Mask) {
+      const Slot &S = Slots[J];
+      if (S.Item == nullptr)
+        return nullptr;
+      if (S.Hash == H && S.Item != Removed() && std::string_view(S.Item->*Key_Field) == Key)
+        return S.Item;
     }
   }
 
+  void Insert(Record *R) {
+    if ((Used + 1) * 2 > Slots.size())
+      Grow();
+    for (std::size_t J = Home(R->Hash);; J = (J + 1) & Mask) {
+      if (Slots[J].Item == nullptr) {
+        Slots[J] = {R->Hash, R};
+        ++Used;
+        return;
+      }
+    }
+  }
+
+  void Remove(Record *R) {
+    if (Slots.empty())
+      return;
+    for (std::size_t J = Home(R->Hash); Slots[J].Item != nullptr; J = (J + 1) & Mask)
+      if (Slots[J].Item == R) {
+        Slots[J].Item = Removed(); // the probe sequences through it stay whole
+        return;
+      }
+  }
+
   void Clear() {
-    Buckets.clear();
-    Count = 0;
+    Slots.clear();
+    Used = 0;
     Bits = 0;
+    Mask = 0;
   }
 
 private:
-  std::size_t Slot(std::uint32_t H) const {
+  struct Slot {
+    std::uint32_t Hash = 0;
+    Record *Item = nullptr;
+  };
+
+  static Record *Removed() {
+    static Record Tombstone;
+    return &Tombstone;
+  }
+
+  std::size_t Home(std::uint32_t H) const {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(H) * 0x9E3779B97F4A7C15ull) >>
                                     (64 - Bits));
   }
 
   void Grow() {
-    std::vector<Record *> Old;
-    Old.swap(Buckets);
+    std::vector<Slot> Old;
+    Old.swap(Slots);
     Bits = Old.empty() ? 10 : Bits + 1;
-    Buckets.assign(std::size_t{1} << Bits, nullptr);
-    for (Record *Head : Old) {
-      while (Head != nullptr) {
-        Record *Next = Head->Next;
-        Record *&New_Head = Buckets[Slot(Head->Hash)];
-        Head->Next = New_Head;
-        New_Head = Head;
-        Head = Next;
-      }
-    }
+    Slots.assign(std::size_t{1} << Bits, Slot{});
+    Mask = Slots.size() - 1;
+    Used = 0;
+    for (const Slot &S : Old)
+      if (S.Item != nullptr && S.Item != Removed())
+        Insert(S.Item);
   }
 
-  std::vector<Record *> Buckets;
-  std::size_t Count = 0;
+  std::vector<Slot> Slots;
+  std::size_t Used = 0; // slots taken, removed ones included
   unsigned Bits = 0;
+  std::size_t Mask = 0;
 };
 
 Hashed_Table<File_Record, &File_Record::File> File_HTable;
@@ -89,7 +103,8 @@ std::deque<File_Record> File_Store;
 std::deque<Reference_Record> Reference_Store;
 std::deque<std::string> Line_Store;
 // Declarations in insertion order; a removed placeholder leaves a null.
-std::vector<std::unique_ptr<Declaration_Record>> Declarations;
+std::deque<Declaration_Record> Declaration_Store;
+std::vector<Declaration_Reference> Declarations;
 
 Nat Entities_Count_Value = 0;
 Nat Longest_File_Name_In_Table = 0;
@@ -182,26 +197,25 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
     Param = Param || E->Is_Parameter;
     Entities_HTable.Remove(E);
     --Entities_Count_Value;
-    Declarations[E->Seq].reset();
+    Declarations[E->Seq] = nullptr;
     E = nullptr;
   }
 
   if (E == nullptr) {
     if (Remove_Only)
       return nullptr;
-    auto New = std::make_unique<Declaration_Record>();
-    New->Key = std::move(Key);
-    New->Symbol = Symbol;
-    New->Decl.File = File_Ref;
-    New->Decl.Line = Line;
-    New->Decl.Column = Column;
-    New->Is_Parameter = Param;
-    New->Decl_Type = Decl_Type;
-    New->Match = Symbol_Match && (Default_Match || Match(File_Ref, Line, Column));
-    New->Hash = H;
-    New->Seq = Declarations.size();
-    E = New.get();
-    Declarations.push_back(std::move(New));
+    E = &Declaration_Store.emplace_back();
+    E->Key = std::move(Key);
+    E->Symbol = Symbol;
+    E->Decl.File = File_Ref;
+    E->Decl.Line = Line;
+    E->Decl.Column = Column;
+    E->Is_Parameter = Param;
+    E->Decl_Type = Decl_Type;
+    E->Match = Symbol_Match && (Default_Match || Match(File_Ref, Line, Column));
+    E->Hash = H;
+    E->Seq = Declarations.size();
+    Declarations.push_back(E);
     Entities_HTable.Insert(E);
     ++Entities_Count_Value;
     if (E->Match)
@@ -290,9 +304,9 @@ Declaration_Array Get_Declarations(bool Sorted) {
   Declaration_Array Arr;
   Arr.reserve(static_cast<std::size_t>(Entities_Count_Value));
   if (Sorted) {
-    for (const auto &D : Declarations)
+    for (Declaration_Reference D : Declarations)
       if (D)
-        Arr.push_back(D.get());
+        Arr.push_back(D);
     // The symbols are compared in lower case; keys are unique, so the
     // order is total.
     std::vector<std::pair<std::string, Declaration_Reference>> Keyed;
@@ -316,7 +330,7 @@ Declaration_Array Get_Declarations(bool Sorted) {
   // Buckets 1 .. 10000 in order, each newest first: a stable distribution
   // of the entries taken newest first.
   std::vector<std::size_t> Start(HTable_Size + 2, 0);
-  for (const auto &D : Declarations)
+  for (Declaration_Reference D : Declarations)
     if (D)
       ++Start[D->Hash % HTable_Size + 1];
   for (std::size_t B = 1; B < Start.size(); ++B)
@@ -324,7 +338,7 @@ Declaration_Array Get_Declarations(bool Sorted) {
   Arr.assign(static_cast<std::size_t>(Start[HTable_Size]), nullptr);
   for (auto It = Declarations.rbegin(); It != Declarations.rend(); ++It)
     if (*It)
-      Arr[Start[(*It)->Hash % HTable_Size]++] = It->get();
+      Arr[Start[(*It)->Hash % HTable_Size]++] = *It;
   return Arr;
 }
 
@@ -471,14 +485,6 @@ File_Reference Next_Unvisited_File() {
 
 bool Get_Emit_Warning(File_Reference File) {
   return File->Emit_Warning;
-}
-
-File_Reference Next(File_Reference File) {
-  return File->Next;
-}
-
-Declaration_Reference Next(Declaration_Reference Decl) {
-  return Decl->Next;
 }
 
 // ===========================================================================
@@ -702,6 +708,7 @@ void Reset_For_Testing() {
   File_HTable.Clear();
   Entities_HTable.Clear();
   Declarations.clear();
+  Declaration_Store.clear();
   File_Store.clear();
   Reference_Store.clear();
   Line_Store.clear();
@@ -731,16 +738,16 @@ Read_Status Read_File(const std::string &File_Name, std::string &Contents) {
 
 void Grep_Source_Files() {
   std::size_t Length = 0;
-  for (const auto &D : Declarations)
+  for (Declaration_Reference D : Declarations)
     if (D)
-      Length += static_cast<std::size_t>(References_Count(D.get(), true, true, true)) + 1;
+      Length += static_cast<std::size_t>(References_Count(D, true, true, true)) + 1;
   if (Length == 0)
     return;
   Reference_Array Arr(Length);
   std::size_t Index = 0;
-  for (const auto &D : Declarations)
+  for (Declaration_Reference D : Declarations)
     if (D)
-      Index = Store_References(D.get(), true, true, true, true, Arr, Index);
+      Index = Store_References(D, true, true, true, true, Arr, Index);
   Sort(Arr);
 
   File_Reference Current_File = nullptr;

@@ -8,7 +8,8 @@
 //
 // The tables live from start-up to exit; nothing is removed from them but
 // the parameter placeholders (entries with an empty symbol). Both hashed
-// tables grow with their contents; the unsorted order of Get_Declarations
+// tables grow with their contents (open addressing, so records carry no
+// chain link); the unsorted order of Get_Declarations
 // is nevertheless the order of a table of 10000 chains (bucket Hash of the
 // key, newest entry first within a bucket), so that the tags file keeps one
 // order whatever the table's size.
@@ -53,7 +54,6 @@ struct File_Record {
   bool Emit_Warning = false;
   std::string Zorvchop_File; // file this source was split from, or ""
   Int Zorvchop_Offset = 0;
-  File_Reference Next = nullptr; // hash chain
   std::uint32_t Hash = 0;
 };
 
@@ -79,7 +79,6 @@ struct Declaration_Record {
   Nat Modif_Count = 0;
   bool Match = false;
   Declaration_Reference Par_Symbol = nullptr;
-  Declaration_Reference Next = nullptr; // hash chain
   std::uint32_t Hash = 0;
   std::size_t Seq = 0; // insertion number
 };
@@ -162,8 +161,6 @@ File_Reference Next_Unvisited_File();
 
 bool Get_Emit_Warning(File_Reference File);
 
-File_Reference Next(File_Reference File);
-Declaration_Reference Next(Declaration_Reference Decl);
 
 // ---------------------------------------------------------------------------
 // Accessors

@@ -148,10 +148,48 @@ Name_Matcher::~Name_Matcher() {
 }
 
 void Name_Matcher::Release() {
-  if (Compiled)
+  if (Compiled && !Wildcard)
     regfree(&R->Re);
   Compiled = false;
+  Wildcard = false;
+  Plain = false;
 }
+
+namespace {
+
+constexpr int Any_Text = -1;
+constexpr int Any_Char = -2;
+
+char Fold_Char(char C, bool Fold) {
+  return Fold && C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
+}
+
+// Whole-name match of a glob without brackets, '*' backtracking to the
+// last star only, so the cost stays linear in practice.
+bool Wildcard_Match(const std::vector<int> &G, std::string_view Name, bool Fold) {
+  std::size_t P = 0, N = 0;
+  std::size_t Star_P = std::string_view::npos, Star_N = 0;
+  while (N < Name.size()) {
+    if (P < G.size() && G[P] == Any_Text) {
+      Star_P = P++;
+      Star_N = N;
+    } else if (P < G.size() &&
+               (G[P] == Any_Char || static_cast<char>(G[P]) == Fold_Char(Name[N], Fold))) {
+      ++P;
+      ++N;
+    } else if (Star_P != std::string_view::npos) {
+      P = Star_P + 1;
+      N = ++Star_N;
+    } else {
+      return false;
+    }
+  }
+  while (P < G.size() && G[P] == Any_Text)
+    ++P;
+  return P == G.size();
+}
+
+} // namespace
 
 bool Name_Matcher::Compile(std::string_view Expression, bool Glob, bool Case_Sensitive) {
   Release();
@@ -162,6 +200,26 @@ bool Name_Matcher::Compile(std::string_view Expression, bool Glob, bool Case_Sen
     Source = std::string(Expression);
   if (!Source)
     return false;
+  Fold = !Case_Sensitive;
+  Plain = Fold && Is_Identifier(Expression);
+  Lower = Plain ? Lower_Case(Expression) : std::string();
+  Wildcard = Glob && Expression.find('[') == std::string_view::npos;
+  if (Wildcard) {
+    Glob_Chars.clear();
+    for (std::size_t J = 0; J < Expression.size(); ++J) {
+      const char C = Expression[J];
+      if (C == '*')
+        Glob_Chars.push_back(Any_Text);
+      else if (C == '?')
+        Glob_Chars.push_back(Any_Char);
+      else if (C == '\\')
+        Glob_Chars.push_back(static_cast<unsigned char>(Fold_Char(Expression[++J], Fold)));
+      else
+        Glob_Chars.push_back(static_cast<unsigned char>(Fold_Char(C, Fold)));
+    }
+    Compiled = true;
+    return true;
+  }
   if (!R)
     R = std::make_unique<Regex>();
   const std::string Anchored = "^(" + *Source + ")$";
@@ -169,14 +227,22 @@ bool Name_Matcher::Compile(std::string_view Expression, bool Glob, bool Case_Sen
   if (regcomp(&R->Re, Anchored.c_str(), Flags) != 0)
     return false;
   Compiled = true;
-  Plain = !Case_Sensitive && Is_Identifier(Expression);
-  Lower = Plain ? Lower_Case(Expression) : std::string();
   return true;
 }
 
 bool Name_Matcher::Match(std::string_view Name) const {
   if (!Compiled)
     return false;
+  if (Plain) {
+    if (Name.size() != Lower.size())
+      return false;
+    for (std::size_t J = 0; J < Name.size(); ++J)
+      if (Fold_Char(Name[J], true) != Lower[J])
+        return false;
+    return true;
+  }
+  if (Wildcard)
+    return Wildcard_Match(Glob_Chars, Name, Fold);
   regmatch_t M[1];
   M[0].rm_so = 0;
   M[0].rm_eo = static_cast<regoff_t>(Name.size());

@@ -64,6 +64,11 @@ private:
   bool Compiled = false;
   bool Plain = false;
   std::string Lower;
+  // A glob without brackets is matched directly: its characters, with
+  // Any_Text and Any_Char marking '*' and '?'.
+  bool Wildcard = false;
+  bool Fold = true;
+  std::vector<int> Glob_Chars;
   struct Regex;
   std::unique_ptr<Regex> R;
 };
