@@ -1078,6 +1078,8 @@ void Recursive_Process(Project_Tree_Ref In_Tree, Project_Id &Project,
       P->Directory.Name = Canonical.empty() ? No_Path : Name_Of_Text(Canonical);
     }
     P->Extended_By = Ext_By;
+    // A record processed again gets its imports anew.
+    Free_List(P->Imported_Projects, false);
 
     Add_Attributes(P, Name, P->Directory.Display_Name, S, P->Decl, Prj::Attr::Attribute_First,
                    true);

@@ -100,7 +100,7 @@ struct Phase_1_Job {
 };
 
 TEST(Prj_Proc, Long_Import_Chains_Need_No_Deep_Stack) {
-  constexpr int Length = 4000;
+  constexpr int Length = 1000;
   Write_Chain(Length);
   Proc_Test::Processed P;
   ASSERT_TRUE(P.Load("chain/c0.vqo"));
@@ -110,7 +110,7 @@ TEST(Prj_Proc, Long_Import_Chains_Need_No_Deep_Stack) {
   // chain is long.
   pthread_attr_t Attr;
   pthread_attr_init(&Attr);
-  pthread_attr_setstacksize(&Attr, 256 * 1024);
+  pthread_attr_setstacksize(&Attr, 64 * 1024);
   Phase_1_Job Job{&P};
   pthread_t Thread;
   ASSERT_EQ(pthread_create(
