@@ -8,8 +8,8 @@ unit), and one more file holding a chain of --derived derived types. Then,
 from a warm page cache and in the same run, times reading the same files
 and sorting their lines with "sort" (the peer), and the listing, the
 finder's wide search with references, and the derived-type and type
-hierarchy runs over the chain; reports the best time of each and its ratio
-to the peer.
+hierarchy runs over the chain; reports the best wall and processor times
+of each and their ratios to the peer's.
 
     xref_bench.py --zorvxref <path> --zorvfind <path> [--units 500]
                   [--entities 200] [--derived 5000] [--runs 5] [--work <dir>]
@@ -17,6 +17,7 @@ to the peer.
 
 import argparse
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -65,13 +66,19 @@ def generate(root, units, entities, derived):
     return names
 
 
-def best(argv, runs, cwd, stdin=None):
-    times = []
+def best(argv, runs, cwd):
+    """Best wall time and best processor time (user and system, of the
+    command and its children) over the runs; the processor time says more
+    on a loaded machine."""
+    walls, cpus = [], []
     for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         subprocess.run(argv, check=True, cwd=cwd, stdout=subprocess.DEVNULL)
-        times.append(time.perf_counter() - start)
-    return min(times)
+        walls.append(time.perf_counter() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    return min(walls), min(cpus)
 
 
 def main():
@@ -101,13 +108,15 @@ def main():
         ]
         print("%d files of %d entities, one of %d derived types" %
               (a.units, a.entities, a.derived))
-        print("%-28s %8.3f s" % ("cat | sort (peer)", peer))
-        worst = 0.0
+        print("%-28s %8.3f s wall %8.3f s cpu" % ("cat | sort (peer)", peer[0], peer[1]))
+        worst = [0.0, 0.0]
         for title, argv in cases:
             t = best(argv, a.runs, work)
-            worst = max(worst, t / peer)
-            print("%-28s %8.3f s  ratio %.2f" % (title, t, t / peer))
-        print("worst ratio %.2f (goal at most 3)" % worst)
+            ratio = [t[0] / peer[0], t[1] / max(peer[1], 1e-3)]
+            worst = [max(worst[0], ratio[0]), max(worst[1], ratio[1])]
+            print("%-28s %8.3f s wall %8.3f s cpu  ratios %.2f wall %.2f cpu" %
+                  (title, t[0], t[1], ratio[0], ratio[1]))
+        print("worst ratios %.2f wall, %.2f cpu (goal at most 3)" % (worst[0], worst[1]))
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)

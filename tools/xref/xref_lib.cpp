@@ -470,6 +470,7 @@ void Open(const std::string &Name, ALI_File &File, bool Dependencies) {
   File.Lines_Read.clear();
   File.Parent_Queue.clear();
   File.In_Parent_Search = false;
+  File.Wide_Search_File = Empty_File;
   if (Read_File(Name, File.Buffer) != Read_Status::Ok) {
     File.Buffer.clear();
     throw No_Xref_Information();
@@ -817,8 +818,11 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
     Parse_Derived_Info(Pattern, File, P, D, E, Flags);
   }
 
-  if (Flags.Wide_Search) {
+  if (Flags.Wide_Search && E != File.Wide_Search_File) {
+    // Entering the same name again changes nothing; once per section file
+    // in a row is enough.
     (void)Add_To_Xref_File(ALI_File_Name(Get_Zorvchop_File(E, false)), false, false, "", 0);
+    File.Wide_Search_File = E;
   }
 
   File_Reference R = E;
@@ -1074,6 +1078,38 @@ std::string Host_Name(const std::string &Name) {
   return H ? *H : std::string();
 }
 
+// The printed names of files, in host form, made once per file and kind:
+// the reported name (the file a split source came from, else the file's
+// own name, with its directory under Full), the own name, and the reported
+// name without directory.
+class Printed_Names {
+public:
+  explicit Printed_Names(bool Full) : Full(Full) {}
+
+  const std::string &Reported(File_Reference F) {
+    return Get(Reported_Names, F, [&] { return Get_Zorvchop_File(F, Full); });
+  }
+  const std::string &Own(File_Reference F) {
+    return Get(Own_Names, F, [&] { return Get_File(F, Full, 0); });
+  }
+  const std::string &Short(File_Reference F) {
+    return Get(Short_Names, F, [&] { return Get_Zorvchop_File(F, false); });
+  }
+
+private:
+  template <typename Make>
+  const std::string &Get(std::unordered_map<File_Reference, std::string> &Cache,
+                         File_Reference F, Make &&M) {
+    auto It = Cache.find(F);
+    if (It == Cache.end())
+      It = Cache.emplace(F, Host_Name(M())).first;
+    return It->second;
+  }
+
+  bool Full;
+  std::unordered_map<File_Reference, std::string> Reported_Names, Own_Names, Short_Names;
+};
+
 std::string Location(const std::string &File, const std::string &Line, const std::string &Col) {
   return File + ':' + Line + ':' + Col + ": ";
 }
@@ -1125,7 +1161,7 @@ void Print_Cell(const std::string &Line, const std::string &Column) {
 }
 
 void Print_List(Declaration_Reference Decl, std::string_view Msg, bool Get_Reads, bool Get_Writes,
-                bool Get_Bodies, bool Full_Path_Name) {
+                bool Get_Bodies, Printed_Names &Names) {
   const Reference_Array Arr = Get_References(Decl, Get_Reads, Get_Writes, Get_Bodies);
   if (Arr.empty())
     return;
@@ -1138,7 +1174,7 @@ void Print_List(Declaration_Reference Decl, std::string_view Msg, bool Get_Reads
       if (J != 0)
         New_Line80();
       Current = Get_File_Ref(R);
-      const std::string Name = Host_Name(Get_Zorvchop_File(R, Full_Path_Name));
+      const std::string &Name = Names.Reported(Get_File_Ref(R));
       Output::Write_Str(Name.empty() ? std::string("<unknown> ") : Name + ' ');
     }
     Print_Cell(Get_Line(R), Get_Column(R));
@@ -1149,12 +1185,12 @@ void Print_List(Declaration_Reference Decl, std::string_view Msg, bool Get_Reads
 
 void Print_Zorvfind(bool References, bool Full_Path_Name) {
   Block_Output Block;
+  Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(true);
   for (Declaration_Reference D : Decls) {
     if (!Match(D))
       continue;
-    const std::string Loc = Location(Host_Name(Get_Zorvchop_File(D, Full_Path_Name)), Get_Line(D),
-                                     Get_Column(D));
+    const std::string Loc = Location(Names.Reported(D->Decl.File), Get_Line(D), Get_Column(D));
     Write_Padded(Loc);
     Output::Write_Str("(spec) ");
     Output::Write_Line(Get_Symbol(D));
@@ -1164,7 +1200,7 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
       Output::Write_Str("   derived from ");
       Output::Write_Str(Get_Symbol(Parent));
       Output::Write_Str(" (");
-      Output::Write_Str(Host_Name(Get_Zorvchop_File(Parent, false)));
+      Output::Write_Str(Names.Short(Parent->Decl.File));
       Output::Write_Char(':');
       Output::Write_Str(Get_Line(Parent));
       Output::Write_Char(':');
@@ -1174,8 +1210,7 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
     Write_Source_Line(Get_Source_Line(D));
 
     auto Print_Ref = [&](Reference R, std::string_view Msg) {
-      Write_Padded(Location(Host_Name(Get_Zorvchop_File(R, Full_Path_Name)), Get_Line(R),
-                            Get_Column(R)));
+      Write_Padded(Location(Names.Reported(Get_File_Ref(R)), Get_Line(R), Get_Column(R)));
       Output::Write_Str(Msg);
       Output::Write_Char(' ');
       Output::Write_Line(Get_Symbol(D));
@@ -1191,6 +1226,7 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
 
 void Print_Xref(bool Full_Path_Name) {
   Block_Output Block;
+  Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(true);
   for (Declaration_Reference D : Decls) {
     Output::Write_Str(Get_Symbol(D));
@@ -1201,45 +1237,47 @@ void Print_Xref(bool Full_Path_Name) {
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
       Output::Write_Str("  Ptype: ");
-      Print80(Host_Name(Get_Zorvchop_File(Parent, false)));
+      Print80(Names.Short(Parent->Decl.File));
       Print_Cell(Get_Line(Parent), Get_Column(Parent));
       Print80("  " + Get_Symbol(Parent));
       Output::Write_Eol();
     }
 
     Output::Write_Str("  Decl:  ");
-    const std::string Name = Host_Name(Get_Zorvchop_File(D, Full_Path_Name));
+    const std::string &Name = Names.Reported(D->Decl.File);
     Print80(Name.empty() ? std::string("<unknown> ") : Name + ' ');
     Print_Cell(Get_Line(D), Get_Column(D));
 
-    Print_List(D, "  Body:  ", false, false, true, Full_Path_Name);
-    Print_List(D, "  Modi:  ", false, true, false, Full_Path_Name);
-    Print_List(D, "  Ref:   ", true, false, false, Full_Path_Name);
+    Print_List(D, "  Body:  ", false, false, true, Names);
+    Print_List(D, "  Modi:  ", false, true, false, Names);
+    Print_List(D, "  Ref:   ", true, false, false, Names);
     Output::Write_Eol();
   }
 }
 
 void Print_Vi(bool Full_Path_Name) {
   Block_Output Block;
+  Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(false);
   for (Declaration_Reference D : Decls) {
-    auto Tag = [&](const std::string &File, const std::string &Line) {
+    auto Tag = [&](File_Reference File, const std::string &Line) {
       Output::Write_Str(Get_Symbol(D));
       Output::Write_Char(HT);
-      Output::Write_Str(Host_Name(File));
+      Output::Write_Str(Names.Own(File));
       Output::Write_Char(HT);
       Output::Write_Line(Line);
     };
-    Tag(Get_File(D, Full_Path_Name), Get_Line(D));
+    Tag(D->Decl.File, Get_Line(D));
     for (Reference R : Get_References(D, false, false, true))
-      Tag(Get_File(R, Full_Path_Name), Get_Line(R));
+      Tag(Get_File_Ref(R), Get_Line(R));
     for (Reference R : Get_References(D, true, true, false))
-      Tag(Get_File(R, Full_Path_Name), Get_Line(R));
+      Tag(Get_File_Ref(R), Get_Line(R));
   }
 }
 
 void Print_Unused(bool Full_Path_Name) {
   Block_Output Block;
+  Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(true);
   for (Declaration_Reference D : Decls) {
     if (References_Count(D, true, true, false) != 0)
@@ -1248,14 +1286,14 @@ void Print_Unused(bool Full_Path_Name) {
     Output::Write_Str(" (");
     Output::Write_Str(Get_Full_Type(D));
     Output::Write_Str(") ");
-    Output::Write_Str(Host_Name(Get_Zorvchop_File(D, Full_Path_Name)));
+    Output::Write_Str(Names.Reported(D->Decl.File));
     Output::Write_Char(':');
     Output::Write_Str(Get_Line(D));
     Output::Write_Char(':');
     Output::Write_Str(Get_Column(D));
     for (Reference R : Get_References(D, false, false, true)) {
       Output::Write_Char(' ');
-      Output::Write_Str(Host_Name(Get_Zorvchop_File(R, Full_Path_Name)));
+      Output::Write_Str(Names.Reported(Get_File_Ref(R)));
       Output::Write_Char(':');
       Output::Write_Str(Get_Line(R));
       Output::Write_Char(':');

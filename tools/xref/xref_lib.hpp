@@ -128,6 +128,8 @@ struct ALI_File {
   std::unordered_set<std::size_t> Lines_Read; // lines whose references are filed
   std::vector<std::string> Parent_Queue;
   bool In_Parent_Search = false;
+  // The section file whose library information file was entered last.
+  Xr_Tabls::File_Reference Wide_Search_File = Xr_Tabls::Empty_File;
 };
 
 void Open(const std::string &Name, ALI_File &File, bool Dependencies = false);
