@@ -126,12 +126,78 @@ Variable_Id New_Variable(Shared_Project_Tree_Data *Shared, Name_Id Name,
   return Shared->Variable_Elements.Last();
 }
 
+// Indexes of the chains of the value tables that evaluation searches by
+// name: the variables or attributes of a project or package, and the
+// elements of an associative array.  Such a chain only grows at its head,
+// and its ids only grow, so the index of a chain is kept under its head
+// and, when newer elements have been put in front, is moved to the new
+// head with those elements added.  A chain changed in any other way is
+// forgotten explicitly.
+template <typename Map> class Chain_Indexes {
+public:
+  // The index of the chain from Head; Next gives the successor of an id,
+  // Add enters an id, replacing an entry of a later element.
+  template <typename Next_F, typename Add_F> const Map &Of(Int Head, Next_F Next, Add_F Add) {
+    if (Head == 0)
+      return Empty;
+    if (auto It = By_Head.find(Head); It != By_Head.end())
+      return *It->second;
+    std::vector<Int> Newer;
+    std::unique_ptr<Map> M;
+    for (Int K = Head; K != 0; K = Next(K)) {
+      if (auto It = By_Head.find(K); It != By_Head.end()) {
+        M = std::move(It->second);
+        By_Head.erase(It);
+        break;
+      }
+      Newer.push_back(K);
+    }
+    if (!M)
+      M = std::make_unique<Map>();
+    for (auto R = Newer.rbegin(); R != Newer.rend(); ++R)
+      Add(*M, *R);
+    return *(By_Head[Head] = std::move(M));
+  }
+  void Forget(Int Head) { By_Head.erase(Head); }
+  void Clear() { By_Head.clear(); }
+
+private:
+  std::unordered_map<Int, std::unique_ptr<Map>> By_Head;
+  const Map Empty{};
+};
+
+using Variable_Map = std::unordered_map<Name_Id, Variable_Id>;
+Chain_Indexes<Variable_Map> Variable_Indexes;
+
+struct Element_Map {
+  std::unordered_map<uint64_t, Array_Element_Id> By_Index_And_Source; // first of each pair
+  std::unordered_map<Name_Id, Array_Element_Id> By_Index;             // first of each index
+};
+Chain_Indexes<Element_Map> Element_Indexes;
+
+uint64_t Pair(Name_Id Index, Int Src_Index) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(Index)) << 32) |
+         static_cast<uint32_t>(Src_Index);
+}
+
+// The first variable named Name of the chain from First.
 Variable_Id Find_Variable(const Shared_Project_Tree_Data *Shared, Variable_Id First,
                           Name_Id Name) {
-  for (Variable_Id V = First; V != No_Variable; V = Shared->Variable_Elements[V].Next)
-    if (Shared->Variable_Elements[V].Name == Name)
-      return V;
-  return No_Variable;
+  const Variable_Map &M = Variable_Indexes.Of(
+      First, [&](Int V) { return Shared->Variable_Elements[V].Next; },
+      [&](Variable_Map &To, Int V) { To[Shared->Variable_Elements[V].Name] = V; });
+  const auto It = M.find(Name);
+  return It == M.end() ? No_Variable : It->second;
+}
+
+const Element_Map &Elements_Of(const Shared_Project_Tree_Data *Shared, Array_Element_Id First) {
+  return Element_Indexes.Of(
+      First, [&](Int E) { return Shared->Array_Elements[E].Next; },
+      [&](Element_Map &To, Int E) {
+        const Array_Element &El = Shared->Array_Elements[E];
+        To.By_Index_And_Source[Pair(El.Index, El.Src_Index)] = E;
+        To.By_Index[El.Index] = E;
+      });
 }
 
 Array_Id Find_Array(const Shared_Project_Tree_Data *Shared, Array_Id First, Name_Id Name) {
@@ -241,14 +307,13 @@ Variable_Value Reference_Value(Project_Id Project, Shared_Project_Tree_Data *Sha
       const Array_Id The_Array = Find_Array(Shared, First_Array, The_Name);
       const Name_Id Real_Index = Get_Attribute_Index(T, Term, Index);
       bool Found = false;
-      if (The_Array != No_Array)
-        for (Array_Element_Id E = Shared->Arrays[The_Array].Value; E != No_Array_Element;
-             E = Shared->Array_Elements[E].Next)
-          if (Shared->Array_Elements[E].Index == Real_Index) {
-            The_Variable = Shared->Array_Elements[E].Value;
-            Found = true;
-            break;
-          }
+      if (The_Array != No_Array) {
+        const Element_Map &M = Elements_Of(Shared, Shared->Arrays[The_Array].Value);
+        if (const auto It = M.By_Index.find(Real_Index); It != M.By_Index.end()) {
+          The_Variable = Shared->Array_Elements[It->second].Value;
+          Found = true;
+        }
+      }
       if (!Found) {
         The_Variable = Nil_Variable_Value;
         if (Expression_Kind_Of(Term, T) == Variable_Kind::List) {
@@ -692,10 +757,10 @@ void Process_Expression_For_Associative_Array(const Context &C, Package_Id Pkg,
     Set_Decl_Of(C.Project, S, Pkg, D);
   }
 
-  Array_Element_Id Elem = S->Arrays[The_Array].Value;
-  while (Elem != No_Array_Element &&
-         !(S->Array_Elements[Elem].Index == Index && S->Array_Elements[Elem].Src_Index == Src_Index))
-    Elem = S->Array_Elements[Elem].Next;
+  const Element_Map &M = Elements_Of(S, S->Arrays[The_Array].Value);
+  const auto Found = M.By_Index_And_Source.find(Pair(Index, Src_Index));
+  const Array_Element_Id Elem =
+      Found == M.By_Index_And_Source.end() ? No_Array_Element : Found->second;
   if (Elem != No_Array_Element) {
     S->Array_Elements[Elem].Value = Value;
   } else {
@@ -771,6 +836,9 @@ void Process_Associative_Array(const Context &C, Package_Id Pkg, Project_Node_Id
   if (Src == No_Array_Element)
     return;
   Array_Element_Id Dst = S->Arrays[Dest].Value;
+  // The elements of the destination are overwritten in place.
+  for (Array_Element_Id E = Dst; E != No_Array_Element; E = S->Array_Elements[E].Next)
+    Element_Indexes.Forget(E);
   Array_Element_Id Prev = No_Array_Element;
   while (Src != No_Array_Element) {
     Array_Element Copy = S->Array_Elements[Src];
@@ -1212,6 +1280,8 @@ void Process_Project_Tree_Phase_1(Project_Tree_Ref In_Tree, Project_Id &Project,
   }
   Processed_Projects.Reset();
   Import_Answers.clear();
+  Variable_Indexes.Clear();
+  Element_Indexes.Clear();
 
   Debug_Increase_Indent("Process tree, phase 1");
   Recursive_Process(In_Tree, Project, Packages_To_Check, From_Project_Node,
