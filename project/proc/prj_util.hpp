@@ -9,6 +9,11 @@
 //   Value_Of(Name, In_Packages{Decl.Packages}, Shared)   a package
 //   Value_Of(Name, In_Arrays{Decl.Arrays}, Shared)       an array's elements
 //   Value_Of(Name, In_Variables{Decl.Attributes}, Shared) a variable value
+//
+// Also: the file name of the executable a main produces, string lists
+// turned into name lists, output folded at separators, the small buffered
+// text files of the project machinery (source list files, the source info
+// file) and relative paths.
 
 #include <array>
 #include <string>
