@@ -686,7 +686,9 @@ void Scan_Make_Arg(Prj::Tree::Environment &Env, std::string_view Argv, bool And_
       if (Opt::In_Place_Mode)
         Make_Failed("-i cannot be used in conjunction with a project file");
       if (!And_Save)
-        Osint::Fail("either the tool is not \"project-aware\" or a project file is specified "
+        // Ends through the one exit routine like every other refusal, so that
+      // no temporary file is left behind.
+      Make_Failed("either the tool is not \"project-aware\" or a project file is specified "
                     "inside a project file");
       if (Len == 2)
         Project_File_Name_Present = true;
@@ -1494,7 +1496,7 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   if (!Opt::Check_Readonly_Files && !Must_Compile && Full_Lib_File != No_File &&
       Fname::Is_Internal_File_Name(File, false)) {
     if (Opt::Force_Compilations)
-      Osint::Fail("not allowed to compile \"" + Spelling(File) +
+      Make_Failed("not allowed to compile \"" + Spelling(File) +
                   "\"; use -a switch, or use the compiler directly with the \"-zorvg\" switch");
     High("is an internal library");
     return false;
@@ -1752,7 +1754,7 @@ void Compute_Executable(File_Name_Type Main_Source_File, File_Name_Type &Executa
   for (std::size_t J = Linker_Switches.size(); J > 0; --J) {
     if (*Linker_Switches[J - 1] == "-o" && J < Linker_Switches.size()) {
       if (Osint::Number_Of_Files() > 1)
-        Osint::Fail("cannot specify a single executable for several mains");
+        Make_Failed("cannot specify a single executable for several mains");
       Executable = Namet::Name_Find(*Linker_Switches[J]);
       Verbose(Executable, "final executable");
       break;
