@@ -15,6 +15,7 @@
 //     --reprocess           run phase 1 a second time on the same tree
 //     --print               print the root project back after processing
 //     --packages=<p>,...    report unknown attributes only in these packages
+//     --ignore-missing-with accept imports whose files are not found
 //     -q, -vP2              quiet output, high project verbosity
 //
 // Exit status 0 when phase 1 succeeded, 1 when parsing or processing
@@ -224,6 +225,8 @@ int main(int Argc, char **Argv) {
           Packages.push_back(List.substr(Start, End - Start));
         Start = End + 1;
       }
+    } else if (A == "--ignore-missing-with") {
+      Prj::Set_Ignore_Missing_With(Env.Flags, true);
     } else if (A == "--print") {
       Print = true;
     } else if (A == "--reprocess") {
