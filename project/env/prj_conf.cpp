@@ -176,6 +176,22 @@ bool Check_Target(Project_Id Config_File, bool Autoconf_Specified, Project_Tree_
 
 namespace {
 
+// The first entry named Name of the chain of table entries from Head.
+template <typename Table_Type, typename Id>
+Id Find_Named(const Table_Type &Table, Id Head, Name_Id Name) {
+  while (Head != 0 && Table[Head].Name != Name)
+    Head = Table[Head].Next;
+  return Head;
+}
+
+// A new table entry, a copy of Entry, put at the head of the chain Head.
+template <typename Table_Type, typename Entry, typename Id>
+void Push_Copy(Table_Type &Table, Entry Copy, Id &Head) {
+  Copy.Next = Head;
+  Table.Append(Copy);
+  Head = Table.Last();
+}
+
 // A copy of the string list From, ending in Tail.
 String_List_Id Copy_List_Before(Shared_Project_Tree_Data *Shared, String_List_Id From,
                                 String_List_Id Tail) {
@@ -225,16 +241,10 @@ void Add_Attributes(Project_Tree_Ref Project_Tree, const Declarations &Conf_Decl
   for (Array_Id Conf_Array_Id = Conf_Decl.Arrays; Conf_Array_Id != No_Array;
        Conf_Array_Id = Shared->Arrays[Conf_Array_Id].Next) {
     const Array_Data Conf_Array = Shared->Arrays[Conf_Array_Id];
-    Array_Id User_Array_Id = User_Decl.Arrays;
-    while (User_Array_Id != No_Array && Shared->Arrays[User_Array_Id].Name != Conf_Array.Name)
-      User_Array_Id = Shared->Arrays[User_Array_Id].Next;
-
+    const Array_Id User_Array_Id = Find_Named(Shared->Arrays, User_Decl.Arrays, Conf_Array.Name);
     if (User_Array_Id == No_Array) {
       // The element list is shared with the configuration.
-      Array_Data New_Array = Conf_Array;
-      New_Array.Next = User_Decl.Arrays;
-      Shared->Arrays.Append(New_Array);
-      User_Decl.Arrays = Shared->Arrays.Last();
+      Push_Copy(Shared->Arrays, Conf_Array, User_Decl.Arrays);
       continue;
     }
 
@@ -247,10 +257,9 @@ void Add_Attributes(Project_Tree_Ref Project_Tree, const Declarations &Conf_Decl
         User_Elem_Id = Shared->Array_Elements[User_Elem_Id].Next;
 
       if (User_Elem_Id == No_Array_Element) {
-        Array_Element New_Elem = Conf_Elem;
-        New_Elem.Next = Shared->Arrays[User_Array_Id].Value;
-        Shared->Array_Elements.Append(New_Elem);
-        Shared->Arrays[User_Array_Id].Value = Shared->Array_Elements.Last();
+        Array_Element_Id Head = Shared->Arrays[User_Array_Id].Value;
+        Push_Copy(Shared->Array_Elements, Conf_Elem, Head);
+        Shared->Arrays[User_Array_Id].Value = Head;
       } else if (Conf_Elem.Value.Kind == Variable_Kind::List &&
                  Conf_Elem.Value.Values != Nil_String) {
         const String_List_Id New_List = Copy_List_Before(
@@ -278,16 +287,11 @@ void Apply_Config_File(Project_Id Config_File, Project_Tree_Ref Project_Tree) {
     for (Package_Id Conf_Pack_Id = Config_File->Decl.Packages; Conf_Pack_Id != No_Package;
          Conf_Pack_Id = Shared->Packages[Conf_Pack_Id].Next) {
       const Package_Element Conf_Pack = Shared->Packages[Conf_Pack_Id];
-      Package_Id User_Pack_Id = User_Decl.Packages;
-      while (User_Pack_Id != No_Package && Shared->Packages[User_Pack_Id].Name != Conf_Pack.Name)
-        User_Pack_Id = Shared->Packages[User_Pack_Id].Next;
-
+      const Package_Id User_Pack_Id =
+          Find_Named(Shared->Packages, User_Decl.Packages, Conf_Pack.Name);
       if (User_Pack_Id == No_Package) {
         // The declaration lists are shared with the configuration.
-        Package_Element New_Pack = Conf_Pack;
-        New_Pack.Next = User_Decl.Packages;
-        Shared->Packages.Append(New_Pack);
-        User_Decl.Packages = Shared->Packages.Last();
+        Push_Copy(Shared->Packages, Conf_Pack, User_Decl.Packages);
       } else {
         Declarations Pack_Decl = Shared->Packages[User_Pack_Id].Decl;
         Add_Attributes(Project_Tree, Conf_Pack.Decl, Pack_Decl);
