@@ -8,6 +8,7 @@
 #include "os/files.hpp"
 #include "os/paths.hpp"
 #include "paths/osint.hpp"
+#include "paths/switch.hpp"
 #include "tools/xref/xr_tabls.hpp"
 #include "tools/xref/xref_lib.hpp"
 
@@ -67,6 +68,28 @@ void Help_Hint() {
   const std::string Line =
       "try \"" + Os::Base_Name_Of(Os::Command_Name()) + " --help\" for more information.\n";
   (void)Os::Write(Os::Standerr, Line.data(), Line.size());
+}
+
+void Write_Usage(std::string_view Tool_Name, void (*Usage)()) {
+  Switch::Display_Version(Tool_Name, "1998");
+  Output::Write_Eol();
+  Usage();
+  throw Usage_Error();
+}
+
+void Nothing_To_Do(std::string_view Tool_Name, void (*Usage)()) {
+  if (Os::Argument_Count() == 0)
+    Write_Usage(Tool_Name, Usage);
+  Help_Hint();
+  throw Usage_Error();
+}
+
+void Run_Tool(void (*Run)()) {
+  try {
+    Run();
+  } catch (const Usage_Error &) {
+  }
+  Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
 }
 
 std::vector<std::string> Getopt(std::string_view Specification,

@@ -38,6 +38,19 @@ std::vector<std::string> Getopt(std::string_view Specification,
 // "try "<command> --help" for more information." on standard error.
 void Help_Hint();
 
+// The version banner of the tool, an empty line and its usage text; then
+// Usage_Error.
+[[noreturn]] void Write_Usage(std::string_view Tool_Name, void (*Usage)());
+
+// What a tool does when its command line holds nothing to work on: the
+// banner and usage without any argument, else the help hint; then
+// Usage_Error.
+[[noreturn]] void Nothing_To_Do(std::string_view Tool_Name, void (*Usage)());
+
+// Runs a tool's main procedure; a usage error ends it quietly. Ends the
+// process with status 0.
+[[noreturn]] void Run_Tool(void (*Run)());
+
 // The option state both tools share.
 struct Common_Options {
   bool Read_Only = false;

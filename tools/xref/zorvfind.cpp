@@ -33,10 +33,7 @@ constexpr const char *Specification =
     "a aI: aO: d e f g h I: nostdinc nostdlib p: r s t -RTS= -ext=";
 
 [[noreturn]] void Write_Usage() {
-  Switch::Display_Version("ZORVFIND", "1998");
-  Output::Write_Eol();
-  Usage();
-  throw Usage_Error();
+  Xr_Cmdline::Write_Usage("ZORVFIND", Usage);
 }
 
 void Check_Version_And_Help() {
@@ -84,10 +81,7 @@ void Run() {
   Options O;
   Parse_Cmd_Line(O);
   if (!O.Have_Entity) {
-    if (Os::Argument_Count() == 0)
-      Write_Usage();
-    Xr_Cmdline::Help_Hint();
-    throw Usage_Error();
+    Xr_Cmdline::Nothing_To_Do("ZORVFIND", Usage);
   }
   if (O.Has_File_In_Entity && !O.Output_Ref)
     O.Wide_Search = false;
@@ -143,11 +137,7 @@ void Usage() {
 }
 
 int Zorvfind() {
-  try {
-    Run();
-  } catch (const Usage_Error &) {
-  }
-  Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
+  Xr_Cmdline::Run_Tool(Run);
 }
 
 } // namespace Zorvfind

@@ -26,10 +26,7 @@ struct Options : Xr_Cmdline::Common_Options {
 constexpr const char *Specification = "a aI: aO: d f g h I: nostdinc nostdlib p: u v -RTS= -ext=";
 
 [[noreturn]] void Write_Usage() {
-  Switch::Display_Version("ZORVXREF", "1998");
-  Output::Write_Eol();
-  Usage();
-  throw Usage_Error();
+  Xr_Cmdline::Write_Usage("ZORVXREF", Usage);
 }
 
 void Check_Version_And_Help() {
@@ -67,10 +64,7 @@ void Run() {
   Options O;
   Parse_Cmd_Line(O);
   if (!O.Have_File) {
-    if (Os::Argument_Count() == 0)
-      Write_Usage();
-    Xr_Cmdline::Help_Hint();
-    throw Usage_Error();
+    Xr_Cmdline::Nothing_To_Do("ZORVXREF", Usage);
   }
   Xr_Tabls::Set_Default_Match(true);
   Xr_Cmdline::Create_Project_File(O);
@@ -112,11 +106,7 @@ void Usage() {
 }
 
 int Zorvxref() {
-  try {
-    Run();
-  } catch (const Usage_Error &) {
-  }
-  Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
+  Xr_Cmdline::Run_Tool(Run);
 }
 
 } // namespace Zorvxref
