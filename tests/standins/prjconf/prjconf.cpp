@@ -61,7 +61,12 @@ namespace {
 }
 
 std::string Text(Types::Name_Id N) {
-  return N == Types::No_Name ? "<none>" : "\"" + std::string(Namet::Name_Spelling(N)) + "\"";
+  if (N == Types::No_Name)
+    return "<none>";
+  std::string Quoted = "\"";
+  Quoted += Namet::Name_Spelling(N);
+  Quoted += '"';
+  return Quoted;
 }
 
 // The configuration values a project ended with, one line each when set.
