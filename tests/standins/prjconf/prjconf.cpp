@@ -204,6 +204,7 @@ int main(int Argc, char **Argv) {
   Prj::Project_Tree_Ref Tree = Prj::New_Project_Tree(true);
   Prj::Initialize(Tree);
   Prj::Project_Id Project = Prj::No_Project;
+  bool Internal_Error = false;
 
   if (!Full_Entry) {
     Project = Prj::Pars::Parse(Tree, File, Prj::Tree::All_Packages, true, nullptr, Env);
@@ -224,7 +225,7 @@ int main(int Argc, char **Argv) {
     } catch (const std::exception &E) {
       Output::Flush_Buffer();
       std::cout << "internal error: " << E.what() << "\n";
-      return 3;
+      Internal_Error = true;
     }
     Errutil::Finalize("project");
     Output::Flush_Buffer();
@@ -235,11 +236,12 @@ int main(int Argc, char **Argv) {
   }
 
   Output::Flush_Buffer();
-  if (Project != Prj::No_Project)
+  if (Project != Prj::No_Project && !Internal_Error)
     Print_Tree(Tree, "");
-  std::cout << "status: " << (Project != Prj::No_Project ? "processed" : "failed") << "\n";
+  if (!Internal_Error)
+    std::cout << "status: " << (Project != Prj::No_Project ? "processed" : "failed") << "\n";
   std::cout.flush();
-  const int Status = Project != Prj::No_Project ? 0 : 1;
+  const int Status = Internal_Error ? 3 : Project != Prj::No_Project ? 0 : 1;
   Prj::Free(Tree);
   Prj::Tree::Free(Env);
   return Status;
