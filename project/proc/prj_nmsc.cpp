@@ -22,6 +22,9 @@
 #include "os/paths.hpp"
 #include "paths/osint.hpp"
 #include "project/model/prj_err.hpp"
+#include "project/parser/sinput_p.hpp"
+#include "project/model/prj_com.hpp"
+#include "project/proc/prj_source_info.hpp"
 #include "project/proc/prj_util.hpp"
 #include "scan/err_vars.hpp"
 
@@ -2162,6 +2165,18 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
                 Language_List Alternate_Languages, Name_Id Unit, Int Index, bool Locally_Removed,
                 Source_Ptr Location) {
   Project_Tree_Ref Tree = Data.Tree;
+  // Path, mapping and source info files hold one name a line.
+  const std::string_view Shown = Namet::Name_Spelling(Display_File);
+  if (Shown.find_first_of("\n\r") != std::string_view::npos ||
+      Namet::Name_Spelling(File_Name).find_first_of("\n\r") != std::string_view::npos) {
+    std::string Visible;
+    for (char C : Shown)
+      Visible += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
+    Set_Msg_String(Visible);
+    Error(Data, "file name \"~\" holds a line feed or a carriage return and cannot be a source",
+          Location, Project);
+    return;
+  }
   Source_Id Prev = No_Source;
   Unit_Index Prev_Unit = No_Unit_Index;
   bool Clash = false;
@@ -2300,6 +2315,1193 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
     --Tree->Replaced_Source_Number;
   }
   Id = Src;
+}
+
+// ---------------------------------------------------------------------------
+// Languages, units and kinds of source files
+
+namespace {
+
+// Str with every occurrence of Pattern replaced by Replacement and every
+// other character folded to lower case.
+std::string Replaced(std::string_view Str, std::string_view Pattern, char Replacement) {
+  std::string Out;
+  Out.reserve(Str.size());
+  size_t I = 0;
+  while (I < Str.size()) {
+    if (!Pattern.empty() && Str.size() - I >= Pattern.size() &&
+        Str.compare(I, Pattern.size(), Pattern) == 0) {
+      Out += Replacement;
+      I += Pattern.size();
+    } else {
+      Out += To_Lower(Str[I]);
+      ++I;
+    }
+  }
+  return Out;
+}
+
+} // namespace
+
+void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
+                       Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
+  const std::string_view Filename = Namet::Name_Spelling(File_Name);
+  const Int Last_Pos = static_cast<Int>(Filename.size()) - 1;
+  Int Last = Last_Pos;
+  Unit = No_Name;
+  Kind = Source_Kind::Spec;
+  if (Naming.Separate_Suffix == No_File || Naming.Body_Suffix == No_File ||
+      Naming.Spec_Suffix == No_File)
+    return;
+  if (Naming.Dot_Replacement == No_File) {
+    Debug_Output("no dot_replacement specified");
+    return;
+  }
+  const Int Sep_Len = static_cast<Int>(Namet::Length_Of_Name(Naming.Separate_Suffix));
+  const Int Body_Len = static_cast<Int>(Namet::Length_Of_Name(Naming.Body_Suffix));
+  const Int Spec_Len = static_cast<Int>(Namet::Length_Of_Name(Naming.Spec_Suffix));
+  if (Naming.Separate_Suffix != Naming.Body_Suffix &&
+      Suffix_Matches(Filename, Naming.Separate_Suffix)) {
+    Last = Last_Pos - Sep_Len;
+    Kind = Source_Kind::Sep;
+  }
+  if (Last_Pos - Body_Len <= Last && Suffix_Matches(Filename, Naming.Body_Suffix)) {
+    Last = std::min(Last, Last_Pos - Body_Len);
+    Kind = Source_Kind::Impl;
+  }
+  if (Last_Pos - Spec_Len <= Last && Suffix_Matches(Filename, Naming.Spec_Suffix)) {
+    Last = std::min(Last, Last_Pos - Spec_Len);
+    Kind = Source_Kind::Spec;
+  }
+  if (Last == Last_Pos) {
+    Debug_Output("no matching suffix");
+    return;
+  }
+  const std::string_view Stem = Filename.substr(0, static_cast<size_t>(Last + 1));
+
+  if (Osint::File_Names_Case_Sensitive) {
+    bool Bad = false;
+    if (Naming.Casing == Casing::Casing_Type::All_Lower_Case)
+      Bad = std::any_of(Stem.begin(), Stem.end(), [](char C) { return Is_Upper(C); });
+    else if (Naming.Casing == Casing::Casing_Type::All_Upper_Case)
+      Bad = std::any_of(Stem.begin(), Stem.end(), [](char C) { return Is_Lower(C); });
+    if (Bad) {
+      Debug_Output("invalid casing");
+      return;
+    }
+  }
+
+  const std::string_view Dot = Namet::Name_Spelling(Naming.Dot_Replacement);
+  std::string Name;
+  if (Dot != ".") {
+    if (Stem.find('.') != std::string_view::npos) {
+      Debug_Output("invalid name, contains dot");
+      return;
+    }
+    Name = Replaced(Stem, Dot, '.');
+  } else {
+    Name = Lower(Stem);
+  }
+
+  if (Name.size() >= 3 && Is_Standard_Zorv_Naming(Naming) &&
+      (Name[0] == 'a' || Name[0] == 'g' || Name[0] == 'i' || Name[0] == 's')) {
+    if (Name[1] == '_' && Name[2] == '_') {
+      Name[1] = '.';
+      Name.erase(2, 1);
+    } else if (Name[1] == '~') {
+      Name[1] = '.';
+    }
+  }
+
+  Check_Unit_Name(Name, Unit);
+
+  if (Unit != No_Name && !Project.Unit_Exceptions.Is_Empty()) {
+    const Unit_Exception Exc = Project.Unit_Exceptions.Get(Unit);
+    const File_Name_Type Masking = Kind == Source_Kind::Spec ? Exc.Spec : Exc.Impl;
+    if (Masking != No_File && Masking != File_Name) {
+      if (High()) {
+        Debug_Indent();
+        Output::Write_Line("   \"" + std::string(Filename) + "\" contains the " +
+                           (Kind == Source_Kind::Spec ? "spec of a unit found in \""
+                                                      : "body of a unit found in \"") +
+                           Str(Masking) + "\" (ignored)");
+      }
+      Unit = No_Name;
+    }
+  }
+  if (Unit != No_Name && High())
+    Debug_Output(Kind == Source_Kind::Spec   ? "spec of"
+                 : Kind == Source_Kind::Impl ? "body of"
+                                             : "sep of",
+                 Unit);
+}
+
+void Check_File_Naming_Schemes(Project_Processing_Data &Project, File_Name_Type File_Name,
+                               Language_List &Alternate_Languages, Language_Ptr &Language,
+                               Name_Id &Display_Language_Name, Name_Id &Unit,
+                               Language_Kind &Lang_Kind, Source_Kind &Kind) {
+  Language = No_Language_Index;
+  Alternate_Languages = nullptr;
+  Display_Language_Name = No_Name;
+  Unit = No_Name;
+  Lang_Kind = Language_Kind::File_Based;
+  Kind = Source_Kind::Spec;
+  bool Header_File = false;
+  const std::string_view Filename = Namet::Name_Spelling(File_Name);
+
+  for (Language_Ptr Tmp_Lang = Project.Project->Languages; Tmp_Lang != No_Language_Index;
+       Tmp_Lang = Tmp_Lang->Next) {
+    if (High())
+      Debug_Output("testing language " + Str(Tmp_Lang->Name) +
+                   " Header_File=" + (Header_File ? "TRUE" : "FALSE"));
+    Display_Language_Name = Tmp_Lang->Display_Name;
+    Lang_Kind = Tmp_Lang->Config.Kind;
+    const Lang_Naming_Data &Naming = Tmp_Lang->Config.Naming_Data;
+    if (Lang_Kind == Language_Kind::File_Based) {
+      if (!Header_File && Suffix_Matches(Filename, Naming.Body_Suffix)) {
+        Unit = No_Name;
+        Kind = Source_Kind::Impl;
+        Language = Tmp_Lang;
+        Debug_Output("implementation of language ", Display_Language_Name);
+      } else if (Suffix_Matches(Filename, Naming.Spec_Suffix)) {
+        Debug_Output("header of language ", Display_Language_Name);
+        if (Header_File) {
+          Alternate_Languages = new Language_List_Element{Tmp_Lang, Alternate_Languages};
+        } else {
+          Header_File = true;
+          Kind = Source_Kind::Spec;
+          Unit = No_Name;
+          Language = Tmp_Lang;
+        }
+      }
+      if (Kind == Source_Kind::Impl)
+        break;
+    } else if (!Header_File) {
+      Compute_Unit_Name(File_Name, Naming, Kind, Unit, Project);
+      if (Unit != No_Name) {
+        Language = Tmp_Lang;
+        break;
+      }
+    }
+  }
+  if (Language == No_Language_Index)
+    Debug_Output("not a source of any language");
+}
+
+// ---------------------------------------------------------------------------
+// Excluded, removed and missing sources
+
+std::string No_Space_Img(Nat N) { return std::to_string(N); }
+
+namespace {
+
+// Reads the name lines of a list file: empty lines and comment lines
+// ("--" and more) are skipped; Action (name, line number) for the others.
+template <typename F> bool Read_List_File(const std::string &Path, F &&Action) {
+  Util::Text_File File = nullptr;
+  Util::Open(File, Path);
+  if (!Util::Is_Valid(File))
+    return false;
+  Nat Line_Number = 0;
+  std::string Line;
+  while (!Util::End_Of_File(File)) {
+    Util::Get_Line(File, Line);
+    ++Line_Number;
+    if (Line.empty() || (Line.size() >= 2 && Line[0] == '-' && Line[1] == '-'))
+      continue;
+    Action(Line, Line_Number);
+  }
+  Util::Close(File);
+  return true;
+}
+
+bool Has_Directory_Separator(std::string_view S) {
+  return std::any_of(S.begin(), S.end(), [](char C) { return Osint::Is_Directory_Separator(C); });
+}
+
+} // namespace
+
+void Find_Excluded_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data) {
+  Shared_Project_Tree_Data *Shared = Shared_Of(Data);
+  const Project_Id P = Project.Project;
+  const Variable_Value Excluded_Source_List_File =
+      Attribute(P, "excluded_source_list_file", Shared);
+  Variable_Value Excluded_Sources = Attribute(P, "excluded_source_files", Shared);
+  bool Old_Name = false;
+  if (!Declared(Excluded_Sources)) {
+    Excluded_Sources = Attribute(P, "locally_removed_files", Shared);
+    Old_Name = true;
+  }
+  if (Declared(Excluded_Sources)) {
+    if (Declared(Excluded_Source_List_File))
+      Error(Data,
+            Old_Name ? "?both attributes Locally_Removed_Files and Excluded_Source_List_File are "
+                       "present"
+                     : "?both attributes Excluded_Source_Files and Excluded_Source_List_File are "
+                       "present",
+            Excluded_Source_List_File.Location, P);
+    for (String_List_Id Id = Excluded_Sources.Values; Id != Nil_String;
+         Id = Shared->String_Elements[Id].Next) {
+      const String_Element Elem = Shared->String_Elements[Id];
+      const File_Name_Type Name = Canonical_Case_File_Name(Elem.Value);
+      const Source_Ptr Loc =
+          Elem.Location == No_Location ? Excluded_Sources.Location : Elem.Location;
+      Project.Excluded.Set(Name, {Name, No_File, 0, false, Loc});
+    }
+  } else if (Declared(Excluded_Source_List_File)) {
+    const Source_Ptr Loc = Excluded_Source_List_File.Location;
+    const std::string Path = Path_Name_Of(Excluded_Source_List_File.Value, P->Directory.Name);
+    if (Path.empty()) {
+      Err_Vars::Error_Msg_File_1 = Excluded_Source_List_File.Value;
+      Error(Data, "file with excluded sources { does not exist", Loc, P);
+    } else if (!Read_List_File(Path, [&](const std::string &Line, Nat Line_Number) {
+                 const File_Name_Type Name = N(Canonical(Line));
+                 if (Has_Directory_Separator(Line)) {
+                   Err_Vars::Error_Msg_File_1 = Name;
+                   Error(Data, "file name cannot include directory information ({)", Loc, P);
+                 }
+                 Project.Excluded.Set(
+                     Name, {Name, Excluded_Source_List_File.Value, Line_Number, false, Loc});
+               })) {
+      Error(Data, "file does not exist", Loc, P);
+    }
+  }
+}
+
+void Report_No_Sources(Project_Id Project, std::string_view Lang_Name,
+                       const Tree_Processing_Data &Data, Source_Ptr Location, bool Continuation) {
+  if (Data.Flags.When_No_Sources == Error_Warning::Silent)
+    return;
+  Err_Vars::Error_Msg_Warn = Data.Flags.When_No_Sources == Error_Warning::Warning;
+  Error(Data,
+        std::string(Continuation ? "\\" : "") + "<there are no " + std::string(Lang_Name) +
+            " sources in this project",
+        Location, Project);
+}
+
+namespace {
+
+void Mark_Excluded_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data) {
+  const Project_Id P = Project.Project;
+  if (!Project.Excluded.Is_Empty()) {
+    for (Project_Id X = P; X != No_Project && !Project.Excluded.Is_Empty(); X = X->Extends)
+      for (Source_Iterator It = For_Each_Source(Data.Tree, X); Element(It) != No_Source;
+           Next(It)) {
+        const Source_Id S = Element(It);
+        if (S->Project != X)
+          continue;
+        const File_Found Excluded = Project.Excluded.Get(S->File);
+        if (Excluded.File == No_File)
+          continue;
+        S->In_Interfaces = false;
+        S->Locally_Removed = true;
+        if (X == P)
+          S->Suppressed = true;
+        if (High())
+          Direct_Line("removing file " + Str(Excluded.File) + " " + Str(X->Name));
+        Project.Excluded.Remove(S->File);
+      }
+  }
+  std::vector<File_Found> Not_Found;
+  Project.Excluded.Iterate([&](File_Name_Type, const File_Found &E) {
+    if (!E.Found)
+      Not_Found.push_back(E);
+  });
+  for (const File_Found &E : Not_Found) {
+    const bool Imported = Find_Source(Data.Tree, P, true, false, E.File, 0) != No_Source;
+    std::string Msg;
+    if (E.Excl_File != No_File)
+      Msg = "in " + Str(E.Excl_File) + ":" + No_Space_Img(E.Excl_Line) + ": ";
+    Msg += Imported ? "cannot remove a source from an imported project: {" : "unknown file {";
+    Err_Vars::Error_Msg_File_1 = E.File;
+    Error(Data, Msg, E.Location, P);
+  }
+}
+
+void Check_Missing_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data) {
+  const Project_Id P = Project.Project;
+  if (P->Externally_Built || P->Extends != No_Project)
+    return;
+  bool Continuation = false;
+  for (Language_Ptr L = P->Languages; L != No_Language_Index; L = L->Next) {
+    if (L->First_Source != No_Source ||
+        !(Data.Flags.Require_Sources_Other_Lang || Str(L->Name) == "ada"))
+      continue;
+    bool Has_Source = false;
+    for (Source_Iterator It = For_Each_Source(Data.Tree, P); Element(It) != No_Source && !Has_Source;
+         Next(It)) {
+      const Source_Id S = Element(It);
+      if (S->Project != P)
+        continue;
+      if (S->Language == L)
+        Has_Source = true;
+      for (Language_List A = S->Alternate_Languages; A != nullptr && !Has_Source; A = A->Next)
+        if (A->Language == L)
+          Has_Source = true;
+    }
+    if (!Has_Source) {
+      Report_No_Sources(P, Str(L->Display_Name), Data, Project.Source_List_File_Location,
+                        Continuation);
+      Continuation = true;
+    }
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Source search
+
+void Load_Naming_Exceptions(Project_Processing_Data &Project, Tree_Processing_Data &Data) {
+  for (Source_Iterator It = For_Each_Source(Data.Tree, Project.Project); Element(It) != No_Source;
+       Next(It)) {
+    const Source_Id S = Element(It);
+    if (S->Project != Project.Project)
+      continue;
+    if (Project.Excluded.Get(S->File).File != No_File) {
+      Err_Vars::Error_Msg_File_1 = S->File;
+      Error(Data, "\\{ cannot be both excluded and an exception file name", No_Location,
+            Project.Project);
+    }
+    Debug_Output("naming exception: adding source file to source_Names: ", S->File);
+    Project.Source_Names.Set(S->File, {S->File, S->Location, S, false, false});
+    if (S->Unit != No_Unit_Index) {
+      Unit_Exception E = Project.Unit_Exceptions.Get(S->Unit->Name);
+      E.Name = S->Unit->Name;
+      if (S->Kind == Source_Kind::Spec)
+        E.Spec = S->File;
+      else
+        E.Impl = S->File;
+      Project.Unit_Exceptions.Set(S->Unit->Name, E);
+    }
+  }
+}
+
+namespace {
+
+// Records a listed name (from Source_Files or the source list file).
+void Add_Listed_Name(Project_Processing_Data &Project, File_Name_Type Name, Source_Ptr Location) {
+  Name_Location NL = Project.Source_Names.Get(Name);
+  if (NL == No_Name_Location) {
+    Project.Source_Names.Set(Name, {Name, Location, No_Source, true, false});
+  } else {
+    NL.Listed = true;
+    Project.Source_Names.Set(Name, NL);
+  }
+}
+
+} // namespace
+
+void Get_Sources_From_File(std::string_view Path, Source_Ptr Location,
+                           Project_Processing_Data &Project, Tree_Processing_Data &Data) {
+  if (High())
+    Debug_Output("opening \"" + std::string(Path) + "\"");
+  if (!Read_List_File(std::string(Path), [&](const std::string &Line, Nat) {
+        const File_Name_Type Name = N(Canonical(Line));
+        if (Has_Directory_Separator(Line)) {
+          Err_Vars::Error_Msg_File_1 = Name;
+          Error(Data, "file name cannot include directory information ({)", Location,
+                Project.Project);
+        }
+        Add_Listed_Name(Project, Name, Location);
+      }))
+    Error(Data, "file does not exist", Location, Project.Project);
+}
+
+void Check_File(Project_Processing_Data &Project, Tree_Processing_Data &Data,
+                Nat Source_Dir_Rank, Path_Name_Type Path, Path_Name_Type Display_Path,
+                File_Name_Type File_Name, File_Name_Type Display_File_Name, bool Locally_Removed,
+                bool For_All_Sources) {
+  if (High())
+    Debug_Increase_Indent("checking file (rank=" + std::to_string(Source_Dir_Rank) + ")",
+                          Display_Path);
+  Name_Location Name_Loc = Project.Source_Names.Is_Empty() ? No_Name_Location
+                                                          : Project.Source_Names.Get(File_Name);
+  bool Check_Name = false;
+  if (Name_Loc == No_Name_Location) {
+    Check_Name = For_All_Sources;
+  } else if (Name_Loc.Found) {
+    if (Name_Loc.Source != No_Source && Name_Loc.Source->Source_Dir_Rank == Source_Dir_Rank) {
+      Err_Vars::Error_Msg_File_1 = File_Name;
+      Error(Data, "{ is found in several source directories", Name_Loc.Location, Project.Project);
+    }
+  } else {
+    Name_Loc.Found = true;
+    Project.Source_Names.Set(File_Name, Name_Loc);
+    if (Name_Loc.Source == No_Source) {
+      Check_Name = true;
+    } else {
+      const Source_Id S = Name_Loc.Source;
+      S->Path = {Path, Display_Path};
+      Data.Tree->Source_Paths_HT.Set(Path, S);
+      if (S->Unit != No_Unit_Index && S->Kind == Source_Kind::Impl) {
+        const Types::Source_File_Index Src = Sinput::P::Load_Project_File(Str(Display_Path));
+        if (Sinput::P::Source_File_Is_Subunit(Src))
+          Override_Kind(S, Source_Kind::Sep);
+      }
+      if (S->Naming_Exception == Naming_Exception_Type::Inherited) {
+        for (Project_Id X = S->Project->Extends; X != No_Project; X = X->Extends) {
+          Source_Id Old = Data.Tree->Source_Files_HT.Get(S->File);
+          while (Old != No_Source && Old->Project != X)
+            Old = Old->Next_With_File_Name;
+          if (Old != No_Source) {
+            Old->Replaced_By = S;
+            break;
+          }
+        }
+        if (S->Unit != No_Unit_Index) {
+          S->Unit->File_Name(S->Kind == Source_Kind::Spec ? Source_Kind::Spec
+                                                          : Source_Kind::Impl) = S;
+          Data.Tree->Units_HT.Set(S->Unit->Name, S->Unit);
+        }
+      }
+    }
+  }
+
+  if (Check_Name) {
+    Language_List Alternate_Languages = nullptr;
+    Language_Ptr Language;
+    Name_Id Display_Language_Name, Unit;
+    Language_Kind Lang_Kind;
+    Source_Kind Kind;
+    Check_File_Naming_Schemes(Project, File_Name, Alternate_Languages, Language,
+                              Display_Language_Name, Unit, Lang_Kind, Kind);
+    if (Language == No_Language_Index) {
+      Free_List(Alternate_Languages);
+      if (Data.Flags.Error_On_Unknown_Language && Name_Loc.Found) {
+        Err_Vars::Error_Msg_File_1 = File_Name;
+        Error(Data, "language unknown for {", Name_Loc.Location, Project.Project);
+      }
+    } else {
+      Source_Id Source = No_Source;
+      Add_Source(Source, Data, Project.Project, Source_Dir_Rank, Language, Kind, File_Name,
+                 Display_File_Name, Naming_Exception_Type::No, {Path, Display_Path},
+                 Alternate_Languages, Unit, 0, Locally_Removed, No_Location);
+      if (Source == No_Source)
+        Free_List(Alternate_Languages);
+      if (Name_Loc.Found && Name_Loc.Source == No_Source) {
+        Name_Loc.Source = Source;
+        Project.Source_Names.Set(File_Name, Name_Loc);
+      }
+    }
+  }
+  if (High())
+    Debug_Decrease_Indent();
+}
+
+void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &Data,
+                        bool For_All_Sources) {
+  const Shared_Project_Tree_Data *Shared = Shared_Of(Data);
+  const Project_Id P = Project.Project;
+  Debug_Increase_Indent("looking for sources of", P->Name);
+  Number_List_Index Rank_Id = P->Source_Dir_Ranks;
+  for (String_List_Id Id = P->Source_Dirs; Id != Nil_String;
+       Id = Shared->String_Elements[Id].Next,
+                      Rank_Id = Rank_Id == No_Number_List ? No_Number_List
+                                                          : Shared->Number_Lists[Rank_Id].Next) {
+    const String_Element Elem = Shared->String_Elements[Id];
+    const Nat Rank = Rank_Id == No_Number_List ? 0 : Shared->Number_Lists[Rank_Id].Number;
+    if (Elem.Value == No_Name)
+      continue;
+    std::string Dir = With_Separator(Str(Elem.Value));
+    Dir.resize(static_cast<size_t>(Compute_Directory_Last(Dir) + 1));
+    const std::string Display_Dir = With_Separator(Str(Elem.Display_Value));
+    if (High())
+      Debug_Increase_Indent("Source_Dir (node=" + std::to_string(Rank) + ") \"" + Dir + "\"");
+    DIR *D = ::opendir(Display_Dir.c_str());
+    if (D != nullptr) {
+      while (struct dirent *E = ::readdir(D)) {
+        const std::string_view Entry = E->d_name;
+        if (Entry == "." || Entry == "..")
+          continue;
+        // Only regular files are sources: not a directory, a device or a
+        // pipe named like one.
+        bool Regular;
+        if (E->d_type == DT_REG)
+          Regular = true;
+        else if (E->d_type == DT_LNK || E->d_type == DT_UNKNOWN)
+          Regular = Os::Is_Regular_File((Display_Dir + std::string(Entry)).c_str());
+        else
+          Regular = false;
+        if (!Regular) {
+          if (High())
+            Debug_Output("ignore " + std::string(Entry));
+          continue;
+        }
+        const File_Name_Type Display_File_Name = N(Entry);
+        const File_Name_Type File_Name = Canonical_Case_File_Name(Display_File_Name);
+        std::string Path_Text;
+        if (Opt::Follow_Links_For_Files)
+          Path_Text = Os::Normalize_Pathname(Entry, Dir, true);
+        else
+          Path_Text = Dir + std::string(Entry);
+        Osint::Canonical_Case_File_Name(Path_Text);
+        const Path_Name_Type Path = N(Path_Text);
+
+        bool Locally_Removed = false;
+        if (!Project.Excluded.Is_Empty()) {
+          File_Found Excluded = Project.Excluded.Get(File_Name);
+          if (Excluded.File != No_File && !Excluded.Found) {
+            Excluded.Found = true;
+            Project.Excluded.Set(File_Name, Excluded);
+            Debug_Output("excluded source ", Display_File_Name);
+            Locally_Removed = true;
+          }
+        }
+        const Path_Name_Type Display_Path = N(Display_Dir + std::string(Entry));
+        Check_File(Project, Data, Rank, Path, Display_Path, File_Name, Display_File_Name,
+                   Locally_Removed, For_All_Sources);
+      }
+      ::closedir(D);
+    }
+    if (High())
+      Debug_Decrease_Indent();
+  }
+  Debug_Decrease_Indent("end looking for sources.");
+}
+
+void Find_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data) {
+  Shared_Project_Tree_Data *Shared = Shared_Of(Data);
+  const Project_Id P = Project.Project;
+  const Variable_Value Sources = Attribute(P, "source_files", Shared);
+  const Variable_Value Source_List_File = Attribute(P, "source_list_file", Shared);
+  Project.Source_List_File_Location = Source_List_File.Location;
+  bool Has_Explicit_Sources = false;
+
+  if (Declared(Sources)) {
+    Has_Explicit_Sources = true;
+    if (Declared(Source_List_File))
+      Error(Data, "?both attributes source_files and source_list_file are present",
+            Source_List_File.Location, P);
+    if (Sources.Values == Nil_String) {
+      Free_List(P->Languages);
+      P->Languages = No_Language_Index;
+      if (P->Extends == No_Project && P->Object_Directory == P->Directory &&
+          P->Qualifier != Project_Qualifier::Aggregate_Library)
+        P->Object_Directory = No_Path_Information;
+    }
+    for (String_List_Id Id = Sources.Values; Id != Nil_String;
+         Id = Shared->String_Elements[Id].Next) {
+      const String_Element Elem = Shared->String_Elements[Id];
+      const File_Name_Type Name = Canonical_Case_File_Name(Elem.Value);
+      const Source_Ptr Loc = Elem.Location == No_Location ? Sources.Location : Elem.Location;
+      if (Has_Directory_Separator(Str(Elem.Value))) {
+        Err_Vars::Error_Msg_File_1 = Name;
+        Error(Data, "file name cannot include directory information ({)", Loc, P);
+      }
+      Add_Listed_Name(Project, Name, Loc);
+    }
+  } else if (Declared(Source_List_File)) {
+    Has_Explicit_Sources = true;
+    const std::string Path = Path_Name_Of(Source_List_File.Value, P->Directory.Display_Name);
+    if (Path.empty()) {
+      Err_Vars::Error_Msg_File_1 = Source_List_File.Value;
+      Error(Data, "file with sources { does not exist", Source_List_File.Location, P);
+    } else {
+      Get_Sources_From_File(Path, Source_List_File.Location, Project, Data);
+    }
+  }
+
+  if (Has_Explicit_Sources) {
+    // The naming exceptions that the list does not name are no sources.
+    std::vector<Source_Id> Unlisted;
+    for (Source_Iterator It = For_Each_Source(Data.Tree, P); Element(It) != No_Source; Next(It)) {
+      const Source_Id S = Element(It);
+      if (S->Project != P || S->Naming_Exception == Naming_Exception_Type::No)
+        continue;
+      const Name_Location NL = Project.Source_Names.Get(S->File);
+      if (NL != No_Name_Location && !NL.Listed)
+        Unlisted.push_back(S);
+    }
+    for (const Source_Id S : Unlisted) {
+      const Name_Location NL = Project.Source_Names.Get(S->File);
+      Project.Source_Names.Set(S->File, No_Name_Location);
+      Remove_Source(Data.Tree, S, No_Source);
+      if (S->Naming_Exception == Naming_Exception_Type::Yes) {
+        Err_Vars::Error_Msg_Name_1 = S->File;
+        Error(Data, "? unknown source file %%", NL.Location, P);
+      }
+    }
+  }
+
+  Search_Directories(Project, Data, !Declared(Sources) && !Declared(Source_List_File));
+
+  // Multi-unit sources take the path of the file found for another unit.
+  std::vector<Source_Id> Pathless;
+  for (Source_Iterator It = For_Each_Source(Data.Tree, P); Element(It) != No_Source; Next(It)) {
+    const Source_Id S = Element(It);
+    if (S->Project == P && Is_None(S->Path))
+      Pathless.push_back(S);
+  }
+  for (const Source_Id S : Pathless) {
+    if (S->Naming_Exception == Naming_Exception_Type::Yes) {
+      if (S->Unit != No_Unit_Index) {
+        if (S->Index != 0) {
+          for (Source_Id Same = Data.Tree->Source_Files_HT.Get(S->File); Same != No_Source;
+               Same = Same->Next_With_File_Name)
+            if (!Is_None(Same->Path)) {
+              S->Path = Same->Path;
+              if (High())
+                Debug_Output("setting full path for " + Str(S->File) + " at" +
+                             std::to_string(S->Index) + " to " + Str(S->Path.Name));
+              break;
+            }
+        }
+        if (Is_None(S->Path)) {
+          Err_Vars::Error_Msg_Name_1 = S->Display_File;
+          Err_Vars::Error_Msg_Name_2 = S->Unit->Name;
+          Error_Or_Warning(Data.Flags, Data.Flags.Missing_Source_Files,
+                           "\\source file %% for unit %% not found", No_Location, P);
+        }
+      }
+      if (Is_None(S->Path))
+        Remove_Source(Data.Tree, S, No_Source);
+    } else if (S->Naming_Exception == Naming_Exception_Type::Inherited) {
+      Remove_Source(Data.Tree, S, No_Source);
+    }
+  }
+
+  if (Has_Explicit_Sources) {
+    bool First_Error = true;
+    Project.Source_Names.Iterate([&](File_Name_Type, const Name_Location &NL) {
+      if (NL.Name == No_File || NL.Found)
+        return;
+      Err_Vars::Error_Msg_File_1 = NL.Name;
+      Error_Or_Warning(Data.Flags, Data.Flags.Missing_Source_Files,
+                       First_Error ? "source file { not found" : "\\source file { not found",
+                       NL.Location, P);
+      First_Error = false;
+    });
+  }
+}
+
+namespace {
+
+// Two sources of one project chain must not share an object file.  The
+// sources looked at are those of the project and of the projects it
+// extends, taken in the order of the tree's project list.
+void Check_Object_Files(Project_Id Project, Tree_Processing_Data &Data) {
+  Simple_HTable<File_Name_Type, Source_Id, No_Source> Object_File_Names;
+  auto Check_Object = [&](Source_Id Src) {
+    const Source_Id Other = Object_File_Names.Get(Src->Object);
+    if (Other != No_Source && Other->Replaced_By == No_Source && Other->Path != Src->Path &&
+        Other->Index == 0 && Src->Index == 0 && Is_Extending(Src->Project, Other->Project)) {
+      Err_Vars::Error_Msg_File_1 = Src->File;
+      Err_Vars::Error_Msg_File_2 = Other->File;
+      Error(Data, "\\{ and { have the same object file name", No_Location, Project);
+      return;
+    }
+    Object_File_Names.Set(Src->Object, Src);
+  };
+  for (Project_List L = Data.Tree->Projects; L != nullptr; L = L->Next) {
+    if (!Is_Extending(Project, L->Project))
+      continue;
+    for (Source_Iterator It = For_Each_Source(Data.Tree, L->Project); Element(It) != No_Source;
+         Next(It)) {
+      const Source_Id Src = Element(It);
+      if (Src->Project != L->Project || !Is_Compilable(Src) ||
+          !Src->Language->Config.Object_Generated)
+        continue;
+      if (Src->Unit == No_Unit_Index) {
+        if (Src->Kind == Source_Kind::Impl)
+          Check_Object(Src);
+      } else if (Src->Kind == Source_Kind::Spec) {
+        if (Other_Part(Src) == No_Source)
+          Check_Object(Src);
+      } else if (Src->Kind == Source_Kind::Impl) {
+        if (Other_Part(Src) != No_Source) {
+          Check_Object(Src);
+        } else {
+          const Types::Source_File_Index F =
+              Sinput::P::Load_Project_File(Str(Src->Path.Display_Name));
+          if (Sinput::P::Source_File_Is_Subunit(F))
+            Override_Kind(Src, Source_Kind::Sep);
+          else
+            Check_Object(Src);
+        }
+      }
+    }
+  }
+}
+
+// The sources of the project as the source info file records them.
+void Get_Sources_From_Source_Info(Project_Id Project, Tree_Processing_Data &Data) {
+  Project_Tree_Ref Tree = Data.Tree;
+  Source_Info::Source_Info_Iterator Iter;
+  Source_Info::Initialize(Iter, Project->Name);
+  for (Source_Info::Source_Info Info; (Info = Source_Info::Source_Info_Of(Iter)) != nullptr;
+       Source_Info::Next(Iter)) {
+    Language_Ptr Lang = Project->Languages;
+    while (Lang != No_Language_Index && Lang->Name != Info->Language)
+      Lang = Lang->Next;
+    if (Lang == No_Language_Index) {
+      Com::Fail("unknown language " + Str(Info->Language) + " for project " + Str(Project->Name) +
+                " in source info file");
+      throw Types::Unrecoverable_Error();
+    }
+    auto *Src = new Source_Data;
+    Src->Project = Project;
+    Src->Language = Lang;
+    Src->Kind = Info->Kind;
+    Src->Index = Info->Index;
+    Src->Path = {Info->Path_Name, Info->Display_Path_Name};
+    Src->File = N(Os::Base_Name_Of(Str(Info->Path_Name)));
+    Src->Next_With_File_Name = Tree->Source_Files_HT.Get(Src->File);
+    Tree->Source_Files_HT.Set(Src->File, Src);
+    Src->Display_File = N(Os::Base_Name_Of(Str(Info->Display_Path_Name)));
+    Src->Dep_Name = Dependency_Name(Src->File, Lang->Config.Dependency_Kind);
+    Src->Object = Object_Name(Src->File, Lang->Config.Object_File_Suffix);
+    Src->Switches = Switches_Name(Src->File);
+    Src->Naming_Exception = Info->Naming_Exception;
+    if (Src->Kind != Source_Kind::Sep && Info->Unit_Name != No_Name) {
+      Unit_Index U = Tree->Units_HT.Get(Info->Unit_Name);
+      if (U == No_Unit_Index) {
+        U = new Unit_Data;
+        U->Name = Info->Unit_Name;
+        Tree->Units_HT.Set(U->Name, U);
+      }
+      Src->Unit = U;
+      Override_Kind(Src, Src->Kind);
+    }
+    if (Src->Index != 0)
+      Project->Has_Multi_Unit_Sources = true;
+    Src->Next_In_Lang = Lang->First_Source;
+    Lang->First_Source = Src;
+  }
+}
+
+} // namespace
+
+void Look_For_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data) {
+  const Project_Id P = Project.Project;
+  if (Data.Tree->Source_Info_File_Exists) {
+    Get_Sources_From_Source_Info(P, Data);
+    return;
+  }
+  if (P->Source_Dirs == Nil_String)
+    return;
+  Find_Excluded_Sources(Project, Data);
+  if (P->Languages == No_Language_Index)
+    return;
+  Load_Naming_Exceptions(Project, Data);
+  Find_Sources(Project, Data);
+  Mark_Excluded_Sources(Project, Data);
+  Check_Object_Files(P, Data);
+  Check_Missing_Sources(Project, Data);
+}
+
+// ---------------------------------------------------------------------------
+// Interfaces and stand-alone libraries
+
+namespace {
+
+// The projects of the extension chain of Project, itself first.
+std::vector<Project_Id> Chain_Of(Project_Id Project) {
+  std::vector<Project_Id> Chain;
+  for (Project_Id P = Project; P != No_Project; P = P->Extends)
+    Chain.push_back(P);
+  return Chain;
+}
+
+// Calls Action on the sources searched for one project of the chain (all
+// sources of the tree for an aggregate library); Action returns true to
+// stop.
+template <typename F>
+bool For_Sources_Of(Project_Id Root, Project_Id P, Tree_Processing_Data &Data, F &&Action) {
+  const bool All = Root->Qualifier == Project_Qualifier::Aggregate_Library;
+  for (Source_Iterator It = For_Each_Source(Data.Tree, All ? No_Project : P);
+       Element(It) != No_Source; Next(It)) {
+    const Source_Id S = Element(It);
+    if (!All && S->Project != P)
+      continue;
+    if (Action(S))
+      return true;
+  }
+  return false;
+}
+
+void Prepend(Shared_Project_Tree_Data *Shared, String_List_Id &List, Name_Id Value,
+             Name_Id Display) {
+  Shared->String_Elements.Append({Value, 0, Display, No_Location, false, List});
+  List = Shared->String_Elements.Last();
+}
+
+} // namespace
+
+void Check_Interfaces(Project_Id Project, Tree_Processing_Data &Data) {
+  Shared_Project_Tree_Data *Shared = Shared_Of(Data);
+  const Variable_Value Interfaces = Attribute(Project, "interfaces", Shared);
+  const Variable_Value Library_Interface = Attribute(Project, "library_interface", Shared);
+  const std::vector<Project_Id> Chain = Chain_Of(Project);
+  String_List_Id Interface_ALIs = Nil_String;
+  String_List_Id Other_Interfaces = Nil_String;
+
+  auto Clear_Interfaces = [&] {
+    for (Project_Id P : Chain)
+      For_Sources_Of(Project, P, Data, [](Source_Id S) {
+        S->In_Interfaces = false;
+        return false;
+      });
+  };
+  // The first source of the chain for which Match holds.
+  auto Search = [&](auto &&Match) {
+    Source_Id Found = No_Source;
+    for (Project_Id P : Chain)
+      if (For_Sources_Of(Project, P, Data, [&](Source_Id S) {
+            if (!Match(S))
+              return false;
+            Found = S;
+            return true;
+          }))
+        break;
+    return Found;
+  };
+  auto Mark = [](Source_Id S) {
+    S->In_Interfaces = true;
+    S->Declared_In_Interfaces = true;
+    if (const Source_Id Other = Other_Part(S); Other != No_Source) {
+      Other->In_Interfaces = true;
+      Other->Declared_In_Interfaces = true;
+    }
+  };
+
+  if (Declared(Interfaces)) {
+    Clear_Interfaces();
+    for (String_List_Id Id = Interfaces.Values; Id != Nil_String;
+         Id = Shared->String_Elements[Id].Next) {
+      const String_Element Elem = Shared->String_Elements[Id];
+      const File_Name_Type Name = Canonical_Case_File_Name(Elem.Value);
+      const Source_Id Source = Search([&](Source_Id S) { return S->File == Name; });
+      if (Source == No_Source) {
+        Err_Vars::Error_Msg_File_1 = Elem.Value;
+        Err_Vars::Error_Msg_Name_1 = Project->Name;
+        Error(Data, "{ cannot be an interface of project %% as it is not one of its sources",
+              Elem.Location, Project);
+        continue;
+      }
+      if (Source->Locally_Removed)
+        continue;
+      Mark(Source);
+      Source_Id Taken = Source;
+      if (Unit_Based(Source->Language)) {
+        if (Source->Kind == Source_Kind::Spec && Other_Part(Source) != No_Source)
+          Taken = Other_Part(Source);
+        Prepend(Shared, Interface_ALIs, Taken->Dep_Name, Taken->Dep_Name);
+      } else {
+        Prepend(Shared, Other_Interfaces, Source->File, Source->Display_File);
+      }
+      Debug_Output("interface: ", Taken->Path.Name);
+    }
+    Project->Interfaces_Defined = true;
+    Project->Lib_Interface_ALIs = Interface_ALIs;
+    Project->Other_Interfaces = Other_Interfaces;
+  } else if (Project->Library && Declared(Library_Interface)) {
+    Clear_Interfaces();
+    for (String_List_Id Id = Library_Interface.Values; Id != Nil_String;
+         Id = Shared->String_Elements[Id].Next) {
+      const String_Element Elem = Shared->String_Elements[Id];
+      const Name_Id Name = N(Lower(Str(Elem.Value)));
+      const Source_Id Source = Search(
+          [&](Source_Id S) { return S->Unit != No_Unit_Index && S->Unit->Name == Name; });
+      if (Source == No_Source) {
+        Err_Vars::Error_Msg_Name_1 = Name;
+        Error(Data, "%% is not a unit of this project", Elem.Location, Project);
+        continue;
+      }
+      if (Source->Locally_Removed)
+        continue;
+      Mark(Source);
+      Project->Interfaces_Defined = true;
+      Debug_Output("interface: ", Source->Path.Name);
+      Source_Id Taken = Source;
+      if (Source->Kind == Source_Kind::Spec && Other_Part(Source) != No_Source)
+        Taken = Other_Part(Source);
+      Prepend(Shared, Interface_ALIs, Taken->Dep_Name, Taken->Dep_Name);
+    }
+    Project->Lib_Interface_ALIs = Interface_ALIs;
+  } else if (Project->Extends != No_Project && Project->Extends->Interfaces_Defined) {
+    Project->Interfaces_Defined = true;
+    For_Sources_Of(Project, Project, Data, [](Source_Id S) {
+      if (!S->Declared_In_Interfaces)
+        S->In_Interfaces = false;
+      return false;
+    });
+    Project->Lib_Interface_ALIs = Project->Extends->Lib_Interface_ALIs;
+  }
+}
+
+void Check_Stand_Alone_Library(Project_Id Project, Tree_Processing_Data &Data) {
+  Shared_Project_Tree_Data *Shared = Shared_Of(Data);
+  const Variable_Value Lib_Name = Attribute(Project, "library_name", Shared);
+  const Variable_Value Lib_Standalone = Attribute(Project, "library_standalone", Shared);
+  const Variable_Value Lib_Auto_Init = Attribute(Project, "library_auto_init", Shared);
+  const Variable_Value Lib_Src_Dir = Attribute(Project, "library_src_dir", Shared);
+  const Variable_Value Lib_Symbol_File = Attribute(Project, "library_symbol_file", Shared);
+  const Variable_Value Lib_Symbol_Policy = Attribute(Project, "library_symbol_policy", Shared);
+  const Variable_Value Lib_Ref_Symbol_File =
+      Attribute(Project, "library_reference_symbol_file", Shared);
+  const bool Auto_Init_Supported = Project->Config.Auto_Init_Supported;
+  auto Err = [&](std::string_view Msg, Source_Ptr Loc) { Error(Data, Msg, Loc, Project); };
+
+  if (Project->Lib_Interface_ALIs == Nil_String) {
+    if (Declared(Lib_Standalone) && Str(Lib_Standalone.Value) != "no")
+      Err("Library_Standalone valid only if library has Ada interfaces", Lib_Standalone.Location);
+    return;
+  }
+  if (Project->Standalone_Library == Standalone::No)
+    Project->Standalone_Library = Standalone::Standard;
+
+  const std::string Name = Str(Project->Library_Name);
+  bool Good = !Name.empty() && Is_Letter(Name[0]);
+  for (size_t I = 1; Good && I < Name.size(); ++I) {
+    if (Name[I] == '_')
+      Good = Name[I - 1] != '_' && I + 1 < Name.size();
+    else
+      Good = Is_Alnum(Name[I]);
+  }
+  if (!Good) {
+    Err("Incorrect library name for a Stand-Alone Library", Lib_Name.Location);
+    return;
+  }
+
+  if (!Declared(Lib_Standalone)) {
+    Project->Standalone_Library = Standalone::Standard;
+  } else {
+    const std::string T = Lower(Str(Lib_Standalone.Value));
+    if (T == "standard") {
+      Project->Standalone_Library = Standalone::Standard;
+    } else if (T == "encapsulated") {
+      Project->Standalone_Library = Standalone::Encapsulated;
+    } else if (T == "no") {
+      Project->Standalone_Library = Standalone::No;
+      Err("wrong value for Library_Standalone when Library_Interface defined",
+          Lib_Standalone.Location);
+    } else {
+      Err("invalid value for attribute Library_Standalone", Lib_Standalone.Location);
+    }
+  }
+
+  if (!Declared(Lib_Auto_Init)) {
+    Project->Lib_Auto_Init = Auto_Init_Supported;
+  } else {
+    const std::string T = Lower(Str(Lib_Auto_Init.Value));
+    if (T == "false")
+      Project->Lib_Auto_Init = false;
+    else if (T == "true") {
+      if (Auto_Init_Supported)
+        Project->Lib_Auto_Init = true;
+      else
+        Err("library auto init not supported on this platform", Lib_Auto_Init.Location);
+    } else {
+      Err("invalid value for attribute Library_Auto_Init", Lib_Auto_Init.Location);
+    }
+  }
+
+  if (!Is_Empty(Lib_Src_Dir.Value)) {
+    bool Dir_Exists;
+    Locate_Directory(Project, Lib_Src_Dir.Value, Project->Library_Src_Dir, Dir_Exists, Data,
+                     "library source copy", Lib_Src_Dir.Location, false,
+                     Project->Externally_Built);
+    const Source_Ptr Loc = Lib_Src_Dir.Location;
+    if (!Dir_Exists) {
+      Err_Vars::Error_Msg_File_1 = Project->Library_Src_Dir.Display_Name;
+      Err("Directory { does not exist", Loc);
+    } else if (Project->Library_Src_Dir == Project->Object_Directory) {
+      Err("directory to copy interfaces cannot be the object directory", Loc);
+      Project->Library_Src_Dir = No_Path_Information;
+    } else if (Own_Source_Dir(Project, Project->Library_Src_Dir.Name, Shared) != Nil_String) {
+      Err("directory to copy interfaces cannot be one of the source directories", Loc);
+      Project->Library_Src_Dir = No_Path_Information;
+    } else {
+      auto [Other, Elem] =
+          Project_With_Source_Dir(Data.Tree, No_Project, Project->Library_Src_Dir.Name, Shared);
+      if (Other != No_Project) {
+        Err_Vars::Error_Msg_File_1 = Shared->String_Elements[Elem].Value;
+        Err_Vars::Error_Msg_Name_1 = Other->Name;
+        Err("directory to copy interfaces cannot be the same as source directory { of project %%",
+            Loc);
+        Project->Library_Src_Dir = No_Path_Information;
+      } else {
+        Write_Attr("Directory to copy interfaces", Str(Project->Library_Src_Dir.Name));
+      }
+    }
+  }
+
+  Symbol_Record &Symbols = Project->Symbol_Data;
+  if (Declared(Lib_Symbol_Policy)) {
+    const std::string T = Lower(Str(Lib_Symbol_Policy.Value));
+    if (T == "autonomous" || T == "default")
+      Symbols.Symbol_Policy = Policy::Autonomous;
+    else if (T == "compliant")
+      Symbols.Symbol_Policy = Policy::Compliant;
+    else if (T == "controlled")
+      Symbols.Symbol_Policy = Policy::Controlled;
+    else if (T == "restricted")
+      Symbols.Symbol_Policy = Policy::Restricted;
+    else if (T == "direct")
+      Symbols.Symbol_Policy = Policy::Direct;
+    else
+      Err("illegal value for Library_Symbol_Policy", Lib_Symbol_Policy.Location);
+  }
+
+  if (!Declared(Lib_Symbol_File)) {
+    if (Symbols.Symbol_Policy == Policy::Restricted)
+      Err("Library_Symbol_File needs to be defined when symbol policy is Restricted",
+          Lib_Symbol_Policy.Location);
+  } else {
+    Symbols.Symbol_File = Lib_Symbol_File.Value;
+    const std::string T = Str(Lib_Symbol_File.Value);
+    if (T.empty()) {
+      Err("symbol file name cannot be an empty string", Lib_Symbol_File.Location);
+    } else if (Os::Is_Absolute_Path(T) || Has_Directory_Separator(T)) {
+      Err_Vars::Error_Msg_File_1 = Lib_Symbol_File.Value;
+      Err("symbol file name { is illegal. Name cannot include directory info.",
+          Lib_Symbol_File.Location);
+    }
+  }
+
+  if (!Declared(Lib_Ref_Symbol_File)) {
+    if (Symbols.Symbol_Policy == Policy::Compliant || Symbols.Symbol_Policy == Policy::Controlled)
+      Err("a reference symbol file needs to be defined", Lib_Symbol_Policy.Location);
+  } else {
+    Symbols.Reference = Lib_Ref_Symbol_File.Value;
+    const std::string T = Str(Lib_Ref_Symbol_File.Value);
+    if (T.empty()) {
+      Err("reference symbol file name cannot be an empty string", Lib_Ref_Symbol_File.Location);
+    } else {
+      if (!Os::Is_Absolute_Path(T))
+        Symbols.Reference = N(Str(Project->Directory.Name) + T);
+      if (!Os::Is_Regular_File(Str(Symbols.Reference).c_str())) {
+        Err_Vars::Error_Msg_File_1 = Lib_Ref_Symbol_File.Value;
+        Err_Vars::Error_Msg_Warn = Symbols.Symbol_Policy != Policy::Controlled &&
+                                   Symbols.Symbol_Policy != Policy::Direct;
+        Err("<library reference symbol file { does not exist", Lib_Ref_Symbol_File.Location);
+        if (Symbols.Symbol_Policy == Policy::Compliant)
+          Symbols.Symbol_Policy = Policy::Autonomous;
+      }
+      if (Symbols.Symbol_File != No_Path && !Str(Symbols.Symbol_File).empty()) {
+        const std::string Symbol_Path = Os::Normalize_Pathname(
+            Str(Project->Object_Directory.Name) + Str(Symbols.Symbol_File), "/",
+            Opt::Follow_Links_For_Files);
+        const std::string Reference_Path =
+            Os::Normalize_Pathname(Str(Symbols.Reference), "/", Opt::Follow_Links_For_Files);
+        if (Symbol_Path == Reference_Path)
+          Err("library reference symbol file and library symbol file cannot be the same file",
+              Lib_Ref_Symbol_File.Location);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The checks of every project of a tree
+
+namespace {
+
+// The checks of one project, in two passes over the tree: the first
+// settles the directories and languages of every project, so that the
+// library checks of the second compare with the source directories of
+// all projects, whatever the order of the walk.
+void Check(Project_Id Project, bool In_Aggregate_Lib, Tree_Processing_Data &Data, int Pass) {
+  if (Pass == 1) {
+    Check_If_Externally_Built(Project, Data);
+    switch (Project->Qualifier) {
+    case Project_Qualifier::Aggregate:
+    case Project_Qualifier::Aggregate_Library:
+      break;
+    default:
+      Get_Directories(Project, Data);
+      Check_Programming_Languages(Project, Data);
+      if (High())
+        Show_Source_Dirs(Project, Shared_Of(Data));
+      if (Project->Qualifier == Project_Qualifier::Abstract_Project)
+        Check_Abstract_Project(Project, Data);
+      break;
+    }
+    return;
+  }
+  Debug_Increase_Indent("check", Project->Name);
+  Project_Processing_Data Prj_Data;
+  Initialize(Prj_Data, Project);
+  if (Is_Aggregate_Qualifier(Project->Qualifier)) {
+    for (Aggregated_Project_List A = Project->Aggregated_Projects; A != nullptr; A = A->Next) {
+      if (A->Project == No_Project)
+        continue;
+      const Variable_Value Ext =
+          Attribute(A->Project, "externally_built", Shared_Of(Data));
+      if (Declared(Ext)) {
+        Err_Vars::Error_Msg_Name_1 = A->Project->Display_Name;
+        Error(Data, "cannot aggregate externally built project %%", Ext.Location, Project);
+      }
+    }
+    if (Project->Qualifier == Project_Qualifier::Aggregate_Library &&
+        Project->Object_Directory.Name == No_Path && Project->Object_Directory.Display_Name == No_Path)
+      Project->Object_Directory = Project->Directory;
+  }
+  Check_Configuration(Project, Data);
+  if (Project->Qualifier != Project_Qualifier::Aggregate) {
+    Check_Library_Attributes(Project, Data);
+    Check_Package_Naming(Project, Data);
+    if (Project->Qualifier != Project_Qualifier::Aggregate_Library)
+      Look_For_Sources(Prj_Data, Data);
+    Check_Interfaces(Project, Data);
+    if (Project->Library && !In_Aggregate_Lib)
+      Check_Stand_Alone_Library(Project, Data);
+    Get_Mains(Project, Data);
+  }
+  Free(Prj_Data);
+  Debug_Decrease_Indent("done check");
+}
+
+} // namespace
+
+void Process_Naming_Scheme(Project_Tree_Ref Tree, Project_Id Root_Project,
+                           Prj::Tree::Project_Node_Tree_Ref Node_Tree,
+                           const Processing_Flags &Flags) {
+  Tree_Processing_Data Data;
+  Initialize(Data, Tree, Node_Tree, Flags);
+  Lib_Data_Table.Init();
+
+  struct Visit {
+    Project_Id Project;
+    Project_Tree_Ref Tree;
+    bool In_Aggregate_Lib;
+  };
+  std::vector<Visit> Order;
+  Walk_Imported_Projects(
+      Root_Project, Tree, Order,
+      [](Project_Id P, Project_Tree_Ref T, const Project_Context &C, std::vector<Visit> &O) {
+        O.push_back({P, T, C.In_Aggregate_Lib});
+      },
+      true, true);
+  for (int Pass = 1; Pass <= 2; ++Pass)
+    for (const Visit &V : Order) {
+      if (Pass == 2 && High())
+        Debug_Increase_Indent("Processing_Naming_Scheme for project", V.Project->Name);
+      Data.Tree = V.Tree;
+      Data.In_Aggregate_Lib = V.In_Aggregate_Lib;
+      Check(V.Project, V.In_Aggregate_Lib, Data, Pass);
+      if (Pass == 2 && High())
+        Debug_Decrease_Indent("done Processing_Naming_Scheme");
+    }
+  Free(Data);
+
+  // An extended project's first language takes the configuration of the
+  // language of that name in the last project of its extension chain.
+  for (Project_List L = Tree->Projects; L != nullptr; L = L->Next) {
+    const Project_Id P = L->Project;
+    if (P->Extended_By == No_Project || P->Languages == No_Language_Index)
+      continue;
+    Project_Id X = P;
+    while (X->Extended_By != No_Project)
+      X = X->Extended_By;
+    const Language_Ptr Lang = P->Languages;
+    Language_Ptr Found = No_Language_Index;
+    for (Project_Id Y = X; Y != No_Project && Found == No_Language_Index; Y = Y->Extends)
+      Found = Get_Language_From_Name(Y, Str(Lang->Name));
+    if (Found != No_Language_Index && Found != Lang)
+      Lang->Config = Found->Config;
+  }
 }
 
 } // namespace Prj::Nmsc

@@ -179,3 +179,63 @@ void Remove_Source(Project_Tree_Ref Tree, Source_Id Id, Source_Id Replaced_By);
 void Override_Kind(Source_Id Source, Source_Kind Kind);
 
 } // namespace Prj::Nmsc
+
+namespace Prj::Nmsc {
+
+// ---------------------------------------------------------------------------
+// Languages, units and kinds of source files
+
+// The language, kind and unit of the file File_Name under the naming
+// schemes of the project's languages.
+void Check_File_Naming_Schemes(Project_Processing_Data &Project, File_Name_Type File_Name,
+                               Language_List &Alternate_Languages, Language_Ptr &Language,
+                               Name_Id &Display_Language_Name, Name_Id &Unit,
+                               Language_Kind &Lang_Kind, Source_Kind &Kind);
+
+// The unit and kind that File_Name holds under one naming scheme; Unit is
+// No_Name when the file holds none.
+void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
+                       Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project);
+
+// ---------------------------------------------------------------------------
+// Excluded, removed and missing sources
+
+void Find_Excluded_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data);
+void Report_No_Sources(Project_Id Project, std::string_view Lang_Name,
+                       const Tree_Processing_Data &Data, Source_Ptr Location,
+                       bool Continuation = false);
+std::string No_Space_Img(Nat N);
+
+// ---------------------------------------------------------------------------
+// Source search
+
+void Look_For_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data);
+void Find_Sources(Project_Processing_Data &Project, Tree_Processing_Data &Data);
+void Get_Sources_From_File(std::string_view Path, Source_Ptr Location,
+                           Project_Processing_Data &Project, Tree_Processing_Data &Data);
+void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &Data,
+                        bool For_All_Sources);
+void Check_File(Project_Processing_Data &Project, Tree_Processing_Data &Data,
+                Nat Source_Dir_Rank, Path_Name_Type Path, Path_Name_Type Display_Path,
+                File_Name_Type File_Name, File_Name_Type Display_File_Name, bool Locally_Removed,
+                bool For_All_Sources);
+void Load_Naming_Exceptions(Project_Processing_Data &Project, Tree_Processing_Data &Data);
+
+// ---------------------------------------------------------------------------
+// Interfaces and stand-alone libraries
+
+void Check_Interfaces(Project_Id Project, Tree_Processing_Data &Data);
+void Check_Stand_Alone_Library(Project_Id Project, Tree_Processing_Data &Data);
+
+// ---------------------------------------------------------------------------
+// The checks of every project of a tree
+
+// Runs the checks of every project of Tree (aggregated projects in their
+// own trees), imported projects first, in the fixed order; then gives the
+// first language of every extended project the configuration of the
+// extending project's language.  Errors are reported and counted.
+void Process_Naming_Scheme(Project_Tree_Ref Tree, Project_Id Root_Project,
+                           Prj::Tree::Project_Node_Tree_Ref Node_Tree,
+                           const Processing_Flags &Flags);
+
+} // namespace Prj::Nmsc

@@ -28,6 +28,47 @@ void Declare(Prj::Shared_Project_Tree_Data *Shared, Prj::Project_Id Project,
   Chain = Shared->Variable_Elements.Last();
 }
 
+Prj::Package_Id Package_Of(Prj::Shared_Project_Tree_Data *Shared, Prj::Project_Id Project,
+                           std::string_view Name) {
+  const Types::Name_Id Id = Namet::Name_Find(Name);
+  Prj::Package_Id Pkg = Project->Decl.Packages;
+  while (Pkg != Prj::No_Package && Shared->Packages[Pkg].Name != Id)
+    Pkg = Shared->Packages[Pkg].Next;
+  if (Pkg == Prj::No_Package) {
+    Shared->Packages.Append({Id, {}, Prj::No_Package, Project->Decl.Packages});
+    Pkg = Shared->Packages.Last();
+    Project->Decl.Packages = Pkg;
+  }
+  return Pkg;
+}
+
+// Array (Index) := Value in the package, unless the array has that index.
+void Declare_Element(Prj::Shared_Project_Tree_Data *Shared, Prj::Project_Id Project,
+                     Prj::Package_Id Pkg, std::string_view Array, std::string_view Index,
+                     std::string_view Value) {
+  const Types::Name_Id Array_Name = Namet::Name_Find(Array);
+  const Types::Name_Id Index_Name = Namet::Name_Find(Index);
+  Prj::Array_Id A = Shared->Packages[Pkg].Decl.Arrays;
+  while (A != Prj::No_Array && Shared->Arrays[A].Name != Array_Name)
+    A = Shared->Arrays[A].Next;
+  if (A == Prj::No_Array) {
+    Shared->Arrays.Append({Array_Name, Types::No_Location, Prj::No_Array_Element,
+                           Shared->Packages[Pkg].Decl.Arrays});
+    A = Shared->Arrays.Last();
+    Shared->Packages[Pkg].Decl.Arrays = A;
+  }
+  for (Prj::Array_Element_Id E = Shared->Arrays[A].Value; E != Prj::No_Array_Element;
+       E = Shared->Array_Elements[E].Next)
+    if (Shared->Array_Elements[E].Index == Index_Name)
+      return;
+  Prj::Variable_Value V;
+  V.Kind = Prj::Variable_Kind::Single;
+  V.Project = Project;
+  V.Value = Namet::Name_Find(Value);
+  Shared->Array_Elements.Append({Index_Name, false, 0, false, V, Shared->Arrays[A].Value});
+  Shared->Arrays[A].Value = Shared->Array_Elements.Last();
+}
+
 } // namespace
 
 void Default_Configuration(Prj::Project_Id Project, Prj::Shared_Project_Tree_Data *Shared) {
@@ -44,6 +85,18 @@ void Default_Configuration(Prj::Project_Id Project, Prj::Shared_Project_Tree_Dat
   Prj::Variable_Id Chain = Shared->Packages[Pkg].Decl.Attributes;
   Declare(Shared, Project, Chain, "dot_replacement", "-");
   Shared->Packages[Pkg].Decl.Attributes = Chain;
+  Declare_Element(Shared, Project, Pkg, "spec_suffix", "ada", ".ads");
+  Declare_Element(Shared, Project, Pkg, "body_suffix", "ada", ".adb");
+  const Prj::Package_Id Compiler = Package_Of(Shared, Project, "compiler");
+  Declare_Element(Shared, Project, Compiler, "language_kind", "ada", "unit_based");
+  Declare_Element(Shared, Project, Compiler, "driver", "ada", "ruz");
+  Declare_Element(Shared, Project, Compiler, "dependency_kind", "ada", "ali_file");
+  Declare_Element(Shared, Project, Compiler, "object_file_suffix", "ada", ".o");
+}
+
+void Default_Configuration(Proc_Test::Processed &R) {
+  for (Prj::Project_List L = R.Tree->Projects; L != nullptr; L = L->Next)
+    Default_Configuration(L->Project, R.Tree->Shared);
 }
 
 void Configure_Ada(Prj::Project_Id Project) {

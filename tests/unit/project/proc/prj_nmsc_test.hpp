@@ -15,7 +15,11 @@ namespace Nmsc_Test {
 
 // What the configuration gives a project that does not declare it: the
 // default language ada and, in package Naming, the dot replacement "-".
+// (Also the suffixes .ads and .adb, the unit-based kind, the compiler
+// driver, the dependency kind and the object suffix of ada.)
 void Default_Configuration(Prj::Project_Id Project, Prj::Shared_Project_Tree_Data *Shared);
+// The same on every project of the root tree.
+void Default_Configuration(Proc_Test::Processed &R);
 
 // The configuration's settings of the language ada, once the project's
 // languages are known.

@@ -1,0 +1,281 @@
+// The sources of the projects of a tree through the whole driver: the
+// source search, units and kinds, exclusions, registration between
+// projects, interfaces, and the source info file.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/namet.hpp"
+#include "prj_nmsc_test.hpp"
+#include "project/proc/prj_source_info.hpp"
+
+namespace {
+
+using namespace Prj;
+using Nmsc_Test::Messages;
+using Proc_Test::N;
+using Proc_Test::Scratch;
+using Proc_Test::Text;
+using Proc_Test::Write;
+namespace fs = std::filesystem;
+
+void Process(Nmsc_Test::Run &R) {
+  Nmsc_Test::Default_Configuration(R);
+  Nmsc::Process_Naming_Scheme(R.Tree, R.Project, R.Node_Tree, R.Flags);
+}
+
+// "file:kind:unit" of every source of project P that is not removed,
+// sorted.
+std::string Sources_Of(Nmsc_Test::Run &R, Project_Id P) {
+  std::vector<std::string> V;
+  for (Source_Iterator It = For_Each_Source(R.Tree, P, No_Name, true, false);
+       Element(It) != No_Source; Next(It)) {
+    const Source_Id S = Element(It);
+    if (S->Project != P)
+      continue;
+    const char *K = S->Kind == Source_Kind::Spec ? "spec" : S->Kind == Source_Kind::Impl ? "body" : "sep";
+    V.push_back(Text(S->File) + ":" + K + ":" + (S->Unit ? Text(S->Unit->Name) : "-"));
+  }
+  std::sort(V.begin(), V.end());
+  std::string Out;
+  for (const std::string &S : V)
+    Out += S + " ";
+  return Out;
+}
+
+TEST(NmscSources, OnlyRegularFilesWithOneLineNamesAreSources) {
+  const std::string D = Scratch() + "reg/src/";
+  fs::remove_all(Scratch() + "reg");
+  fs::create_directories(D + "dir.ads");
+  for (const char *F : {"foo.ads", "foo.adb", "bar-baz.adb", "Upper.ads", "x.h", "a\nb.c"})
+    std::ofstream(D + F) << "package X is end X;\n";
+  ASSERT_EQ(::mkfifo((D + "fifo.adb").c_str(), 0600), 0);
+  Write("reg/p.vqo", "project P is\n"
+                     "   for Source_Dirs use (\"src\");\n"
+                     "   for Languages use (\"ada\", \"c\");\n"
+                     "   package Naming is\n"
+                     "      for Body_Suffix (\"c\") use \".c\";\n"
+                     "   end Naming;\n"
+                     "end P;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("reg/p.vqo"));
+  Process(R);
+  EXPECT_EQ(Sources_Of(R, R.Project), "bar-baz.adb:body:bar.baz foo.adb:body:foo foo.ads:spec:foo ");
+  EXPECT_NE(Messages().find("1:9: file name \"a\\nb.c\" holds a line feed or a carriage return "
+                            "and cannot be a source"),
+            std::string::npos)
+      << Messages();
+}
+
+TEST(NmscSources, ListedSourcesExceptionsAndDuplicates) {
+  fs::remove_all(Scratch() + "lst");
+  Write("lst/src/a/dup.ads", "");
+  Write("lst/src/b/dup.ads", "");
+  Write("lst/src/one.ads", "");
+  Write("lst/src/body_of_u.ada", "");
+  Write("lst/p.vqo", "project P is\n"
+                     "   for Source_Dirs use (\"src/**\");\n"
+                     "   for Source_Files use\n"
+                     "     (\"one.ads\",\n"
+                     "      \"dup.ads\",\n"
+                     "      \"gone.ads\",\n"
+                     "      \"body_of_u.ada\");\n"
+                     "   package Naming is\n"
+                     "      for Body (\"u\") use \"body_of_u.ada\";\n"
+                     "      for Spec (\"v\") use \"v_spec.ada\";\n"
+                     "   end Naming;\n"
+                     "end P;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("lst/p.vqo"));
+  Process(R);
+  EXPECT_EQ(Sources_Of(R, R.Project),
+            "body_of_u.ada:body:u dup.ads:spec:dup one.ads:spec:one ");
+  const std::string M = Messages();
+  EXPECT_NE(M.find("5:7: \"dup.ads\" is found in several source directories"), std::string::npos)
+      << M;
+  EXPECT_NE(M.find("6:7: source file \"gone.ads\" not found"), std::string::npos) << M;
+  EXPECT_NE(M.find("10:26: warning:  unknown source file \"v_spec.ada\""), std::string::npos) << M;
+}
+
+TEST(NmscSources, ExcludedSourcesAndMissingLanguages) {
+  fs::remove_all(Scratch() + "exc");
+  Write("exc/src/keep.ads", "");
+  Write("exc/src/drop.ads", "");
+  Write("exc/list.txt", "-- comment\n\ndrop.ads\nnowhere.ads\n");
+  Write("exc/p.vqo", "project P is\n"
+                     "   for Source_Dirs use (\"src\");\n"
+                     "   for Excluded_Source_List_File use \"list.txt\";\n"
+                     "end P;\n");
+  Write("exc/q.vqo", "project Q is\n"
+                     "   for Languages use (\"ada\", \"c\");\n"
+                     "   for Source_Dirs use (\"empty\");\n"
+                     "end Q;\n");
+  fs::create_directories(Scratch() + "exc/empty");
+  {
+    Nmsc_Test::Run R;
+    ASSERT_TRUE(R.Load("exc/p.vqo"));
+    Process(R);
+    const Source_Id Drop = R.Tree->Source_Files_HT.Get(N("drop.ads"));
+    ASSERT_NE(Drop, No_Source);
+    EXPECT_TRUE(Drop->Locally_Removed);
+    EXPECT_TRUE(Drop->Suppressed);
+    EXPECT_NE(Messages().find("3:38: in list.txt:4: unknown file \"nowhere.ads\""),
+              std::string::npos)
+        << Messages();
+  }
+  {
+    Nmsc_Test::Run R;
+    R.Flags.When_No_Sources = Error_Warning::Warning;
+    ASSERT_TRUE(R.Load("exc/q.vqo"));
+    Process(R);
+    const std::string M = Messages();
+    EXPECT_NE(M.find("warning: there are no ada sources in this project"), std::string::npos) << M;
+  }
+}
+
+TEST(NmscSources, ExtendingProjectsReplaceAndUnrelatedOnesClash) {
+  fs::remove_all(Scratch() + "ext");
+  Write("ext/base/u.ads", "");
+  Write("ext/base/w.ads", "");
+  Write("ext/new/u.ads", "");
+  Write("ext/other/w.ads", "");
+  Write("ext/base/base.vqo", "project Base is\nend Base;\n");
+  Write("ext/other/other.vqo", "project Other is\nend Other;\n");
+  Write("ext/new/ext.vqo", "with \"../other/other.vqo\";\n"
+                           "project Ext extends \"../base/base.vqo\" is\nend Ext;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("ext/new/ext.vqo"));
+  Process(R);
+  const Unit_Index U = R.Tree->Units_HT.Get(N("u"));
+  ASSERT_NE(U, No_Unit_Index);
+  EXPECT_EQ(U->File_Name(Source_Kind::Spec)->Project, R.Find("ext"));
+  Source_Id Old = R.Tree->Source_Files_HT.Get(N("u.ads"));
+  while (Old != No_Source && Old->Project != R.Find("base"))
+    Old = Old->Next_With_File_Name;
+  ASSERT_NE(Old, No_Source);
+  EXPECT_EQ(Old->Replaced_By, U->File_Name(Source_Kind::Spec));
+  const std::string M = Messages();
+  EXPECT_NE(M.find("unit \"w\" cannot belong to several projects"), std::string::npos) << M;
+  EXPECT_NE(M.find("  project \"base\", \"" + Scratch() + "ext/base/w.ads\""), std::string::npos)
+      << M;
+}
+
+TEST(NmscSources, InterfacesAndStandAloneAttributes) {
+  fs::remove_all(Scratch() + "itf");
+  Write("itf/i.ads", "");
+  Write("itf/i.adb", "");
+  Write("itf/j.ads", "");
+  Write("itf/p.vqo", "project P is\n"
+                     "   for Interfaces use (\"i.ads\", \"nope.ads\");\n"
+                     "end P;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("itf/p.vqo"));
+  Process(R);
+  const Source_Id I_Spec = R.Tree->Source_Files_HT.Get(N("i.ads"));
+  const Source_Id I_Body = R.Tree->Source_Files_HT.Get(N("i.adb"));
+  const Source_Id J = R.Tree->Source_Files_HT.Get(N("j.ads"));
+  ASSERT_TRUE(I_Spec && I_Body && J);
+  EXPECT_TRUE(I_Spec->In_Interfaces && I_Body->In_Interfaces);
+  EXPECT_FALSE(J->In_Interfaces);
+  EXPECT_TRUE(R.Project->Interfaces_Defined);
+  ASSERT_NE(R.Project->Lib_Interface_ALIs, Nil_String);
+  EXPECT_EQ(Text(R.Tree->Shared->String_Elements[R.Project->Lib_Interface_ALIs].Value), "i.ali");
+  EXPECT_NE(Messages().find("2:33: \"nope.ads\" cannot be an interface of project \"p\" as it is "
+                            "not one of its sources"),
+            std::string::npos)
+      << Messages();
+}
+
+TEST(NmscSources, AggregatesCheckTheirProjectsOnly) {
+  fs::remove_all(Scratch() + "agx");
+  Write("agx/a/a.vqo", "project A is\n   for Externally_Built use \"false\";\nend A;\n");
+  Write("agx/g.vqo", "aggregate project G is\n"
+                     "   for Project_Files use (\"a/a.vqo\");\n"
+                     "end G;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("agx/g.vqo"));
+  Process(R);
+  EXPECT_NE(Messages().find("2:29: cannot aggregate externally built project \"A\""),
+            std::string::npos)
+      << Messages();
+}
+
+TEST(NmscSources, SourceInfoFileWrittenAndTrustedWhileUnchanged) {
+  fs::remove_all(Scratch() + "sif");
+  Write("sif/src/k.ads", "");
+  Write("sif/src/k.adb", "");
+  Write("sif/p.vqo", "project P is\n   for Source_Dirs use (\"src\");\nend P;\n");
+  const std::string Info = Scratch() + "sif/sources.txt";
+  {
+    Nmsc_Test::Run R;
+    ASSERT_TRUE(R.Load("sif/p.vqo"));
+    R.Tree->Source_Info_File_Name = std::make_shared<std::string>(Info);
+    Source_Info::Read_Source_Info_File(R.Tree);
+    EXPECT_FALSE(R.Tree->Source_Info_File_Exists);
+    Process(R);
+    Source_Info::Write_Source_Info_File(R.Tree);
+  }
+  std::string Text_Written;
+  {
+    std::ifstream In(Info);
+    Text_Written.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  EXPECT_NE(Text_Written.find("p\nada\nSPEC\n" + Scratch() + "sif/src/k.ads\nU=k\n\n"),
+            std::string::npos)
+      << Text_Written;
+  {
+    // Read back: the sources come from the file, the directory is not read.
+    Nmsc_Test::Run R;
+    ASSERT_TRUE(R.Load("sif/p.vqo"));
+    R.Tree->Source_Info_File_Name = std::make_shared<std::string>(Info);
+    Source_Info::Read_Source_Info_File(R.Tree);
+    ASSERT_TRUE(R.Tree->Source_Info_File_Exists);
+    fs::rename(Scratch() + "sif/src/k.adb", Scratch() + "sif/k.adb.away");
+    Process(R);
+    EXPECT_EQ(Sources_Of(R, R.Project), "k.adb:body:k k.ads:spec:k ");
+    fs::rename(Scratch() + "sif/k.adb.away", Scratch() + "sif/src/k.adb");
+  }
+  {
+    // A new file in a source directory: the cache is stale.
+    Write("sif/src/n.ads", "");
+    Nmsc_Test::Run R;
+    ASSERT_TRUE(R.Load("sif/p.vqo"));
+    R.Tree->Source_Info_File_Name = std::make_shared<std::string>(Info);
+    Source_Info::Read_Source_Info_File(R.Tree);
+    EXPECT_FALSE(R.Tree->Source_Info_File_Exists);
+  }
+}
+
+TEST(NmscSources, SourceInfoFileFormat) {
+  struct Case {
+    const char *Text;
+    bool Good;
+  } Cases[] = {
+      {"p\nada\nimpl\n/x/a.adb\nI= 2\nN=Y", true},
+      {"p\nada\nSEP\n/x/a.adb\nI=2\n\n", true},
+      {"p\nada\nSPEC\n/x/a.ads", false},
+      {"p\nada\nBODY\n/x/a.ads\n\n", false},
+      {"p\nada\nSPEC\n/x/a.ads\nP=\n\n", false},
+      {"p\nada\nSPEC\n/x/a.ads\nN=X\n\n", false},
+      {"p\nada\nSPEC\n/x/a.ads\nI=z\n\n", false},
+  };
+  const std::string Info = Scratch() + "fmt.txt";
+  for (const Case &C : Cases) {
+    std::ofstream(Info, std::ios::binary) << C.Text;
+    Nmsc_Test::Run R;
+    Project_Tree_Ref T = R.Tree;
+    T->Source_Info_File_Name = std::make_shared<std::string>(Info);
+    testing::internal::CaptureStdout();
+    Source_Info::Read_Source_Info_File(T);
+    const std::string Out = testing::internal::GetCapturedStdout();
+    // No stamps vouch for these files: a good one is still not trusted.
+    EXPECT_FALSE(T->Source_Info_File_Exists) << C.Text;
+    EXPECT_EQ(Out.find("errors in source info file \"" + Info + "\"") != std::string::npos, !C.Good)
+        << C.Text << "\n" << Out;
+  }
+}
+
+} // namespace
