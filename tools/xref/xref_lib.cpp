@@ -339,11 +339,8 @@ std::optional<std::vector<std::string>> Directory_Entries(const std::string &Dir
   if (D == nullptr)
     return std::nullopt;
   std::vector<std::string> Names;
-  while (struct dirent *E = ::readdir(D)) {
-    const std::size_t Len = std::strlen(E->d_name);
-    if (Len <= File_Name_String_Length)
-      Names.emplace_back(E->d_name, Len);
-  }
+  while (struct dirent *E = ::readdir(D))
+    Names.emplace_back(E->d_name);
   ::closedir(D);
   std::sort(Names.begin(), Names.end());
   return Names;

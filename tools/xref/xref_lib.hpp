@@ -35,9 +35,6 @@ struct Invalid_Argument : std::runtime_error {
 
 inline constexpr char Pipe = '|';
 
-// Directory entry names longer than this are not entered.
-inline constexpr std::size_t File_Name_String_Length = 1024;
-
 // ---------------------------------------------------------------------------
 // Patterns
 
