@@ -323,34 +323,34 @@ void Add_Default_Zorv_Naming_Scheme(Project_Node_Id &Config_File,
                                Namet::Name_Find("auto.cvqo"), /*Is_Config_File=*/true);
   Set_Project_Qualifier_Of(Config_File, Project_Tree, Project_Qualifier::Configuration);
 
-  auto Create = [&](Name_Id Name, std::string_view Value, std::string_view Index = "",
+  auto Create_Attribute = [&](Name_Id Name, std::string_view Value, std::string_view Index = "",
                     Project_Node_Id Pkg = Empty_Node) {
-    Create_Attribute(Project_Tree, Pkg != Empty_Node ? Pkg : Config_File, Name,
+    Prj::Tree::Create_Attribute(Project_Tree, Pkg != Empty_Node ? Pkg : Config_File, Name,
                      Index.empty() ? No_Name : Namet::Name_Find(Index), Variable_Kind::Single, 0,
                      Create_Literal_String(Namet::Name_Find(Value), Project_Tree));
   };
 
   switch (Mlib::Tgt::Support_For_Libraries()) {
   case Library_Support::None: break;
-  case Library_Support::Static_Only: Create(Snames::Name_Library_Support, "static_only"); break;
-  case Library_Support::Full: Create(Snames::Name_Library_Support, "full"); break;
+  case Library_Support::Static_Only: Create_Attribute(Snames::Name_Library_Support, "static_only"); break;
+  case Library_Support::Full: Create_Attribute(Snames::Name_Library_Support, "full"); break;
   }
-  Create(Snames::Name_Library_Auto_Init_Supported,
+  Create_Attribute(Snames::Name_Library_Auto_Init_Supported,
          Mlib::Tgt::Standalone_Library_Auto_Init_Is_Supported() ? "true" : "false");
-  Create(Snames::Name_Target, "");
-  Create(Snames::Name_Default_Language, "ada");
+  Create_Attribute(Snames::Name_Target, "");
+  Create_Attribute(Snames::Name_Default_Language, "ada");
 
   const Project_Node_Id Compiler = Create_Package(Project_Tree, Config_File, "compiler");
-  Create(Snames::Name_Driver, "ruz", "ada", Compiler);
-  Create(Snames::Name_Language_Kind, "unit_based", "ada", Compiler);
-  Create(Snames::Name_Dependency_Kind, "ALI_File", "ada", Compiler);
+  Create_Attribute(Snames::Name_Driver, "ruz", "ada", Compiler);
+  Create_Attribute(Snames::Name_Language_Kind, "unit_based", "ada", Compiler);
+  Create_Attribute(Snames::Name_Dependency_Kind, "ALI_File", "ada", Compiler);
 
   const Project_Node_Id Naming = Create_Package(Project_Tree, Config_File, "naming");
-  Create(Snames::Name_Spec_Suffix, ".ads", "ada", Naming);
-  Create(Snames::Name_Separate_Suffix, ".adb", "ada", Naming);
-  Create(Snames::Name_Body_Suffix, ".adb", "ada", Naming);
-  Create(Snames::Name_Dot_Replacement, "-", "", Naming);
-  Create(Snames::Name_Casing, "lowercase", "", Naming);
+  Create_Attribute(Snames::Name_Spec_Suffix, ".ads", "ada", Naming);
+  Create_Attribute(Snames::Name_Separate_Suffix, ".adb", "ada", Naming);
+  Create_Attribute(Snames::Name_Body_Suffix, ".adb", "ada", Naming);
+  Create_Attribute(Snames::Name_Dot_Replacement, "-", "", Naming);
+  Create_Attribute(Snames::Name_Casing, "lowercase", "", Naming);
 
   if (Prj::Current_Verbosity == Verbosity::High) {
     Output::Write_Line("Automatically generated (in-memory) config file");
