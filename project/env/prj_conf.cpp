@@ -34,16 +34,16 @@
 // processing; until a build has them, a tree cannot be processed to its end
 // and says so.
 namespace Prj::Proc {
-[[gnu::weak]] void Process_Project_Tree_Phase_2(Project_Tree_Ref In_Tree, Project_Id Project,
-                                                bool &Success,
-                                                Prj::Tree::Project_Node_Id From_Project_Node,
-                                                Prj::Tree::Project_Node_Tree_Ref From_Project_Node_Tree,
-                                                Prj::Tree::Environment &Env);
+[[gnu::weak]] void
+Process_Project_Tree_Phase_2(Project_Tree_Ref In_Tree, Project_Id Project, bool &Success,
+                             Prj::Tree::Project_Node_Id From_Project_Node,
+                             Prj::Tree::Project_Node_Tree_Ref From_Project_Node_Tree,
+                             Prj::Tree::Environment &Env);
 }
 namespace Prj::Util {
 [[gnu::weak]] void Read_Source_Info_File(Project_Tree_Ref Tree);
 [[gnu::weak]] void Write_Source_Info_File(Project_Tree_Ref Tree);
-}
+} // namespace Prj::Util
 
 namespace Prj::Conf {
 
@@ -125,14 +125,20 @@ void Remove_Private_Dirs() {
 // ===========================================================================
 // Configuration failures
 
-void Raise_Invalid_Config(std::string_view Msg) { throw Invalid_Config(std::string(Msg)); }
+void Raise_Invalid_Config(std::string_view Msg) {
+  throw Invalid_Config(std::string(Msg));
+}
 
 // ===========================================================================
 // Runtimes per language
 
-std::string Runtime_Name_For(Name_Id Language) { return Spelling(Rts_Languages.Get(Language)); }
+std::string Runtime_Name_For(Name_Id Language) {
+  return Spelling(Rts_Languages.Get(Language));
+}
 
-bool Runtime_Name_Set_For(Name_Id Language) { return Rts_Languages.Get(Language) != No_Name; }
+bool Runtime_Name_Set_For(Name_Id Language) {
+  return Rts_Languages.Get(Language) != No_Name;
+}
 
 void Set_Runtime_For(Name_Id Language, std::string_view Rts_Name) {
   Rts_Languages.Set(Language, Namet::Name_Find(Rts_Name));
@@ -157,8 +163,8 @@ bool Check_Target(Project_Id Config_File, bool Autoconf_Specified, Project_Tree_
   const Variable_Value Variable = Value_Of(
       Snames::Name_Target, In_Variables{Config_File->Decl.Attributes}, Project_Tree->Shared);
   const Name_Id Tgt_Name = Declared(Variable) ? Variable.Value : No_Name;
-  if (Target.empty() ||
-      (Tgt_Name != No_Name && (Namet::Length_Of_Name(Tgt_Name) == 0 || Spelling(Tgt_Name) == Target)))
+  if (Target.empty() || (Tgt_Name != No_Name &&
+                         (Namet::Length_Of_Name(Tgt_Name) == 0 || Spelling(Tgt_Name) == Target)))
     return true;
   if (Autoconf_Specified) {
     if (Opt::Verbose_Mode)
@@ -324,19 +330,25 @@ void Add_Default_Zorv_Naming_Scheme(Project_Node_Id &Config_File,
   Set_Project_Qualifier_Of(Config_File, Project_Tree, Project_Qualifier::Configuration);
 
   auto Create_Attribute = [&](Name_Id Name, std::string_view Value, std::string_view Index = "",
-                    Project_Node_Id Pkg = Empty_Node) {
+                              Project_Node_Id Pkg = Empty_Node) {
     Prj::Tree::Create_Attribute(Project_Tree, Pkg != Empty_Node ? Pkg : Config_File, Name,
-                     Index.empty() ? No_Name : Namet::Name_Find(Index), Variable_Kind::Single, 0,
-                     Create_Literal_String(Namet::Name_Find(Value), Project_Tree));
+                                Index.empty() ? No_Name : Namet::Name_Find(Index),
+                                Variable_Kind::Single, 0,
+                                Create_Literal_String(Namet::Name_Find(Value), Project_Tree));
   };
 
   switch (Mlib::Tgt::Support_For_Libraries()) {
-  case Library_Support::None: break;
-  case Library_Support::Static_Only: Create_Attribute(Snames::Name_Library_Support, "static_only"); break;
-  case Library_Support::Full: Create_Attribute(Snames::Name_Library_Support, "full"); break;
+  case Library_Support::None:
+    break;
+  case Library_Support::Static_Only:
+    Create_Attribute(Snames::Name_Library_Support, "static_only");
+    break;
+  case Library_Support::Full:
+    Create_Attribute(Snames::Name_Library_Support, "full");
+    break;
   }
   Create_Attribute(Snames::Name_Library_Auto_Init_Supported,
-         Mlib::Tgt::Standalone_Library_Auto_Init_Is_Supported() ? "true" : "false");
+                   Mlib::Tgt::Standalone_Library_Auto_Init_Is_Supported() ? "true" : "false");
   Create_Attribute(Snames::Name_Target, "");
   Create_Attribute(Snames::Name_Default_Language, "ada");
 
@@ -509,8 +521,7 @@ std::string Configuration_Step::Object_Directory() const {
   return Obj_Dir;
 }
 
-bool Configuration_Step::Might_Have_Sources(Project_Id P,
-                                            const Shared_Project_Tree_Data *S) const {
+bool Configuration_Step::Might_Have_Sources(Project_Id P, const Shared_Project_Tree_Data *S) const {
   for (const Name_Id Attr : {Snames::Name_Source_Dirs, Snames::Name_Source_Files}) {
     const Variable_Value V = Value_Of(Attr, In_Variables{P->Decl.Attributes}, S);
     if (Declared(V) && V.Kind == Variable_Kind::List && V.Values == Nil_String)
@@ -524,7 +535,8 @@ void Configuration_Step::Add_Config_Switches_For_Project(
   const Shared_Project_Tree_Data *S = Tree->Shared;
   if (!Might_Have_Sources(P, S))
     return;
-  const Variable_Value Langs = Value_Of(Snames::Name_Languages, In_Variables{P->Decl.Attributes}, S);
+  const Variable_Value Langs =
+      Value_Of(Snames::Name_Languages, In_Variables{P->Decl.Attributes}, S);
   if (!Declared(Langs)) {
     bool Check_Default = P->Extends == No_Project;
     if (!Check_Default) {
@@ -623,7 +635,9 @@ String_Ptr Configuration_Step::Do_Autoconf() {
                           "?object directory " + Template_Text(Obj_Dir) + " does not exist",
                           Types::No_Location, Conf_Project);
       break;
-    case Error_Warning::Silent: Obj_Dir_Exists = true; break;
+    case Error_Warning::Silent:
+      Obj_Dir_Exists = true;
+      break;
     }
   }
 
@@ -693,10 +707,11 @@ String_Ptr Configuration_Step::Do_Autoconf() {
 
   const Os::Run_Result Run = Os::Run_Process(*Tool, Argv);
   if (!Run.Start)
-    Raise_Invalid_Config("could not run " + *Tool + " for auto-configuration: " +
-                         std::strerror(Run.Start.Error));
+    Raise_Invalid_Config("could not run " + *Tool +
+                         " for auto-configuration: " + std::strerror(Run.Start.Error));
   if (Run.Wait.Pid == Os::Invalid_Pid)
-    Raise_Invalid_Config("could not wait for vqoconfig: " + std::string(std::strerror(Run.Wait.Error)));
+    Raise_Invalid_Config("could not wait for vqoconfig: " +
+                         std::string(std::strerror(Run.Wait.Error)));
   const Os::Wait_Status Status = Run.Wait.Status;
   if (Status.Signaled())
     Raise_Invalid_Config("vqoconfig was killed by signal " + std::to_string(Status.Signal()) +
@@ -725,11 +740,10 @@ void Get_Or_Create_Configuration_File(
     Project_Id Project, Project_Id Conf_Project, Project_Tree_Ref Project_Tree,
     Project_Node_Tree_Ref Project_Node_Tree, Environment &Env, bool Allow_Automatic_Generation,
     std::string_view Config_File_Name, bool Autoconf_Specified, std::string_view Target_Name,
-    std::string_view Normalized_Hostname, const Package_List *Packages_To_Check,
-    Project_Id &Config, String_Ptr &Config_File_Path, bool &Automatically_Generated,
-    Config_File_Hook On_Load_Config) {
-  Configuration_Step Step(Project, Conf_Project, Project_Tree, Env, Config_File_Name,
-                          Target_Name, Normalized_Hostname);
+    std::string_view Normalized_Hostname, const Package_List *Packages_To_Check, Project_Id &Config,
+    String_Ptr &Config_File_Path, bool &Automatically_Generated, Config_File_Hook On_Load_Config) {
+  Configuration_Step Step(Project, Conf_Project, Project_Tree, Env, Config_File_Name, Target_Name,
+                          Normalized_Hostname);
   Types::Assert(Prj::Env::Is_Initialized(Env.Project_Path),
                 "the project search path is not initialised before the configuration step");
   Config_File_Path.reset();
@@ -814,9 +828,8 @@ void Locate_Source_Info_File(Project_Tree_Ref Project_Tree, Project_Id Main_Proj
   if (Os::Is_Absolute_Path(Name))
     return;
   const std::string Project_Dir = Spelling(Main_Project->Directory.Display_Name);
-  const Variable_Value Obj = Value_Of(Snames::Name_Object_Dir,
-                                      In_Variables{Main_Project->Decl.Attributes},
-                                      Project_Tree->Shared);
+  const Variable_Value Obj = Value_Of(
+      Snames::Name_Object_Dir, In_Variables{Main_Project->Decl.Attributes}, Project_Tree->Shared);
   std::string Dir;
   if (!Declared(Obj))
     Dir = Project_Dir;
@@ -832,9 +845,8 @@ void Locate_Source_Info_File(Project_Tree_Ref Project_Tree, Project_Id Main_Proj
 
 void Process_Project_And_Apply_Config(
     Project_Id &Main_Project, Project_Node_Id User_Project_Node, std::string_view Config_File_Name,
-    bool Autoconf_Specified, Project_Tree_Ref Project_Tree,
-    Project_Node_Tree_Ref Project_Node_Tree, Environment &Env,
-    const Package_List *Packages_To_Check, bool Allow_Automatic_Generation,
+    bool Autoconf_Specified, Project_Tree_Ref Project_Tree, Project_Node_Tree_Ref Project_Node_Tree,
+    Environment &Env, const Package_List *Packages_To_Check, bool Allow_Automatic_Generation,
     bool &Automatically_Generated, String_Ptr &Config_File_Path, std::string_view Target_Name,
     std::string_view Normalized_Hostname, Config_File_Hook On_Load_Config, bool Reset_Tree,
     Prj::Proc::Tree_Loaded_Callback On_New_Tree_Loaded, bool Do_Phase_1) {
@@ -844,9 +856,9 @@ void Process_Project_And_Apply_Config(
   if (Do_Phase_1) {
     Main_Project = No_Project;
     bool Success = false;
-    Prj::Proc::Process_Project_Tree_Phase_1(Project_Tree, Main_Project, Packages_To_Check,
-                                            Success, User_Project_Node, Project_Node_Tree, Env,
-                                            Reset_Tree, On_New_Tree_Loaded);
+    Prj::Proc::Process_Project_Tree_Phase_1(Project_Tree, Main_Project, Packages_To_Check, Success,
+                                            User_Project_Node, Project_Node_Tree, Env, Reset_Tree,
+                                            On_New_Tree_Loaded);
     if (!Success) {
       Main_Project = No_Project;
       return;
@@ -864,11 +876,10 @@ void Process_Project_And_Apply_Config(
   if (Conf_Project == No_Project)
     Raise_Invalid_Config("there are no non-aggregate projects");
 
-  Get_Or_Create_Configuration_File(Main_Project, Conf_Project, Project_Tree, Project_Node_Tree,
-                                   Env, Allow_Automatic_Generation, Config_File_Name,
-                                   Autoconf_Specified, Target_Name, Normalized_Hostname,
-                                   Packages_To_Check, Main_Config_Project, Config_File_Path,
-                                   Automatically_Generated, On_Load_Config);
+  Get_Or_Create_Configuration_File(
+      Main_Project, Conf_Project, Project_Tree, Project_Node_Tree, Env, Allow_Automatic_Generation,
+      Config_File_Name, Autoconf_Specified, Target_Name, Normalized_Hostname, Packages_To_Check,
+      Main_Config_Project, Config_File_Path, Automatically_Generated, On_Load_Config);
 
   Apply_Config_File(Main_Config_Project, Project_Tree);
 
@@ -985,9 +996,8 @@ void Look_For_Project_Paths(Project_Id Project, Project_Tree_Ref, int &) {
 }
 
 void Parse_Project_And_Apply_Config(
-    Project_Id &Main_Project, Project_Node_Id &User_Project_Node,
-    std::string_view Config_File_Name, bool Autoconf_Specified,
-    std::string_view Project_File_Name, Project_Tree_Ref Project_Tree,
+    Project_Id &Main_Project, Project_Node_Id &User_Project_Node, std::string_view Config_File_Name,
+    bool Autoconf_Specified, std::string_view Project_File_Name, Project_Tree_Ref Project_Tree,
     Project_Node_Tree_Ref Project_Node_Tree, Environment &Env,
     const Package_List *Packages_To_Check, bool Allow_Automatic_Generation,
     bool &Automatically_Generated, String_Ptr &Config_File_Path, std::string_view Target_Name,
@@ -1015,10 +1025,10 @@ void Parse_Project_And_Apply_Config(
     Env.Flags.Incomplete_Withs = false;
     Prj::Initialize(Project_Tree);
     Main_Project = No_Project;
-    User_Project_Node = Prj::Part::Parse(Project_Node_Tree, Project_File_Name, Finalization,
-                                         Packages_To_Check, /*Store_Comments=*/false,
-                                         Os::Get_Current_Dir(), /*Is_Config_File=*/false, Env,
-                                         "", Implicit_Project);
+    User_Project_Node =
+        Prj::Part::Parse(Project_Node_Tree, Project_File_Name, Finalization, Packages_To_Check,
+                         /*Store_Comments=*/false, Os::Get_Current_Dir(), /*Is_Config_File=*/false,
+                         Env, "", Implicit_Project);
     Finalization = Prj::Part::Errout_Mode::Finalize_If_Error;
     if (User_Project_Node == Prj::Tree::Empty_Node)
       return;

@@ -48,8 +48,7 @@ inline constexpr std::string_view No_Configuration_File = "/";
 // Called on the configuration project node once it is parsed (Empty_Node
 // when no file was parsed) and before it is evaluated; the node it leaves
 // is the one evaluated.
-using Config_File_Hook = void (*)(Project_Node_Id &Config_File,
-                                  Project_Node_Tree_Ref Project_Tree);
+using Config_File_Hook = void (*)(Project_Node_Id &Config_File, Project_Node_Tree_Ref Project_Tree);
 
 // One runtime directory of a compiler.
 struct Runtime_Root_Data {
@@ -121,8 +120,8 @@ void Get_Or_Create_Configuration_File(
     Project_Id Project, Project_Id Conf_Project, Project_Tree_Ref Project_Tree,
     Project_Node_Tree_Ref Project_Node_Tree, Environment &Env, bool Allow_Automatic_Generation,
     std::string_view Config_File_Name, bool Autoconf_Specified, std::string_view Target_Name,
-    std::string_view Normalized_Hostname, const Package_List *Packages_To_Check,
-    Project_Id &Config, String_Ptr &Config_File_Path, bool &Automatically_Generated,
+    std::string_view Normalized_Hostname, const Package_List *Packages_To_Check, Project_Id &Config,
+    String_Ptr &Config_File_Path, bool &Automatically_Generated,
     Config_File_Hook On_Load_Config = nullptr);
 
 // Phase 1 of the user tree (when Do_Phase_1), the configuration project,
@@ -130,9 +129,8 @@ void Get_Or_Create_Configuration_File(
 // failed; configuration failures raise Invalid_Config.
 void Process_Project_And_Apply_Config(
     Project_Id &Main_Project, Project_Node_Id User_Project_Node, std::string_view Config_File_Name,
-    bool Autoconf_Specified, Project_Tree_Ref Project_Tree,
-    Project_Node_Tree_Ref Project_Node_Tree, Environment &Env,
-    const Package_List *Packages_To_Check, bool Allow_Automatic_Generation,
+    bool Autoconf_Specified, Project_Tree_Ref Project_Tree, Project_Node_Tree_Ref Project_Node_Tree,
+    Environment &Env, const Package_List *Packages_To_Check, bool Allow_Automatic_Generation,
     bool &Automatically_Generated, String_Ptr &Config_File_Path, std::string_view Target_Name,
     std::string_view Normalized_Hostname, Config_File_Hook On_Load_Config = nullptr,
     bool Reset_Tree = true, Prj::Proc::Tree_Loaded_Callback On_New_Tree_Loaded = nullptr,
@@ -143,9 +141,8 @@ void Process_Project_And_Apply_Config(
 // and again when imported projects were missing, after adding the project
 // directories of the compilers the configuration names to the search path.
 void Parse_Project_And_Apply_Config(
-    Project_Id &Main_Project, Project_Node_Id &User_Project_Node,
-    std::string_view Config_File_Name, bool Autoconf_Specified,
-    std::string_view Project_File_Name, Project_Tree_Ref Project_Tree,
+    Project_Id &Main_Project, Project_Node_Id &User_Project_Node, std::string_view Config_File_Name,
+    bool Autoconf_Specified, std::string_view Project_File_Name, Project_Tree_Ref Project_Tree,
     Project_Node_Tree_Ref Project_Node_Tree, Environment &Env,
     const Package_List *Packages_To_Check, bool Allow_Automatic_Generation,
     bool &Automatically_Generated, String_Ptr &Config_File_Path, std::string_view Target_Name,

@@ -66,8 +66,8 @@ Project_Id Parse(Project_Tree_Ref In_Tree, std::string_view Project_File_Name,
     Sinput::P::Reset_First();
     const Prj::Tree::Project_Node_Id Project_Node = Prj::Part::Parse(
         Project_Node_Tree, Project_File_Name, Prj::Part::Errout_Mode::Finalize_If_Error,
-        Packages_To_Check, /*Store_Comments=*/false, Current_Dir, /*Is_Config_File=*/false, Env,
-        "", /*Implicit_Project=*/false);
+        Packages_To_Check, /*Store_Comments=*/false, Current_Dir, /*Is_Config_File=*/false, Env, "",
+        /*Implicit_Project=*/false);
     if (Project_Node == Prj::Tree::Empty_Node)
       return No_Project;
 
@@ -93,6 +93,8 @@ Project_Id Parse(Project_Tree_Ref In_Tree, std::string_view Project_File_Name,
   return Project;
 }
 
-void Set_Verbosity(Verbosity To) { Prj::Current_Verbosity = To; }
+void Set_Verbosity(Verbosity To) {
+  Prj::Current_Verbosity = To;
+}
 
 } // namespace Prj::Pars

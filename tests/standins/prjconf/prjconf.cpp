@@ -94,8 +94,9 @@ void Print_Configuration(Prj::Project_Id P, const Prj::Shared_Project_Tree_Data 
     if (Pkg == Prj::No_Package)
       continue;
     const Prj::Variable_Value V =
-        I.Indexed ? Value_Of(Snames::Name_Ada, 0, I.Attribute, Prj::Util::In_Package{Pkg}, S)
-                  : Value_Of(I.Attribute, Prj::Util::In_Variables{S->Packages[Pkg].Decl.Attributes}, S);
+        I.Indexed
+            ? Value_Of(Snames::Name_Ada, 0, I.Attribute, Prj::Util::In_Package{Pkg}, S)
+            : Value_Of(I.Attribute, Prj::Util::In_Variables{S->Packages[Pkg].Decl.Attributes}, S);
     if (V.Kind == Prj::Variable_Kind::Single && !V.Default)
       std::cout << "  " << I.Label << (I.Indexed ? " (ada) " : " ") << Text(V.Value) << "\n";
   }
@@ -109,8 +110,7 @@ void Print_Tree(Prj::Project_Tree_Ref Tree, const std::string &Indent) {
   for (Prj::Project_List L = Tree->Projects; L != nullptr; L = L->Next) {
     const Prj::Project_Id P = L->Project;
     std::cout << Indent
-              << (P->Qualifier == Prj::Project_Qualifier::Configuration ? "configuration "
-                                                                         : "")
+              << (P->Qualifier == Prj::Project_Qualifier::Configuration ? "configuration " : "")
               << "project " << Namet::Name_Spelling(P->Display_Name) << "\n";
     if (P->Qualifier == Prj::Project_Qualifier::Configuration)
       continue;

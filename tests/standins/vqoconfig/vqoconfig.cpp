@@ -157,9 +157,10 @@ int main(int Argc, char **Argv) {
         << "   for Target use " << Literal(Target) << ";\n"
         << "   for Default_Language use \"ada\";\n"
         << "   for Library_Auto_Init_Supported use \"true\";\n\n"
-        << "   package Compiler is\n" << Compiler << "   end Compiler;\n\n"
-        << "   package Naming is\n" << Naming
-        << "      for Dot_Replacement use \"-\";\n"
+        << "   package Compiler is\n"
+        << Compiler << "   end Compiler;\n\n"
+        << "   package Naming is\n"
+        << Naming << "      for Dot_Replacement use \"-\";\n"
         << "      for Casing use \"lowercase\";\n"
         << "   end Naming;\n"
         << "end " << Name << ";\n";

@@ -41,12 +41,16 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-Types::Name_Id N(std::string_view S) { return Namet::Name_Find(S); }
+Types::Name_Id N(std::string_view S) {
+  return Namet::Name_Find(S);
+}
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-void Raise_Failure(std::string_view M) { throw Failure(std::string(M)); }
+void Raise_Failure(std::string_view M) {
+  throw Failure(std::string(M));
+}
 
 class Conf_Test : public ::testing::Test {
 protected:
@@ -83,7 +87,8 @@ protected:
   }
 
   static void Write(const std::string &Name, std::string_view Text) {
-    fs::create_directories(fs::path(Name).parent_path().empty() ? "." : fs::path(Name).parent_path());
+    fs::create_directories(fs::path(Name).parent_path().empty() ? "."
+                                                                : fs::path(Name).parent_path());
     std::ofstream(Name) << Text;
   }
 
@@ -93,9 +98,8 @@ protected:
     Prj::Tree::Initialize(Node_Tree);
     Prj::Tree::Initialize(Env, Prj::Zorvmake_Flags);
     Prj::Env::Initialize_Default_Project_Path(Env.Project_Path, "-");
-    const auto Node =
-        Prj::Part::Parse(Node_Tree, File, Prj::Part::Errout_Mode::Always_Finalize, nullptr, false,
-                         Os::Get_Current_Dir(), false, Env, "-");
+    const auto Node = Prj::Part::Parse(Node_Tree, File, Prj::Part::Errout_Mode::Always_Finalize,
+                                       nullptr, false, Os::Get_Current_Dir(), false, Env, "-");
     EXPECT_NE(Node, Prj::Tree::Empty_Node) << File;
     User_Node = Node;
     Tree = Prj::New_Project_Tree(true);
@@ -108,8 +112,8 @@ protected:
   }
 
   // The configuration step on the loaded tree, then the merge.
-  Prj::Project_Id Configure(std::string_view Config_File_Name,
-                            Prj::Conf::Config_File_Hook Hook, std::string_view Target = "") {
+  Prj::Project_Id Configure(std::string_view Config_File_Name, Prj::Conf::Config_File_Hook Hook,
+                            std::string_view Target = "") {
     Prj::Project_Id Config = Prj::No_Project;
     Types::String_Ptr Path;
     bool Generated = false;
@@ -215,7 +219,8 @@ end Ext;
 
 TEST_F(Conf_Test, ToolRunsNeverReadAConfigurationFile) {
   Write("p.vqo", "project P is\nend P;\n");
-  Write("default.cvqo", "configuration project Default is\n   for Target use \"file\";\nend Default;\n");
+  Write("default.cvqo",
+        "configuration project Default is\n   for Target use \"file\";\nend Default;\n");
   Os::Setenv("VQO_CONFIG", "default.cvqo");
   Load("p.vqo");
   const Prj::Project_Id Config =
@@ -314,7 +319,8 @@ end P;
 
 TEST_F(Conf_Test, AggregatedTreesReceiveTheConfiguration) {
   Write("one/one.vqo", "project One is\nend One;\n");
-  Write("agg.vqo", "aggregate project Agg is\n   for Project_Files use (\"one/one.vqo\");\nend Agg;\n");
+  Write("agg.vqo",
+        "aggregate project Agg is\n   for Project_Files use (\"one/one.vqo\");\nend Agg;\n");
   Load("agg.vqo");
   Configure(Prj::Conf::No_Configuration_File, &Prj::Conf::Add_Default_Zorv_Naming_Scheme);
   EXPECT_EQ(Single(Attribute(Project, "default_language")), "ada");
@@ -386,9 +392,9 @@ TEST_F(Conf_Test, CompilerRootsOfTheLanguagesDrivers) {
       Roots.back().second.push_back(Rt->Root);
   }
   using Root_Entry = std::pair<std::string, std::vector<std::string>>;
-  EXPECT_THAT(Roots, ElementsAre(Root_Entry{"/usr/local", {"/abs/rt"}},
-                                 Root_Entry{(Root / "inst").string(),
-                                            {(Root / "inst/tgt/rt").string()}}));
+  EXPECT_THAT(Roots,
+              ElementsAre(Root_Entry{"/usr/local", {"/abs/rt"}},
+                          Root_Entry{(Root / "inst").string(), {(Root / "inst/tgt/rt").string()}}));
   Prj::Conf::First_Compiler_Root.reset();
   Prj::Free(P);
 }
