@@ -100,6 +100,14 @@ Entity_Id Related_Array_Object(Entity_Id E) { return UA::Node25(E); }
 Node_Id Renamed_Object(Entity_Id E) { return UA::Node18(E); }
 void Set_Renamed_Object(Entity_Id E, Node_Id Val) { UA::Set_Node18(E, Val); }
 Entity_Id First_Subtype(Entity_Id E) { return Base_Type(E); }
+Entity_Id First_Entity(Entity_Id E) { return UA::Node17(E); }
+void Set_First_Entity(Entity_Id E, Entity_Id Val) { UA::Set_Node17(E, Val); }
+Entity_Id First_Formal(Entity_Id E) {
+  const Entity_Id F = First_Entity(E);
+  return F != Empty && Is_Entity(F) && In(F, 6, 8) ? F : Empty;
+}
+bool Is_Generic_Instance(Entity_Id E) { return UA::Flag130(E); }
+void Set_Is_Generic_Instance(Entity_Id E, bool Val) { UA::Set_Flag130(E, Val); }
 
 bool Has_Aliased_Components(Entity_Id E) { return UA::Flag135(Base_Type(E)); }
 void Set_Has_Aliased_Components(Entity_Id E, bool Val) { UA::Set_Flag135(E, Val); }

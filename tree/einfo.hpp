@@ -107,6 +107,13 @@ Entity_Id Related_Array_Object(Entity_Id E);
 Node_Id Renamed_Object(Entity_Id E);
 void Set_Renamed_Object(Entity_Id E, Node_Id Val);
 Entity_Id First_Subtype(Entity_Id E);
+// The first formal of a subprogram: the first of its entities when that is a
+// formal parameter, else Empty.
+Entity_Id First_Formal(Entity_Id E);
+Entity_Id First_Entity(Entity_Id E);
+void Set_First_Entity(Entity_Id E, Entity_Id Val);
+bool Is_Generic_Instance(Entity_Id E);
+void Set_Is_Generic_Instance(Entity_Id E, bool Val);
 
 bool Has_Aliased_Components(Entity_Id E);
 void Set_Has_Aliased_Components(Entity_Id E, bool Val);

@@ -87,6 +87,9 @@ constexpr Range Condition_Kinds[] = {{K::N_Raise_Constraint_Error, K::N_Raise_St
                              {K::N_Exit_Statement, K::N_Terminate_Alternative}};
 constexpr Range Left_Opnd_Kinds[] = {{K::N_Op_Add, K::N_Op_Shift_Right_Arithmetic}, {K::N_In, K::N_Or_Else}};
 constexpr Range Right_Opnd_Kinds[] = {{K::N_Op_Add, K::N_Op_Plus}, {K::N_In, K::N_Or_Else}};
+constexpr Range Parameter_Kinds[] = {K::N_Entry_Declaration,
+                                     {K::N_Function_Specification, K::N_Access_Procedure_Definition},
+                                     K::N_Accept_Statement, K::N_Entry_Body_Formal_Part};
 constexpr Range Entities[] = {{K::N_Defining_Character_Literal, K::N_Defining_Operator_Symbol}};
 constexpr Range Limited_Present_Kinds[] = {K::N_Private_Extension_Declaration, K::N_Private_Type_Declaration,
                                    K::N_Derived_Type_Definition, K::N_Formal_Derived_Type_Definition,
@@ -135,6 +138,7 @@ ZORV_FIELD(Node_Id, Aspect_Rep_Item, Only_N_Aspect_Specification, Node2, Set_Nod
 ZORV_FIELD(Name_Id, Attribute_Name, Only_N_Attribute_Reference, Name2, Set_Name2)
 ZORV_FIELD(Node_Id, Left_Opnd, Left_Opnd_Kinds, Node2, Set_Node2_With_Parent)
 ZORV_FIELD(Node_Id, Right_Opnd, Right_Opnd_Kinds, Node3, Set_Node3_With_Parent)
+ZORV_FIELD(List_Id, Parameter_Specifications, Parameter_Kinds, List3, Set_List3_With_Parent)
 ZORV_FIELD(Node_Id, Scope, Entities, Node3, Set_Node3)
 ZORV_FIELD(bool, Limited_Present, Limited_Present_Kinds, Flag17, Set_Flag17)
 ZORV_FIELD(bool, Implicit_With, Only_N_With_Clause, Flag16, Set_Flag16)

@@ -134,6 +134,8 @@ Node_Id Left_Opnd(Node_Id N);                   // sets parent
 void Set_Left_Opnd(Node_Id N, Node_Id Val);
 Node_Id Right_Opnd(Node_Id N);                  // sets parent
 void Set_Right_Opnd(Node_Id N, Node_Id Val);
+List_Id Parameter_Specifications(Node_Id N);  // sets parent
+void Set_Parameter_Specifications(Node_Id N, List_Id Val);
 Node_Id Scope(Node_Id N);
 void Set_Scope(Node_Id N, Node_Id Val);
 bool Limited_Present(Node_Id N);

@@ -14,6 +14,8 @@
 #include "tree/errout.hpp"
 #include "tree/lib.hpp"
 #include "tree/sinfo.hpp"
+#include "tree/style.hpp"
+#include "scan/stylesw.hpp"
 #include "tree_test_support.hpp"
 
 namespace {
@@ -306,6 +308,39 @@ TEST_F(Messages, TypeUnwindingEndsOnACycle) {
   Errout::Set_Msg_Text("type ", 0);
   Errout::Unwind_Internal_Type(Ent);
   EXPECT_TRUE(Erroutc::Kill_Message);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The front end's style checks
+
+TEST_F(Messages, StyleChecksOfTheFrontEnd) {
+  const auto Y = Tree_Test::Load_Source("Max_Size : Integer;\nX := max_Size;\n", "style.adb");
+  Tree_Test::Add_Unit(Y, Atree::New_Node(Node_Kind::N_Compilation_Unit, Tree_Test::At(Y, 1, 1)),
+                      "style%b");
+  Stylesw::Style_Check_References = true;
+  const Types::Node_Id Def = Atree::New_Entity(Node_Kind::N_Defining_Identifier, Tree_Test::At(Y, 1, 1));
+  Sinfo::Set_Chars(Def, Namet::Name_Find("max_size"));
+  Atree::Set_Comes_From_Source(Def, true);
+  const Types::Node_Id Ref = Atree::New_Node(Node_Kind::N_Identifier, Tree_Test::At(Y, 2, 6));
+  Sinfo::Set_Chars(Ref, Namet::Name_Find("max_size"));
+  Atree::Set_Comes_From_Source(Ref, true);
+  Style::Check_Identifier(Ref, Def);
+  Stylesw::Style_Check_References = false;
+  ASSERT_EQ(Erroutc::Errors.Last(), 1);
+  EXPECT_EQ(*Erroutc::Errors[1].Text, "(style) bad casing of \"Max_Size\" declared at line 1");
+  EXPECT_EQ(Erroutc::Errors[1].Sptr, Tree_Test::At(Y, 2, 6));
+  EXPECT_TRUE(Erroutc::Errors[1].Style);
+
+  Stylesw::Style_Check_Array_Attribute_Index = true;
+  Style::Check_Array_Attribute_Index(Ref, Types::Empty, 2);
+  Stylesw::Style_Check_Array_Attribute_Index = false;
+  EXPECT_EQ(*Erroutc::Errors[2].Text, "(style) index number required for multi-dimensional array");
+  Style::Subprogram_Not_In_Alpha_Order(Ref);
+  EXPECT_EQ(Erroutc::Errors.Last(), 2);
 }
 
 }  // namespace
