@@ -49,6 +49,16 @@ std::vector<Switch_Spec> Parse_Specification(std::string_view Spec) {
   return Result;
 }
 
+// How an unknown switch is named: the whole argument after two dashes,
+// else the switch character and the letter that matched nothing.
+std::string Switch_Text(const std::string &Arg, std::size_t P, bool Double_Dash) {
+  if (Double_Dash)
+    return Arg;
+  std::string Text(2, '-');
+  Text[1] = Arg[P];
+  return Text;
+}
+
 [[noreturn]] void Invalid_Switch(const std::string &Text) {
   Output::Write_Line("Invalid switch : " + Text);
   Help_Hint();
@@ -112,7 +122,7 @@ std::vector<std::string> Getopt(std::string_view Specification,
         if (Rest.starts_with(S.Name) && (Best == nullptr || S.Name.size() > Best->Name.size()))
           Best = &S;
       if (Best == nullptr)
-        Invalid_Switch(Double_Dash ? Arg : "-" + std::string(1, Arg[P]));
+        Invalid_Switch(Switch_Text(Arg, P, Double_Dash));
       const std::size_t After = P + Best->Name.size();
       Switch_Found Found{Best->Name, std::string()};
       switch (Best->Kind) {
@@ -134,7 +144,7 @@ std::vector<std::string> Getopt(std::string_view Specification,
       case Parameter_Kind::Equal_Or_Next:
         if (After < Arg.size()) {
           if (Arg[After] != '=')
-            Invalid_Switch(Double_Dash ? Arg : "-" + std::string(1, Arg[P]));
+            Invalid_Switch(Switch_Text(Arg, P, Double_Dash));
           if (After + 1 == Arg.size())
             Missing_Parameter(Best->Name);
           Found.Parameter = Arg.substr(After + 1);
