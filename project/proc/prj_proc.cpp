@@ -225,16 +225,6 @@ void Set_Decl_Of(Project_Id Project, Shared_Project_Tree_Data *Shared, Package_I
     Shared->Packages[Pkg].Decl = D;
 }
 
-// "?" & Msg, Msg or nothing, as the severity says.
-void Error_Or_Warning(const Processing_Flags &Flags, Error_Warning Kind, const std::string &Msg,
-                      Source_Ptr Location, Project_Id Project) {
-  switch (Kind) {
-  case Error_Warning::Error: Prj::Err::Error_Msg(Flags, Msg, Location, Project); break;
-  case Error_Warning::Warning: Prj::Err::Error_Msg(Flags, "?" + Msg, Location, Project); break;
-  case Error_Warning::Silent: break;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Evaluation context of the declarations of one project
 
@@ -671,7 +661,7 @@ void Check_Or_Set_Typed_Variable(const Context &C, Variable_Value &Value, Projec
   bool Reset = false;
   if (Value.Value == Empty_String()) {
     Err_Vars::Error_Msg_Name_1 = Name_Of(Decl, T);
-    Error_Or_Warning(C.Env.Flags, Mode, "no value defined for %%", Loc, C.Project);
+    Prj::Nmsc::Error_Or_Warning(C.Env.Flags, Mode, "no value defined for %%", Loc, C.Project);
     Reset = Mode != Error_Warning::Error;
   } else {
     bool Found = false;
@@ -684,8 +674,8 @@ void Check_Or_Set_Typed_Variable(const Context &C, Variable_Value &Value, Projec
     if (!Found) {
       Err_Vars::Error_Msg_Name_1 = Value.Value;
       Err_Vars::Error_Msg_Name_2 = Name_Of(Decl, T);
-      Error_Or_Warning(C.Env.Flags, Mode, "value %% is illegal for typed string %%", Loc,
-                       C.Project);
+      Prj::Nmsc::Error_Or_Warning(C.Env.Flags, Mode, "value %% is illegal for typed string %%",
+                                  Loc, C.Project);
       Reset = Mode != Error_Warning::Error;
     }
   }
