@@ -1,0 +1,50 @@
+#pragma once
+// The outside programs that turn object files into libraries: the archive
+// builder and indexer for a static library, the compiler driver for a
+// shared one; and the directory of the runtime library.
+//
+// Every library file is written under a temporary name in its own
+// directory and renamed into place once its last command has succeeded,
+// so that a failed build never leaves a partial library for a later link.
+
+#include <string>
+#include <vector>
+
+#include "core/types.hpp"
+
+namespace Mlib::Utl {
+
+using String_List = std::vector<std::string>;
+
+// The longest command line the programs are given (the program name not
+// counted; each argument counts its length plus one).
+inline constexpr std::size_t Max_Command_Line_Length = 8192;
+
+// Builds the archive Output_File (its extension replaced by the target's
+// archive extension) of Objects, then indexes it.
+void Ar(const std::string &Output_File, const String_List &Objects);
+
+// Links the shared library Output_File with the compiler driver, or with
+// the program Driver_Name when given; objects whose command would be too
+// long go through a response file.
+void Ruz(const std::string &Output_File, const String_List &Objects, const String_List &Options,
+         const String_List &Options_2, Types::Name_Id Driver_Name = Types::No_Name);
+
+// Deletes a file; reports the outcome in verbose mode only.
+void Delete_File(const std::string &Filename);
+
+// The directory of the runtime library, with its final separator ("" when
+// the runtime library is not on the library search path).
+std::string Lib_Directory();
+
+// Sets the answer of Lib_Directory; an empty Path makes it search again.
+void Specify_Adalib_Dir(const std::string &Path);
+
+// A name in the directory of Path that no file holds yet (Path's directory
+// part followed by a unique temporary name); "" when none can be made.
+std::string Temporary_Name_Beside(const std::string &Path);
+
+// Forgets the programs located so far (for tests that change PATH).
+void Reset_For_Testing();
+
+} // namespace Mlib::Utl
