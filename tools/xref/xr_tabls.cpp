@@ -671,6 +671,10 @@ std::string Get_File(File_Reference File, bool With_Dir, Nat Strip) {
       Found = Os::Locate_Regular_File(Internal_Strip(Base, Strip), Directories->Obj_Dir);
     else
       Found = Os::Locate_Regular_File(Base, Directories->Src_Dir);
+    // The full path of what was found: a relative directory of the lists
+    // is taken against the current directory.
+    if (Found && !Os::Is_Absolute_Path(*Found))
+      Found = Os::Normalize_Pathname(*Found, "", false);
     File->Dir = Found ? Os::Dir_Name_Of(*Found) : std::string();
   }
   if (With_Dir)
