@@ -163,3 +163,52 @@ TEST(Prj_Proc, Reprocessing_Reuses_The_Records_Of_The_Tree) {
 }
 
 } // namespace
+
+namespace {
+
+struct Loaded {
+  std::string Project;
+  bool Own_Tree;
+};
+std::vector<Loaded> Loaded_Trees;
+
+TEST(Prj_Proc, Each_Aggregated_Project_Is_Reported_Once_Loaded) {
+  Proc_Test::Write("cb/agg.vqo",
+                   "aggregate project Agg is\n   for Project_Files use (\"x.vqo\", \"y.vqo\");\nend Agg;\n");
+  Proc_Test::Write("cb/x.vqo", "project X is\nend X;\n");
+  Proc_Test::Write("cb/y.vqo", "project Y is\nend Y;\n");
+  Proc_Test::Processed P;
+  ASSERT_TRUE(P.Load("cb/agg.vqo"));
+  ASSERT_TRUE(P.Success);
+  Loaded_Trees.clear();
+  static Prj::Project_Tree_Ref Root_Tree;
+  Root_Tree = P.Tree;
+  Proc::Process_Project_Tree_Phase_1(
+      P.Tree, P.Project, Prj::Tree::All_Packages, P.Success, P.Root, P.Node_Tree, P.Env, true,
+      [](Prj::Tree::Project_Node_Tree_Ref Node_Tree, Project_Tree_Ref Tree,
+         Prj::Tree::Project_Node_Id Node, Project_Id Project) {
+        EXPECT_EQ(Prj::Tree::Name_Of(Node, Node_Tree), Project->Name);
+        Loaded_Trees.push_back({Text(Project->Name), Tree != Root_Tree});
+      });
+  ASSERT_TRUE(P.Success);
+  ASSERT_EQ(Loaded_Trees.size(), 2u);
+  // The list of an aggregate is in the reverse order of discovery.
+  EXPECT_EQ(Loaded_Trees[0].Project, "y");
+  EXPECT_EQ(Loaded_Trees[1].Project, "x");
+  EXPECT_TRUE(Loaded_Trees[0].Own_Tree);
+  EXPECT_EQ(P.Project->Aggregated_Projects->Tree->Shared, P.Tree->Shared);
+}
+
+TEST(Prj_Proc, A_Later_Default_Runtime_Replaces_An_Earlier_One) {
+  Proc_Test::Write("rt/r.vqo", "project R is\n   V := project'Runtime (\"Ada\");\nend R;\n");
+  Proc::Set_Default_Runtime_For(N("ada"), "first");
+  Proc::Set_Default_Runtime_For(N("ada"), "second");
+  Proc_Test::Processed P;
+  ASSERT_TRUE(P.Load("rt/r.vqo"));
+  const Variable_Value V = Prj::Util::Value_Of(N("v"), Prj::Util::In_Variables{P.Project->Decl.Variables},
+                                               P.Tree->Shared);
+  EXPECT_EQ(Text(V.Value), "second");
+  Proc::Set_Default_Runtime_For(N("ada"), "");
+}
+
+} // namespace
