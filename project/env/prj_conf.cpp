@@ -28,11 +28,11 @@
 #include "project/parser/prj_part.hpp"
 #include "project/parser/prj_pp.hpp"
 #include "project/proc/prj_proc.hpp"
+#include "project/proc/prj_source_info.hpp"
 #include "project/proc/prj_util.hpp"
 
-// Phase 2 of project processing and the source info file come from project
-// processing; until a build has them, a tree cannot be processed to its end
-// and says so.
+// Phase 2 comes from project processing; until a build has it, a tree
+// cannot be processed to its end and says so.
 namespace Prj::Proc {
 [[gnu::weak]] void
 Process_Project_Tree_Phase_2(Project_Tree_Ref In_Tree, Project_Id Project, bool &Success,
@@ -40,10 +40,6 @@ Process_Project_Tree_Phase_2(Project_Tree_Ref In_Tree, Project_Id Project, bool 
                              Prj::Tree::Project_Node_Tree_Ref From_Project_Node_Tree,
                              Prj::Tree::Environment &Env);
 }
-namespace Prj::Util {
-[[gnu::weak]] void Read_Source_Info_File(Project_Tree_Ref Tree);
-[[gnu::weak]] void Write_Source_Info_File(Project_Tree_Ref Tree);
-} // namespace Prj::Util
 
 namespace Prj::Conf {
 
@@ -867,9 +863,7 @@ void Process_Project_And_Apply_Config(
 
   if (Project_Tree->Source_Info_File_Name && Main_Project != No_Project) {
     Locate_Source_Info_File(Project_Tree, Main_Project);
-    if (&Prj::Util::Read_Source_Info_File == nullptr)
-      throw Types::Program_Error("source info files are not supported by this build");
-    Prj::Util::Read_Source_Info_File(Project_Tree);
+    Prj::Source_Info::Read_Source_Info_File(Project_Tree);
   }
 
   const Project_Id Conf_Project = Check_Project(Main_Project);
@@ -893,8 +887,7 @@ void Process_Project_And_Apply_Config(
     return;
   }
   if (Project_Tree->Source_Info_File_Name && !Project_Tree->Source_Info_File_Exists)
-    if (&Prj::Util::Write_Source_Info_File != nullptr)
-      Prj::Util::Write_Source_Info_File(Project_Tree);
+    Prj::Source_Info::Write_Source_Info_File(Project_Tree);
 }
 
 // ===========================================================================

@@ -11,6 +11,7 @@
 //     -v, -q                verbose or quiet output
 //     -p                    create missing object directories
 //     --subdirs=<dir>       subdirectory of the object directories
+//     --source-info=<file>  the source info file of the tree
 //   By default the project goes through the tools' parse entry, with the
 //   built-in configuration. These options go through the entry that finds
 //   or generates a configuration project file instead:
@@ -138,7 +139,7 @@ int main(int Argc, char **Argv) {
   Prj::Tree::Initialize(Env, Prj::Zorvmake_Flags);
   std::string File;
   bool Full_Entry = false, Autoconf = false, Generate = false, Default_Config = false;
-  std::string Config_File, Target, Host;
+  std::string Config_File, Target, Host, Source_Info;
 
   for (int J = 1; J < Argc; ++J) {
     const std::string A = Argv[J];
@@ -165,6 +166,8 @@ int main(int Argc, char **Argv) {
       Opt::Setup_Projects = true;
     } else if (Has("--subdirs=")) {
       Prj::Subdirs = std::make_shared<std::string>(Value("--subdirs="));
+    } else if (Has("--source-info=")) {
+      Source_Info = Value("--source-info=");
     } else if (Has("--config-file=")) {
       Full_Entry = true;
       Config_File = Value("--config-file=");
@@ -203,6 +206,8 @@ int main(int Argc, char **Argv) {
 
   Prj::Project_Tree_Ref Tree = Prj::New_Project_Tree(true);
   Prj::Initialize(Tree);
+  if (!Source_Info.empty())
+    Tree->Source_Info_File_Name = std::make_shared<std::string>(Source_Info);
   Prj::Project_Id Project = Prj::No_Project;
   bool Internal_Error = false;
 
