@@ -1055,6 +1055,22 @@ public:
     Flush();
   }
 
+  // A whole line that the shared output would pass on unchanged (no line
+  // feed inside, no trailing blank, shorter than its buffer) goes straight
+  // into the block; any other through the shared output.
+  void Line(std::string_view Text) {
+    if (Text.size() + 1 < static_cast<std::size_t>(Output::Buffer_Max) &&
+        Text.find('\n') == std::string_view::npos && (Text.empty() || Text.back() != ' ') &&
+        Output::Column() == 1) {
+      Pending.append(Text);
+      Pending.push_back('\n');
+      if (Pending.size() >= 1 << 16)
+        Flush();
+    } else {
+      Output::Write_Line(Text);
+    }
+  }
+
 private:
   void Flush() {
     if (Pending.empty())
@@ -1257,12 +1273,14 @@ void Print_Vi(bool Full_Path_Name) {
   Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(false);
   for (Declaration_Reference D : Decls) {
+    std::string Text;
     auto Tag = [&](File_Reference File, const std::string &Line) {
-      Output::Write_Str(Get_Symbol(D));
-      Output::Write_Char(HT);
-      Output::Write_Str(Names.Own(File));
-      Output::Write_Char(HT);
-      Output::Write_Line(Line);
+      Text = Get_Symbol(D);
+      Text += HT;
+      Text += Names.Own(File);
+      Text += HT;
+      Text += Line;
+      Block.Line(Text);
     };
     Tag(D->Decl.File, Get_Line(D));
     for (Reference R : Get_References(D, false, false, true))
