@@ -574,9 +574,10 @@ struct Library_Build {
     }
 
     const std::string Runtime_Dir = Utl::Lib_Directory();
-    Opts.Append("-L" + Runtime_Dir);
+    if (!Runtime_Dir.empty())
+      Opts.Append("-L" + Runtime_Dir);
     const bool Static = The_Build_Mode == Build_Mode_State::Static;
-    if (Path_Option) {
+    if (Path_Option && !Runtime_Dir.empty()) {
       Add_Rpath(Runtime_Dir);
       if (!Static) {
         std::size_t P = Index(Runtime_Dir, "/lib/");

@@ -243,7 +243,10 @@ void Ruz(const std::string &Output_File, const String_List &Objects, const Strin
   Args.push_back("-o");
   const std::size_t Output_Index = Args.size();
   Args.push_back(Output_File);
-  Args.push_back("-L" + Lib_Directory());
+  // Without a runtime library directory a bare "-L" would take the next
+  // argument for a directory.
+  if (const std::string Dir = Lib_Directory(); !Dir.empty())
+    Args.push_back("-L" + Dir);
   Args.insert(Args.end(), Options.begin(), Options.end());
   const std::size_t Length = Options_Size(Args) + Options_Size(Objects) + Options_Size(Options_2);
 

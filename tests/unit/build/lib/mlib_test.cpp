@@ -1,0 +1,255 @@
+#include "build/lib/mlib.hpp"
+
+#include <sys/stat.h>
+
+#include "build/lib/mlib_utl.hpp"
+#include "core/namet.hpp"
+#include "mlib_test_support.hpp"
+
+namespace {
+
+using Mlib_Test::Library_Test;
+namespace fs = std::filesystem;
+
+class Mlib_Names : public Library_Test {};
+
+TEST_F(Mlib_Names, LibraryNamesAreCheckedInOrder) {
+  const std::pair<const char *, const char *> Cases[] = {
+      {"abcdefghij0123456789", ""},
+      {"", "library name cannot be empty"},
+      {"abcdefghij01234567890", "illegal library name \"abcdefghij01234567890\": too long"},
+      {"1lib", "illegal library name \"1lib\": should start with a letter"},
+      {"my_lib", "illegal library name \"my_lib\": should include only letters and digits"},
+      {"\xE9t\xE9", ""}};
+  for (const auto &[Name, Message] : Cases)
+    EXPECT_EQ(Failure_Of([&] { Mlib::Check_Library_Name(Name); }), Message) << Name;
+}
+
+TEST_F(Mlib_Names, MajorIdNames) {
+  const char *Cases[][3] = {{"libx.so", "libx.so.1.2", "libx.so.1"},
+                            {"libx.so", "libx.so.10.20", "libx.so.10"},
+                            {"libx.so", "libx.so.1", ""},
+                            {"libx.so", "liby.so.1.2", ""},
+                            {"libx.so", "libx.so.1.", ""},
+                            {"libx.so", "libx.so..2", ""},
+                            {"libx.so", "1.2", ""},
+                            {"libx.so", "", ""}};
+  for (auto &C : Cases)
+    EXPECT_EQ(Mlib::Major_Id_Name(C[0], C[1]), C[2]) << C[1];
+}
+
+TEST_F(Mlib_Names, RunPathOption) {
+  ASSERT_TRUE(Mlib::Linker_Library_Path_Option());
+  EXPECT_EQ(*Mlib::Linker_Library_Path_Option(), "-Wl,-rpath,");
+  EXPECT_FALSE(Mlib::Separate_Run_Path_Options());
+}
+
+TEST_F(Mlib_Names, VersionLinksPointRelativeToTheirDirectory) {
+  Write(Dir + "libx.so.1.2", "lib");
+  Write(Dir + "libx.so", "old");
+  Mlib::Create_Sym_Links(Dir + "libx.so", "libx.so.1.2", Dir, "libx.so.1");
+  EXPECT_EQ(fs::read_symlink(Dir + "libx.so.1"), "libx.so.1.2");
+  EXPECT_EQ(fs::read_symlink(Dir + "libx.so"), "libx.so.1");
+  EXPECT_EQ(Read(Dir + "libx.so"), "lib");
+  Mlib::Create_Sym_Links(Dir + "liby.so", "liby.so.3", Dir, "");
+  EXPECT_EQ(fs::read_symlink(Dir + "liby.so"), "liby.so.3");
+}
+
+class Mlib_Copies : public Library_Test {};
+
+TEST_F(Mlib_Copies, InterfaceCopiesAreMarkedAndReadOnly) {
+  const std::string Text = "V \"ZORV Lib v7\"\nA -O2\nP ZX\nU p%b p.adb 1 EE\nP again\n";
+  Write(Dir + "obj/p.ali", Text);
+  Write(Dir + "obj/q.ali", Text);
+  fs::create_directories(Dir + "lib");
+  Mlib::Copy_ALI_Files({Dir + "obj/p.ali", Dir + "obj/q.ali"}, Namet::Name_Find(Dir + "lib/"),
+                       {"p.ali"});
+  const std::string Copy = Read(Dir + "lib/p.ali");
+  EXPECT_EQ(Copy, "V \"ZORV Lib v7\"\nA -O2\nP SL ZX\nU p%b p.adb 1 EE\nP again\n");
+  EXPECT_EQ(Copy.size(), Text.size() + 3);
+  EXPECT_FALSE(fs::exists(Dir + "lib/q.ali")); // not an interface: skipped
+  EXPECT_EQ(fs::status(Dir + "lib/p.ali").permissions() & fs::perms::owner_write,
+            fs::perms::none);
+  // A second copy replaces the read-only one.
+  Mlib::Copy_ALI_Files({Dir + "obj/p.ali"}, Namet::Name_Find(Dir + "lib/"), {"p.ali"});
+  EXPECT_EQ(Read(Dir + "lib/p.ali"), Copy);
+  EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+}
+
+TEST_F(Mlib_Copies, FailedCopiesEndTheRun) {
+  Write(Dir + "obj/n.ali", "V \"ZORV Lib v7\"\nU n%b n.adb 1 EE\n");
+  fs::create_directories(Dir + "lib");
+  const Types::Path_Name_Type To = Namet::Name_Find(Dir + "lib");
+  EXPECT_EQ(Failure_Of([&] { Mlib::Copy_ALI_Files({Dir + "obj/n.ali"}, To, {"n.ali"}); }),
+            "could not copy ALI files to library dir");
+  EXPECT_FALSE(fs::exists(Dir + "lib/n.ali"));
+  EXPECT_EQ(Failure_Of([&] { Mlib::Copy_ALI_Files({}, To, {}); }), "");
+  EXPECT_EQ(Failure_Of([&] {
+              Mlib::Copy_ALI_Files({Dir + "obj/missing.ali", Dir + "obj/n.ali"}, To, {});
+            }),
+            "could not copy ALI files to library dir");
+  EXPECT_FALSE(fs::exists(Dir + "lib/n.ali")); // the copying stopped at the first failure
+}
+
+TEST_F(Mlib_Copies, PlainCopiesKeepTheTimeStampAndEchoInVerboseMode) {
+  Write(Dir + "obj/p.ali", "V\nP\n");
+  const auto Old = fs::file_time_type::clock::now() - std::chrono::hours(50);
+  fs::last_write_time(Dir + "obj/p.ali", Old);
+  fs::create_directories(Dir + "lib");
+  Opt::Verbose_Mode = true;
+  Mlib::Copy_ALI_Files({Dir + "obj/p.ali"}, Namet::Name_Find(Dir + "lib"), {});
+  EXPECT_EQ(Read(Dir + "lib/p.ali"), "V\nP\n");
+  EXPECT_EQ(fs::last_write_time(Dir + "lib/p.ali"), Old);
+  EXPECT_EQ(Out, "Copying \"" + Dir + "obj/p.ali\" to \"" + Dir + "lib\"\n");
+}
+
+// Static libraries through the real archive builder and indexer.
+class Mlib_Archives : public Library_Test {
+protected:
+  void SetUp() override {
+    Library_Test::SetUp();
+    Mlib::Utl::Reset_For_Testing();
+  }
+  void TearDown() override {
+    Mlib::Utl::Reset_For_Testing();
+    Library_Test::TearDown();
+  }
+  // An object file made by the stand-in compiler, copied to each name.
+  void Objects(const std::vector<std::string> &Names) {
+    Write(Dir + "src/p.ads", "package P is\n   X : Integer := 1;\nend P;\n");
+    ASSERT_TRUE(Compile(Dir + "src", "p.ads"));
+    for (const std::string &N : Names) {
+      fs::create_directories(fs::path(N).parent_path());
+      fs::copy_file(Dir + "src/p.o", N, fs::copy_options::overwrite_existing);
+    }
+  }
+};
+
+TEST_F(Mlib_Archives, BuildLibraryMakesAnIndexedArchive) {
+  if (!Have_Stage_Programs())
+    GTEST_SKIP() << "no staged compiler driver";
+  Objects({Dir + "obj/a.o", Dir + "obj/b.o", Dir + "obj/c.o"});
+  fs::create_directories(Dir + "lib");
+  Write(Dir + "lib/libx.a", "stale");
+  Mlib::Build_Library({Dir + "obj/a.o", Dir + "obj/b.o", Dir + "obj/c.o"}, "x", Dir + "lib/");
+  EXPECT_EQ(Members(Dir + "lib/libx.a"), "a.o\nb.o\nc.o\n");
+  EXPECT_EQ(Out, "ar cr " + Dir + "lib/libx.a " + Dir + "obj/a.o ...\nranlib " + Dir +
+                     "lib/libx.a\n");
+  EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+
+  Out.clear();
+  Opt::Verbose_Mode = true;
+  Mlib::Build_Library({Dir + "obj/a.o"}, "y", Dir + "lib/");
+  EXPECT_NE(Out.find("building a library...\n   make y\n"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("\nar cr " + Dir + "lib/liby.a " + Dir + "obj/a.o\n"), std::string::npos)
+      << Out;
+}
+
+TEST_F(Mlib_Archives, LongObjectListsAreArchivedInChunks) {
+  if (!Have_Stage_Programs())
+    GTEST_SKIP() << "no staged compiler driver";
+  std::vector<std::string> Names;
+  std::string Expected;
+  for (int J = 0; J < 100; ++J) {
+    const std::string Simple = "o" + std::to_string(1000 + J) + std::string(90, 'x') + ".o";
+    Names.push_back(Dir + "obj/" + Simple);
+    Expected += Simple + "\n";
+  }
+  Objects(Names);
+  Mlib::Utl::Ar(Dir + "liblong.so", Names); // the extension becomes the archive's
+  EXPECT_EQ(Members(Dir + "liblong.a"), Expected);
+  EXPECT_EQ(Out.rfind("ar cr " + Dir + "liblong.a " + Names[0] + " ...\n", 0), 0u) << Out;
+  const std::size_t Append = Out.find("\nar q " + Dir + "liblong.a ");
+  EXPECT_NE(Append, std::string::npos) << Out;
+  EXPECT_EQ(Out.find("ar cr", 1), std::string::npos);
+}
+
+TEST_F(Mlib_Archives, FailedArchivesLeaveNoFileBehind) {
+  if (!Have_Stage_Programs())
+    GTEST_SKIP() << "no staged compiler driver";
+  Objects({Dir + "obj/a.o"});
+  Write(Dir + "lib/libx.a", "old");
+  EXPECT_EQ(Failure_Of([&] {
+              Mlib::Build_Library({Dir + "obj/a.o", Dir + "obj/missing.o"}, "x", Dir + "lib/");
+            }),
+            "ar execution error.");
+  EXPECT_FALSE(fs::exists(Dir + "lib/libx.a"));
+  EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+
+  Mlib::Utl::Reset_For_Testing();
+  Os::Setenv("PATH", Dir + "empty");
+  EXPECT_EQ(Failure_Of([&] { Mlib::Build_Library({Dir + "obj/a.o"}, "x", Dir + "lib/"); }),
+            "ar not found in path");
+}
+
+// Shared libraries through the stand-in compiler driver, which hands the
+// link to the system C compiler.
+TEST_F(Mlib_Archives, SharedLibrariesAreLinkedByTheCompilerDriver) {
+  if (!Have_Stage_Programs())
+    GTEST_SKIP() << "no staged compiler driver";
+  Write(Dir + "src/p.ads", "package P is\n   X : Integer := 1;\nend P;\n");
+  Write(Dir + "src/q.ads", "package Q is\n   Y : Integer := 2;\nend Q;\n");
+  ASSERT_TRUE(Compile(Dir + "src", "p.ads", {"-fPIC"}));
+  ASSERT_TRUE(Compile(Dir + "src", "q.ads", {"-fPIC"}));
+  Os::Setenv("PATH", Stage_Bin() + ":" + Os::Getenv_Or_Empty("PATH"));
+  Mlib::Utl::Specify_Adalib_Dir(Runtime_Adalib());
+  Mlib::Utl::Ruz(Dir + "libpq.so", {Dir + "src/p.o", Dir + "src/q.o"}, {"-lc"}, {});
+  EXPECT_EQ(Read(Dir + "libpq.so").substr(0, 4), "\x7f" "ELF");
+  EXPECT_EQ(Out, "ruz -shared -o " + Dir + "libpq.so ... " + Dir + "src/p.o ...\n");
+  EXPECT_EQ(Temporary_Files_In(Dir), 0);
+
+  // Objects whose names make the command too long go through a response
+  // file, blanks and backslashes escaped.
+  Write(Dir + "src/r.ads", "package R is\n   Z : Integer := 3;\nend R;\n");
+  ASSERT_TRUE(Compile(Dir + "src", "r.ads", {"-fPIC"}));
+  fs::create_directories(Dir + "my dir");
+  std::vector<std::string> Long;
+  for (const char *O : {"p.o", "q.o", "r.o"}) {
+    fs::copy_file(Dir + "src/" + O, Dir + "my dir/" + O);
+    std::string Name;
+    for (int J = 0; J < 1500; ++J)
+      Name += "./";
+    Long.push_back(Name + "my dir/" + O);
+  }
+  Out.clear();
+  Os::Change_Dir(Dir);
+  Os::Setenv("TMPDIR", Dir);
+  Mlib::Utl::Ruz(Dir + "liblong.so", Long, {}, {"-lc"});
+  Os::Unsetenv("TMPDIR");
+  EXPECT_EQ(Read(Dir + "liblong.so").substr(0, 4), "\x7f" "ELF");
+  EXPECT_EQ(Out, "ruz -shared -o " + Dir + "liblong.so ... " + Long[0] + " ...\n");
+  EXPECT_EQ(Temporary_Files_In(Dir), 0); // the response file is deleted
+
+  EXPECT_EQ(Failure_Of([&] {
+              Mlib::Utl::Ruz(Dir + "libbad.so", {Dir + "src/missing.o"}, {}, {});
+            }),
+            "ruz execution error");
+  EXPECT_FALSE(fs::exists(Dir + "libbad.so"));
+  EXPECT_EQ(Temporary_Files_In(Dir), 0);
+  EXPECT_EQ(Failure_Of([&] {
+              Mlib::Utl::Ruz(Dir + "libbad.so", {Dir + "src/p.o"}, {}, {},
+                             Namet::Name_Find("no-such-driver"));
+            }),
+            "no-such-driver not found in path");
+  Mlib::Utl::Specify_Adalib_Dir("");
+}
+
+TEST_F(Mlib_Archives, DeleteFileReportsOnlyInVerboseMode) {
+  Write(Dir + "f", "x");
+  Mlib::Utl::Delete_File(Dir + "f");
+  EXPECT_EQ(Out, "");
+  Opt::Verbose_Mode = true;
+  Write(Dir + "f", "x");
+  Mlib::Utl::Delete_File(Dir + "f");
+  Mlib::Utl::Delete_File(Dir + "f");
+  EXPECT_EQ(Out, "deleted " + Dir + "f\ncould not delete " + Dir + "f\n");
+}
+
+TEST_F(Mlib_Archives, TheRuntimeLibraryDirectoryCanBeGiven) {
+  Mlib::Utl::Specify_Adalib_Dir("/opt/rt/adalib/");
+  EXPECT_EQ(Mlib::Utl::Lib_Directory(), "/opt/rt/adalib/");
+  Mlib::Utl::Specify_Adalib_Dir("");
+  EXPECT_NE(Mlib::Utl::Lib_Directory(), "/opt/rt/adalib/");
+}
+
+} // namespace
