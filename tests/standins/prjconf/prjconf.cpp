@@ -71,13 +71,14 @@ std::string Text(Types::Name_Id N) {
 }
 
 // The configuration values a project ended with, one line each when set.
-void Print_Configuration(Prj::Project_Id P, const Prj::Shared_Project_Tree_Data *S) {
+void Print_Configuration(Prj::Project_Id P, const Prj::Shared_Project_Tree_Data *S,
+                         const std::string &Indent) {
   using Prj::Util::Value_Of;
   for (const auto &[Name, Label] : {std::pair{Snames::Name_Target, "target"},
                                     std::pair{Snames::Name_Default_Language, "default_language"}}) {
     const Prj::Variable_Value V = Value_Of(Name, Prj::Util::In_Variables{P->Decl.Attributes}, S);
     if (V.Kind == Prj::Variable_Kind::Single && !V.Default)
-      std::cout << "  " << Label << " " << Text(V.Value) << "\n";
+      std::cout << Indent << "  " << Label << " " << Text(V.Value) << "\n";
   }
   const struct {
     Types::Name_Id Package, Attribute;
@@ -99,11 +100,12 @@ void Print_Configuration(Prj::Project_Id P, const Prj::Shared_Project_Tree_Data 
             ? Value_Of(Snames::Name_Ada, 0, I.Attribute, Prj::Util::In_Package{Pkg}, S)
             : Value_Of(I.Attribute, Prj::Util::In_Variables{S->Packages[Pkg].Decl.Attributes}, S);
     if (V.Kind == Prj::Variable_Kind::Single && !V.Default)
-      std::cout << "  " << I.Label << (I.Indexed ? " (ada) " : " ") << Text(V.Value) << "\n";
+      std::cout << Indent << "  " << I.Label << (I.Indexed ? " (ada) " : " ") << Text(V.Value)
+                << "\n";
   }
   for (Prj::Language_Ptr L = P->Languages; L != Prj::No_Language_Index; L = L->Next)
     for (Prj::Source_Id Src = L->First_Source; Src != Prj::No_Source; Src = Src->Next_In_Lang)
-      std::cout << "  source " << Namet::Name_Spelling(Src->File) << " ("
+      std::cout << Indent << "  source " << Namet::Name_Spelling(Src->File) << " ("
                 << Namet::Name_Spelling(L->Name) << ")\n";
 }
 
@@ -115,11 +117,11 @@ void Print_Tree(Prj::Project_Tree_Ref Tree, const std::string &Indent) {
               << "project " << Namet::Name_Spelling(P->Display_Name) << "\n";
     if (P->Qualifier == Prj::Project_Qualifier::Configuration)
       continue;
-    Print_Configuration(P, Tree->Shared);
+    Print_Configuration(P, Tree->Shared, Indent);
     if (Prj::Is_Aggregate_Qualifier(P->Qualifier))
       for (Prj::Aggregated_Project_List A = P->Aggregated_Projects; A != nullptr; A = A->Next)
         if (A->Tree != Prj::No_Project_Tree && A->Tree != Tree)
-          Print_Tree(A->Tree, Indent + "  ");
+          Print_Tree(A->Tree, Indent + "    ");
   }
 }
 
