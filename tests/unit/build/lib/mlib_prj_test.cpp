@@ -156,19 +156,24 @@ protected:
     return S;
   }
 
-  // Declares the list attribute Name of P with Values.
-  void List_Attribute(Prj::Project_Id P, const std::string &Name,
-                      const std::vector<std::string> &Values) {
+  Prj::String_List_Id String_List(const std::vector<std::string> &Values) {
     Prj::Shared_Project_Tree_Data *Sh = M.Tree->Shared;
     Prj::String_List_Id First = Prj::Nil_String;
     for (auto It = Values.rbegin(); It != Values.rend(); ++It) {
       Sh->String_Elements.Append(Prj::String_Element{N(*It), 0, N(*It), -1, false, First});
       First = Sh->String_Elements.Last();
     }
+    return First;
+  }
+
+  // Declares the list attribute Name of P with Values.
+  void List_Attribute(Prj::Project_Id P, const std::string &Name,
+                      const std::vector<std::string> &Values) {
+    Prj::Shared_Project_Tree_Data *Sh = M.Tree->Shared;
     Prj::Variable V;
     V.Name = N(Name);
     V.Value.Kind = Prj::Variable_Kind::List;
-    V.Value.Values = First;
+    V.Value.Values = String_List(Values);
     V.Next = P->Decl.Attributes;
     Sh->Variable_Elements.Append(V);
     P->Decl.Attributes = Sh->Variable_Elements.Last();
@@ -297,6 +302,46 @@ TEST_F(Mlib_Project, ExtendedProjectsGiveTheirObjectsOnce) {
   std::vector<std::string> Objects = MP::Object_Files;
   std::sort(Objects.begin(), Objects.end());
   EXPECT_EQ(Joined(Objects), Dir + "ext/obj/a.o|" + Dir + "ext/obj/b.o|");
+}
+
+TEST_F(Mlib_Project, StandAloneLibraryIsBoundAndItsInterfaceCopied) {
+  if (!Have_Stage_Programs())
+    GTEST_SKIP() << "no staged compiler driver";
+  Prj::Project_Id P = Library("mylib");
+  P->Standalone_Library = Prj::Standalone::Standard;
+  P->Lib_Interface_ALIs = String_List({"p.ali"});
+  fs::create_directories(Dir + "mylib/copy");
+  P->Library_Src_Dir = {N(Dir + "mylib/copy/"), N(Dir + "mylib/copy/")};
+  Write(Dir + "mylib/copy/q.ads", "stale copy");
+  Write(Dir + "mylib/copy/notes.txt", "kept");
+  Unit_Source(P, "q", "q.ads", "package Q is\n   Y : Integer := 2;\nend Q;\n");
+  Unit_Source(P, "p", "p.ads",
+              "with Q;\npackage P is\n   Z : Integer := Q.Y;\n   function Get return Integer;\nend P;\n");
+  Unit_Source(P, "p", "p.adb",
+              "with Q;\npackage body P is\n   function Get return Integer is\n   begin\n"
+              "      return Q.Y;\n   end Get;\nend P;\n");
+  Mlib::Utl::Specify_Adalib_Dir(Runtime_Adalib());
+  Os::Setenv("TMPDIR", Dir);
+  Build(P);
+  Os::Unsetenv("TMPDIR");
+  const std::string Obj = Dir + "mylib/obj/", Lib = Dir + "mylib/lib/";
+  EXPECT_TRUE(fs::exists(Obj + "b~mylib.adb"));
+  EXPECT_TRUE(fs::exists(Obj + "b~mylib.o"));
+  EXPECT_NE(Members(Lib + "libmylib.a").find("b~mylib.o"), std::string::npos);
+  EXPECT_NE(Out.find("zorvbind -n -o b~mylib.adb -Lmylib "), std::string::npos) << Out;
+  EXPECT_NE(Out.find("ruz -c -zorvws b~mylib.adb -fPIC"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("Warning: In library project \"Mylib\"\n"
+                     "         Unit \"Q\" is not in the interface set\n"
+                     "         but it is needed by the spec of \"P\"\n"),
+            std::string::npos)
+      << Out;
+  // Only the interface's library information is copied, marked.
+  EXPECT_NE(Read(Lib + "p.ali").find("\nP SL"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Lib + "q.ali"));
+  EXPECT_EQ(Read(Dir + "mylib/copy/p.ads"), Read(Dir + "mylib/src/p.ads"));
+  EXPECT_FALSE(fs::exists(Dir + "mylib/copy/q.ads"));
+  EXPECT_EQ(Read(Dir + "mylib/copy/notes.txt"), "kept");
+  EXPECT_EQ(Temporary_Files_In(Dir), 0);
 }
 
 TEST_F(Mlib_Project, FailuresAndEarlyReturns) {
