@@ -42,7 +42,11 @@
 #include "paths/switch.hpp"
 #include "paths/targparm.hpp"
 #include "paths/tempdir.hpp"
+#include "project/env/prj_env.hpp"
 #include "project/model/prj_com.hpp"
+#include "project/model/prj_err.hpp"
+#include "project/parser/prj_pars.hpp"
+#include "project/proc/prj_util.hpp"
 #include "scan/ali_util_checksum.hpp"
 
 namespace Make {
@@ -431,6 +435,306 @@ std::vector<std::string> Split_Words(std::string_view S) {
   }
   return Words;
 }
+
+// ---------------------------------------------------------------------------
+// Project files
+
+// The packages of a project file that the build engine reads.
+const Prj::Tree::Package_List Zorvmake_Packages{"naming", "builder", "compiler", "binder",
+                                                "linker"};
+Prj::Tree::Project_Node_Tree_Ref Project_Node_Tree = nullptr;
+bool Switch_May_Be_Passed_To_The_Compiler = true;
+
+Prj::Shared_Project_Tree_Data *Shared() { return Project_Tree->Shared; }
+
+Prj::Package_Id Package_Of(Prj::Project_Id Project, std::string_view Name) {
+  return Prj::Util::Value_Of(Namet::Name_Find(Name), Prj::Util::In_Packages{Project->Decl.Packages},
+                             Shared());
+}
+
+Prj::Variable_Value Attribute_Of(Prj::Package_Id Pkg, std::string_view Name) {
+  return Prj::Util::Value_Of(Namet::Name_Find(Name),
+                             Prj::Util::In_Variables{Shared()->Packages[Pkg].Decl.Attributes},
+                             Shared());
+}
+
+// Calls Action on each string of a list value, in order.
+template <typename F> void For_Each_String(Prj::String_List_Id List, F &&Action) {
+  for (Prj::String_List_Id E = List; E != Prj::Nil_String; E = Shared()->String_Elements[E].Next)
+    Action(Shared()->String_Elements[E]);
+}
+
+void Add_Source_Dir(std::string_view N) {
+  Osint::Add_Src_Search_Dir(N);
+  if (Opt::Verbose_Mode)
+    Write_Line("Adding source directory \"" + std::string(N) + "\".");
+}
+
+void Add_Object_Dir(std::string_view N) {
+  Osint::Add_Lib_Search_Dir(N);
+  if (Opt::Verbose_Mode)
+    Write_Line("Adding object directory \"" + std::string(N) + "\".");
+}
+
+// The source directories (Sources) or the object directories of the
+// project and of everything it imports, the importing project first.
+void Add_Project_Directories(Prj::Project_Id Project, bool Sources) {
+  int No_State = 0;
+  Prj::Walk_Imported_Projects(
+      Project, Project_Tree, No_State,
+      [Sources](Prj::Project_Id P, Prj::Project_Tree_Ref, int &) {
+        if (Sources) {
+          if (Prj::Has_Ada_Sources(P))
+            For_Each_String(P->Source_Dirs, [](const Prj::String_Element &E) {
+              Add_Source_Dir(Spelling(E.Display_Value != No_Name ? E.Display_Value : E.Value));
+            });
+        } else if (!Prj::Is_None(P->Object_Directory)) {
+          Add_Object_Dir(Spelling(P->Object_Directory.Display_Name));
+        }
+      },
+      true, false);
+}
+
+void Add_Source_Directories(Prj::Project_Id Project) { Add_Project_Directories(Project, true); }
+void Add_Object_Directories(Prj::Project_Id Project) { Add_Project_Directories(Project, false); }
+
+// The depth of a project is the length of the longest chain of imports
+// from the main project; a cycle through limited imports is cut where it
+// closes.
+void Recursive_Compute_Depth(Prj::Project_Id Main) {
+  for (Prj::Project_List L = Project_Tree->Projects; L != nullptr; L = L->Next)
+    L->Project->Depth = 0;
+  std::unordered_set<Prj::Project_Id> On_Path;
+  struct Visitor {
+    std::unordered_set<Prj::Project_Id> &On_Path;
+    void Visit(Prj::Project_Id P, Nat Depth) {
+      if (P->Depth >= Depth || On_Path.contains(P))
+        return;
+      On_Path.insert(P);
+      P->Depth = Depth;
+      for (Prj::Project_List L = P->Imported_Projects; L != nullptr; L = L->Next)
+        Visit(L->Project, Depth + 1);
+      On_Path.erase(P);
+    }
+  } V{On_Path};
+  V.Visit(Main, 1);
+}
+
+void Change_To_Object_Directory(Prj::Project_Id Project) {
+  if (Project == Project_Of_Current_Object_Directory)
+    return;
+  Project_Of_Current_Object_Directory = Project;
+  const std::string Dir = Spelling(Project->Object_Directory.Display_Name);
+  if (Opt::Verbose_Mode)
+    Write_Line("Changing to object directory of \"" + Spelling(Project->Display_Name) + "\": \"" +
+               Dir + '"');
+  if (!Os::Change_Dir(Dir))
+    Make_Failed("unable to change to object directory \"" +
+                Makeutl::Path_Or_File_Name(Project->Object_Directory.Display_Name) +
+                "\" of project " + Spelling(Project->Display_Name));
+}
+
+// Queues the sources of The_Project (of every project with All_Projects);
+// while Put_In_Q is off the first one is also taken as the main that
+// drives the compilation loop.
+void Insert_Project_Sources(Prj::Project_Id The_Project, bool All_Projects, bool Into_Q) {
+  bool Put_In_Q = Into_Q;
+  auto Usable = [&](Prj::Source_Id S) {
+    return S != Prj::No_Source && !S->Locally_Removed &&
+           (All_Projects || Prj::Is_Extending(The_Project, S->Project));
+  };
+  std::vector<Prj::Source_Id> Selected;
+  Project_Tree->Units_HT.Iterate([&](Name_Id, Prj::Unit_Index Unit) {
+    Prj::Source_Id Sid = Prj::No_Source;
+    const Prj::Source_Id Impl = Unit->File_Name(Prj::Source_Kind::Impl);
+    const Prj::Source_Id Spec = Unit->File_Name(Prj::Source_Kind::Spec);
+    if (Usable(Impl)) {
+      if (Spec != Prj::No_Source || !Makeutl::Is_Subunit(Impl))
+        Sid = Impl;
+      else
+        return;
+    } else if (Usable(Spec)) {
+      Sid = Spec;
+    }
+    if (Sid != Prj::No_Source)
+      Selected.push_back(Sid);
+  });
+  for (Prj::Source_Id Sid : Selected) {
+    Makeutl::Queue::Initialize(Main_Project != Prj::No_Project && Opt::One_Compilation_Per_Obj_Dir,
+                               false);
+    Makeutl::Queue::Insert(
+        Makeutl::Queue::Zorvmake_Source(Sid->Display_File, No_Unit_Name, Sid->Index, Sid->Project,
+                                        Sid));
+    if (!Put_In_Q) {
+      Osint::Add_File(Spelling(Sid->Display_File), Sid->Index);
+      if (Opt::Verbose_Mode)
+        Write_Line("Adding \"" + Spelling(Sid->Display_File) + "\" as if on the command line");
+      Put_In_Q = true;
+    }
+  }
+}
+
+// The configuration pragmas files for a compilation of a source of
+// For_Project: the generated one, then the global and the local one that
+// the project files name.
+Argument_List Configuration_Pragmas_Switch(Prj::Project_Id For_Project) {
+  Argument_List Result;
+  Prj::Env::Create_Config_Pragmas_File(For_Project, Project_Tree);
+  if (For_Project->Config_File_Name != No_Path) {
+    Temporary_Config_File = For_Project->Config_File_Temp;
+    Result.push_back(New_String("-zorvec=" + Spelling(For_Project->Config_File_Name)));
+  } else {
+    Temporary_Config_File = false;
+  }
+  auto Add_File = [&](Prj::Project_Id Project, std::string_view Pkg_Name, std::string_view Attr) {
+    const Prj::Package_Id Pkg = Package_Of(Project, Pkg_Name);
+    if (Pkg == Prj::No_Package)
+      return;
+    const Prj::Variable_Value V = Attribute_Of(Pkg, Attr);
+    if (V.Kind != Prj::Variable_Kind::Single || V.Value == No_Name ||
+        Namet::Length_Of_Name(V.Value) == 0)
+      return;
+    const std::string Path = Makeutl::Absolute_Path(V.Value, V.Project);
+    Osint::File_Attributes A = Osint::Unknown_Attributes;
+    if (!Osint::Is_Regular_File(Path.c_str(), &A))
+      Make_Failed("cannot find configuration pragmas file " +
+                  (Debug::Debug_Flag_F ? Simple_Name(Path) : Path));
+    Result.push_back(New_String("-zorvec=" + Path));
+  };
+  Add_File(Main_Project, "builder", "global_configuration_pragmas");
+  Add_File(For_Project, "compiler", "local_configuration_pragmas");
+  return Result;
+}
+
+// The switches of a package for one file.
+Prj::Variable_Value Switches_Of(File_Name_Type Source_File, Prj::Project_Id Project,
+                                Prj::Package_Id In_Package, bool Allow_ALI) {
+  Prj::Variable_Value Value;
+  bool Is_Default = false;
+  Makeutl::Get_Switches(Source_File, Namet::Name_Find("ada"), Project,
+                        Shared()->Packages[In_Package].Name, Project_Tree, Value, Is_Default, true,
+                        Allow_ALI);
+  return Value;
+}
+
+// Adds the switches that a package of the main project gives the file.
+void Add_Switches(Prj::Package_Id The_Package, std::string_view File_Name,
+                  Make_Program_Type Program, bool Unknown_Switches_To_The_Compiler,
+                  Prj::Tree::Environment &Env) {
+  Switch_May_Be_Passed_To_The_Compiler = Unknown_Switches_To_The_Compiler;
+  if (File_Name.empty())
+    return;
+  const Prj::Variable_Value Switches =
+      Switches_Of(Namet::Name_Find(File_Name), Main_Project, The_Package,
+                  Program == Make_Program_Type::Binder || Program == Make_Program_Type::Linker);
+  if (Switches.Kind != Prj::Variable_Kind::List)
+    return;
+  Program_Args = Program;
+  For_Each_String(Switches.Values, [&](const Prj::String_Element &E) {
+    const std::string S = Spelling(E.Value);
+    if (S.empty())
+      return;
+    if (Opt::Verbose_Mode)
+      Write_Line("   Adding " + S);
+    Scan_Make_Arg(Env, S, false);
+  });
+}
+
+void Resolve_Relative_Names_In_Switches(const std::string &Current_Work_Dir) {
+  if (Saved_Linker_Switches.size() >= 2) {
+    for (std::size_t J = Saved_Linker_Switches.size() - 1; J > 0; --J) {
+      if (*Saved_Linker_Switches[J - 1] == "-o") {
+        String_Ptr &Exec = Saved_Linker_Switches[J];
+        if (!Os::Is_Absolute_Path(*Exec) && Main_Project->Exec_Directory.Display_Name != No_Path)
+          Exec = New_String(Spelling(Main_Project->Exec_Directory.Display_Name) + *Exec);
+        break;
+      }
+    }
+  }
+  const std::string Dir = Project_Directory();
+  auto Fail = [](std::string_view S) { Make_Failed(S); };
+  auto Resolve = [&](Argument_List &T, const std::string &Base, bool For_Binder,
+                     bool Non_Switch) {
+    for (String_Ptr &S : T)
+      Makeutl::Ensure_Absolute_Path(S, Base, Fail, For_Binder, Non_Switch, false);
+  };
+  Resolve(Binder_Switches, Dir, true, true);
+  Resolve(Saved_Binder_Switches, Current_Work_Dir, true, true);
+  Resolve(Linker_Switches, Dir, false, true);
+  Resolve(Saved_Linker_Switches, Current_Work_Dir, false, true);
+  Resolve(Ruz_Switches, Dir, false, false);
+  Resolve(Saved_Ruz_Switches, Current_Work_Dir, false, false);
+}
+
+// Whether a library information file lies in the object directory of the
+// project that owns its source.
+bool Is_In_Object_Directory(File_Name_Type Source_File, File_Name_Type Full_Lib_File) {
+  if (Main_Project == Prj::No_Project)
+    return true;
+  Prj::Project_Id Project = Prj::No_Project;
+  Path_Name_Type Path = No_Path;
+  Prj::Env::Get_Reference(Spelling(Source_File), Project_Tree, Project, Path);
+  if (Project == Prj::No_Project)
+    return true;
+  auto Norm = [](const std::string &D) {
+    std::string N = Os::Normalize_Pathname(D, "", true);
+    if (N.empty())
+      N = D;
+    if (N.size() > 1 && N.back() == Directory_Separator)
+      N.pop_back();
+    return N;
+  };
+  return Norm(Spelling(Project->Object_Directory.Display_Name)) ==
+         Norm(Spelling(Osint::Get_Directory(Full_Lib_File)));
+}
+
+// The object-directory rule of the up-to-date check: a library
+// information file is taken only from the object directory of its
+// project, or of a project that extends it without replacing any of the
+// sources it depends on.
+bool Object_Directory_Rejects(Ali::ALI_Id A, File_Name_Type Source_File,
+                              File_Name_Type Lib_File, File_Name_Type Full_Lib_File) {
+  const Name_Id Uname = Makeutl::Check_Source_Info_In_ALI(A, Project_Tree);
+  if (Uname == No_Name)
+    return true;
+  const Prj::Unit_Index Unit = Project_Tree->Units_HT.Get(Uname);
+  if (Unit == Prj::No_Unit_Index)
+    return false;
+  Prj::Project_Id Owner = Prj::No_Project;
+  for (Prj::Source_Kind K : {Prj::Source_Kind::Impl, Prj::Source_Kind::Spec}) {
+    const Prj::Source_Id S = Unit->File_Name(K);
+    if (Owner == Prj::No_Project && S != Prj::No_Source && S->File == Source_File)
+      Owner = S->Project;
+  }
+  if (Owner == Prj::No_Project)
+    return false;
+  std::string Dir = Os::Normalize_Pathname(Spelling(Osint::Get_Directory(Full_Lib_File)), "",
+                                           Opt::Follow_Links_For_Dirs);
+  if (Dir.empty() || Dir.back() != Directory_Separator)
+    Dir += Directory_Separator;
+  const Name_Id Dir_Name = Namet::Name_Find(Dir);
+  Prj::Project_Id P = Owner;
+  while (P != Prj::No_Project && P->Object_Directory.Name != Dir_Name)
+    P = P->Extended_By;
+  auto Reject = [&] {
+    Verbose(Lib_File, " wrong object directory");
+    return true;
+  };
+  if (P == Prj::No_Project)
+    return Reject();
+  if (P->Extended_By == Prj::No_Project)
+    return false;
+  std::unordered_set<Prj::Project_Id> Extending;
+  for (Prj::Project_Id E = P->Extended_By; E != Prj::No_Project; E = E->Extended_By)
+    Extending.insert(E);
+  for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep; D <= Ali::ALIs[A].Last_Sdep; ++D) {
+    const Prj::Source_Id S = Project_Tree->Source_Files_HT.Get(Ali::Sdep[D].Sfile);
+    if (S != Prj::No_Source && Extending.contains(S->Project))
+      return Reject();
+  }
+  return false;
+}
+
 
 } // namespace
 
@@ -937,6 +1241,8 @@ void Process_Multilib(Prj::Tree::Environment &Env) {
 void Initialize(Prj::Tree::Environment &Env) {
   // 1.
   Prj::Tree::Initialize(Env, Prj::Zorvmake_Flags);
+  Project_Node_Tree = new Prj::Tree::Project_Node_Tree_Data;
+  Prj::Tree::Initialize(Project_Node_Tree);
 
   // 2, 3.
   Opt::Check_Object_Consistency = true;
@@ -1058,10 +1364,32 @@ void Initialize(Prj::Tree::Environment &Env) {
     Add_Switch("-zorvem=" + *Zorvmake_Mapping_File, Make_Program_Type::Compiler, true, true);
   }
 
-  // 14: project files are handled by the project layer, which this build
-  // does not have yet; a run with "-P" is refused rather than misread.
-  if (Project_File_Name)
-    Make_Failed(Quoted(*Project_File_Name) + " processing failed");
+  // 14: the project tree.
+  if (Project_File_Name) {
+    if (Opt::Verbose_Mode) {
+      Output::Write_Eol();
+      Write_Line("Parsing project file " + Quoted(*Project_File_Name) + ".");
+    }
+    Prj::Pars::Set_Verbosity(Current_Verbosity);
+    Main_Project = Prj::Pars::Parse(Project_Tree, *Project_File_Name, &Zorvmake_Packages, true,
+                                    Project_Node_Tree, Env);
+    Set_Run_Output();
+    if (Main_Project == Prj::No_Project)
+      Make_Failed(Quoted(*Project_File_Name) + " processing failed");
+    if (Main_Project->Qualifier == Prj::Project_Qualifier::Aggregate)
+      Make_Failed("aggregate projects are not supported");
+    if (Makeutl::Aggregate_Libraries_In(Project_Tree))
+      Make_Failed("aggregate library projects are not supported");
+    Opt::Create_Mapping_File = true;
+    if (Opt::Verbose_Mode) {
+      Output::Write_Eol();
+      Write_Line("Parsing of project file " + Quoted(*Project_File_Name) + " is finished.");
+    }
+    Add_Source_Directories(Main_Project);
+    Add_Object_Directories(Main_Project);
+    Recursive_Compute_Depth(Main_Project);
+    Prj::Compute_All_Imported_Projects(Main_Project, Project_Tree);
+  }
 
   // 15.
   Osint::Add_Default_Search_Dirs();
@@ -1085,11 +1413,44 @@ void Initialize(Prj::Tree::Environment &Env) {
 // Compiler arguments of one source
 
 void Collect_Arguments(File_Name_Type Source_File, const Argument_List &Args) {
-  (void)Source_File;
   Arguments_Project = Prj::No_Project;
   Arguments_Path_Name = No_Path;
   Arguments.clear();
   Add_Arguments(Args);
+  if (Main_Project != Prj::No_Project) {
+    Prj::Env::Get_Reference(Spelling(Source_File), Project_Tree, Arguments_Project,
+                            Arguments_Path_Name);
+    if (Arguments_Project == Prj::No_Project) {
+      Add_Arguments(The_Saved_Ruz_Switches);
+    } else if (!Arguments_Project->Externally_Built || Must_Compile) {
+      Arguments_Project = Prj::Ultimate_Extending_Project_Of(Arguments_Project);
+      // A non-static library project would add the target's option for
+      // position-independent code here; this target builds no libraries.
+      const Prj::Package_Id Compiler_Package = Package_Of(Arguments_Project, "compiler");
+      Prj::Variable_Value Switches;
+      if (Compiler_Package != Prj::No_Package)
+        Switches = Switches_Of(Source_File, Arguments_Project, Compiler_Package, false);
+      const std::string Dir = Spelling(Arguments_Project->Directory.Display_Name);
+      auto Fail = [](std::string_view S) { Make_Failed(S); };
+      Argument_List Own;
+      auto Add_Own = [&](std::string_view S) {
+        String_Ptr Switch = New_String(S);
+        Makeutl::Ensure_Absolute_Path(Switch, Dir, Fail, false, false, false);
+        Own.push_back(std::move(Switch));
+      };
+      if (Switches.Kind == Prj::Variable_Kind::List) {
+        For_Each_String(Switches.Values, [&](const Prj::String_Element &E) {
+          if (E.Value != No_Name && Namet::Length_Of_Name(E.Value) > 0)
+            Add_Own(Spelling(E.Value));
+        });
+      } else if (Switches.Kind == Prj::Variable_Kind::Single) {
+        Add_Own(Switches.Value == No_Name ? std::string() : Spelling(Switches.Value));
+      }
+      Add_Arguments(Configuration_Pragmas_Switch(Arguments_Project));
+      Add_Arguments(Own);
+      Add_Arguments(The_Saved_Ruz_Switches);
+    }
+  }
   Output_Is_Object = Output_Is_Object_For(Arguments);
 }
 
@@ -1103,7 +1464,8 @@ std::string Object_Name_Of(std::string_view Lib) {
 
 // Builds the command line of one compilation, echoes it and starts the
 // compiler driver without waiting.
-Os::Process_Id Compile(File_Name_Type S, File_Name_Type L, Int Source_Index,
+Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type L,
+                       Int Source_Index,
                        const Argument_List &Args, const std::string &Mapping_File_Arg,
                        bool Check_Readonly_Files) {
   Enter_Into_Obsoleted(S);
@@ -1168,6 +1530,8 @@ Os::Process_Id Compile(File_Name_Type S, File_Name_Type L, Int Source_Index,
     Comp_Args.push_back(Mapping_File_Arg);
 
   Comp_Args.push_back(S_Text);
+  if (Project != Prj::No_Project)
+    Change_To_Object_Directory(Project);
   Comp_Args.emplace_back("-zorvez");
 
   Display(Ruz, Comp_Args);
@@ -1180,9 +1544,15 @@ Os::Process_Id Compile(File_Name_Type S, File_Name_Type L, Int Source_Index,
 
 // Creates one more mapping file of the pool of the sources outside every
 // project.
-Nat Init_Mapping_File(Project_Compilation_Data &Data) {
-  Os::File_Descriptor FD = Os::Invalid_FD;
+Nat Init_Mapping_File(Prj::Project_Id Project, Project_Compilation_Data &Data) {
   Path_Name_Type Name = No_Path;
+  if (Project != Prj::No_Project) {
+    Prj::Env::Create_Mapping_File(Project, Namet::Name_Find("ada"), Project_Tree, Name);
+    Publish_Temporary_Files();
+    Data.Mapping_File_Names.push_back(Name);
+    return static_cast<Nat>(Data.Mapping_File_Names.size());
+  }
+  Os::File_Descriptor FD = Os::Invalid_FD;
   Tempdir::Create_Temp_File(FD, Name);
   if (FD == Os::Invalid_FD)
     Make_Failed("disk full");
@@ -1350,6 +1720,10 @@ void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_
     return;
   }
 
+  if (!Read_Only && Main_Project != Prj::No_Project &&
+      Object_Directory_Rejects(A, Source_File, Lib_File, Full_Lib_File))
+    return;
+
   ALI = A;
 }
 
@@ -1443,6 +1817,10 @@ Compile_Result Compile_Sources_Run::Run() {
   }
 
   Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
+  if (!Opt::Keep_Temporary_Files) {
+    Prj::Delete_Temp_Config_Files(Project_Tree);
+    Publish_Temporary_Files();
+  }
   return Result;
 }
 
@@ -1463,9 +1841,20 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   File_Name_Type Lib_File = No_File;
   File_Name_Type Full_Lib_File = No_File;
 
-  Full_Source_File = Osint::Full_Source_Name(File, Source_Attr);
-  Lib_File = Osint::Lib_File_Name(File, Source.Index);
-  Full_Lib_File = Osint::Full_Lib_File_Name(Lib_File, Lib_Attr);
+  if (Source.Sid != Prj::No_Source) {
+    Makeutl::Initialize_Source_Record(Source.Sid);
+    Full_Source_File = Source.Sid->Path.Display_Name;
+    Lib_File = Source.Sid->Dep_Name;
+    Full_Lib_File = Source.Sid->Dep_Path;
+    if (Full_Lib_File != No_File &&
+        !Osint::Is_Regular_File(Spelling(Full_Lib_File).c_str(), &Lib_Attr))
+      Full_Lib_File = No_File;
+  }
+  if (Full_Lib_File == No_File) {
+    Full_Source_File = Osint::Full_Source_Name(File, Source_Attr);
+    Lib_File = Osint::Lib_File_Name(File, Source.Index);
+    Full_Lib_File = Osint::Full_Lib_File_Name(Lib_File, Lib_Attr);
+  }
 
   if (Is_In_Obsoleted(File))
     Executable_Obsolete = true;
@@ -1483,9 +1872,7 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     High("is in an Ada library");
     return false;
   }
-  if (Read_Only) {
-    // Without a project every library information file lies in the
-    // object directory of its source.
+  if (Read_Only && Is_In_Object_Directory(File, Full_Lib_File)) {
     High("is a read-only library");
     return false;
   }
@@ -1504,6 +1891,8 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
 
   // 7, 8.
   Collect_Arguments(File, Args);
+  if (Arguments_Project != Prj::No_Project && Arguments_Project->Externally_Built && !Must_Compile)
+    return false;
   Ali::ALI_Id ALI = Ali::No_ALI_Id;
   File_Name_Type Obj_File = No_File;
   Time_Stamp_Type Obj_Stamp = Types::Empty_Time_Stamp;
@@ -1522,6 +1911,11 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     }
     return false;
   }
+
+  if (Main_Project != Prj::No_Project && Arguments_Project == Prj::No_Project &&
+      !Opt::External_Unit_Compilation_Allowed)
+    Make_Failed("external source (" + Spelling(File) + ") is not part of any project;" +
+                " cannot be compiled without" + " zorvmake switch -x");
 
   if (Result.First_Compiled_File == No_File) {
     Result.First_Compiled_File = Full_Source_File;
@@ -1543,13 +1937,24 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   if (Opt::Create_Mapping_File)
     Get_Mapping_File(Arguments_Project);
   const Nat Taken_Mapping_File = Opt::Create_Mapping_File ? Mfile : No_Mapping_File;
-  const Os::Process_Id Pid = Compile(Full_Source_File, Lib_File, Source.Index, Arguments,
-                                     Mapping_File_Arg, Opt::Check_Readonly_Files);
+  Os::Process_Id Pid = Os::Invalid_Pid;
+  if (Arguments_Project != Prj::No_Project) {
+    Prj::Env::Set_Ada_Paths(Arguments_Project, Project_Tree, true, Opt::Use_Include_Path_File,
+                            true);
+    Publish_Temporary_Files();
+    Pid = Compile(Arguments_Project, Arguments_Path_Name, Lib_File, Source.Index, Arguments,
+                  Mapping_File_Arg, Opt::Check_Readonly_Files);
+  } else {
+    Pid = Compile(Main_Project, Full_Source_File, Lib_File, Source.Index, Arguments,
+                  Mapping_File_Arg, Opt::Check_Readonly_Files);
+  }
 
   if (!Opt::In_Place_Mode) {
     std::string Where = Spelling(Lib_File);
     if (Object_Directory_Path)
       Where = *Object_Directory_Path + Where;
+    else if (Project_Of_Current_Object_Directory != Prj::No_Project)
+      Where = Spelling(Project_Of_Current_Object_Directory->Object_Directory.Display_Name) + Where;
     Full_Lib_File = Namet::Name_Find(Where);
   }
   Lib_Attr = Osint::Unknown_Attributes;
@@ -1572,7 +1977,7 @@ void Compile_Sources_Run::Get_Mapping_File(Prj::Project_Id Project) {
     Mfile = Data.Free_Mapping_File_Indexes.back();
     Data.Free_Mapping_File_Indexes.pop_back();
   } else {
-    Mfile = Init_Mapping_File(Data);
+    Mfile = Init_Mapping_File(Project, Data);
   }
   Mapping_File_Arg =
       "-zorvem=" + Spelling(Data.Mapping_File_Names[static_cast<std::size_t>(Mfile) - 1]);
@@ -1717,15 +2122,30 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
           Debug_Msg("Skipping generic:", With.Uname);
           continue;
         }
+        File_Name_Type Queued = Sfile;
+        Prj::Source_Id Sid = Prj::No_Source;
+        if (Main_Project != Prj::No_Project) {
+          const std::string U = Spelling(With.Uname);
+          const Prj::Unit_Index Unit = Project_Tree->Units_HT.Get(
+              Namet::Name_Find(std::string_view(U).substr(0, U.size() >= 2 ? U.size() - 2 : 0)));
+          if (Unit != Prj::No_Unit_Index) {
+            for (Prj::Source_Kind K : {Prj::Source_Kind::Impl, Prj::Source_Kind::Spec}) {
+              const Prj::Source_Id S = Unit->File_Name(K);
+              if (Sid == Prj::No_Source && S != Prj::No_Source && !S->Locally_Removed)
+                Sid = S;
+            }
+            if (Sid != Prj::No_Source)
+              Queued = Sid->File;
+          }
+        }
         const Int Index = Makeutl::Unit_Index_Of(With.Afile);
         if (!Opt::Check_Readonly_Files && !Must_Compile &&
-            Fname::Is_Internal_File_Name(Sfile, false)) {
-          Debug_Msg("Skipping internal file:", Sfile);
+            Fname::Is_Internal_File_Name(Queued, false)) {
+          Debug_Msg("Skipping internal file:", Queued);
           continue;
         }
         Makeutl::Queue::Insert(
-            Makeutl::Queue::Zorvmake_Source(Sfile, With.Uname, Index, Entry.Project,
-                                            Prj::No_Source));
+            Makeutl::Queue::Zorvmake_Source(Queued, With.Uname, Index, Entry.Project, Sid));
       }
     }
   }
@@ -1760,8 +2180,20 @@ void Compute_Executable(File_Name_Type Main_Source_File, File_Name_Type &Executa
       break;
     }
   }
-  if (Executable == No_File)
-    Executable = Osint::Executable_Name(Osint::Strip_Suffix(Main_Source_File));
+  if (Executable == No_File) {
+    if (Main_Project == Prj::No_Project)
+      Executable = Osint::Executable_Name(Osint::Strip_Suffix(Main_Source_File));
+    else
+      Executable = Prj::Util::Executable_Of(Main_Project, Shared(), Main_Source_File,
+                                            Opt::Main_Index, true, "", true);
+  }
+  if (Main_Project != Prj::No_Project && !Prj::Is_None(Main_Project->Exec_Directory)) {
+    const std::string E = Spelling(Executable);
+    if (!Os::Is_Absolute_Path(E))
+      Executable =
+          Namet::Name_Find(Spelling(Main_Project->Exec_Directory.Display_Name) + E);
+    Non_Std_Executable = true;
+  }
 }
 
 // Youngest file named by a linker option that is newer than the
@@ -1873,6 +2305,8 @@ void Bind(File_Name_Type ALI_File, Argument_List Args) {
 
 void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File) {
   bool Shared_Libs = false;
+  // Shared libraries of the project tree would be looked for here on a
+  // target with library support; this one has none.
   for (const String_Ptr &S : Binder_Switches)
     if (*S == "-shared")
       Shared_Libs = true;
@@ -1884,6 +2318,28 @@ void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File) {
     Args.push_back(New_String("-F"));
   if (Opt::Sarv_Mode)
     Args.push_back(New_String("-P"));
+
+  Path_Name_Type Mapping_Path = No_Path;
+  if (Main_Project != Prj::No_Project) {
+    Prj::Env::Set_Ada_Paths(Main_Project, Project_Tree, true, Opt::Use_Include_Path_File, true);
+    if (Opt::Create_Mapping_File) {
+      Mapping_Path = Makeutl::Create_Binder_Mapping_File(Project_Tree);
+      if (Mapping_Path != No_Path)
+        Args.push_back(New_String("-F=" + Spelling(Mapping_Path)));
+    }
+    Publish_Temporary_Files();
+  }
+
+  // The binder's mapping file lives for this one bind, whatever its end.
+  struct Mapping_File_Guard {
+    Path_Name_Type Path;
+    ~Mapping_File_Guard() {
+      if (Path != No_Path) {
+        Prj::Delete_Temporary_File(Project_Tree->Shared, Path);
+        Publish_Temporary_Files();
+      }
+    }
+  } Guard{Mapping_Path};
 
   In_Object_Directory_For_Subdirs In_Objects;
   Argument_List All = *Bind_Shared;
@@ -1907,6 +2363,16 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
   const std::size_t Linker_Switches_Last = Linker_Switches.size();
   if (!Opt::Run_Path_Option)
     Linker_Switches.push_back(New_String("-R"));
+  if (Main_Project != Prj::No_Project) {
+    // This target's libraries are built as ordinary projects, so there
+    // are no library options or run paths to add.
+    Prj::Env::Set_Ada_Paths(Main_Project, Project_Tree, false, false, true);
+    Publish_Temporary_Files();
+    for (const String_Ptr &Option : Makeutl::Linker_Options_Switches(
+             Main_Project, [](std::string_view S) { Make_Failed(S); }, Project_Tree))
+      if (Option)
+        Linker_Switches.push_back(Option);
+  }
   if (Opt::Sarv_Mode)
     Linker_Switches.push_back(New_String("-P"));
   if (Map_File)
@@ -2070,12 +2536,211 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
 }
 
 // ---------------------------------------------------------------------------
-// The switches of one main (the command-line ones, without a project)
+// The switches of one main
 
-void Compute_Switches_For_Main(bool Compute_Builder) {
-  if (!Compute_Builder) {
-    Binder_Switches.resize(Last_Binder_Switch);
-    Linker_Switches.resize(Last_Linker_Switch);
+// A switch of the Builder package or of its Global_Compilation_Switches;
+// false when a builder switch is neither a build switch nor allowed to go
+// to the compiler.
+bool Add_Global_Switches(std::string_view Switch, bool For_Builder,
+                         bool Has_Global_Compilation_Switches, Prj::Tree::Environment &Env) {
+  if (!For_Builder) {
+    Add_Switch(Switch, Make_Program_Type::Compiler, true, false);
+    return true;
+  }
+  Program_Args = Make_Program_Type::None;
+  Switch_May_Be_Passed_To_The_Compiler = !Has_Global_Compilation_Switches;
+  Scan_Make_Arg(Env, Switch, false);
+  return Zorvmake_Switch_Found || Switch_May_Be_Passed_To_The_Compiler;
+}
+
+// The switches of package Builder (those of the single main, else those of
+// the common language) and the global compilation switches for Ada.
+void Do_Compute_Builder_Switches(Prj::Tree::Environment &Env, std::string_view Only_For_Lang) {
+  const Prj::Package_Id Builder_Package = Package_Of(Main_Project, "builder");
+  if (Builder_Package == Prj::No_Package)
+    return;
+  const Prj::Declarations &Decl = Shared()->Packages[Builder_Package].Decl;
+  const Prj::Util::In_Package In_Builder{Builder_Package};
+  const Name_Id Switches_Name = Namet::Name_Find("switches");
+  const Name_Id Default_Switches_Name = Namet::Name_Find("default_switches");
+
+  Name_Id Lang = No_Name;
+  Name_Id Name = No_Name;
+  Prj::Variable_Value Switches_For_Main, Switches_For_Lang, Other_Switches, Defaults;
+
+  Makeutl::Mains::Reset();
+  const Nat Mains_Count = Makeutl::Mains::Number_Of_Mains(Prj::No_Project_Tree);
+  if (Mains_Count == 0) {
+    Lang = Namet::Name_Find(Only_For_Lang);
+  } else {
+    bool First = true;
+    for (Makeutl::Main_Info Main = Makeutl::Mains::Next_Main(); Main != Makeutl::No_Main_Info;
+         Main = Makeutl::Mains::Next_Main()) {
+      if (Main.Source == Prj::No_Source)
+        continue;
+      if (Switches_For_Main.Kind == Prj::Variable_Kind::Undefined) {
+        Switches_For_Main = Prj::Util::Value_Of(Main.Source->File, 0, Switches_Name, In_Builder,
+                                                Shared(), false, true);
+        if (Switches_For_Main.Kind == Prj::Variable_Kind::Undefined &&
+            Main.Source->Unit != Prj::No_Unit_Index)
+          Switches_For_Main = Prj::Util::Value_Of(Main.Source->Unit->Name, 0, Switches_Name,
+                                                  In_Builder, Shared(), false, false);
+      }
+      const Name_Id Main_Lang = Main.Source->Language != Prj::No_Language_Index
+                                    ? Main.Source->Language->Name
+                                    : No_Name;
+      if (First) {
+        Lang = Main_Lang;
+        Name = Main.Source->File;
+        First = false;
+      } else {
+        Name = No_Name;
+        if (Lang != Main_Lang)
+          Lang = No_Name;
+      }
+    }
+  }
+
+  const Prj::Array_Element_Id Global_Compilation_Array = Prj::Util::Value_Of(
+      Namet::Name_Find("global_compilation_switches"), Prj::Util::In_Arrays{Decl.Arrays},
+      Shared());
+  const Prj::Array_Element_Id Default_Switches_Array =
+      Prj::Util::Value_Of(Default_Switches_Name, Prj::Util::In_Arrays{Decl.Arrays}, Shared());
+  if (Global_Compilation_Array != Prj::No_Array_Element &&
+      Default_Switches_Array != Prj::No_Array_Element) {
+    Prj::Err::Error_Msg(Makeutl::Root_Environment.Flags,
+                        "Default_Switches forbidden in presence of Global_Compilation_Switches. "
+                        "Use Switches instead.",
+                        Shared()->Array_Elements[Default_Switches_Array].Value.Location,
+                        Main_Project);
+    Makeutl::Fail_Program(Project_Tree, "*** illegal combination of Builder attributes", true);
+  }
+
+  if (Lang != No_Name) {
+    Switches_For_Lang = Prj::Util::Value_Of(Lang, 0, Switches_Name, In_Builder, Shared(), true);
+    Defaults = Prj::Util::Value_Of(Lang, 0, Default_Switches_Name, In_Builder, Shared(), true);
+  }
+  Other_Switches = Prj::Util::Value_Of(Snames::Name_Others, 0, Switches_Name, In_Builder, Shared());
+
+  auto Defined = [](const Prj::Variable_Value &V) {
+    return V.Kind != Prj::Variable_Kind::Undefined;
+  };
+  if (!Opt::Quiet_Output && Mains_Count > 1 && Defined(Switches_For_Main)) {
+    Output::Write_Str("Warning: using ");
+    if (Defined(Switches_For_Lang)) {
+      Output::Write_Str("Builder'Switches(\"" + Spelling(Lang) + "\")");
+    } else if (Defined(Other_Switches)) {
+      Output::Write_Str("Builder'Switches(others)");
+    } else if (Defined(Defaults)) {
+      Output::Write_Str("Builder'Default_Switches(\"" + Spelling(Lang) + "\")");
+    } else {
+      Output::Write_Str("no switches from package Builder");
+    }
+    Write_Line(", as there are several mains");
+  }
+
+  auto Usable = [&](const Prj::Variable_Value &V) { return Defined(V) && !V.Default; };
+  Prj::Variable_Value Switches;
+  if (Name != No_Name && Usable(Switches_For_Main))
+    Switches = Switches_For_Main;
+  else if (Usable(Switches_For_Lang))
+    Switches = Switches_For_Lang;
+  else if (Usable(Other_Switches))
+    Switches = Other_Switches;
+  else if (Usable(Defaults))
+    Switches = Defaults;
+
+  const bool Has_Global = Global_Compilation_Array != Prj::No_Array_Element;
+  if (Switches.Kind == Prj::Variable_Kind::List) {
+    For_Each_String(Switches.Values, [&](const Prj::String_Element &E) {
+      const std::string S = Spelling(E.Value);
+      if (S.empty() || Add_Global_Switches(S, true, Has_Global, Env))
+        return;
+      std::string Template = "\"";
+      for (char C : S) {
+        Template += '\'';
+        Template += C;
+      }
+      Template += "\" is not a builder switch. Consider moving it to "
+                  "Global_Compilation_Switches.";
+      Prj::Err::Error_Msg(Makeutl::Root_Environment.Flags, Template, E.Location, Main_Project);
+      Makeutl::Fail_Program(Project_Tree, "*** illegal switch \"" + S + '"', true);
+    });
+  } else if (Switches.Kind == Prj::Variable_Kind::Single && Switches.Value != No_Name &&
+             Namet::Length_Of_Name(Switches.Value) > 0) {
+    Add_Global_Switches(Spelling(Switches.Value), true, Has_Global, Env);
+  }
+
+  for (Prj::Array_Element_Id E = Global_Compilation_Array; E != Prj::No_Array_Element;
+       E = Shared()->Array_Elements[E].Next) {
+    const Prj::Array_Element &Element = Shared()->Array_Elements[E];
+    if (Spelling(Prj::Util::Lower_Case(Element.Index)) != Only_For_Lang)
+      continue;
+    if (Element.Value.Kind == Prj::Variable_Kind::Undefined || Element.Value.Default)
+      continue;
+    if (Element.Value.Kind == Prj::Variable_Kind::List) {
+      For_Each_String(Element.Value.Values, [&](const Prj::String_Element &S) {
+        if (S.Value != No_Name)
+          Add_Global_Switches(Spelling(S.Value), false, Has_Global, Env);
+      });
+    } else if (Element.Value.Value != No_Name) {
+      Add_Global_Switches(Spelling(Element.Value.Value), false, Has_Global, Env);
+    }
+  }
+}
+
+void Compute_Switches_For_Main(File_Name_Type &Main_Source_File, Prj::Tree::Environment &Env,
+                               bool Compute_Builder, const std::string &Current_Work_Dir) {
+  if (Main_Project == Prj::No_Project) {
+    if (!Compute_Builder) {
+      Binder_Switches.resize(Last_Binder_Switch);
+      Linker_Switches.resize(Last_Linker_Switch);
+    }
+  } else {
+    const std::string Main_Name = Spelling(Main_Source_File);
+    const std::string Found = Prj::Env::File_Name_Of_Library_Unit_Body(
+        Main_Name, Main_Project, Project_Tree, !Unique_Compile, false);
+    if (Found.empty())
+      Make_Failed(Quoted(Main_Name) + " is not a unit of project " + *Project_File_Name + '.');
+    Main_Source_File = Namet::Name_Find(Simple_Name(Found));
+    if (Opt::Verbose_Mode && Osint::Number_Of_Files() == 1)
+      Write_Line("Main source file: \"" + Spelling(Main_Source_File) + "\".");
+
+    if (Compute_Builder) {
+      Do_Compute_Builder_Switches(Env, "ada");
+      Resolve_Relative_Names_In_Switches(Current_Work_Dir);
+      Last_Binder_Switch = Binder_Switches.size();
+      Last_Linker_Switch = Linker_Switches.size();
+    } else {
+      Binder_Switches.resize(Last_Binder_Switch);
+      Linker_Switches.resize(Last_Linker_Switch);
+    }
+
+    const std::string Source = Simple_Name(Found);
+    if (Do_Bind_Step) {
+      const Prj::Package_Id Binder_Package = Package_Of(Main_Project, "binder");
+      if (Binder_Package != Prj::No_Package) {
+        if (Opt::Verbose_Mode)
+          Write_Line("Adding binder switches for \"" + Source + "\".");
+        Add_Switches(Binder_Package, Source, Make_Program_Type::Binder, true, Env);
+      }
+    }
+    if (Do_Link_Step) {
+      const Prj::Package_Id Linker_Package = Package_Of(Main_Project, "linker");
+      if (Linker_Package != Prj::No_Package) {
+        if (Opt::Verbose_Mode)
+          Write_Line("Adding linker switches for\"" + Source + "\".");
+        Add_Switches(Linker_Package, Source, Make_Program_Type::Linker, true, Env);
+      }
+    }
+    Program_Args = Make_Program_Type::None;
+
+    const std::string Dir = Project_Directory();
+    auto Fail = [](std::string_view S) { Make_Failed(S); };
+    for (std::size_t J = Last_Binder_Switch; J < Binder_Switches.size(); ++J)
+      Makeutl::Ensure_Absolute_Path(Binder_Switches[J], Dir, Fail, true, true, false);
+    for (std::size_t J = Last_Linker_Switch; J < Linker_Switches.size(); ++J)
+      Makeutl::Ensure_Absolute_Path(Linker_Switches[J], Dir, Fail, false, true, false);
   }
   Check_Steps();
   if (Compute_Builder)
@@ -2087,6 +2752,96 @@ void Compute_Switches_For_Main(bool Compute_Builder) {
 }
 
 // ---------------------------------------------------------------------------
+// The mains of a project
+
+// The mains of a run with a project file, when "-B" is not given.
+void Choose_Project_Mains() {
+  if (Main_On_Command_Line) {
+    if (Main_Project->Library && !Unique_Compile &&
+        (!Opt::Make_Steps || Opt::Bind_Only || Opt::Link_Only))
+      Make_Failed("cannot specify a main program on the command line for a library project file");
+    return;
+  }
+  if (Opt::Main_Index != 0)
+    Make_Failed("cannot specify a multi-unit index but no main on the command line");
+
+  if (Main_Project->Mains == Prj::Nil_String || Unique_Compile) {
+    if (!Opt::Make_Steps || Opt::Compile_Only || !Main_Project->Library) {
+      Do_Bind_Step = Do_Link_Step = false;
+      Opt::No_Main_Subprogram = true;
+      Insert_Project_Sources(Main_Project, Unique_Compile_All_Projects, false);
+      if (Osint::Number_Of_Files() == 0) {
+        if (!Opt::Quiet_Output)
+          Inform(No_Name, "no sources to compile");
+        Makeutl::Finish_Program(Project_Tree, Exit_Code_Type::E_Success);
+      }
+    }
+    return;
+  }
+
+  bool Foreign_Language = false;
+  const Prj::Variable_Value Languages = Prj::Util::Value_Of(
+      Namet::Name_Find("languages"), Prj::Util::In_Variables{Main_Project->Decl.Attributes},
+      Shared());
+  if (Languages.Kind == Prj::Variable_Kind::List && !Languages.Default)
+    for (Prj::String_List_Id E = Languages.Values; E != Prj::Nil_String && !Foreign_Language;
+         E = Shared()->String_Elements[E].Next)
+      Foreign_Language =
+          Spelling(Prj::Util::Lower_Case(Shared()->String_Elements[E].Value)) != "ada";
+
+  bool At_Least_One_Main = false;
+  For_Each_String(Main_Project->Mains, [&](const Prj::String_Element &E) {
+    const std::string Main = Spelling(E.Value);
+    const Prj::Project_Id Proj = Prj::Env::Project_Of(Main, Main_Project, Project_Tree);
+    if (Proj == Main_Project) {
+      At_Least_One_Main = true;
+      Osint::Add_File(Main, E.Index);
+    } else if (!Foreign_Language) {
+      Make_Failed(Quoted(Main) + " is not a source of project " +
+                  Spelling(Main_Project->Display_Name));
+    }
+  });
+  if (!At_Least_One_Main)
+    Make_Failed("no Ada mains, use -B to build foreign main");
+}
+
+// The mains registered for the tree, completed against its sources; the
+// project of the mains becomes the main project.
+void Check_Mains() {
+  if (Makeutl::Mains::Number_Of_Mains(Project_Tree) == 0 && !Unique_Compile)
+    Makeutl::Mains::Fill_From_Project(Main_Project, Project_Tree);
+  Makeutl::Mains::Complete_Mains(Makeutl::Root_Environment.Flags, Main_Project, Project_Tree);
+
+  Makeutl::Mains::Reset();
+  if (!Unique_Compile) {
+    Prj::Project_Id Real_Main_Project = Prj::No_Project;
+    for (Makeutl::Main_Info Info = Makeutl::Mains::Next_Main(); Info != Makeutl::No_Main_Info;
+         Info = Makeutl::Mains::Next_Main()) {
+      if (Info.Project == Prj::No_Project)
+        continue;
+      const Prj::Project_Id Proj = Prj::Ultimate_Extending_Project_Of(Info.Project);
+      if (Real_Main_Project == Prj::No_Project)
+        Real_Main_Project = Proj;
+      else if (Proj != Real_Main_Project)
+        Make_Failed(Quoted(Spelling(Info.File)) + " is not a source of project " +
+                    Spelling(Real_Main_Project->Name));
+    }
+    if (Real_Main_Project != Prj::No_Project)
+      Main_Project = Real_Main_Project;
+    Prj::Debug_Output("After checking mains, main project is", Main_Project->Name);
+  } else {
+    for (Makeutl::Main_Info Info = Makeutl::Mains::Next_Main(); Info != Makeutl::No_Main_Info;
+         Info = Makeutl::Mains::Next_Main()) {
+      if (Info.Index != 0) {
+        Prj::Debug_Output("Add to command line index=" + std::to_string(Info.Index),
+                          Info.File);
+        Osint::Add_File(Spelling(Info.File), Info.Index);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The run
 
 void Run() {
@@ -2095,6 +2850,7 @@ void Run() {
   bool Non_Std_Executable = false;
   Int Current_Main_Index = 0;
 
+  const std::string Current_Work_Dir = Os::Get_Current_Dir();
   Install_Interrupt_Handler();
   Do_Compile_Step = Do_Bind_Step = Do_Link_Step = true;
   Obsoleted.clear();
@@ -2107,10 +2863,27 @@ void Run() {
   Successful_Links.clear();
 
   // 6: the choice of the mains.
-  if (Opt::Build_Bind_And_Link_Full_Project)
-    Make_Failed("-B cannot be used without a project file");
-  if (Opt::Main_Index != 0 && Osint::Number_Of_Files() > 1)
+  if (Opt::Build_Bind_And_Link_Full_Project) {
+    if (Main_Project == Prj::No_Project)
+      Make_Failed("-B cannot be used without a project file");
+    if (Main_On_Command_Line)
+      Make_Failed("-B cannot be used with a main specified on the command line");
+    if (Main_Project->Library)
+      Make_Failed("-B cannot be used for a library project file");
+    Opt::No_Main_Subprogram = true;
+    Insert_Project_Sources(Main_Project, Unique_Compile_All_Projects, false);
+    if (Osint::Number_Of_Files() == 0)
+      Make_Failed("no sources to compile");
+    Add_Switch("-n", Make_Program_Type::Binder, true, true);
+    for (Nat J = 1; J <= Makeutl::Queue::Size(); ++J)
+      Add_Switch(Spelling(Osint::Lib_File_Name(Makeutl::Queue::Element(J), 0)),
+                 Make_Program_Type::Binder, true, true);
+  } else if (Opt::Main_Index != 0 && Osint::Number_Of_Files() > 1) {
     Make_Failed("cannot specify several mains with a multi-unit index");
+  } else if (Main_Project != Prj::No_Project) {
+    Choose_Project_Mains();
+    Check_Mains();
+  }
 
   // 7.
   if (Opt::Verbose_Mode) {
@@ -2142,18 +2915,38 @@ void Run() {
   if (Opt::List_Dependencies)
     Opt::Do_Not_Execute = true;
   Add_Switch("-I-", Make_Program_Type::Compiler, true, true);
-  if (Opt::Look_In_Primary_Dir)
+  if (Main_Project != Prj::No_Project)
+    Opt::Look_In_Primary_Dir = false;
+  else if (Opt::Look_In_Primary_Dir)
     Add_Switch("-I" + Osint::Normalize_Directory_Name(Osint::Get_Primary_Src_Search_Directory()),
                Make_Program_Type::Compiler, false, false);
   if (Opt::No_Main_Subprogram)
     Add_Switch("-z", Make_Program_Type::Binder, true, true);
 
+  // 11.
+  if (Main_Project != Prj::No_Project) {
+    if (!Prj::Is_None(Main_Project->Object_Directory)) {
+      Project_Of_Current_Object_Directory = Prj::No_Project;
+      Change_To_Object_Directory(Main_Project);
+    }
+    Osint::Source_File_Data(true);
+    // This target has no library support: no library sources are queued.
+  }
+
   // 12.
   Must_Compile = Opt::Force_Compilations && Unique_Compile && !Unique_Compile_All_Projects &&
                  Main_On_Command_Line;
+  if (Main_Project != Prj::No_Project && Main_Project->Externally_Built && !Must_Compile)
+    Make_Failed("nothing to do for a main project that is externally built");
 
   // 13.
-  Ruz_Switches.insert(Ruz_Switches.end(), Saved_Ruz_Switches.begin(), Saved_Ruz_Switches.end());
+  if (Main_Project == Prj::No_Project) {
+    Ruz_Switches.insert(Ruz_Switches.end(), Saved_Ruz_Switches.begin(),
+                        Saved_Ruz_Switches.end());
+  } else {
+    The_Saved_Ruz_Switches = Saved_Ruz_Switches;
+    The_Saved_Ruz_Switches.push_back(New_String("-zorvA"));
+  }
 
   // 14.
   if (Saved_Ruz)
@@ -2165,7 +2958,10 @@ void Run() {
 
   // 15.
   Bad_Compilation.clear();
-  Makeutl::Queue::Initialize(false, false);
+  if (Main_Project != Prj::No_Project)
+    Prj::Env::Create_Mapping(Project_Tree);
+  Makeutl::Queue::Initialize(Main_Project != Prj::No_Project && Opt::One_Compilation_Per_Obj_Dir,
+                             false);
 
   // 16: the mains.
   bool Is_First_Main = true;
@@ -2175,7 +2971,19 @@ void Run() {
       Opt::Main_Index = Osint::Current_File_Index();
     Current_Main_Index = Opt::Main_Index;
 
-    Compute_Switches_For_Main(Is_First_Main);
+    if (Current_Main_Index == 0 && Unique_Compile && Main_Project != Prj::No_Project) {
+      const Prj::Source_Id Src =
+          Prj::Find_Source(Project_Tree, Main_Project, true, false, Main_Source_File, 0);
+      if (Src != Prj::No_Source && Src->Index != 0) {
+        Makeutl::Queue::Remove_Marks();
+        if (N < Number_Of_Mains)
+          Main_Source_File = Osint::M::Next_Main_Source();
+        continue;
+      }
+    }
+
+    Compute_Switches_For_Main(Main_Source_File, Makeutl::Root_Environment, Is_First_Main,
+                              Current_Work_Dir);
     if (Is_First_Main) {
       Last_Binder_Switch = 0;
       Last_Linker_Switch = 0;
@@ -2194,6 +3002,8 @@ void Run() {
         Output::Write_Str(" " + std::to_string(Saved_Maximum_Processes));
         Output::Write_Eol();
       }
+      for (Prj::Project_List L = Project_Tree->Projects; L != nullptr; L = L->Next)
+        Project_Compilation[L->Project];
       Project_Compilation[Prj::No_Project];
       Is_First_Main = false;
     }
@@ -2215,6 +3025,9 @@ void Run() {
         break;
       }
     } else {
+      // g.
+      if (Main_Project != Prj::No_Project && !Prj::Is_None(Main_Project->Object_Directory))
+        Change_To_Object_Directory(Main_Project);
       // h: the main's library information file.
       const File_Name_Type Lib = Osint::Lib_File_Name(Main_Source_File, Current_Main_Index);
       File_Name_Type Main_ALI_File = Osint::Full_Lib_File_Name(Lib);
