@@ -107,15 +107,17 @@ bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mod
   return true;
 }
 
+// A symbolic link is left alone: changing it would change the file it
+// points to, which may lie outside the library's directories.
 void Set_Writable(const std::string &Path) {
   struct stat St;
-  if (::stat(Path.c_str(), &St) == 0)
+  if (::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode))
     ::chmod(Path.c_str(), (St.st_mode & 07777) | S_IWUSR);
 }
 
 void Set_Non_Writable(const std::string &Path) {
   struct stat St;
-  if (::stat(Path.c_str(), &St) == 0)
+  if (::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode))
     ::chmod(Path.c_str(), St.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH));
 }
 

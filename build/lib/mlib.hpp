@@ -45,7 +45,8 @@ bool Copy_File(const std::string &File, const std::string &To_Dir,
 // renamed into place; false (and nothing left behind) on a failure.
 bool Write_File_Replacing(const std::string &Path, std::string_view Contents);
 
-// Makes a file writable by its owner, or removes every write permission.
+// Makes a file writable by its owner, or removes every write permission;
+// symbolic links are not followed.
 void Set_Writable(const std::string &Path);
 void Set_Non_Writable(const std::string &Path);
 

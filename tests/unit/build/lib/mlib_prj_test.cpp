@@ -206,6 +206,10 @@ TEST_F(Mlib_Project, StaticLibraryOfAProject) {
   Write(Lib + "p.ali", "stale");
   Write(Lib + "y.ali", "kept");
   Write(Lib + "r.ali", "kept");
+  // A link in the library directory to a file outside it: only the link goes.
+  Write(Dir + "outside.ali", "outside");
+  fs::permissions(Dir + "outside.ali", fs::perms::owner_read);
+  fs::create_symlink(Dir + "outside.ali", Lib + "q.ali");
   Mlib::Utl::Specify_Adalib_Dir("/opt/t/lib/tools/adalib/");
   const std::string Cwd = Os::Get_Current_Dir();
 
@@ -219,6 +223,9 @@ TEST_F(Mlib_Project, StaticLibraryOfAProject) {
   EXPECT_EQ(Read(Lib + "r.ali"), "kept");
   EXPECT_EQ(Read(Lib + "p.ali"), Read(Dir + "mylib/obj/p.ali"));
   EXPECT_EQ(Read(Lib + "q.ali"), Read(Dir + "mylib/obj/q.ali"));
+  EXPECT_FALSE(fs::is_symlink(Lib + "q.ali"));
+  EXPECT_EQ(Read(Dir + "outside.ali"), "outside");
+  EXPECT_EQ(fs::status(Dir + "outside.ali").permissions(), fs::perms::owner_read);
   EXPECT_EQ(MP::Object_Files.size(), 2u);
   EXPECT_EQ(Joined(MP::Options),
             "-lm|-lz|-L/opt/t/lib/tools/adalib/|-lzorv|-Wl,-rpath,/opt/t/lib/tools/adalib/|");
