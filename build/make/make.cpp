@@ -2608,11 +2608,16 @@ void Do_Compute_Builder_Switches(Prj::Tree::Environment &Env, std::string_view O
       Prj::Util::Value_Of(Default_Switches_Name, Prj::Util::In_Arrays{Decl.Arrays}, Shared());
   if (Global_Compilation_Array != Prj::No_Array_Element &&
       Default_Switches_Array != Prj::No_Array_Element) {
+    Types::Source_Ptr Location = Shared()->Array_Elements[Default_Switches_Array].Value.Location;
+    for (Prj::Array_Id A = Decl.Arrays; A != Prj::No_Array; A = Shared()->Arrays[A].Next)
+      if (Shared()->Arrays[A].Name == Default_Switches_Name) {
+        Location = Shared()->Arrays[A].Location;
+        break;
+      }
     Prj::Err::Error_Msg(Makeutl::Root_Environment.Flags,
                         "Default_Switches forbidden in presence of Global_Compilation_Switches. "
                         "Use Switches instead.",
-                        Shared()->Array_Elements[Default_Switches_Array].Value.Location,
-                        Main_Project);
+                        Location, Main_Project);
     Makeutl::Fail_Program(Project_Tree, "*** illegal combination of Builder attributes", true);
   }
 
@@ -2985,8 +2990,6 @@ void Run() {
     Compute_Switches_For_Main(Main_Source_File, Makeutl::Root_Environment, Is_First_Main,
                               Current_Work_Dir);
     if (Is_First_Main) {
-      Last_Binder_Switch = 0;
-      Last_Linker_Switch = 0;
       try {
         Targparm::Get_Target_Parameters();
       } catch (const Types::Unrecoverable_Error &) {

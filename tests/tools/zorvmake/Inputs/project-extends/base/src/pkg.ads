@@ -1,0 +1,3 @@
+package Pkg is
+   function Value return Integer;
+end Pkg;

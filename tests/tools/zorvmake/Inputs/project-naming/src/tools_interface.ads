@@ -1,0 +1,3 @@
+package Tools is
+   function Three return Integer;
+end Tools;
