@@ -1286,4 +1286,71 @@ void Process_Project_Tree_Phase_1(Project_Tree_Ref In_Tree, Project_Id &Project,
                           (Success ? "TRUE" : "FALSE"));
 }
 
+void Check(Project_Tree_Ref In_Tree, Project_Id Project, Project_Node_Tree_Ref Node_Tree,
+           const Processing_Flags &Flags) {
+  Prj::Nmsc::Process_Naming_Scheme(In_Tree, Project, Node_Tree, Flags);
+}
+
+void Process_Project_Tree_Phase_2(Project_Tree_Ref In_Tree, Project_Id Project, bool &Success,
+                                  Project_Node_Id From_Project_Node,
+                                  Project_Node_Tree_Ref From_Project_Node_Tree,
+                                  Environment &Env) {
+  Debug_Increase_Indent("Process tree, phase 2", Project != No_Project ? Project->Name : No_Name);
+
+  if (Project != No_Project) {
+    Check(In_Tree, Project, From_Project_Node_Tree, Env.Flags);
+
+    // The virtual projects of an "extends all" root put their objects where
+    // the root puts its own.
+    if (Prj::Tree::Is_Extending_All(From_Project_Node, From_Project_Node_Tree)) {
+      for (Project_List L = In_Tree->Projects; L != nullptr; L = L->Next)
+        if (L->Project->Virtual)
+          L->Project->Object_Directory = Project->Object_Directory;
+    }
+
+    // An extending project with Ada sources cannot share the object
+    // directory of a project it extends.
+    for (Project_List L = In_Tree->Projects; L != nullptr; L = L->Next) {
+      Project_Id Extended = L->Project;
+      for (Project_Id E = Extended->Extended_By; E != No_Project; E = E->Extended_By) {
+        if (!Has_Ada_Sources(E) ||
+            E->Object_Directory.Name != Extended->Object_Directory.Name)
+          continue;
+        if (E->Virtual) {
+          Err_Vars::Error_Msg_Name_1 = Extended->Display_Name;
+          Prj::Err::Error_Msg(Env.Flags,
+                              "project %% cannot be extended by a virtual project with the same "
+                              "object directory",
+                              Extended->Location, Project);
+        } else {
+          Err_Vars::Error_Msg_Name_1 = E->Display_Name;
+          Err_Vars::Error_Msg_Name_2 = Extended->Display_Name;
+          Prj::Err::Error_Msg(Env.Flags, "project %% cannot extend project %%", E->Location,
+                              Project);
+          Prj::Err::Error_Msg(Env.Flags, "\\they share the same object directory", E->Location,
+                              Project);
+        }
+      }
+    }
+  }
+
+  Debug_Decrease_Indent("Done Process tree, phase 2");
+
+  Success = Atree::Total_Errors_Detected == 0 &&
+            (Opt::Warning_Mode != Opt::Warning_Mode_Type::Treat_As_Error ||
+             Atree::Warnings_Detected == 0);
+}
+
+void Process(Project_Tree_Ref In_Tree, Project_Id &Project,
+             const Prj::Tree::Package_List *Packages_To_Check, bool &Success,
+             Project_Node_Id From_Project_Node, Project_Node_Tree_Ref From_Project_Node_Tree,
+             Environment &Env, bool Reset_Tree, Tree_Loaded_Callback On_New_Tree_Loaded) {
+  Process_Project_Tree_Phase_1(In_Tree, Project, Packages_To_Check, Success, From_Project_Node,
+                               From_Project_Node_Tree, Env, Reset_Tree, On_New_Tree_Loaded);
+  if (Prj::Tree::Project_Qualifier_Of(From_Project_Node, From_Project_Node_Tree) !=
+      Project_Qualifier::Configuration)
+    Process_Project_Tree_Phase_2(In_Tree, Project, Success, From_Project_Node,
+                                 From_Project_Node_Tree, Env);
+}
+
 } // namespace Prj::Proc

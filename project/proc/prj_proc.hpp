@@ -41,6 +41,28 @@ void Process_Project_Tree_Phase_1(Project_Tree_Ref In_Tree, Project_Id &Project,
                                   bool Reset_Tree = true,
                                   Tree_Loaded_Callback On_New_Tree_Loaded = nullptr);
 
+// Phase 2 on the tree that phase 1 produced and the configuration step
+// completed: the per-project checks of every project, then the object
+// directories of the virtual projects of an "extends all" root and of
+// extending projects that share the object directory of the project they
+// extend.  Success as for phase 1.
+void Process_Project_Tree_Phase_2(Project_Tree_Ref In_Tree, Project_Id Project, bool &Success,
+                                  Project_Node_Id From_Project_Node,
+                                  Project_Node_Tree_Ref From_Project_Node_Tree,
+                                  Environment &Env);
+
+// The per-project checks of the whole tree, from its root project.
+void Check(Project_Tree_Ref In_Tree, Project_Id Project, Project_Node_Tree_Ref Node_Tree,
+           const Processing_Flags &Flags);
+
+// Both phases with no configuration step between them; a configuration
+// project gets phase 1 only.
+void Process(Project_Tree_Ref In_Tree, Project_Id &Project,
+             const Prj::Tree::Package_List *Packages_To_Check, bool &Success,
+             Project_Node_Id From_Project_Node, Project_Node_Tree_Ref From_Project_Node_Tree,
+             Environment &Env, bool Reset_Tree = true,
+             Tree_Loaded_Callback On_New_Tree_Loaded = nullptr);
+
 // One project node and everything it depends on, each project name once per
 // phase 1.  The projects it imports are processed with an explicit stack, so
 // a long chain of imports costs no native stack.
