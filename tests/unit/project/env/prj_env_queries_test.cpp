@@ -183,12 +183,13 @@ TEST_F(Queries, TheTablesAnswerAsTheWholeTableWalkDoes) {
     Names.push_back(Base + Tails[Pick(3)]);
     Names.push_back("/d" + std::to_string(Pick(3)) + "/" + Names.back());
   }
+  const Project_Id Root = X;
   auto Answers = [&] {
     Strings R;
     for (const std::string &Name : Names) {
       for (const bool Only : {false, true})
-        R.push_back(Main_File(Name, X, M, Only));
-      const Project_Id P = Prj::Env::Project_Of(Name, X, M.Tree);
+        R.push_back(Main_File(Name, Root, M, Only));
+      const Project_Id P = Prj::Env::Project_Of(Name, Root, M.Tree);
       R.push_back(P == Prj::No_Project ? "none" : Text(P->Name));
       R.push_back(Reference(M, Name));
     }
