@@ -26,15 +26,6 @@ namespace {
 constexpr const char *Run_Path_Option = "-Wl,-rpath,";
 constexpr bool Separate_Run_Path_Option = false;
 
-// Dir, a separator unless Dir ends with one, and Name.
-std::string Join(const std::string &Dir, std::string_view Name) {
-  std::string R = Dir;
-  if (!R.empty() && R.back() != Os::Directory_Separator)
-    R += Os::Directory_Separator;
-  R += Name;
-  return R;
-}
-
 // Latin-1 letters and digits, as the character classification of the
 // language has them.
 bool Is_Letter(unsigned char C) {
@@ -59,6 +50,14 @@ mode_t New_File_Mode() {
 }
 
 } // namespace
+
+std::string Join(const std::string &Dir, std::string_view Name) {
+  std::string R = Dir;
+  if (!R.empty() && R.back() != Os::Directory_Separator)
+    R += Os::Directory_Separator;
+  R += Name;
+  return R;
+}
 
 void Fail_Now(std::string_view Message) {
   Fail(Message);

@@ -33,6 +33,9 @@ inline Copy_Mode Preserve = Copy_Mode::Time_Stamps;
 inline const String_List No_Argument_List{};
 inline const String_List *const No_Argument = &No_Argument_List;
 
+// Dir, a directory separator unless Dir ends with one, and Name.
+std::string Join(const std::string &Dir, std::string_view Name);
+
 // Copies File into the directory To_Dir (with or without its final
 // separator) under its simple name, replacing a file of that name, and
 // keeps the attributes that Mode selects. The copy is written under a

@@ -51,14 +51,6 @@ std::string Text(Name_Id N) {
   return N == Types::No_Name ? std::string() : std::string(Namet::Name_Spelling(N));
 }
 
-std::string Join(const std::string &Dir, std::string_view Name) {
-  std::string R = Dir;
-  if (!R.empty() && R.back() != Os::Directory_Separator)
-    R += Os::Directory_Separator;
-  R += Name;
-  return R;
-}
-
 bool Starts_With(std::string_view S, std::string_view P) {
   return S.substr(0, P.size()) == P;
 }
@@ -100,9 +92,16 @@ std::string Canonical(std::string S) {
   return S;
 }
 
-void Delete_Writable(const std::string &Path) {
-  Set_Writable(Path);
-  Os::Delete_File(Path);
+// Makes writable and deletes every regular file of the current directory
+// whose name, in canonical case, Condition accepts; failures are ignored.
+void Delete_Regular_Files_If(const std::function<bool(const std::string &)> &Condition) {
+  std::vector<std::string> Entries;
+  Read_Directory(".", Entries);
+  for (const std::string &E : Entries)
+    if (Os::Is_Regular_File(E.c_str()) && Condition(Canonical(E))) {
+      Set_Writable(E);
+      Os::Delete_File(E);
+    }
 }
 
 // Reads and scans a library information file; No_ALI_Id when it has no
@@ -112,14 +111,6 @@ Ali::ALI_Id Read_ALI(File_Name_Type F, bool Fatal, bool Err, std::string_view Re
   if (!T)
     return Ali::No_ALI_Id;
   return Ali::Scan_ALI(F, *T, false, Err, false, Read_Lines, "X", false, false);
-}
-
-bool Run(const std::string &Program, const String_List &Args) {
-  std::vector<std::string> Argv;
-  Argv.push_back(Program);
-  Argv.insert(Argv.end(), Args.begin(), Args.end());
-  const Os::Run_Result R = Os::Run_Process(Program, Argv);
-  return R.Start && R.Wait.Pid != Os::Invalid_Pid && R.Wait.Status.Success();
 }
 
 String_List Used_Arguments() {
@@ -300,7 +291,7 @@ struct Library_Build {
       Size += Arguments[J].size() + 1;
     bool Success;
     if (Size <= Max_Command_Line_Length) {
-      Success = Run(*Zorvbind_Path, Used_Arguments());
+      Success = Utl::Run(*Zorvbind_Path, Used_Arguments());
     } else {
       Os::File_Descriptor FD = Os::Invalid_FD;
       Types::Path_Name_Type Path = Types::No_Path;
@@ -317,7 +308,7 @@ struct Library_Build {
         }
       }
       Os::Close(FD);
-      Success = Run(*Zorvbind_Path, {"@" + Response});
+      Success = Utl::Run(*Zorvbind_Path, {"@" + Response});
       Os::Delete_File(Response);
     }
     if (!Success)
@@ -335,7 +326,7 @@ struct Library_Build {
     Display(Ruz);
     if (Ruz_Path == nullptr)
       Com_Fail_Now("unable to locate " + Ruz);
-    if (!Run(*Ruz_Path, Used_Arguments()))
+    if (!Utl::Run(*Ruz_Path, Used_Arguments()))
       Com_Fail_Now("could not compile binder generated file for library " + Library_Name());
     Process_Binder_File(Arguments[2]);
   }
@@ -496,7 +487,7 @@ struct Library_Build {
           if (!Fil::Is_Obj(E))
             continue;
           const std::string ALI_Path =
-              Fil::Ext_To(Os::Normalize_Pathname(Join(Dir, E), "", true), "ali");
+              Fil::Ext_To(Os::Normalize_Pathname(Mlib::Join(Dir, E), "", true), "ali");
           if (!Os::Is_Regular_File(ALI_Path.c_str()))
             continue;
           Check_Libs(ALI_Path, false);
@@ -528,7 +519,7 @@ struct Library_Build {
       for (const std::string &E : Entries) {
         if (!Fil::Is_Obj(E))
           continue;
-        const std::string Object_Path = Os::Normalize_Pathname(Join(Dir, E), "", true);
+        const std::string Object_Path = Os::Normalize_Pathname(Mlib::Join(Dir, E), "", true);
         const std::string Name = Canonical(E);
         const bool Bound = Name.size() >= 5 && Starts_With(Name, "b~");
         if (!In_Main_Object_Directory && Bound)
@@ -605,8 +596,8 @@ struct Library_Build {
   void Remove_Previous_Library() {
     const std::string Name =
         The_Build_Mode == Build_Mode_State::Static
-            ? Join(Lib_Dirpath, "lib" + Lib_Filename + "." + Tgt::Archive_Ext())
-            : Join(Lib_Dirpath, Tgt::DLL_Prefix() + Lib_Filename + "." + Tgt::DLL_Ext());
+            ? Mlib::Join(Lib_Dirpath, "lib" + Lib_Filename + "." + Tgt::Archive_Ext())
+            : Mlib::Join(Lib_Dirpath, Tgt::DLL_Prefix() + Lib_Filename + "." + Tgt::DLL_Ext());
     if (!Os::Is_Regular_File(Name.c_str()))
       return;
     if (Os::Is_Writable_File(Name.c_str()))
@@ -641,21 +632,15 @@ struct Library_Build {
     const std::string Library_File =
         Lib_Filename + "." +
         (The_Build_Mode == Build_Mode_State::Static ? Tgt::Archive_Ext() : Tgt::DLL_Ext());
-    std::vector<std::string> Entries;
-    Read_Directory(".", Entries);
-    for (const std::string &E : Entries) {
-      if (!Os::Is_Regular_File(E.c_str()))
-        continue;
-      const std::string Name = Canonical(E);
-      bool Delete = Name == Library_File;
-      if (!Delete && Name.size() > 4 && Ends_With(Name, ".ali")) {
-        const std::string_view Stem = std::string_view(Name).substr(0, Name.size() - 4);
-        Delete = Owned_Unit_File(
-            [&](File_Name_Type F) { return Fil::Ext_To(Namet::Name_Spelling(F)) == Stem; });
-      }
-      if (Delete)
-        Delete_Writable(E);
-    }
+    Delete_Regular_Files_If([&](const std::string &Name) {
+      if (Name == Library_File)
+        return true;
+      if (Name.size() <= 4 || !Ends_With(Name, ".ali"))
+        return false;
+      const std::string_view Stem = std::string_view(Name).substr(0, Name.size() - 4);
+      return Owned_Unit_File(
+          [&](File_Name_Type F) { return Fil::Ext_To(Namet::Name_Spelling(F)) == Stem; });
+    });
     Os::Change_Dir(Saved);
   }
 
@@ -663,15 +648,9 @@ struct Library_Build {
     const std::string Src_Dir = Text(For_Project->Library_Src_Dir.Display_Name);
     if (!Os::Change_Dir(Src_Dir))
       Com_Fail_Now("unable to access library source copy directory \"" + Src_Dir + "\"");
-    std::vector<std::string> Entries;
-    Read_Directory(".", Entries);
-    for (const std::string &E : Entries) {
-      if (!Os::Is_Regular_File(E.c_str()))
-        continue;
-      const std::string Name = Canonical(E);
-      if (Owned_Unit_File([&](File_Name_Type F) { return Namet::Name_Spelling(F) == Name; }))
-        Delete_Writable(E);
-    }
+    Delete_Regular_Files_If([&](const std::string &Name) {
+      return Owned_Unit_File([&](File_Name_Type F) { return Namet::Name_Spelling(F) == Name; });
+    });
   }
 
   void Verbose_Listing() {
@@ -837,7 +816,7 @@ void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree) {
     return;
   const File_Name_Type Lib_File = Tgt::Library_File_Name_For(For_Project, In_Tree);
   const std::string Lib_Path =
-      Join(Text(For_Project->Library_Dir.Display_Name), Namet::Name_Spelling(Lib_File));
+      Mlib::Join(Text(For_Project->Library_Dir.Display_Name), Namet::Name_Spelling(Lib_File));
   For_Project->Library_TS = Osint::File_Stamp(Namet::Name_Find(Lib_Path));
   if (For_Project->Externally_Built || For_Project->Need_To_Build_Lib ||
       Is_None(For_Project->Object_Directory))
@@ -849,7 +828,7 @@ void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree) {
   for (const std::string &E : Entries) {
     if (!Fil::Is_Obj(E) || Starts_With(E, "b~"))
       continue;
-    const Types::Time_Stamp_Type Obj = Osint::File_Stamp(Namet::Name_Find(Join(Dir, E)));
+    const Types::Time_Stamp_Type Obj = Osint::File_Stamp(Namet::Name_Find(Mlib::Join(Dir, E)));
     if (Lib_Stamp < Obj.Image()) {
       For_Project->Need_To_Build_Lib = true;
       break;

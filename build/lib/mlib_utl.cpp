@@ -112,15 +112,6 @@ void Display(const String_List &Args) {
   Output::Write_Eol();
 }
 
-bool Run(const std::string &Program, const String_List &Args) {
-  std::vector<std::string> Argv;
-  Argv.reserve(Args.size() + 1);
-  Argv.push_back(Program);
-  Argv.insert(Argv.end(), Args.begin(), Args.end());
-  const Os::Run_Result R = Os::Run_Process(Program, Argv);
-  return R.Start && R.Wait.Pid != Os::Invalid_Pid && R.Wait.Status.Success();
-}
-
 // One line of a response file: in the escaped form every blank and
 // backslash is preceded by a backslash.
 std::string Response_File_Line(std::string_view Name) {
@@ -136,6 +127,15 @@ std::string Response_File_Line(std::string_view Name) {
 }
 
 } // namespace
+
+bool Run(const std::string &Program, const String_List &Args) {
+  std::vector<std::string> Argv;
+  Argv.reserve(Args.size() + 1);
+  Argv.push_back(Program);
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  const Os::Run_Result R = Os::Run_Process(Program, Argv);
+  return R.Start && R.Wait.Pid != Os::Invalid_Pid && R.Wait.Status.Success();
+}
 
 std::string Temporary_Name_Beside(const std::string &Path) {
   const std::string Dir = Os::Dir_Name_Of(Path);

@@ -44,6 +44,10 @@ void Specify_Adalib_Dir(const std::string &Path);
 // part followed by a unique temporary name); "" when none can be made.
 std::string Temporary_Name_Beside(const std::string &Path);
 
+// Starts Program (a path) with Args, without a shell, and waits for it:
+// whether it ran and exited with status 0.
+bool Run(const std::string &Program, const String_List &Args);
+
 // Forgets the programs located so far (for tests that change PATH).
 void Reset_For_Testing();
 

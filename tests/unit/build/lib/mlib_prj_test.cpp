@@ -179,6 +179,26 @@ protected:
     P->Decl.Attributes = Sh->Variable_Elements.Last();
   }
 
+  // Declares Default_Switches ("ada") of package Binder of P.
+  void Binder_Switches(Prj::Project_Id P, const std::vector<std::string> &Values) {
+    Prj::Shared_Project_Tree_Data *Sh = M.Tree->Shared;
+    Prj::Array_Element E;
+    E.Index = N("ada");
+    E.Value.Kind = Prj::Variable_Kind::List;
+    E.Value.Values = String_List(Values);
+    Sh->Array_Elements.Append(E);
+    Prj::Array_Data A;
+    A.Name = N("default_switches");
+    A.Value = Sh->Array_Elements.Last();
+    Sh->Arrays.Append(A);
+    Prj::Package_Element Pkg;
+    Pkg.Name = N("binder");
+    Pkg.Decl.Arrays = Sh->Arrays.Last();
+    Pkg.Next = P->Decl.Packages;
+    Sh->Packages.Append(Pkg);
+    P->Decl.Packages = Sh->Packages.Last();
+  }
+
   void Build(Prj::Project_Id P, bool Bind = true, bool Link = true) {
     const std::string Bind_Path = Stage_Bin() + "zorvbind", Ruz_Path = Stage_Bin() + "ruz";
     MP::Build_Library(P, M.Tree, "zorvbind", &Bind_Path, "ruz", &Ruz_Path, Bind, Link);
@@ -327,15 +347,23 @@ TEST_F(Mlib_Project, StandAloneLibraryIsBoundAndItsInterfaceCopied) {
   Unit_Source(P, "p", "p.adb",
               "with Q;\npackage body P is\n   function Get return Integer is\n   begin\n"
               "      return Q.Y;\n   end Get;\nend P;\n");
+  // Binder switches long enough to send the binder's arguments through a
+  // response file.
+  std::vector<std::string> Switches;
+  for (int J = 0; J < 40; ++J)
+    Switches.push_back("-I" + Dir + "none/" + std::to_string(J) + std::string(200, 'i'));
+  Binder_Switches(P, Switches);
   Mlib::Utl::Specify_Adalib_Dir(Runtime_Adalib());
   Os::Setenv("TMPDIR", Dir);
   Build(P);
   Os::Unsetenv("TMPDIR");
   const std::string Obj = Dir + "mylib/obj/", Lib = Dir + "mylib/lib/";
+  EXPECT_NE(Out.find("zorvbind -n -o b~mylib.adb -Lmylib " + Switches[0] + " ...\n"),
+            std::string::npos)
+      << Out;
   EXPECT_TRUE(fs::exists(Obj + "b~mylib.adb"));
   EXPECT_TRUE(fs::exists(Obj + "b~mylib.o"));
   EXPECT_NE(Members(Lib + "libmylib.a").find("b~mylib.o"), std::string::npos);
-  EXPECT_NE(Out.find("zorvbind -n -o b~mylib.adb -Lmylib "), std::string::npos) << Out;
   EXPECT_NE(Out.find("ruz -c -zorvws b~mylib.adb -fPIC"), std::string::npos) << Out;
   EXPECT_NE(Out.find("Warning: In library project \"Mylib\"\n"
                      "         Unit \"Q\" is not in the interface set\n"
