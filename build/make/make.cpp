@@ -640,6 +640,16 @@ void Add_Switches(Prj::Package_Id The_Package, std::string_view File_Name,
   });
 }
 
+// Makes the path of a switch (and, with Non_Switch, a relative file name)
+// absolute under Base; the directory texts of the tree end with a
+// separator, which is not doubled.
+void Make_Absolute(String_Ptr &Switch, std::string_view Base, bool For_Binder, bool Non_Switch) {
+  if (Base.size() > 1 && Base.back() == Directory_Separator)
+    Base.remove_suffix(1);
+  Makeutl::Ensure_Absolute_Path(
+      Switch, Base, [](std::string_view S) { Make_Failed(S); }, For_Binder, Non_Switch, false);
+}
+
 void Resolve_Relative_Names_In_Switches(const std::string &Current_Work_Dir) {
   if (Saved_Linker_Switches.size() >= 2) {
     for (std::size_t J = Saved_Linker_Switches.size() - 1; J > 0; --J) {
@@ -652,11 +662,10 @@ void Resolve_Relative_Names_In_Switches(const std::string &Current_Work_Dir) {
     }
   }
   const std::string Dir = Project_Directory();
-  auto Fail = [](std::string_view S) { Make_Failed(S); };
   auto Resolve = [&](Argument_List &T, const std::string &Base, bool For_Binder,
                      bool Non_Switch) {
     for (String_Ptr &S : T)
-      Makeutl::Ensure_Absolute_Path(S, Base, Fail, For_Binder, Non_Switch, false);
+      Make_Absolute(S, Base, For_Binder, Non_Switch);
   };
   Resolve(Binder_Switches, Dir, true, true);
   Resolve(Saved_Binder_Switches, Current_Work_Dir, true, true);
@@ -664,6 +673,8 @@ void Resolve_Relative_Names_In_Switches(const std::string &Current_Work_Dir) {
   Resolve(Saved_Linker_Switches, Current_Work_Dir, false, true);
   Resolve(Ruz_Switches, Dir, false, false);
   Resolve(Saved_Ruz_Switches, Current_Work_Dir, false, false);
+  // The copy that the sources of the projects get was taken before.
+  Resolve(The_Saved_Ruz_Switches, Current_Work_Dir, false, false);
 }
 
 // Whether a library information file lies in the object directory of the
@@ -1431,11 +1442,10 @@ void Collect_Arguments(File_Name_Type Source_File, const Argument_List &Args) {
       if (Compiler_Package != Prj::No_Package)
         Switches = Switches_Of(Source_File, Arguments_Project, Compiler_Package, false);
       const std::string Dir = Spelling(Arguments_Project->Directory.Display_Name);
-      auto Fail = [](std::string_view S) { Make_Failed(S); };
       Argument_List Own;
       auto Add_Own = [&](std::string_view S) {
         String_Ptr Switch = New_String(S);
-        Makeutl::Ensure_Absolute_Path(Switch, Dir, Fail, false, false, false);
+        Make_Absolute(Switch, Dir, false, false);
         Own.push_back(std::move(Switch));
       };
       if (Switches.Kind == Prj::Variable_Kind::List) {
@@ -2741,11 +2751,10 @@ void Compute_Switches_For_Main(File_Name_Type &Main_Source_File, Prj::Tree::Envi
     Program_Args = Make_Program_Type::None;
 
     const std::string Dir = Project_Directory();
-    auto Fail = [](std::string_view S) { Make_Failed(S); };
     for (std::size_t J = Last_Binder_Switch; J < Binder_Switches.size(); ++J)
-      Makeutl::Ensure_Absolute_Path(Binder_Switches[J], Dir, Fail, true, true, false);
+      Make_Absolute(Binder_Switches[J], Dir, true, true);
     for (std::size_t J = Last_Linker_Switch; J < Linker_Switches.size(); ++J)
-      Makeutl::Ensure_Absolute_Path(Linker_Switches[J], Dir, Fail, false, true, false);
+      Make_Absolute(Linker_Switches[J], Dir, false, true);
   }
   Check_Steps();
   if (Compute_Builder)

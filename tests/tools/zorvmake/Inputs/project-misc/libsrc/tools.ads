@@ -1,0 +1,3 @@
+package Tools is
+   function Seven return Integer;
+end Tools;

@@ -1,0 +1,3 @@
+package Far is
+   function Six return Integer;
+end Far;

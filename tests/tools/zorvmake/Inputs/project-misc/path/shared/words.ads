@@ -1,0 +1,3 @@
+package Words is
+   function Count return Integer;
+end Words;
