@@ -31,16 +31,6 @@
 #include "project/proc/prj_source_info.hpp"
 #include "project/proc/prj_util.hpp"
 
-// Phase 2 comes from project processing; until a build has it, a tree
-// cannot be processed to its end and says so.
-namespace Prj::Proc {
-[[gnu::weak]] void
-Process_Project_Tree_Phase_2(Project_Tree_Ref In_Tree, Project_Id Project, bool &Success,
-                             Prj::Tree::Project_Node_Id From_Project_Node,
-                             Prj::Tree::Project_Node_Tree_Ref From_Project_Node_Tree,
-                             Prj::Tree::Environment &Env);
-}
-
 namespace Prj::Conf {
 
 using Prj::Util::In_Arrays;
@@ -877,8 +867,6 @@ void Process_Project_And_Apply_Config(
 
   Apply_Config_File(Main_Config_Project, Project_Tree);
 
-  if (&Prj::Proc::Process_Project_Tree_Phase_2 == nullptr)
-    throw Types::Program_Error("phase 2 of project processing is not part of this build");
   bool Success = false;
   Prj::Proc::Process_Project_Tree_Phase_2(Project_Tree, Main_Project, Success, User_Project_Node,
                                           Project_Node_Tree, Env);
