@@ -19,17 +19,17 @@ using String_Function = std::string (*)();
 // Each call gives a new list, which the caller owns.
 using String_List_Access_Function = String_List (*)();
 using Is_Ext_Function = bool (*)(const std::string &Ext);
-using Library_Exists_For_Function = bool (*)(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree);
-using Library_File_Name_For_Function = Types::File_Name_Type (*)(Prj::Project_Id Project,
-                                                                 Prj::Project_Tree_Ref In_Tree);
+using Library_Exists_For_Function = bool (*)(::Prj::Project_Id Project, ::Prj::Project_Tree_Ref In_Tree);
+using Library_File_Name_For_Function = Types::File_Name_Type (*)(::Prj::Project_Id Project,
+                                                                 ::Prj::Project_Tree_Ref In_Tree);
 using Boolean_Function = bool (*)();
-using Library_Support_Function = Prj::Library_Support (*)();
+using Library_Support_Function = ::Prj::Library_Support (*)();
 using Build_Dynamic_Library_Function = void (*)(const String_List &Ofiles,
                                                 const String_List &Options,
                                                 const String_List &Interfaces,
                                                 const std::string &Lib_Filename,
                                                 const std::string &Lib_Dir,
-                                                const Prj::Symbol_Record &Symbol_Data,
+                                                const ::Prj::Symbol_Record &Symbol_Data,
                                                 Types::Name_Id Driver_Name,
                                                 const std::string &Lib_Version, bool Auto_Init);
 
@@ -50,13 +50,13 @@ bool Is_Object_Ext_Default(const std::string &Ext);
 bool Is_C_Ext_Default(const std::string &Ext);
 bool Is_Archive_Ext_Default(const std::string &Ext);
 std::string Libzorv_Default();
-bool Library_Exists_For_Default(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree);
-Types::File_Name_Type Library_File_Name_For_Default(Prj::Project_Id Project,
-                                                    Prj::Project_Tree_Ref In_Tree);
+bool Library_Exists_For_Default(::Prj::Project_Id Project, ::Prj::Project_Tree_Ref In_Tree);
+Types::File_Name_Type Library_File_Name_For_Default(::Prj::Project_Id Project,
+                                                    ::Prj::Project_Tree_Ref In_Tree);
 std::string Object_Ext_Default();
 std::string PIC_Option_Default();
 bool Standalone_Library_Auto_Init_Is_Supported_Default();
-Prj::Library_Support Support_For_Libraries_Default();
+::Prj::Library_Support Support_For_Libraries_Default();
 bool Library_Major_Minor_Id_Supported_Default();
 
 // The table.
@@ -98,7 +98,7 @@ std::string Default_Symbol_File_Name();
 // call while the variable is null raises Program_Error.
 void Build_Dynamic_Library(const String_List &Ofiles, const String_List &Options,
                            const String_List &Interfaces, const std::string &Lib_Filename,
-                           const std::string &Lib_Dir, const Prj::Symbol_Record &Symbol_Data,
+                           const std::string &Lib_Dir, const ::Prj::Symbol_Record &Symbol_Data,
                            Types::Name_Id Driver_Name, const std::string &Lib_Version,
                            bool Auto_Init);
 std::string DLL_Ext();
@@ -108,13 +108,13 @@ bool Is_Object_Ext(const std::string &Ext);
 bool Is_C_Ext(const std::string &Ext);
 bool Is_Archive_Ext(const std::string &Ext);
 std::string Libzorv();
-bool Library_Exists_For(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree);
-Types::File_Name_Type Library_File_Name_For(Prj::Project_Id Project,
-                                            Prj::Project_Tree_Ref In_Tree);
+bool Library_Exists_For(::Prj::Project_Id Project, ::Prj::Project_Tree_Ref In_Tree);
+Types::File_Name_Type Library_File_Name_For(::Prj::Project_Id Project,
+                                            ::Prj::Project_Tree_Ref In_Tree);
 std::string Object_Ext();
 std::string PIC_Option();
 bool Standalone_Library_Auto_Init_Is_Supported();
-Prj::Library_Support Support_For_Libraries();
+::Prj::Library_Support Support_For_Libraries();
 bool Library_Major_Minor_Id_Supported();
 
 } // namespace Mlib::Tgt

@@ -6,7 +6,7 @@
 
 namespace Mlib::Tgt::Specific {
 
-Prj::Library_Support Support_For_Libraries();
+::Prj::Library_Support Support_For_Libraries();
 
 // Installs this target's entries in the table of Mlib::Tgt; run once at
 // start-up, after the table holds its defaults.
