@@ -159,12 +159,11 @@ public:
   void Set(Key K, Element E) {
     if (Heads.empty())
       Heads.assign(static_cast<size_t>(Hash_Table_Size), -1);
+    if (auto It = Index.find(K); It != Index.end()) {
+      Nodes[static_cast<size_t>(It->second)].E = E;
+      return;
+    }
     const Header_Num B = Hash(K);
-    for (int32_t N = Heads[static_cast<size_t>(B)]; N >= 0; N = Nodes[static_cast<size_t>(N)].Next)
-      if (Nodes[static_cast<size_t>(N)].K == K) {
-        Nodes[static_cast<size_t>(N)].E = E;
-        return;
-      }
     int32_t Slot;
     if (Free_Node >= 0) {
       Slot = Free_Node;
@@ -175,17 +174,13 @@ public:
     }
     Nodes[static_cast<size_t>(Slot)] = {K, E, Heads[static_cast<size_t>(B)]};
     Heads[static_cast<size_t>(B)] = Slot;
+    Index.emplace(K, Slot);
     ++Count;
   }
 
   Element Get(Key K) const {
-    if (Heads.empty())
-      return No_Element;
-    for (int32_t N = Heads[static_cast<size_t>(Hash(K))]; N >= 0;
-         N = Nodes[static_cast<size_t>(N)].Next)
-      if (Nodes[static_cast<size_t>(N)].K == K)
-        return Nodes[static_cast<size_t>(N)].E;
-    return No_Element;
+    const auto It = Index.find(K);
+    return It == Index.end() ? No_Element : Nodes[static_cast<size_t>(It->second)].E;
   }
 
   void Remove(Key K) {
@@ -199,6 +194,7 @@ public:
         *Link = N.Next;
         N = {Key{}, No_Element, Free_Node};
         Free_Node = Slot;
+        Index.erase(K);
         --Count;
         return;
       }
@@ -212,6 +208,7 @@ public:
     Heads.shrink_to_fit();
     Nodes.clear();
     Nodes.shrink_to_fit();
+    Index = {};
     Free_Node = -1;
     Count = 0;
   }
@@ -235,6 +232,9 @@ private:
   };
   std::vector<int32_t> Heads;
   std::vector<Node> Nodes;
+  // Where each key's node is, so that no lookup walks a chain: the chains
+  // give only the order of iteration.
+  std::unordered_map<Key, int32_t> Index;
   int32_t Free_Node = -1;
   Nat Count = 0;
 };
