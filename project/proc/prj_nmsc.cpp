@@ -118,6 +118,17 @@ bool High() { return Current_Verbosity == Verbosity::High; }
 // A refused "--subdirs=" value is reported once per run of the checks.
 bool Subdirs_Refusal_Reported = false;
 
+// While the driver runs, the entries other than subdirectories of every
+// directory that a "**" walk read, by display path, in the platform's
+// order: the source search takes them from here instead of reading the
+// directory a second time.
+struct Listed_Entry {
+  std::string Name;
+  unsigned char Type; // the dirent type
+};
+bool Listing_Cache_On = false;
+std::unordered_map<Path_Name_Type, std::vector<Listed_Entry>> Listing_Cache;
+
 // A line written directly on the current output, after the debug
 // indentation.
 void Direct_Line(std::string_view S) {
@@ -129,6 +140,25 @@ std::string Canonical(std::string_view S) {
   std::string R(S);
   Osint::Canonical_Case_File_Name(R);
   return R;
+}
+
+// Str with every occurrence of Pattern replaced by Replacement and every
+// other character folded to lower case.
+std::string Replaced(std::string_view Str, std::string_view Pattern, char Replacement) {
+  std::string Out;
+  Out.reserve(Str.size());
+  size_t I = 0;
+  while (I < Str.size()) {
+    if (!Pattern.empty() && Str.size() - I >= Pattern.size() &&
+        Str.compare(I, Pattern.size(), Pattern) == 0) {
+      Out += Replacement;
+      I += Pattern.size();
+    } else {
+      Out += To_Lower(Str[I]);
+      ++I;
+    }
+  }
+  return Out;
 }
 
 // The 70 reserved words of the language.
@@ -204,21 +234,8 @@ void Write_Attr(std::string_view Attr_Name, std::string_view Value) {
 }
 
 void Replace_Into_Name_Buffer(std::string_view Str, std::string_view Pattern, char Replacement) {
-  std::string Out;
-  Out.reserve(Str.size());
-  size_t I = 0;
-  while (I < Str.size()) {
-    if (!Pattern.empty() && Str.size() - I >= Pattern.size() &&
-        Str.compare(I, Pattern.size(), Pattern) == 0) {
-      Out += Replacement;
-      I += Pattern.size();
-    } else {
-      Out += To_Lower(Str[I]);
-      ++I;
-    }
-  }
   Namet::Name_Len = 0;
-  Namet::Add_Str_To_Name_Buffer(Out);
+  Namet::Add_Str_To_Name_Buffer(Replaced(Str, Pattern, Replacement));
 }
 
 void Show_Source_Dirs(Project_Id Project, const Shared_Project_Tree_Data *Shared) {
@@ -1376,6 +1393,9 @@ struct Pattern_Expander {
       if (D == nullptr)
         continue;
       Children.clear();
+      const bool Keep_Listing =
+          Listing_Cache_On && Search_For == Search_Type::Search_Directories;
+      std::vector<Listed_Entry> Listing;
       while (struct dirent *E = ::readdir(D)) {
         const std::string_view Entry = E->d_name;
         if (Entry == "." || Entry == "..")
@@ -1393,8 +1413,11 @@ struct Pattern_Expander {
           Is_Dir = false;
         else
           Is_Dir = Os::Is_Directory(Sub.c_str());
-        if (!Is_Dir)
+        if (!Is_Dir) {
+          if (Keep_Listing)
+            Listing.push_back({std::string(Entry), E->d_type});
           continue;
+        }
         if (!Ignore.empty()) {
           const std::string Simple = Canonical(Entry);
           if (std::find(Ignore.begin(), Ignore.end(), Simple) != Ignore.end())
@@ -1403,6 +1426,8 @@ struct Pattern_Expander {
         Children.push_back(Path_Information{N(Canonical(Sub)), N(Sub)});
       }
       ::closedir(D);
+      if (Keep_Listing)
+        Listing_Cache[Path.Display_Name] = std::move(Listing);
       Stack.insert(Stack.end(), Children.rbegin(), Children.rend());
     }
     return Success;
@@ -2180,6 +2205,7 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
   Source_Id Prev = No_Source;
   Unit_Index Prev_Unit = No_Unit_Index;
   bool Clash = false;
+  const Source_Id Same_File_Name = Tree->Source_Files_HT.Get(File_Name);
   if (Unit != No_Name)
     Prev_Unit = Tree->Units_HT.Get(Unit);
   if (Prev_Unit != No_Unit_Index && Is_Spec_Or_Body(Kind) &&
@@ -2187,7 +2213,7 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
     Prev = Prev_Unit->File_Name(Kind);
     Clash = true;
   } else {
-    Prev = Tree->Source_Files_HT.Get(File_Name);
+    Prev = Same_File_Name;
     Clash = Prev != No_Source && Prev->Index == Index;
   }
 
@@ -2281,7 +2307,7 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
   Src->Switches = Switches_Name(File_Name);
 
   if (Unit != No_Name) {
-    Unit_Index U = Tree->Units_HT.Get(Unit);
+    Unit_Index U = Prev_Unit;
     if (U == No_Unit_Index) {
       U = new Unit_Data;
       U->Name = Unit;
@@ -2298,7 +2324,7 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
     Src->Path = Path;
     Tree->Source_Paths_HT.Set(Path.Name, Src);
   }
-  Src->Next_With_File_Name = Tree->Source_Files_HT.Get(File_Name);
+  Src->Next_With_File_Name = Same_File_Name;
   Tree->Source_Files_HT.Set(File_Name, Src);
   if (Index != 0)
     Project->Has_Multi_Unit_Sources = true;
@@ -2320,28 +2346,6 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
 // ---------------------------------------------------------------------------
 // Languages, units and kinds of source files
 
-namespace {
-
-// Str with every occurrence of Pattern replaced by Replacement and every
-// other character folded to lower case.
-std::string Replaced(std::string_view Str, std::string_view Pattern, char Replacement) {
-  std::string Out;
-  Out.reserve(Str.size());
-  size_t I = 0;
-  while (I < Str.size()) {
-    if (!Pattern.empty() && Str.size() - I >= Pattern.size() &&
-        Str.compare(I, Pattern.size(), Pattern) == 0) {
-      Out += Replacement;
-      I += Pattern.size();
-    } else {
-      Out += To_Lower(Str[I]);
-      ++I;
-    }
-  }
-  return Out;
-}
-
-} // namespace
 
 void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
                        Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
@@ -2808,50 +2812,60 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     const std::string Display_Dir = With_Separator(Str(Elem.Display_Value));
     if (High())
       Debug_Increase_Indent("Source_Dir (node=" + std::to_string(Rank) + ") \"" + Dir + "\"");
-    DIR *D = ::opendir(Display_Dir.c_str());
-    if (D != nullptr) {
-      while (struct dirent *E = ::readdir(D)) {
-        const std::string_view Entry = E->d_name;
-        if (Entry == "." || Entry == "..")
-          continue;
-        // Only regular files are sources: not a directory, a device or a
-        // pipe named like one.
-        bool Regular;
-        if (E->d_type == DT_REG)
-          Regular = true;
-        else if (E->d_type == DT_LNK || E->d_type == DT_UNKNOWN)
-          Regular = Os::Is_Regular_File((Display_Dir + std::string(Entry)).c_str());
-        else
-          Regular = false;
-        if (!Regular) {
-          if (High())
-            Debug_Output("ignore " + std::string(Entry));
-          continue;
-        }
-        const File_Name_Type Display_File_Name = N(Entry);
-        const File_Name_Type File_Name = Canonical_Case_File_Name(Display_File_Name);
-        std::string Path_Text;
-        if (Opt::Follow_Links_For_Files)
-          Path_Text = Os::Normalize_Pathname(Entry, Dir, true);
-        else
-          Path_Text = Dir + std::string(Entry);
-        Osint::Canonical_Case_File_Name(Path_Text);
-        const Path_Name_Type Path = N(Path_Text);
-
-        bool Locally_Removed = false;
-        if (!Project.Excluded.Is_Empty()) {
-          File_Found Excluded = Project.Excluded.Get(File_Name);
-          if (Excluded.File != No_File && !Excluded.Found) {
-            Excluded.Found = true;
-            Project.Excluded.Set(File_Name, Excluded);
-            Debug_Output("excluded source ", Display_File_Name);
-            Locally_Removed = true;
-          }
-        }
-        const Path_Name_Type Display_Path = N(Display_Dir + std::string(Entry));
-        Check_File(Project, Data, Rank, Path, Display_Path, File_Name, Display_File_Name,
-                   Locally_Removed, For_All_Sources);
+    auto Take = [&](std::string_view Entry, unsigned char Type) {
+      if (Entry == "." || Entry == "..")
+        return;
+      // Only regular files are sources: not a directory, a device or a
+      // pipe named like one.
+      bool Regular;
+      if (Type == DT_REG)
+        Regular = true;
+      else if (Type == DT_LNK || Type == DT_UNKNOWN)
+        Regular = Os::Is_Regular_File((Display_Dir + std::string(Entry)).c_str());
+      else
+        Regular = false;
+      if (!Regular) {
+        if (High())
+          Debug_Output("ignore " + std::string(Entry));
+        return;
       }
+      const File_Name_Type Display_File_Name = N(Entry);
+      const File_Name_Type File_Name = Canonical_Case_File_Name(Display_File_Name);
+      std::string Path_Text;
+      if (Opt::Follow_Links_For_Files)
+        Path_Text = Os::Normalize_Pathname(Entry, Dir, true);
+      else
+        Path_Text = Dir + std::string(Entry);
+      Osint::Canonical_Case_File_Name(Path_Text);
+      const Path_Name_Type Path = N(Path_Text);
+
+      bool Locally_Removed = false;
+      if (!Project.Excluded.Is_Empty()) {
+        File_Found Excluded = Project.Excluded.Get(File_Name);
+        if (Excluded.File != No_File && !Excluded.Found) {
+          Excluded.Found = true;
+          Project.Excluded.Set(File_Name, Excluded);
+          Debug_Output("excluded source ", Display_File_Name);
+          Locally_Removed = true;
+        }
+      }
+      const Path_Name_Type Display_Path =
+          Path_Text.size() == Display_Dir.size() + Entry.size() &&
+                  Path_Text.compare(0, Display_Dir.size(), Display_Dir) == 0 &&
+                  Path_Text.compare(Display_Dir.size(), Entry.size(), Entry) == 0
+              ? Path
+              : N(Display_Dir + std::string(Entry));
+      Check_File(Project, Data, Rank, Path, Display_Path, File_Name, Display_File_Name,
+                 Locally_Removed, For_All_Sources);
+    };
+    const auto Cached = Listing_Cache_On ? Listing_Cache.find(N(Display_Dir))
+                                         : Listing_Cache.end();
+    if (Cached != Listing_Cache.end()) {
+      for (const Listed_Entry &E : Cached->second)
+        Take(E.Name, E.Type);
+    } else if (DIR *D = ::opendir(Display_Dir.c_str()); D != nullptr) {
+      while (struct dirent *E = ::readdir(D))
+        Take(E->d_name, E->d_type);
       ::closedir(D);
     }
     if (High())
@@ -2981,9 +2995,10 @@ namespace {
 // sources looked at are those of the project and of the projects it
 // extends, taken in the order of the tree's project list.
 void Check_Object_Files(Project_Id Project, Tree_Processing_Data &Data) {
-  Simple_HTable<File_Name_Type, Source_Id, No_Source> Object_File_Names;
+  std::unordered_map<File_Name_Type, Source_Id> Object_File_Names;
   auto Check_Object = [&](Source_Id Src) {
-    const Source_Id Other = Object_File_Names.Get(Src->Object);
+    const auto Found = Object_File_Names.find(Src->Object);
+    const Source_Id Other = Found == Object_File_Names.end() ? No_Source : Found->second;
     if (Other != No_Source && Other->Replaced_By == No_Source && Other->Path != Src->Path &&
         Other->Index == 0 && Src->Index == 0 && Is_Extending(Src->Project, Other->Project)) {
       Err_Vars::Error_Msg_File_1 = Src->File;
@@ -2991,7 +3006,7 @@ void Check_Object_Files(Project_Id Project, Tree_Processing_Data &Data) {
       Error(Data, "\\{ and { have the same object file name", No_Location, Project);
       return;
     }
-    Object_File_Names.Set(Src->Object, Src);
+    Object_File_Names[Src->Object] = Src;
   };
   for (Project_List L = Data.Tree->Projects; L != nullptr; L = L->Next) {
     if (!Is_Extending(Project, L->Project))
@@ -3461,6 +3476,8 @@ void Process_Naming_Scheme(Project_Tree_Ref Tree, Project_Id Root_Project,
   Tree_Processing_Data Data;
   Initialize(Data, Tree, Node_Tree, Flags);
   Lib_Data_Table.Init();
+  Listing_Cache.clear();
+  Listing_Cache_On = true;
 
   struct Visit {
     Project_Id Project;
@@ -3485,6 +3502,8 @@ void Process_Naming_Scheme(Project_Tree_Ref Tree, Project_Id Root_Project,
         Debug_Decrease_Indent("done Processing_Naming_Scheme");
     }
   Free(Data);
+  Listing_Cache_On = false;
+  Listing_Cache.clear();
 
   // An extended project's first language takes the configuration of the
   // language of that name in the last project of its extension chain.
