@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "build/util/makeutl.hpp"
 #include "core/csets.hpp"
@@ -136,35 +135,23 @@ std::optional<std::string> Project_File;
 Prj::Verbosity Current_Verbosity = Prj::Verbosity::Default;
 bool All_Projects = false;
 
-// The temporary files of the run, deleted on every way out: the normal end,
-// a failure, and a signal that ends the driver while the tool runs (the
-// signal handler reads a copy of their names made before the tool starts).
-std::vector<std::string> Signal_Cleanup_Files;
+// The temporary files of the run are deleted on every way out: the normal
+// end, a failure, and a signal that would end the driver while the tool
+// runs. Such a signal is held until the tool has ended (the tool reads those
+// files; a signal meant for the whole process group has reached it too),
+// then the files are deleted and the driver ends by the same signal.
+volatile std::sig_atomic_t Pending_Signal = 0;
 
 extern "C" void Delete_Temp_Files_At_Exit() {
   if (Project_Tree != nullptr)
     Prj::Delete_All_Temp_Files(Project_Tree->Shared);
 }
 
-extern "C" void Delete_Temp_Files_On_Signal(int Signal) {
-  for (const std::string &F : Signal_Cleanup_Files)
-    ::unlink(F.c_str());
-  std::signal(Signal, SIG_DFL);
-  std::raise(Signal);
+extern "C" void Hold_Signal(int Signal) {
+  Pending_Signal = Signal;
 }
 
-void Arm_Signal_Cleanup() {
-  if (Opt::Keep_Temporary_Files || Project_Tree == nullptr)
-    return;
-  const Prj::Temp_Files_Table &T = Project_Tree->Shared->Private_Part.Temp_Files;
-  for (Int J = 1; J <= T.Last(); ++J)
-    if (T[J] != Types::No_Path)
-      Signal_Cleanup_Files.emplace_back(Namet::Name_Spelling(T[J]));
-  if (Signal_Cleanup_Files.empty())
-    return;
-  for (int S : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-    std::signal(S, Delete_Temp_Files_On_Signal);
-}
+constexpr int Ending_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // ---------------------------------------------------------------------------
 // Steps of the main procedure
@@ -442,19 +429,21 @@ int Run_Tool() {
     Output::Set_Standard_Error();
   }
 
-  Arm_Signal_Cleanup();
-  const Os::Run_Result R = Os::Run_Process(Exec_Path, Argv);
-  if (!R.Start) {
-    Output::Write_Line("could not start " + Exec_Path + ": " + R.Start.Failed_Call + ": " +
-                       std::strerror(R.Start.Error));
+  for (int S : Ending_Signals)
+    std::signal(S, Hold_Signal);
+  const Os::Start_Result Start = Os::Start_Process(Exec_Path, Argv);
+  if (!Start) {
+    Output::Write_Line("could not start " + Exec_Path + ": " + Start.Failed_Call + ": " +
+                       std::strerror(Start.Error));
     return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
   }
-  if (R.Wait.Pid == Os::Invalid_Pid)
+  const Os::Wait_Result W = Os::Wait_Process(Start.Pid);
+  if (W.Pid == Os::Invalid_Pid)
     return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
-  if (R.Wait.Status.Exited())
-    return R.Wait.Status.Exit_Code();
-  if (R.Wait.Status.Signaled())
-    return 128 + R.Wait.Status.Signal();
+  if (W.Status.Exited())
+    return W.Status.Exit_Code();
+  if (W.Status.Signaled())
+    return 128 + W.Status.Signal();
   return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
 }
 
@@ -557,6 +546,10 @@ int Run_Tool() {
   // 19, 20.
   Delete_Temp_Files_At_Exit();
   Output::Flush_Buffer();
+  if (Pending_Signal != 0) {
+    std::signal(Pending_Signal, SIG_DFL);
+    std::raise(Pending_Signal);
+  }
   std::exit(Status);
 }
 
