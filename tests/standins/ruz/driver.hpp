@@ -27,7 +27,7 @@ struct Options {
   std::optional<std::string> RTS;        // --RTS=
   std::vector<std::string> Sources;
   std::vector<std::string> M_Switches;   // -m... (for the probe)
-  std::vector<std::string> CC_Switches;  // passed on to the C compiler: -g*, -O*
+  std::vector<std::string> CC_Switches;  // passed on to the C compiler: -g*, -O*, -fPIC, -fpic
   std::vector<std::string> Recorded;     // switches recorded in the library information
   std::vector<std::string> Link_Args;    // the whole command line in link mode
   std::vector<std::string> All_Args;

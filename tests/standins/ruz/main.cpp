@@ -169,7 +169,7 @@ int Parse(const std::vector<std::string> &Args, Options &O) {
       }
     } else if (Starts(A, "-m")) {
       O.M_Switches.push_back(A);
-    } else if (Starts(A, "-g") || Starts(A, "-O")) {
+    } else if (Starts(A, "-g") || Starts(A, "-O") || A == "-fPIC" || A == "-fpic") {
       O.CC_Switches.push_back(A);
     } else if (Starts(A, "-f") || Starts(A, "-W") || A == "-w" || A == "-pg" ||
                Starts(A, "--param=") || Starts(A, "-B") || Starts(A, "-L") || Starts(A, "-l") ||
