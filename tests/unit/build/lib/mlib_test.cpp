@@ -21,8 +21,8 @@ TEST_F(Mlib_Names, LibraryNamesAreCheckedInOrder) {
       {"1lib", "illegal library name \"1lib\": should start with a letter"},
       {"my_lib", "illegal library name \"my_lib\": should include only letters and digits"},
       {"\xE9t\xE9", ""}};
-  for (const auto &[Name, Message] : Cases)
-    EXPECT_EQ(Failure_Of([&] { Mlib::Check_Library_Name(Name); }), Message) << Name;
+  for (const auto &C : Cases)
+    EXPECT_EQ(Failure_Of([&] { Mlib::Check_Library_Name(C.first); }), C.second) << C.first;
 }
 
 TEST_F(Mlib_Names, MajorIdNames) {
