@@ -1,0 +1,975 @@
+#include "tools/name/prj_makr.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <regex.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unordered_set>
+#include <utility>
+
+#include "build/util/makeutl.hpp"
+#include "core/csets.hpp"
+#include "core/namet.hpp"
+#include "core/opt.hpp"
+#include "core/output.hpp"
+#include "core/snames.hpp"
+#include "core/stringt.hpp"
+#include "os/env.hpp"
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
+#include "os/paths.hpp"
+#include "os/process.hpp"
+#include "paths/osint.hpp"
+#include "paths/sdefault.hpp"
+#include "paths/tempdir.hpp"
+#include "project/env/prj_env.hpp"
+#include "project/model/prj_com.hpp"
+#include "project/parser/prj_part.hpp"
+#include "project/parser/prj_pp.hpp"
+
+namespace Prj::Makr {
+
+using namespace Prj::Tree;
+using Output::Write_Line;
+using Output::Write_Str;
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view S) {
+  Prj::Com::Fail(S);
+  throw Types::Unrecoverable_Error();
+}
+
+std::string Quoted(std::string_view S) {
+  std::string R = " \"";
+  R.append(S);
+  R += '"';
+  return R;
+}
+
+std::string Lower(std::string_view S) {
+  std::string R(S);
+  for (char &C : R)
+    if (C >= 'A' && C <= 'Z')
+      C = static_cast<char>(C - 'A' + 'a');
+  return R;
+}
+
+// ---------------------------------------------------------------------------
+// State of the run
+
+bool Project_File = false;
+bool Very_Verbose = false;
+
+std::string Path_Name; // output path, 4 characters of room for ".vqo"
+Int Path_Last = 0;
+Int Directory_Last = 0;
+
+std::string Output_Name;
+Int Output_Name_Last = 0;
+Name_Id Output_Name_Id = Types::No_Name;
+
+std::string Project_Naming_File_Name;
+Int Project_Naming_Last = 0;
+Name_Id Project_Naming_Id = Types::No_Name;
+
+std::string Source_List_Path;
+Int Source_List_Last = 0;
+
+Project_Node_Id Naming_Package_Comments = Empty_Node;
+Project_Node_Id Source_Files_Comments = Empty_Node;
+Project_Node_Id Source_Dirs_Comments = Empty_Node;
+Project_Node_Id Source_List_File_Comments = Empty_Node;
+
+// Fast lookups beside the tables (which keep their order).
+std::unordered_set<std::string> Source_Directory_Set;
+std::unordered_set<std::string> Processed_Directory_Set;
+
+// Real directories (device, inode) of the current section whose files were
+// scanned, and whose subdirectories were walked: a directory reached twice
+// (through two names or a symbolic-link loop) is handled once.
+std::set<std::pair<dev_t, ino_t>> Scanned_Directories;
+std::set<std::pair<dev_t, ino_t>> Walked_Directories;
+
+// The text of the file being written, written out in one go when closed.
+std::string Output_Text;
+
+// Files the run created that are not in place yet; removed when the
+// process ends before they are.
+std::vector<std::string> Pending_Files;
+bool Cleanup_Registered = false;
+
+void Remove_Pending_Files() {
+  for (const std::string &F : Pending_Files)
+    Os::Delete_File(F);
+  Pending_Files.clear();
+}
+
+void Add_Pending(const std::string &Name) {
+  if (!Cleanup_Registered) {
+    Cleanup_Registered = true;
+    std::atexit(Remove_Pending_Files);
+  }
+  Pending_Files.push_back(Name);
+}
+
+void Drop_Pending(const std::string &Name) {
+  for (auto It = Pending_Files.begin(); It != Pending_Files.end(); ++It)
+    if (*It == Name) {
+      Pending_Files.erase(It);
+      return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Output files: written under a temporary name beside the final one, then
+// renamed into place.
+
+struct New_File {
+  std::string Name;      // final name
+  std::string Temp_Name; // where the text goes first
+  Os::File_Descriptor FD = Os::Invalid_FD;
+};
+
+// Creates the temporary file for Name; false when it cannot be created.
+bool Create_New(New_File &F, const std::string &Name) {
+  F.Name = Name;
+  const std::string Dir = Os::Dir_Name_Of(Name);
+  const std::string Base = Os::Base_Name_Of(Name);
+  for (int N = 1; N <= 100; ++N) {
+    F.Temp_Name = Dir + "." + Base + ".new" + std::to_string(N);
+    F.FD = Os::Create_New_File(F.Temp_Name, 0666);
+    if (F.FD != Os::Invalid_FD) {
+      Add_Pending(F.Temp_Name);
+      return true;
+    }
+    if (errno != EEXIST)
+      break;
+  }
+  return false;
+}
+
+void Write_Or_Fail(Os::File_Descriptor FD, std::string_view Text) {
+  if (!Text.empty() && Os::Write(FD, Text.data(), Text.size()) < Text.size())
+    Fail("disk full");
+}
+
+// Writes Text, closes the file and renames it into place.
+void Commit(New_File &F, std::string_view Text, const std::string &Failure) {
+  Write_Or_Fail(F.FD, Text);
+  const bool Closed = Os::Close(F.FD);
+  F.FD = Os::Invalid_FD;
+  if (!Closed)
+    Fail("disk full");
+  if (!Os::Rename_File(F.Temp_Name, F.Name))
+    Fail(Failure);
+  Drop_Pending(F.Temp_Name);
+}
+
+void Pretty_Print_To_Output(Project_Node_Id Node, Int Max_Line_Length) {
+  Prj::PP::Pretty_Print(Node, Tree, 3, false, false, Write_A_Char, Write_Eol, Write_A_String,
+                        false, Prj::No_Project, Max_Line_Length);
+}
+
+// ---------------------------------------------------------------------------
+// Existing project file
+
+void Strip_Existing_Project() {
+  const Project_Node_Id Decl = Project_Declaration_Of(Project_Node, Tree);
+  Project_Node_Id Previous = Empty_Node;
+  Project_Node_Id Item = First_Declarative_Item_Of(Decl, Tree);
+  while (Present(Item)) {
+    const Project_Node_Id Next = Next_Declarative_Item(Item, Tree);
+    const Project_Node_Id Current = Current_Item_Node(Item, Tree);
+    bool Remove = false;
+    if (Present(Current)) {
+      const Project_Node_Kind K = Kind_Of(Current, Tree);
+      if (K == N_Attribute_Declaration || K == N_Package_Declaration) {
+        const Name_Id Name = Name_Of(Current, Tree);
+        Project_Node_Id *Saved = nullptr;
+        if (Name == Snames::Name_Source_Files)
+          Saved = &Source_Files_Comments;
+        else if (Name == Snames::Name_Source_List_File)
+          Saved = &Source_List_File_Comments;
+        else if (Name == Snames::Name_Source_Dirs)
+          Saved = &Source_Dirs_Comments;
+        else if (Name == Snames::Name_Naming)
+          Saved = &Naming_Package_Comments;
+        if (Saved != nullptr) {
+          *Saved = Tree->Project_Nodes[Current].Comments;
+          Remove = true;
+        }
+      }
+    }
+    if (Remove) {
+      if (No(Previous))
+        Set_First_Declarative_Item_Of(Decl, Tree, Next);
+      else
+        Set_Next_Declarative_Item(Previous, Tree, Next);
+    } else {
+      Previous = Item;
+    }
+    Item = Next;
+  }
+}
+
+void Make_Backup(const std::string &Path) {
+  if (!Os::Is_Regular_File(Path.c_str()))
+    return;
+  std::string Saved;
+  for (unsigned long N = 0;; ++N) {
+    Saved = Path + ".saved_" + std::to_string(N);
+    if (!Os::Is_Regular_File(Saved.c_str()))
+      break;
+  }
+  namespace fs = std::filesystem;
+  std::error_code EC;
+  if (fs::copy_file(Path, Saved, fs::copy_options::overwrite_existing, EC) && !EC)
+    fs::last_write_time(Saved, fs::last_write_time(Path, EC), EC);
+}
+
+// ---------------------------------------------------------------------------
+// Unit listing
+
+Name_Id Name_Of_Text(std::string_view S) {
+  return Namet::Name_Find(S);
+}
+
+void Run_Unit_Listing(const std::string &Dir_Name, const std::string &E, File_Name_Type F) {
+  if (!Ruz_Path) {
+    const std::string Ruz = Osint::Program_Name("ruz", "zorvname");
+    std::optional<std::string> Found = Os::Locate_Exec_On_Path(Ruz);
+    if (!Found)
+      Fail("could not locate ruz");
+    Ruz_Path = std::make_unique<std::string>(*Found);
+  }
+
+  Os::File_Descriptor FD = Os::Invalid_FD;
+  Types::Path_Name_Type Temp = Types::No_Path;
+  Tempdir::Create_Temp_File(FD, Temp);
+  if (FD == Os::Invalid_FD)
+    Fail("could not create temporary file");
+  const std::string Temp_Path = Namet::Get_Name_String(Temp);
+  Add_Pending(Temp_Path);
+
+  Args.back() = Dir_Name + Osint::Directory_Separator + E;
+
+  // Both standard streams of the child go to the temporary file; the
+  // tool's own streams are never touched.
+  std::vector<std::string> Argv;
+  Argv.reserve(Args.size() + 1);
+  Argv.push_back(*Ruz_Path);
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  Os::Process_Options Options;
+  Options.Stdout_FD = FD;
+  Options.Stderr_FD = FD;
+  const Os::Run_Result Run = Os::Run_Process(*Ruz_Path, Argv, Options);
+  const bool Success = Run.Start && Run.Wait.Pid != Os::Invalid_Pid && Run.Wait.Status.Success();
+  Os::Close(FD);
+
+  std::string Listing;
+  if (!Os::Read_Whole_File(Temp_Path, Listing))
+    Fail("could not read temporary file " + Temp_Path);
+
+  const Int S = Sources.Last();
+  if (Listing.empty()) {
+    if (Opt::Verbose_Mode && !Success)
+      Write_Str("      (process died) ");
+  } else {
+    std::size_t Pos = 0;
+    while (Pos < Listing.size()) {
+      std::size_t End = Listing.find('\n', Pos);
+      if (End == std::string::npos)
+        End = Listing.size();
+      const std::string_view L(Listing.data() + Pos, End - Pos);
+      Pos = End + 1;
+      const std::size_t Paren = L.find(')');
+      if (Paren == std::string_view::npos)
+        continue;
+      const std::size_t J = Paren + 1; // 1-based position of the ")"
+      if (J > 12 && L.starts_with("Unit")) {
+        Source R;
+        R.File_Name = F;
+        R.Unit_Name = Name_Of_Text(L.substr(5, J - 12));
+        R.Spec = L.substr(J - 6, 6) == "(spec)";
+        Sources.Append(R);
+      }
+    }
+  }
+
+  if (Sources.Last() == S) {
+    if (Opt::Verbose_Mode)
+      Write_Line("      not a unit");
+  } else {
+    if (Sources.Last() > S + 1)
+      for (Int J = S + 1; J <= Sources.Last(); ++J)
+        Sources[J].Index = J - S;
+    if (Opt::Verbose_Mode)
+      for (Int J = S + 1; J <= Sources.Last(); ++J) {
+        Write_Str(Sources[J].Spec ? "      spec of " : "      body of ");
+        Write_Line(Namet::Get_Name_String(Sources[J].Unit_Name));
+      }
+  }
+
+  Os::Delete_File(Temp_Path);
+  Drop_Pending(Temp_Path);
+}
+
+// ---------------------------------------------------------------------------
+// Directory walk
+
+enum class Entry_Kind { Regular, Directory, Other };
+
+Entry_Kind Kind_Of_Entry(const struct dirent *D, const std::string &Path) {
+  switch (D->d_type) {
+  case DT_REG:
+    return Entry_Kind::Regular;
+  case DT_DIR:
+    return Entry_Kind::Directory;
+  case DT_LNK:
+  case DT_UNKNOWN:
+    break;
+  default:
+    return Entry_Kind::Other;
+  }
+  struct stat St;
+  if (::stat(Path.c_str(), &St) != 0)
+    return Entry_Kind::Other;
+  if (S_ISREG(St.st_mode))
+    return Entry_Kind::Regular;
+  if (S_ISDIR(St.st_mode))
+    return Entry_Kind::Directory;
+  return Entry_Kind::Other;
+}
+
+void Examine_File(const std::string &Dir_Name, const std::string &E,
+                  const Regexp_List &Name_Patterns, const Regexp_List &Excluded_Patterns,
+                  const Regexp_List &Foreign_Patterns) {
+  std::string N = E;
+  Osint::Canonical_Case_File_Name(N);
+  Matched_Type Match = Matched_Type::True;
+  const File_Name_Type F = Name_Of_Text(E);
+
+  if (Matches(N, Excluded_Patterns))
+    Match = Matched_Type::Excluded;
+  if (Match == Matched_Type::True) {
+    Match = Matched_Type::False;
+    if (Matches(N, Name_Patterns))
+      Match = Matched_Type::True;
+  }
+
+  if (Very_Verbose || (Match == Matched_Type::True && Opt::Verbose_Mode)) {
+    Write_Str("   Checking \"");
+    Write_Str(E);
+    Write_Line("\": ");
+  }
+
+  if (Match == Matched_Type::True) {
+    Run_Unit_Listing(Dir_Name, E, F);
+    return;
+  }
+  if (Match == Matched_Type::False && Matches(N, Foreign_Patterns))
+    Match = Matched_Type::True;
+  if (Very_Verbose)
+    Write_Line(Match == Matched_Type::False      ? "no match"
+               : Match == Matched_Type::Excluded ? "excluded"
+                                                 : "foreign source");
+  if (Match == Matched_Type::True) {
+    Source R;
+    R.File_Name = Name_Of_Text(N);
+    Sources.Append(R);
+  }
+}
+
+// Handles Root and, when Recursively, every directory below it, depth
+// first in the order the entries are read; iterative, so deep trees need
+// no deep stack.
+void Process_Directory(const std::string &Root, bool Recursively,
+                       const Regexp_List &Name_Patterns, const Regexp_List &Excluded_Patterns,
+                       const Regexp_List &Foreign_Patterns) {
+  std::vector<std::string> Pending{Root};
+  std::vector<std::string> Subdirs;
+  while (!Pending.empty()) {
+    const std::string Dir_Name = std::move(Pending.back());
+    Pending.pop_back();
+
+    bool Scan = !Processed_Directory_Set.contains(Dir_Name);
+    if (Scan) {
+      if (Opt::Verbose_Mode)
+        Write_Line("Processing directory" + Quoted(Dir_Name));
+      Processed_Directories.Append(Dir_Name);
+      Processed_Directory_Set.insert(Dir_Name);
+    }
+
+    DIR *D = ::opendir(Dir_Name.c_str());
+    if (D == nullptr)
+      Fail("cannot open directory" + Quoted(Dir_Name));
+    struct stat St;
+    if (::fstat(::dirfd(D), &St) == 0) {
+      const std::pair<dev_t, ino_t> Id{St.st_dev, St.st_ino};
+      if (Scan && !Scanned_Directories.insert(Id).second)
+        Scan = false;
+      const bool Expand = Recursively && Walked_Directories.insert(Id).second;
+      if (!Scan && !Expand) {
+        ::closedir(D);
+        continue;
+      }
+      Subdirs.clear();
+      while (const struct dirent *Entry = ::readdir(D)) {
+        const std::string E = Entry->d_name;
+        if (E == "." || E == "..")
+          continue;
+        const std::string Path = Dir_Name + Osint::Directory_Separator + E;
+        const Entry_Kind K = Kind_Of_Entry(Entry, Path);
+        if (Scan && K == Entry_Kind::Regular)
+          Examine_File(Dir_Name, E, Name_Patterns, Excluded_Patterns, Foreign_Patterns);
+        else if (Expand && K == Entry_Kind::Directory)
+          Subdirs.push_back(Path);
+      }
+      Pending.insert(Pending.end(), std::make_move_iterator(Subdirs.rbegin()),
+                     std::make_move_iterator(Subdirs.rend()));
+    }
+    ::closedir(D);
+  }
+}
+
+} // namespace
+
+// ===========================================================================
+// Glob patterns
+
+struct Glob_Pattern::Regex {
+  regex_t Re{};
+  bool Compiled = false;
+  ~Regex() {
+    if (Compiled)
+      regfree(&Re);
+  }
+};
+
+namespace {
+
+// The bracket expression of a glob set starting after its "[" at Pos, as
+// a POSIX bracket expression; Pos ends after the closing "]". False when
+// the set is not closed.
+bool Translate_Set(std::string_view P, std::size_t &Pos, std::string &Out) {
+  std::string Items;      // single characters and ranges
+  std::string Classes;    // "[:alpha:]" and the like
+  bool Negated = false;
+  bool Has_Close = false, Has_Dash = false, Has_Caret = false;
+  if (Pos < P.size() && (P[Pos] == '!' || P[Pos] == '^')) {
+    Negated = true;
+    ++Pos;
+  }
+  bool First = true;
+  auto Add_Char = [&](char C) {
+    if (C == ']')
+      Has_Close = true;
+    else if (C == '-')
+      Has_Dash = true;
+    else if (C == '^')
+      Has_Caret = true;
+    else
+      Items += C;
+  };
+  while (Pos < P.size()) {
+    char C = P[Pos];
+    if (C == ']' && !First) {
+      ++Pos;
+      std::string Set = "[";
+      if (Negated)
+        Set += '^';
+      if (Has_Close)
+        Set += ']';
+      Set += Items;
+      Set += Classes;
+      if (Has_Caret)
+        Set += '^';
+      if (Has_Dash)
+        Set += '-';
+      Set += ']';
+      Out += Set;
+      return true;
+    }
+    First = false;
+    if (C == '[' && Pos + 1 < P.size() && (P[Pos + 1] == ':' || P[Pos + 1] == '=' || P[Pos + 1] == '.')) {
+      const char Kind = P[Pos + 1];
+      const std::size_t Close = P.find(std::string{Kind, ']'}, Pos + 2);
+      if (Close == std::string_view::npos)
+        return false;
+      Classes.append(P.substr(Pos, Close + 2 - Pos));
+      Pos = Close + 2;
+      continue;
+    }
+    if (C == '\\') {
+      if (Pos + 1 >= P.size())
+        return false;
+      C = P[++Pos];
+    }
+    ++Pos;
+    // A range "a-b" (the "-" not last in the set).
+    if (Pos + 1 < P.size() && P[Pos] == '-' && P[Pos + 1] != ']') {
+      char Hi = P[Pos + 1];
+      std::size_t Next = Pos + 2;
+      if (Hi == '\\') {
+        if (Pos + 2 >= P.size())
+          return false;
+        Hi = P[Pos + 2];
+        Next = Pos + 3;
+      }
+      if (static_cast<unsigned char>(Hi) < static_cast<unsigned char>(C))
+        return false;
+      Pos = Next;
+      if (C == Hi) {
+        Add_Char(C);
+      } else {
+        // A range bounded by a character special in a bracket expression is
+        // written with collating symbols.
+        auto Bound = [](char B) {
+          return (B == ']' || B == '-' || B == '^' || B == '[') ? std::string("[.") + B + ".]"
+                                                                  : std::string(1, B);
+        };
+        Items += Bound(C) + "-" + Bound(Hi);
+      }
+      continue;
+    }
+    Add_Char(C);
+  }
+  return false;
+}
+
+} // namespace
+
+bool Glob_Pattern::Compile(std::string_view P) {
+  std::string Re = "^";
+  std::size_t Pos = 0;
+  while (Pos < P.size()) {
+    const char C = P[Pos++];
+    switch (C) {
+    case '*':
+      Re += ".*";
+      break;
+    case '?':
+      Re += '.';
+      break;
+    case '[':
+      if (!Translate_Set(P, Pos, Re))
+        return false;
+      break;
+    case '\\':
+      if (Pos >= P.size())
+        return false;
+      Re += '\\';
+      Re += P[Pos++];
+      break;
+    case '.': case '^': case '$': case '+': case '{': case '}':
+    case '(': case ')': case '|': case ']':
+      Re += '\\';
+      Re += C;
+      break;
+    default:
+      Re += C;
+    }
+  }
+  Re += '$';
+  auto New = std::make_shared<Regex>();
+  if (regcomp(&New->Re, Re.c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+    return false;
+  New->Compiled = true;
+  R = std::move(New);
+  return true;
+}
+
+bool Glob_Pattern::Match(std::string_view Name) const {
+  if (!R)
+    return false;
+  regmatch_t M[1];
+  M[0].rm_so = 0;
+  M[0].rm_eo = static_cast<regoff_t>(Name.size());
+  return regexec(&R->Re, Name.data(), 1, M, REG_STARTEND) == 0;
+}
+
+bool Matches(std::string_view Name, const Regexp_List &Patterns) {
+  for (const Glob_Pattern &P : Patterns)
+    if (P.Match(Name))
+      return true;
+  return false;
+}
+
+// ===========================================================================
+// Initialize
+
+void Initialize(std::string_view File_Path, bool Project_File_Arg,
+                const std::vector<std::string> &Preproc_Switches, bool Very_Verbose_Arg,
+                const Prj::Processing_Flags &Flags) {
+  // 1.
+  Very_Verbose = Very_Verbose_Arg;
+  Project_File = Project_File_Arg;
+
+  // 2.
+  Csets::Initialize();
+  Snames::Initialize();
+  Stringt::Initialize();
+  Prj::Initialize(nullptr);
+  Prj::Tree::Initialize(Makeutl::Root_Environment, Flags);
+  Prj::Env::Initialize_Default_Project_Path(Makeutl::Root_Environment.Project_Path,
+                                            Sdefault::Target_Name(), "");
+  if (Tree == nullptr)
+    Tree = new Project_Node_Tree_Data;
+  Prj::Tree::Initialize(Tree);
+
+  // 3.
+  Sources.Init();
+  Source_Directories.Init();
+  Source_Directory_Set.clear();
+
+  // 4.
+  Args.clear();
+  Args.emplace_back("-c");
+  Args.emplace_back("-zorvs");
+  Args.emplace_back("-zorvu");
+  Args.insert(Args.end(), Preproc_Switches.begin(), Preproc_Switches.end());
+  Args.emplace_back("-x");
+  Args.emplace_back("ada");
+  Args.emplace_back();
+
+  // 5.
+  Path_Name.assign(File_Path);
+  if (!Osint::File_Names_Case_Sensitive)
+    Path_Name = Lower(Path_Name);
+  Path_Last = static_cast<Int>(File_Path.size());
+  Path_Name += Prj::Project_File_Extension;
+
+  // 6.
+  Directory_Last = 0;
+  for (Int J = Path_Last; J >= 1; --J)
+    if (Osint::Is_Directory_Separator(Path_Name[static_cast<std::size_t>(J - 1)])) {
+      Directory_Last = J;
+      break;
+    }
+
+  // 7.
+  if (Project_File) {
+    const std::string_view Ext = Prj::Project_File_Extension;
+    const std::string_view Given(Path_Name.data(), static_cast<std::size_t>(Path_Last));
+    if (Path_Last < 5 || !Given.ends_with(Ext))
+      Path_Last += 4;
+    const std::string Path(Path_Name.substr(0, static_cast<std::size_t>(Path_Last)));
+
+    Output_Name = Lower(Path);
+    Output_Name_Last = static_cast<Int>(Output_Name.size()) - 4;
+
+    if (Os::Is_Regular_File(Output_Name.c_str())) {
+      if (Opt::Verbose_Mode)
+        Write_Line("Parsing already existing project file" + Quoted(Output_Name));
+      static const Prj::Tree::Package_List Packages_To_Check_By_Zorvname{"naming"};
+      Project_Node = Prj::Part::Parse(Tree, Output_Name, Prj::Part::Errout_Mode::Finalize_If_Error,
+                                      &Packages_To_Check_By_Zorvname, true,
+                                      Os::Get_Current_Dir(), false, Makeutl::Root_Environment,
+                                      "", false);
+      if (No(Project_Node))
+        Fail("parsing of existing project file failed");
+      const Prj::Project_Qualifier Q = Project_Qualifier_Of(Project_Node, Tree);
+      if (Q == Prj::Project_Qualifier::Aggregate)
+        Fail("aggregate projects are not supported");
+      if (Q == Prj::Project_Qualifier::Aggregate_Library)
+        Fail("aggregate library projects are not supported");
+      Strip_Existing_Project();
+    }
+
+    if (Directory_Last > 0) {
+      Output_Name.erase(0, static_cast<std::size_t>(Directory_Last));
+      Output_Name_Last -= Directory_Last;
+    }
+    const std::string Project_Name = Output_Name.substr(0, static_cast<std::size_t>(Output_Name_Last));
+    Output_Name_Id = Namet::Name_Find(Project_Name);
+
+    Project_Naming_File_Name = Project_Name;
+    Project_Naming_File_Name.append(Naming_File_Suffix).append(Ext);
+    Project_Naming_Id = Namet::Name_Find(Project_Name + std::string(Naming_File_Suffix));
+    Project_Naming_Last = Output_Name_Last + 11;
+
+    Source_List_Path = Project_Name + std::string(Source_List_File_Suffix);
+    Source_List_Last = Output_Name_Last + 16;
+
+    Output_Name = Project_Name + std::string(Ext);
+    Output_Name_Last += 4;
+
+    if (!Opt::No_Backup)
+      Make_Backup(Path);
+  }
+
+  // 8.
+  if (Directory_Last != 0) {
+    const std::string Dir = Path_Name.substr(0, static_cast<std::size_t>(Directory_Last));
+    if (!Os::Change_Dir(Dir))
+      Fail("unknown directory" + Quoted(Dir));
+  }
+}
+
+// ===========================================================================
+// Process
+
+void Process(const std::vector<std::string> &Directories, const Regexp_List &Name_Patterns,
+             const Regexp_List &Excluded_Patterns, const Regexp_List &Foreign_Patterns) {
+  // 1.
+  Processed_Directories.Init();
+  Processed_Directory_Set.clear();
+  Scanned_Directories.clear();
+  Walked_Directories.clear();
+
+  // 2.
+  for (const std::string &Dir : Directories) {
+    std::string Canonical = Dir;
+    Osint::Canonical_Case_File_Name(Canonical);
+    if (Source_Directory_Set.insert(Canonical).second)
+      Source_Directories.Append(Canonical);
+
+    std::string Dir_Name = Dir;
+    bool Recursively = false;
+    if (Dir_Name.size() >= 4 && Dir_Name.ends_with("/**")) {
+      Dir_Name.resize(Dir_Name.size() - 3);
+      Recursively = true;
+    }
+    Process_Directory(Dir_Name, Recursively, Name_Patterns, Excluded_Patterns, Foreign_Patterns);
+  }
+}
+
+// ===========================================================================
+// Finalize
+
+void Write_A_String(std::string_view S) {
+  Output_Text.append(S);
+}
+
+void Write_A_Char(char C) {
+  Output_Text += C;
+}
+
+void Write_Eol() {
+  Output_Text += '\n';
+}
+
+int Dup(int Fd) {
+  return ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void Dup2(int Old_Fd, int New_Fd) {
+  (void)::dup2(Old_Fd, New_Fd);
+}
+
+namespace {
+
+Project_Node_Id Literal_String(Name_Id Value) {
+  const Project_Node_Id S = Default_Project_Node(Tree, N_Literal_String, Prj::Variable_Kind::Single);
+  Set_String_Value_Of(S, Tree, Value);
+  return S;
+}
+
+// An expression of one term holding Node.
+Project_Node_Id Expression_Of_Node(Project_Node_Id Node, Prj::Variable_Kind Kind) {
+  const Project_Node_Id Expr = Default_Project_Node(Tree, N_Expression, Kind);
+  const Project_Node_Id Term = Default_Project_Node(Tree, N_Term, Kind);
+  Set_First_Term(Expr, Tree, Term);
+  Set_Current_Term(Term, Tree, Node);
+  return Expr;
+}
+
+// Puts Node, in a new declarative item, in front of the items of Parent.
+void Prepend_Item(Project_Node_Id Parent, Project_Node_Id Node) {
+  const Project_Node_Id Item = Default_Project_Node(Tree, N_Declarative_Item);
+  Set_Current_Item_Node(Item, Tree, Node);
+  Set_Next_Declarative_Item(Item, Tree, First_Declarative_Item_Of(Parent, Tree));
+  Set_First_Declarative_Item_Of(Parent, Tree, Item);
+}
+
+} // namespace
+
+void Finalize() {
+  // 1.
+  if (Project_File && No(Project_Node)) {
+    Project_Node = Default_Project_Node(Tree, N_Project);
+    Set_Name_Of(Project_Node, Tree, Output_Name_Id);
+    Set_Project_Declaration_Of(Project_Node, Tree, Default_Project_Node(Tree, N_Project_Declaration));
+  }
+
+  // 2.
+  const std::string Output_File =
+      Path_Name.substr(static_cast<std::size_t>(Directory_Last),
+                       static_cast<std::size_t>(Path_Last - Directory_Last));
+  if (Opt::Verbose_Mode)
+    Write_Line("Creating new file" + Quoted(Output_File));
+  New_File Output_FD;
+  if (!Create_New(Output_FD, Output_File))
+    Fail("cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last))));
+  Output_Text.clear();
+
+  // 3.
+  if (!Project_File) {
+    for (Int J = 1; J <= Sources.Last(); ++J) {
+      const Source &S = Sources[J];
+      if (S.Unit_Name == Types::No_Name)
+        continue;
+      Write_A_String("pragma Source_File_Name");
+      Write_Eol();
+      Write_A_String("  (");
+      Write_A_String(Namet::Get_Name_String(S.Unit_Name));
+      Write_A_String(",");
+      Write_Eol();
+      Write_A_String(S.Spec ? "   Spec_File_Name =>" : "   Body_File_Name =>");
+      Write_A_String(" \"");
+      Write_A_String(Namet::Get_Name_String(S.File_Name));
+      Write_A_String("\"");
+      if (S.Index != 0) {
+        Write_A_String(", Index =>");
+        Write_A_String(" " + std::to_string(S.Index));
+      }
+      Write_A_String(");");
+      Write_Eol();
+    }
+    Commit(Output_FD, Output_Text, "cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last))));
+    return;
+  }
+
+  // 4.
+  New_File Source_List_FD;
+  if (!Create_New(Source_List_FD, Source_List_Path))
+    Fail("cannot create file" + Quoted(Source_List_Path));
+
+  // 5.
+  if (Opt::Verbose_Mode)
+    Write_Line("Naming project file name is" + Quoted(Project_Naming_File_Name));
+
+  // 6.
+  const Project_Node_Id Project_Naming_Node = Default_Project_Node(Tree, N_Project);
+  Set_Name_Of(Project_Naming_Node, Tree, Project_Naming_Id);
+  const Project_Node_Id Project_Naming_Decl = Default_Project_Node(Tree, N_Project_Declaration);
+  Set_Project_Declaration_Of(Project_Naming_Node, Tree, Project_Naming_Decl);
+  const Project_Node_Id Naming_Package = Default_Project_Node(Tree, N_Package_Declaration);
+  Set_Name_Of(Naming_Package, Tree, Snames::Name_Naming);
+  {
+    const Project_Node_Id Item = Default_Project_Node(Tree, N_Declarative_Item);
+    const Project_Node_Id Attr =
+        Default_Project_Node(Tree, N_Attribute_Declaration, Prj::Variable_Kind::List);
+    Set_Name_Of(Attr, Tree, Snames::Name_Source_Files);
+    const Project_Node_Id List =
+        Default_Project_Node(Tree, N_Literal_String_List, Prj::Variable_Kind::Undefined);
+    Set_Expression_Of(Attr, Tree, Expression_Of_Node(List, Prj::Variable_Kind::List));
+    Set_Current_Item_Node(Item, Tree, Attr);
+    Set_First_Declarative_Item_Of(Project_Naming_Decl, Tree, Item);
+    // The package follows the attribute, in an item of its own.
+    const Project_Node_Id Package_Item = Default_Project_Node(Tree, N_Declarative_Item);
+    Set_Current_Item_Node(Package_Item, Tree, Naming_Package);
+    Set_Next_Declarative_Item(Item, Tree, Package_Item);
+  }
+
+  // 7.
+  {
+    bool Found = false;
+    for (Project_Node_Id W = First_With_Clause_Of(Project_Node, Tree); Present(W);
+         W = Next_With_Clause_Of(W, Tree))
+      if (Name_Of(W, Tree) == Project_Naming_Id) {
+        Found = true;
+        break;
+      }
+    if (!Found) {
+      constexpr Project_Node_Id Non_Empty_Node = 1;
+      const Project_Node_Id W = Default_Project_Node(Tree, N_With_Clause);
+      Set_Name_Of(W, Tree, Project_Naming_Id);
+      Set_Project_Node_Of(W, Tree, Non_Empty_Node, false);
+      Set_String_Value_Of(W, Tree, Namet::Name_Find(Project_Naming_File_Name));
+      Set_Next_With_Clause_Of(W, Tree, First_With_Clause_Of(Project_Node, Tree));
+      Set_First_With_Clause_Of(Project_Node, Tree, W);
+    }
+  }
+
+  // 8.
+  const Project_Node_Id Project_Declaration = Project_Declaration_Of(Project_Node, Tree);
+  {
+    const Project_Node_Id Renaming = Default_Project_Node(Tree, N_Package_Declaration);
+    Set_Name_Of(Renaming, Tree, Snames::Name_Naming);
+    Set_Project_Of_Renamed_Package_Of(Renaming, Tree, Project_Naming_Node);
+    Tree->Project_Nodes[Renaming].Comments = Naming_Package_Comments;
+    Prepend_Item(Project_Declaration, Renaming);
+
+    const Project_Node_Id Dirs =
+        Default_Project_Node(Tree, N_Attribute_Declaration, Prj::Variable_Kind::List);
+    Set_Name_Of(Dirs, Tree, Snames::Name_Source_Dirs);
+    const Project_Node_Id Source_Dirs_List =
+        Default_Project_Node(Tree, N_Literal_String_List, Prj::Variable_Kind::List);
+    Project_Node_Id Last_Expr = Empty_Node;
+    for (Int J = 1; J <= Source_Directories.Last(); ++J) {
+      const Project_Node_Id Expr = Expression_Of_Node(
+          Literal_String(Namet::Name_Find(Source_Directories[J])), Prj::Variable_Kind::Single);
+      if (No(Last_Expr))
+        Set_First_Expression_In_List(Source_Dirs_List, Tree, Expr);
+      else
+        Set_Next_Expression_In_List(Last_Expr, Tree, Expr);
+      Last_Expr = Expr;
+    }
+    Set_Expression_Of(Dirs, Tree, Expression_Of_Node(Source_Dirs_List, Prj::Variable_Kind::List));
+    Tree->Project_Nodes[Dirs].Comments = Source_Dirs_Comments;
+    Prepend_Item(Project_Declaration, Dirs);
+
+    const Project_Node_Id List_File =
+        Default_Project_Node(Tree, N_Attribute_Declaration, Prj::Variable_Kind::Single);
+    Set_Name_Of(List_File, Tree, Snames::Name_Source_List_File);
+    Set_Expression_Of(List_File, Tree,
+                      Expression_Of_Node(Literal_String(Namet::Name_Find(Source_List_Path)),
+                                         Prj::Variable_Kind::Single));
+    Tree->Project_Nodes[List_File].Comments =
+        Present(Source_List_File_Comments) ? Source_List_File_Comments : Source_Files_Comments;
+    Prepend_Item(Project_Declaration, List_File);
+  }
+
+  // 9.
+  std::string Source_List_Text;
+  {
+    Prj::Simple_HTable<File_Name_Type, bool, false> Source_Files;
+    for (Int J = 1; J <= Sources.Last(); ++J) {
+      const Source &S = Sources[J];
+      if (!Source_Files.Get(S.File_Name)) {
+        Source_Files.Set(S.File_Name, true);
+        Source_List_Text += Namet::Get_Name_String(S.File_Name);
+        Source_List_Text += '\n';
+      }
+      if (S.Unit_Name != Types::No_Name) {
+        const Project_Node_Id Decl = Default_Project_Node(Tree, N_Attribute_Declaration);
+        Set_Name_Of(Decl, Tree, S.Spec ? Snames::Name_Spec : Snames::Name_Body);
+        Set_Associative_Array_Index_Of(
+            Decl, Tree, Namet::Name_Find(Lower(Namet::Get_Name_String(S.Unit_Name))));
+        const Project_Node_Id Str = Literal_String(S.File_Name);
+        Set_Source_Index_Of(Str, Tree, S.Index);
+        Set_Expression_Of(Decl, Tree, Expression_Of_Node(Str, Prj::Variable_Kind::Single));
+        Prepend_Item(Naming_Package, Decl);
+      }
+    }
+  }
+
+  // 10.
+  Commit(Source_List_FD, Source_List_Text, "cannot create file" + Quoted(Source_List_Path));
+
+  // 11.
+  Output_Text.clear();
+  Pretty_Print_To_Output(Project_Node, 79);
+  const std::string Project_Text = std::move(Output_Text);
+
+  // 12.
+  if (Opt::Verbose_Mode)
+    Write_Line("Creating new naming project file" + Quoted(Project_Naming_File_Name));
+  New_File Naming_FD;
+  if (!Create_New(Naming_FD, Project_Naming_File_Name))
+    Fail("cannot create new" + Quoted(Project_Naming_File_Name));
+  Output_Text.clear();
+  Pretty_Print_To_Output(Project_Naming_Node, 255);
+  Commit(Naming_FD, Output_Text, "cannot create new" + Quoted(Project_Naming_File_Name));
+  Commit(Output_FD, Project_Text,
+         "cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last))));
+}
+
+} // namespace Prj::Makr
