@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "build/lib/mlib_fil.hpp"
 #include "build/lib/mlib_tgt_specific.hpp"
 #include "core/namet.hpp"
 #include "os/file_attributes.hpp"
@@ -10,17 +11,6 @@
 namespace Mlib::Tgt {
 
 namespace {
-
-// Filename with the extension Ext appended, one dot between them.
-std::string With_Extension(const std::string &Filename, const std::string &Ext) {
-  if (Ext.empty())
-    return Filename;
-  if (!Filename.empty() && Filename.back() == '.')
-    return Ext.front() == '.' ? Filename + Ext.substr(1) : Filename + Ext;
-  if (Ext.front() == '.')
-    return Filename + Ext;
-  return Filename + "." + Ext;
-}
 
 // The simple name of the library file of a library project, or the empty
 // string (after the failure routine returned) for another project.
@@ -31,8 +21,8 @@ std::string Library_File_Of(Prj::Project_Id Project, const char *Caller) {
   }
   const std::string Lib_Name(Namet::Name_Spelling(Project->Library_Name));
   if (Project->Library_Kind == Prj::Lib_Kind::Static)
-    return "lib" + With_Extension(Lib_Name, Archive_Ext());
-  return DLL_Prefix() + With_Extension(Lib_Name, DLL_Ext());
+    return "lib" + Fil::Append_To(Lib_Name, Archive_Ext());
+  return DLL_Prefix() + Fil::Append_To(Lib_Name, DLL_Ext());
 }
 
 // This target's entries replace the defaults before any tool runs.
