@@ -1423,18 +1423,29 @@ void Initialize(Prj::Tree::Environment &Env) {
 // ---------------------------------------------------------------------------
 // Compiler arguments of one source
 
-void Collect_Arguments(File_Name_Type Source_File, const Argument_List &Args) {
+// The project that owns a source (at the end of its chain of extending
+// projects, unless it is externally built and not to be compiled) and the
+// source's path in it; none without a project file.
+void Find_Arguments_Project(File_Name_Type Source_File) {
   Arguments_Project = Prj::No_Project;
   Arguments_Path_Name = No_Path;
+  if (Main_Project == Prj::No_Project)
+    return;
+  Prj::Env::Get_Reference(Spelling(Source_File), Project_Tree, Arguments_Project,
+                          Arguments_Path_Name);
+  if (Arguments_Project != Prj::No_Project &&
+      (!Arguments_Project->Externally_Built || Must_Compile))
+    Arguments_Project = Prj::Ultimate_Extending_Project_Of(Arguments_Project);
+}
+
+void Collect_Arguments(File_Name_Type Source_File, const Argument_List &Args) {
+  Find_Arguments_Project(Source_File);
   Arguments.clear();
   Add_Arguments(Args);
   if (Main_Project != Prj::No_Project) {
-    Prj::Env::Get_Reference(Spelling(Source_File), Project_Tree, Arguments_Project,
-                            Arguments_Path_Name);
     if (Arguments_Project == Prj::No_Project) {
       Add_Arguments(The_Saved_Ruz_Switches);
     } else if (!Arguments_Project->Externally_Built || Must_Compile) {
-      Arguments_Project = Prj::Ultimate_Extending_Project_Of(Arguments_Project);
       // A non-static library project would add the target's option for
       // position-independent code here; this target builds no libraries.
       const Prj::Package_Id Compiler_Package = Package_Of(Arguments_Project, "compiler");
@@ -1899,8 +1910,10 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     return false;
   }
 
-  // 7, 8.
-  Collect_Arguments(File, Args);
+  // 7, 8. The switches themselves (and the configuration pragmas files
+  // they name) are collected only for a source that is compiled, or
+  // compared under "-s" by the check.
+  Find_Arguments_Project(File);
   if (Arguments_Project != Prj::No_Project && Arguments_Project->Externally_Built && !Must_Compile)
     return false;
   Ali::ALI_Id ALI = Ali::No_ALI_Id;
@@ -1944,6 +1957,7 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   }
 
   // Collect_Arguments_And_Compile.
+  Collect_Arguments(File, Args);
   if (Opt::Create_Mapping_File)
     Get_Mapping_File(Arguments_Project);
   const Nat Taken_Mapping_File = Opt::Create_Mapping_File ? Mfile : No_Mapping_File;
