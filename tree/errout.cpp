@@ -17,6 +17,7 @@
 #include "tree/einfo.hpp"
 #include "tree/lib.hpp"
 #include "tree/nlists.hpp"
+#include "tree/sem_aux.hpp"
 #include "tree/sinfo.hpp"
 #include "tree/uname.hpp"
 
@@ -659,7 +660,7 @@ void Unwind_Internal_Type(Entity_Id &Ent) {
         Set_Msg_Str("subtype of ");
       Ent = Einfo::Base_Type(Ent);
     } else {
-      const Entity_Id FST = Einfo::First_Subtype(Ent);
+      const Entity_Id FST = Sem_Aux::First_Subtype(Ent);
       if (!Namet::Is_Internal_Name(Sinfo::Chars(FST))) {
         Ent = FST;
         break;

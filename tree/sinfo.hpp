@@ -8,9 +8,12 @@
 // tree/data/node_kinds.txt.
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "core/types.hpp"
 #include "core/uintp.hpp"
+#include "core/urealp.hpp"
 
 namespace Sinfo {
 
@@ -76,80 +79,60 @@ template <typename... Kinds> constexpr bool Nkind_In(Node_Kind T, Kinds... V) {
 }
 
 // ---------------------------------------------------------------------------
-// Named fields of syntax nodes. Each getter and setter checks that the node's
-// kind has the field. A setter marked "sets parent" makes the node the parent
-// of the node or list stored.
+// Named fields of syntax nodes, generated from tree/data/syntax_fields.txt.
+// Each getter and setter checks that the node's kind has the field before it
+// touches the slot. A setter marked "sets parent" makes the node the parent
+// of the node or list stored (unless it is Empty, Error, No_List or
+// Error_List); every other setter stores its value as it is.
 
+using Types::Elist_Id;
+using Types::Entity_Id;
 using Types::List_Id;
 using Types::Name_Id;
 using Types::Node_Id;
+using Types::Source_Ptr;
+using Types::String_Id;
 
-Name_Id Chars(Node_Id N);
-void Set_Chars(Node_Id N, Name_Id Val);
-Node_Id Entity(Node_Id N);
-void Set_Entity(Node_Id N, Node_Id Val);
-Node_Id Etype(Node_Id N);
-void Set_Etype(Node_Id N, Node_Id Val);
-Node_Id Identifier(Node_Id N);                  // sets parent
-void Set_Identifier(Node_Id N, Node_Id Val);
-Node_Id Expression(Node_Id N);                  // sets parent
-void Set_Expression(Node_Id N, Node_Id Val);
-Node_Id Selector_Name(Node_Id N);               // sets parent
-void Set_Selector_Name(Node_Id N, Node_Id Val);
-Node_Id Prefix(Node_Id N);                      // sets parent
-void Set_Prefix(Node_Id N, Node_Id Val);
-Node_Id Next_Rep_Item(Node_Id N);
-void Set_Next_Rep_Item(Node_Id N, Node_Id Val);
-Node_Id Corresponding_Stub(Node_Id N);
-void Set_Corresponding_Stub(Node_Id N, Node_Id Val);
-Node_Id Corresponding_Spec_Of_Stub(Node_Id N);
-void Set_Corresponding_Spec_Of_Stub(Node_Id N, Node_Id Val);
-Node_Id Library_Unit(Node_Id N);
-void Set_Library_Unit(Node_Id N, Node_Id Val);
-Node_Id Unit(Node_Id N);                        // sets parent
-void Set_Unit(Node_Id N, Node_Id Val);
-Node_Id Defining_Unit_Name(Node_Id N);          // sets parent
-void Set_Defining_Unit_Name(Node_Id N, Node_Id Val);
-Node_Id Specification(Node_Id N);               // sets parent
-void Set_Specification(Node_Id N, Node_Id Val);
-Node_Id Name(Node_Id N);                        // sets parent
-void Set_Name(Node_Id N, Node_Id Val);
-Node_Id Proper_Body(Node_Id N);                 // sets parent
-void Set_Proper_Body(Node_Id N, Node_Id Val);
-Node_Id Defining_Identifier(Node_Id N);         // sets parent
-void Set_Defining_Identifier(Node_Id N, Node_Id Val);
-List_Id Pragma_Argument_Associations(Node_Id N);  // sets parent
-void Set_Pragma_Argument_Associations(Node_Id N, List_Id Val);
-Node_Id Pragma_Identifier(Node_Id N);           // sets parent
-void Set_Pragma_Identifier(Node_Id N, Node_Id Val);
-List_Id Context_Items(Node_Id N);               // sets parent
-void Set_Context_Items(Node_Id N, List_Id Val);
-Node_Id Condition(Node_Id N);                   // sets parent
-void Set_Condition(Node_Id N, Node_Id Val);
-Node_Id Aspect_Rep_Item(Node_Id N);
-void Set_Aspect_Rep_Item(Node_Id N, Node_Id Val);
-Name_Id Attribute_Name(Node_Id N);
-void Set_Attribute_Name(Node_Id N, Name_Id Val);
-Node_Id Left_Opnd(Node_Id N);                   // sets parent
-void Set_Left_Opnd(Node_Id N, Node_Id Val);
-Node_Id Right_Opnd(Node_Id N);                  // sets parent
-void Set_Right_Opnd(Node_Id N, Node_Id Val);
-List_Id Parameter_Specifications(Node_Id N);  // sets parent
-void Set_Parameter_Specifications(Node_Id N, List_Id Val);
-Node_Id Scope(Node_Id N);
-void Set_Scope(Node_Id N, Node_Id Val);
-bool Limited_Present(Node_Id N);
-void Set_Limited_Present(Node_Id N, bool Val);
-bool Implicit_With(Node_Id N);
-void Set_Implicit_With(Node_Id N, bool Val);
-bool Is_Overloaded(Node_Id N);
-void Set_Is_Overloaded(Node_Id N, bool Val);
-bool Must_Not_Freeze(Node_Id N);
-void Set_Must_Not_Freeze(Node_Id N, bool Val);
-bool Suppress_Loop_Warnings(Node_Id N);
-void Set_Suppress_Loop_Warnings(Node_Id N, bool Val);
+#include "tree/sinfo_fields.inc"
 
-// The name of a pragma: the name of its pragma identifier.
+// ---------------------------------------------------------------------------
+// Pragma name mapping: a pragma named Key is treated as a pragma named Value.
+
+struct Name_Pair {
+  Name_Id Key;
+  Name_Id Value;
+};
+
+inline constexpr int Pragma_Map_Size = 100;
+inline Name_Pair Pragma_Map[Pragma_Map_Size + 1] = {};  // entries 1 .. Last_Pair
+inline int Last_Pair = 0;
+
+// Raised by the mapping that would be one too many; the map is unchanged.
+struct Too_Many_Pragma_Mappings : std::runtime_error {
+  explicit Too_Many_Pragma_Mappings(const std::string &Where)
+      : std::runtime_error("SINFO.TOO_MANY_PRAGMA_MAPPINGS: " + Where) {}
+};
+
+// Adds an entry; a second mapping of one name is never found.
+void Map_Pragma_Name(Name_Id From, Name_Id To);
+// The name of pragma N as written.
+Name_Id Pragma_Name_Unmapped(Node_Id N);
+// The name of pragma N after one step of the mapping.
 Name_Id Pragma_Name(Node_Id N);
+
+// The end of a case or if statement: its location plus its stored span, or
+// No_Location when the span is No_Uint.
+Source_Ptr End_Location(Node_Id N);
+void Set_End_Location(Node_Id N, Source_Ptr S);
+
+// The expression of a pragma argument association; any other node itself.
+Node_Id Get_Pragma_Arg(Node_Id Arg);
+
+// Step a node variable along its chain: *N becomes the field of that name
+// of *N, with the field's kind check.
+void Next_Entity(Node_Id *N);
+void Next_Named_Actual(Node_Id *N);
+void Next_Rep_Item(Node_Id *N);
+void Next_Use_Clause(Node_Id *N);
 
 }  // namespace Sinfo

@@ -1,0 +1,338 @@
+#include "tree/sem_aux.hpp"
+
+#include "core/snames.hpp"
+#include "core/stand.hpp"
+#include "tree/atree.hpp"
+#include "tree/einfo.hpp"
+
+namespace Sem_Aux {
+
+using namespace Einfo;
+using Sinfo::Node_Kind;
+using Types::Empty;
+
+namespace {
+
+void Check(bool Condition, int Line) {
+  if (!Condition) Atree::Check_Failed(__FILE__, Line, "sem_aux: precondition failed");
+}
+
+// Chains that come back on themselves end after one round of the store.
+Types::Int Walk_Limit() { return Atree::Last_Node_Id() + 1; }
+
+// The entity named by a subtype indication: of its subtype mark when it is a
+// constrained indication.
+Entity_Id Indication_Entity(Node_Id I) {
+  if (Atree::Nkind(I) == Node_Kind::N_Subtype_Indication) return Sinfo::Entity(Sinfo::Subtype_Mark(I));
+  return Sinfo::Entity(I);
+}
+
+bool Is_Priority_Pair(Name_Id Found, Name_Id Nam) {
+  return Found == Snames::Name_Interrupt_Priority && Nam == Snames::Name_Priority;
+}
+
+}  // namespace
+
+void Initialize() { Obsolescent_Warnings.Init(); }
+void Tree_Read() { Atree::Tree_Read_Table(Obsolescent_Warnings, Atree::Max_Tree_Table_Bytes / 8); }
+void Tree_Write() { Obsolescent_Warnings.Tree_Write(); }
+
+Entity_Id Ancestor_Subtype(Entity_Id Typ) {
+  if (Is_First_Subtype(Typ) || Is_Base_Type(Typ)) return Empty;
+  const Node_Id D = Declaration_Node(Typ);
+  if (D == Empty || Atree::Nkind(D) != Node_Kind::N_Subtype_Declaration) return Empty;
+  return Indication_Entity(Sinfo::Subtype_Indication(D));
+}
+
+Entity_Id Available_View(Entity_Id Ent) {
+  if (Has_Non_Limited_View(Ent)) return Get_Full_View(Non_Limited_View(Ent));
+  return Ent;
+}
+
+Entity_Id First_Subtype(Entity_Id Typ) {
+  const Entity_Id B = Base_Type(Typ);
+  const Node_Id F = Freeze_Node(B);
+  if (F != Empty) {
+    const Entity_Id L = Sinfo::First_Subtype_Link(F);
+    return L != Empty ? L : B;
+  }
+  for (Entity_Id S : {Stand::Standard_Integer, Stand::Standard_Long_Integer,
+                      Stand::Standard_Short_Short_Integer, Stand::Standard_Short_Integer,
+                      Stand::Standard_Long_Long_Integer})
+    if (S != Empty && B == Base_Type(S)) return S;
+  if (Is_Generic_Type(Typ)) {
+    const Node_Id P = Atree::Parent(B);
+    if (P != Empty) return Sinfo::Defining_Identifier(P);
+    return Sinfo::Defining_Identifier(Associated_Node_For_Itype(B));
+  }
+  return B;
+}
+
+Entity_Id Nearest_Ancestor(Entity_Id Typ) {
+  Entity_Id T = Typ;
+  // Each step goes to a full view; a loop of views ends after one round.
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    const Node_Id D = Declaration_Node(T);
+    if (D != Empty && Atree::Nkind(D) == Node_Kind::N_Subtype_Declaration)
+      return Indication_Entity(Sinfo::Subtype_Indication(D));
+    if (D != Empty && Atree::Nkind(D) == Node_Kind::N_Full_Type_Declaration &&
+        Atree::Nkind(Sinfo::Type_Definition(D)) == Node_Kind::N_Derived_Type_Definition) {
+      const Node_Id I = Sinfo::Subtype_Indication(Sinfo::Type_Definition(D));
+      if (Is_Entity_Name(I)) return Sinfo::Entity(I);
+      return Sinfo::Entity(Sinfo::Subtype_Mark(I));
+    }
+    if (!(Is_Private_Type(T) && Is_Derived_Type(T) && Full_View(T) != Empty)) return Empty;
+    T = Full_View(T);
+  }
+  return Empty;
+}
+
+Entity_Id First_Discriminant(Entity_Id Typ) {
+  Check(Has_Discriminants(Typ) || Has_Unknown_Discriminants(Typ), __LINE__);
+  Entity_Id Ent = First_Entity(Typ);
+  if (Ent != Empty && Sinfo::Chars(Ent) == Snames::Name_uTag) Ent = Sinfo::Next_Entity(Ent);
+  for (Types::Int Steps = Walk_Limit(); Ent != Empty && Steps > 0; --Steps) {
+    if (Ekind(Ent) == Entity_Kind::E_Discriminant && !Is_Completely_Hidden(Ent)) return Ent;
+    Ent = Sinfo::Next_Entity(Ent);
+  }
+  return Empty;
+}
+
+Entity_Id First_Tag_Component(Entity_Id Typ) {
+  Check(Is_Tagged_Type(Typ), __LINE__);
+  Entity_Id Ctyp = Typ;
+  if (Is_Class_Wide_Type(Ctyp)) Ctyp = Root_Type(Ctyp);
+  if (Is_Private_Type(Ctyp)) {
+    Ctyp = Underlying_Type(Ctyp);
+    if (Ctyp == Empty) return Empty;
+  }
+  Entity_Id Comp = First_Entity(Ctyp);
+  for (Types::Int Steps = Walk_Limit(); Comp != Empty && Steps > 0; --Steps) {
+    if (Is_Tag(Comp)) return Comp;
+    Comp = Sinfo::Next_Entity(Comp);
+  }
+  return Empty;
+}
+
+Entity_Id Next_Tag_Component(Entity_Id Tag) {
+  Check(Is_Tag(Tag), __LINE__);
+  Entity_Id Comp = Sinfo::Next_Entity(Tag);
+  for (Types::Int Steps = Walk_Limit(); Comp != Empty && Steps > 0; --Steps) {
+    if (Is_Tag(Comp)) {
+      Check(Sinfo::Chars(Comp) != Snames::Name_uTag, __LINE__);
+      return Comp;
+    }
+    Comp = Sinfo::Next_Entity(Comp);
+  }
+  return Empty;
+}
+
+Entity_Id Ultimate_Alias(Entity_Id Prim) {
+  Entity_Id E = Prim;
+  for (Types::Int Steps = Walk_Limit(); Alias(E) != Empty && Steps > 0; --Steps) {
+    Check(Alias(E) != E, __LINE__);
+    E = Alias(E);
+  }
+  return E;
+}
+
+// ---------------------------------------------------------------------------
+// Representation items
+
+Node_Id Get_Rep_Item(Entity_Id E, Name_Id Nam, bool Check_Parents) {
+  Types::Int Steps = Walk_Limit();
+  for (Node_Id N = First_Rep_Item(E); N != Empty && Steps > 0; Sinfo::Next_Rep_Item(&N), --Steps) {
+    switch (Atree::Nkind(N)) {
+      case Node_Kind::N_Pragma: {
+        const Name_Id Unmapped = Sinfo::Pragma_Name_Unmapped(N);
+        const Name_Id Mapped = Sinfo::Pragma_Name(N);
+        if (Unmapped == Nam || Is_Priority_Pair(Mapped, Nam) ||
+            (Mapped == Snames::Name_Priority && Nam == Snames::Name_Interrupt_Priority)) {
+          if (Check_Parents) return N;
+          const Entity_Id Par = Nearest_Ancestor(E);
+          if (!(Par != Empty && Present_In_Rep_Item(Par, N))) return N;
+        }
+        break;
+      }
+      case Node_Kind::N_Attribute_Definition_Clause:
+        if ((Sinfo::Chars(N) == Nam || Is_Priority_Pair(Sinfo::Chars(N), Nam)) &&
+            (Check_Parents || Sinfo::Entity(N) == E))
+          return N;
+        break;
+      case Node_Kind::N_Aspect_Specification: {
+        const Name_Id C = Sinfo::Chars(Sinfo::Identifier(N));
+        if ((C == Nam || Is_Priority_Pair(C, Nam)) && (Check_Parents || Sinfo::Entity(N) == E))
+          return N;
+        break;
+      }
+      default: break;
+    }
+  }
+  return Empty;
+}
+
+namespace {
+// The one of N1 and N2 that comes first in the chain of E.
+Node_Id First_Of(Entity_Id E, Node_Id N1, Node_Id N2) {
+  if (N1 == Empty) return N2;
+  if (N2 == Empty) return N1;
+  Types::Int Steps = Walk_Limit();
+  for (Node_Id N = First_Rep_Item(E); N != Empty && Steps > 0; Sinfo::Next_Rep_Item(&N), --Steps)
+    if (N == N1 || N == N2) return N;
+  return Empty;
+}
+}  // namespace
+
+Node_Id Get_Rep_Item(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents) {
+  return First_Of(E, Get_Rep_Item(E, Nam1, Check_Parents), Get_Rep_Item(E, Nam2, Check_Parents));
+}
+
+Node_Id Get_Rep_Pragma(Entity_Id E, Name_Id Nam, bool Check_Parents) {
+  const Node_Id N = Get_Rep_Item(E, Nam, Check_Parents);
+  return N != Empty && Atree::Nkind(N) == Node_Kind::N_Pragma ? N : Empty;
+}
+
+Node_Id Get_Rep_Pragma(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents) {
+  return First_Of(E, Get_Rep_Pragma(E, Nam1, Check_Parents), Get_Rep_Pragma(E, Nam2, Check_Parents));
+}
+
+bool Has_Rep_Item(Entity_Id E, Name_Id Nam, bool Check_Parents) {
+  return Get_Rep_Item(E, Nam, Check_Parents) != Empty;
+}
+bool Has_Rep_Item(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents) {
+  return Get_Rep_Item(E, Nam1, Nam2, Check_Parents) != Empty;
+}
+bool Has_Rep_Item(Entity_Id E, Node_Id N) {
+  Check(Atree::Nkind_In(N, Node_Kind::N_Aspect_Specification, Node_Kind::N_Attribute_Definition_Clause,
+                        Node_Kind::N_Enumeration_Representation_Clause, Node_Kind::N_Pragma,
+                        Node_Kind::N_Record_Representation_Clause),
+        __LINE__);
+  return Present_In_Rep_Item(E, N);
+}
+bool Has_Rep_Pragma(Entity_Id E, Name_Id Nam, bool Check_Parents) {
+  return Get_Rep_Pragma(E, Nam, Check_Parents) != Empty;
+}
+bool Has_Rep_Pragma(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents) {
+  return Get_Rep_Pragma(E, Nam1, Nam2, Check_Parents) != Empty;
+}
+bool Has_External_Tag_Rep_Clause(Entity_Id T) {
+  Check(Is_Tagged_Type(T), __LINE__);
+  return Has_Rep_Item(T, Snames::Name_External_Tag, false);
+}
+
+// ---------------------------------------------------------------------------
+// Operators
+
+Node_Kind Get_Binary_Nkind(Entity_Id Op) {
+  using namespace Snames;
+  const Name_Id C = Sinfo::Chars(Op);
+  if (C == Name_Op_Add) return Node_Kind::N_Op_Add;
+  if (C == Name_Op_Concat) return Node_Kind::N_Op_Concat;
+  if (C == Name_Op_Expon) return Node_Kind::N_Op_Expon;
+  if (C == Name_Op_Subtract) return Node_Kind::N_Op_Subtract;
+  if (C == Name_Op_Divide) return Node_Kind::N_Op_Divide;
+  if (C == Name_Op_Mod) return Node_Kind::N_Op_Mod;
+  if (C == Name_Op_Multiply) return Node_Kind::N_Op_Multiply;
+  if (C == Name_Op_Rem) return Node_Kind::N_Op_Rem;
+  if (C == Name_Op_And) return Node_Kind::N_Op_And;
+  if (C == Name_Op_Eq) return Node_Kind::N_Op_Eq;
+  if (C == Name_Op_Ge) return Node_Kind::N_Op_Ge;
+  if (C == Name_Op_Gt) return Node_Kind::N_Op_Gt;
+  if (C == Name_Op_Le) return Node_Kind::N_Op_Le;
+  if (C == Name_Op_Lt) return Node_Kind::N_Op_Lt;
+  if (C == Name_Op_Ne) return Node_Kind::N_Op_Ne;
+  if (C == Name_Op_Or) return Node_Kind::N_Op_Or;
+  if (C == Name_Op_Xor) return Node_Kind::N_Op_Xor;
+  throw Types::Program_Error("sem_aux: no binary operator of that name");
+}
+
+Node_Kind Get_Unary_Nkind(Entity_Id Op) {
+  using namespace Snames;
+  const Name_Id C = Sinfo::Chars(Op);
+  if (C == Name_Op_Abs) return Node_Kind::N_Op_Abs;
+  if (C == Name_Op_Subtract) return Node_Kind::N_Op_Minus;
+  if (C == Name_Op_Not) return Node_Kind::N_Op_Not;
+  if (C == Name_Op_Add) return Node_Kind::N_Op_Plus;
+  throw Types::Program_Error("sem_aux: no unary operator of that name");
+}
+
+// ---------------------------------------------------------------------------
+// Declarations and bodies
+
+bool Is_Body(Node_Id N) {
+  const Node_Kind K = Atree::Nkind(N);
+  return Sinfo::Is_Body_Stub_Kind(K) ||
+         Sinfo::Nkind_In(K, Node_Kind::N_Entry_Body, Node_Kind::N_Package_Body,
+                         Node_Kind::N_Protected_Body, Node_Kind::N_Subprogram_Body,
+                         Node_Kind::N_Task_Body);
+}
+
+bool Is_Derived_Type(Entity_Id Ent) {
+  if (!Is_Type(Ent)) return false;
+  const Entity_Id Par = Root_Type(Ent);
+  if (Base_Type(Ent) == Par || Is_Class_Wide_Type(Ent) ||
+      Ekind(Ent) == Entity_Kind::E_Subprogram_Type)
+    return false;
+  if (!Is_Numeric_Type(Par)) return true;
+  const Node_Id P = Atree::Parent(First_Subtype(Ent));
+  return P != Empty && Atree::Nkind(P) == Node_Kind::N_Full_Type_Declaration &&
+         Atree::Nkind(Sinfo::Type_Definition(P)) == Node_Kind::N_Derived_Type_Definition;
+}
+
+bool Is_By_Copy_Type(Entity_Id Ent) {
+  if (Is_Elementary_Type(Ent)) return true;
+  if (!Is_Private_Type(Ent)) return false;
+  const Entity_Id U = Underlying_Type(Ent);
+  return U != Empty && Is_Elementary_Type(U);
+}
+
+bool Is_Generic_Formal(Entity_Id E) {
+  if (E == Empty) return false;
+  const Node_Id P = Atree::Parent(E);
+  if (P != Empty && Atree::Nkind_In(P, Node_Kind::N_Formal_Object_Declaration,
+                                    Node_Kind::N_Formal_Package_Declaration,
+                                    Node_Kind::N_Formal_Type_Declaration))
+    return true;
+  return Is_Formal_Subprogram(E);
+}
+
+bool Initialization_Suppressed(Entity_Id Typ) {
+  return Suppress_Initialization(Typ) || Suppress_Initialization(Base_Type(Typ));
+}
+
+Node_Id Package_Specification(Entity_Id E) {
+  Node_Id N = Atree::Parent(E);
+  if (N != Empty && Atree::Nkind(N) == Node_Kind::N_Defining_Program_Unit_Name) N = Atree::Parent(N);
+  return N;
+}
+
+Node_Id Package_Spec(Entity_Id E) { return Atree::Parent(Package_Specification(E)); }
+
+Node_Id Unit_Declaration_Node(Entity_Id Unit_Id) {
+  Node_Id N = Atree::Parent(Unit_Id);
+  if (Ekind(Unit_Id) == Entity_Kind::E_Operator) return N;
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    if (N == Empty) break;
+    const Node_Kind K = Atree::Nkind(N);
+    if (Sinfo::Nkind_In(K, Node_Kind::N_Abstract_Subprogram_Declaration, Node_Kind::N_Entry_Body,
+                        Node_Kind::N_Entry_Declaration, Node_Kind::N_Formal_Package_Declaration,
+                        Node_Kind::N_Function_Instantiation, Node_Kind::N_Generic_Package_Declaration,
+                        Node_Kind::N_Generic_Subprogram_Declaration, Node_Kind::N_Package_Declaration,
+                        Node_Kind::N_Package_Body) ||
+        Sinfo::Nkind_In(K, Node_Kind::N_Package_Instantiation, Node_Kind::N_Package_Renaming_Declaration,
+                        Node_Kind::N_Procedure_Instantiation, Node_Kind::N_Protected_Body,
+                        Node_Kind::N_Subprogram_Declaration, Node_Kind::N_Subprogram_Body,
+                        Node_Kind::N_Subprogram_Body_Stub, Node_Kind::N_Subprogram_Renaming_Declaration,
+                        Node_Kind::N_Task_Body) ||
+        Sinfo::Nkind_In(K, Node_Kind::N_Task_Type_Declaration,
+                        Node_Kind::N_Formal_Abstract_Subprogram_Declaration,
+                        Node_Kind::N_Formal_Concrete_Subprogram_Declaration) ||
+        (K >= Node_Kind::N_Generic_Function_Renaming_Declaration &&
+         K <= Node_Kind::N_Generic_Procedure_Renaming_Declaration))
+      return N;
+    N = Atree::Parent(N);
+  }
+  throw Types::Program_Error("sem_aux: no unit declaration above the entity");
+}
+
+}  // namespace Sem_Aux

@@ -1,0 +1,65 @@
+#pragma once
+// Semantic queries over entities and declarations that need more than one
+// entity's attributes: first subtypes and ancestors, representation items
+// that apply to an entity, discriminants and tag components, operator node
+// kinds, and the declaration and body nodes of program units; with the table
+// of obsolescent-entity warnings.
+
+#include "core/table.hpp"
+#include "core/types.hpp"
+#include "tree/sinfo.hpp"
+
+namespace Sem_Aux {
+
+using Types::Entity_Id;
+using Types::Name_Id;
+using Types::Node_Id;
+
+struct OWT_Record {
+  Entity_Id Ent;
+  Types::String_Id Msg;
+};
+inline Table::Table<OWT_Record, Types::Int> Obsolescent_Warnings{0, 50, 200, "Obsolescent_Warnings"};
+
+void Initialize();
+void Tree_Read();
+void Tree_Write();
+
+Entity_Id Ancestor_Subtype(Entity_Id Typ);
+Entity_Id Available_View(Entity_Id Ent);
+Entity_Id First_Subtype(Entity_Id Typ);
+Entity_Id Nearest_Ancestor(Entity_Id Typ);
+Entity_Id First_Discriminant(Entity_Id Typ);
+Entity_Id First_Tag_Component(Entity_Id Typ);
+Entity_Id Next_Tag_Component(Entity_Id Tag);
+Entity_Id Ultimate_Alias(Entity_Id Prim);
+
+// The representation item named Nam (pragma, attribute definition clause or
+// aspect) that applies to E; with Check_Parents false, only the items of E
+// itself count.
+Node_Id Get_Rep_Item(Entity_Id E, Name_Id Nam, bool Check_Parents = true);
+Node_Id Get_Rep_Item(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents = true);
+Node_Id Get_Rep_Pragma(Entity_Id E, Name_Id Nam, bool Check_Parents = true);
+Node_Id Get_Rep_Pragma(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents = true);
+bool Has_Rep_Item(Entity_Id E, Name_Id Nam, bool Check_Parents = true);
+bool Has_Rep_Item(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents = true);
+bool Has_Rep_Item(Entity_Id E, Node_Id N);
+bool Has_Rep_Pragma(Entity_Id E, Name_Id Nam, bool Check_Parents = true);
+bool Has_Rep_Pragma(Entity_Id E, Name_Id Nam1, Name_Id Nam2, bool Check_Parents = true);
+bool Has_External_Tag_Rep_Clause(Entity_Id T);
+
+// The operator node kind of an operator symbol's name.
+Sinfo::Node_Kind Get_Binary_Nkind(Entity_Id Op);
+Sinfo::Node_Kind Get_Unary_Nkind(Entity_Id Op);
+
+bool Is_Body(Node_Id N);
+bool Is_By_Copy_Type(Entity_Id Ent);
+bool Is_Derived_Type(Entity_Id Ent);
+bool Is_Generic_Formal(Entity_Id E);
+bool Initialization_Suppressed(Entity_Id Typ);
+
+Node_Id Package_Specification(Entity_Id E);
+Node_Id Package_Spec(Entity_Id E);
+Node_Id Unit_Declaration_Node(Entity_Id Unit_Id);
+
+}  // namespace Sem_Aux
