@@ -85,27 +85,20 @@ constexpr std::string_view Initial_Year = "1996";
 // begins.
 constexpr Int Program_Column = 25;
 
-bool Equal_Ignoring_Case(std::string_view A, std::string_view B) {
-  if (A.size() != B.size())
+// A word of the command line against an upper-case keyword.
+bool Equal_Ignoring_Case(std::string_view Word, std::string_view Keyword) {
+  if (Word.size() != Keyword.size())
     return false;
-  for (std::size_t J = 0; J < A.size(); ++J) {
-    unsigned char X = static_cast<unsigned char>(A[J]);
-    unsigned char Y = static_cast<unsigned char>(B[J]);
-    if (X >= 'a' && X <= 'z')
-      X = static_cast<unsigned char>(X - 'a' + 'A');
-    if (Y >= 'a' && Y <= 'z')
-      Y = static_cast<unsigned char>(Y - 'a' + 'A');
-    if (X != Y)
+  for (std::size_t J = 0; J < Word.size(); ++J)
+    if (Csets::Fold_Upper[Word[J]] != Keyword[J])
       return false;
-  }
   return true;
 }
 
 std::string Lower(std::string_view S) {
   std::string R(S);
   for (char &C : R)
-    if (C >= 'A' && C <= 'Z')
-      C = static_cast<char>(C - 'A' + 'a');
+    C = Csets::Fold_Lower[C];
   return R;
 }
 

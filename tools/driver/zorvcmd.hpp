@@ -59,7 +59,8 @@ std::string_view Alternate_Keyword(Alternate_Command A);
 Command_Type Corresponding_To(Alternate_Command A);
 
 // The command a word of the command line selects: a keyword, else an alias,
-// compared whole, ignoring letter case and blanks around the word.
+// compared whole, ignoring letter case and blanks around the word (once the
+// character sets are initialised).
 std::optional<Command_Type> Find_Command(std::string_view Word);
 
 // Appends the non-empty lines of an argument file's text to Args, each as
