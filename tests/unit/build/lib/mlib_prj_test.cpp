@@ -377,6 +377,16 @@ TEST_F(Mlib_Project, StandAloneLibraryIsBoundAndItsInterfaceCopied) {
   EXPECT_FALSE(fs::exists(Dir + "mylib/copy/q.ads"));
   EXPECT_EQ(Read(Dir + "mylib/copy/notes.txt"), "kept");
   EXPECT_EQ(Temporary_Files_In(Dir), 0);
+
+  // Linking alone: the bound body is compiled again, no binder runs, and
+  // without the library's units recorded no interface warning is written.
+  Out.clear();
+  Build(P, false, true);
+  EXPECT_EQ(Out.find("zorvbind"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("ruz -c -zorvws b~mylib.adb -fPIC"), std::string::npos) << Out;
+  EXPECT_EQ(Out.find("Warning"), std::string::npos) << Out;
+  EXPECT_TRUE(MP::Library_ALIs.Is_Empty());
+  EXPECT_NE(Members(Lib + "libmylib.a").find("b~mylib.o"), std::string::npos);
 }
 
 TEST_F(Mlib_Project, FailuresAndEarlyReturns) {
