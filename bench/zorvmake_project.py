@@ -18,10 +18,8 @@ form.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import zorvmake as flat  # noqa: E402  (the plain form and its program)
@@ -65,18 +63,6 @@ def write_projects(root, units, projects):
     return projects
 
 
-def wall(cmd, cwd):
-    start = time.perf_counter()
-    run = subprocess.run(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if run.returncode != 0:
-        sys.exit("failed: %s\n%s" % (" ".join(cmd), run.stderr.decode()))
-    return time.perf_counter() - start
-
-
-def best(cmd, cwd, runs):
-    return min(wall(cmd, cwd) for _ in range(runs))
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zorvmake", required=True)
@@ -102,10 +88,10 @@ def main():
         projects = write_projects(tree_dir, units, args.projects)
 
         jobs = "-j%d" % args.jobs
-        full_p = wall([args.zorvmake, "-q", jobs, "-Pmain.vqo"], tree_dir)
-        full_f = wall([args.zorvmake, "-q", jobs, "main.adb"], plain_dir)
-        noop_p = best([args.zorvmake, "-q", "-Pmain.vqo"], tree_dir, args.runs)
-        noop_f = best([args.zorvmake, "-q", "main.adb"], plain_dir, args.runs)
+        full_p = flat.best([args.zorvmake, "-q", jobs, "-Pmain.vqo"], tree_dir, 1)
+        full_f = flat.best([args.zorvmake, "-q", jobs, "main.adb"], plain_dir, 1)
+        noop_p = flat.best([args.zorvmake, "-q", "-Pmain.vqo"], tree_dir, args.runs)
+        noop_f = flat.best([args.zorvmake, "-q", "main.adb"], plain_dir, args.runs)
         print("%7d %8d  %8.2fs %8.2fs %7.2f   %8.4fs %8.4fs %7.2f" %
               (units, projects, full_p, full_f, full_p / full_f, noop_p, noop_f,
                noop_p / noop_f))

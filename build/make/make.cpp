@@ -580,6 +580,7 @@ void Insert_Project_Sources(Prj::Project_Id The_Project, bool All_Projects, bool
 Argument_List Configuration_Pragmas_Switch(Prj::Project_Id For_Project) {
   Argument_List Result;
   Prj::Env::Create_Config_Pragmas_File(For_Project, Project_Tree);
+  Publish_Temporary_Files();
   if (For_Project->Config_File_Name != No_Path) {
     Temporary_Config_File = For_Project->Config_File_Temp;
     Result.push_back(New_String("-zorvec=" + Spelling(For_Project->Config_File_Name)));
