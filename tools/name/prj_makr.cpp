@@ -353,7 +353,6 @@ void Examine_File(const std::string &Dir_Name, const std::string &E,
   std::string N = E;
   Osint::Canonical_Case_File_Name(N);
   Matched_Type Match = Matched_Type::True;
-  const File_Name_Type F = Name_Of_Text(E);
 
   if (Matches(N, Excluded_Patterns))
     Match = Matched_Type::Excluded;
@@ -370,7 +369,7 @@ void Examine_File(const std::string &Dir_Name, const std::string &E,
   }
 
   if (Match == Matched_Type::True) {
-    Run_Unit_Listing(Dir_Name, E, F);
+    Run_Unit_Listing(Dir_Name, E, Name_Of_Text(E));
     return;
   }
   if (Match == Matched_Type::False && Matches(N, Foreign_Patterns))

@@ -61,6 +61,16 @@ void Check_Regular_Expression(std::string_view S) {
     Osint::Fail("invalid regular expression \"" + std::string(S) + "\"");
 }
 
+void Add_Foreign_Pattern(const std::string &S) {
+  Current().Foreign_Patterns.Append(S);
+  Check_Regular_Expression(S);
+}
+
+void Add_Excluded_Pattern(const std::string &S) {
+  Current().Excluded_Patterns.Append(S);
+  Check_Regular_Expression(S);
+}
+
 std::vector<std::string> To_List(const Patterns &P) {
   std::vector<std::string> L;
   L.reserve(static_cast<std::size_t>(P.Last()));
@@ -184,6 +194,16 @@ void Scan_Args() {
       continue;
     const std::string Value = Arg.size() > 2 ? Arg.substr(2) : std::string();
     const bool Last = J == N;
+    // A switch whose value is joined to it or comes as the next argument.
+    auto Valued = [&](bool &Expected, const char *Missing, auto &&Take) {
+      if (Arg.size() == 2) {
+        if (Last)
+          Osint::Fail(Missing);
+        Expected = true;
+      } else {
+        Take(Value);
+      }
+    };
 
     if (Project_File_Name_Expected) {
       if (Arg[0] == '-')
@@ -203,12 +223,10 @@ void Scan_Args() {
       Get_Directories(Arg);
       Dir_File_Name_Expected = false;
     } else if (Foreign_Pattern_Expected) {
-      Current().Foreign_Patterns.Append(Arg);
-      Check_Regular_Expression(Arg);
+      Add_Foreign_Pattern(Arg);
       Foreign_Pattern_Expected = false;
     } else if (Excluded_Pattern_Expected) {
-      Current().Excluded_Patterns.Append(Arg);
-      Check_Regular_Expression(Arg);
+      Add_Excluded_Pattern(Arg);
       Excluded_Pattern_Expected = false;
     } else if (Arg == "--and") {
       if (!Has_Patterns(Current())) {
@@ -225,43 +243,20 @@ void Scan_Args() {
     } else if (Arg.starts_with("-c")) {
       if (File_Set)
         Osint::Fail("only one -P or -c switch may be specified");
-      if (Arg.size() == 2) {
-        if (Last)
-          Osint::Fail("configuration pragmas file name missing");
-        Pragmas_File_Expected = true;
-      } else {
+      Valued(Pragmas_File_Expected, "configuration pragmas file name missing", [](auto &V) {
         File_Set = true;
-        File_Path = Value;
+        File_Path = V;
         Create_Project = false;
-      }
+      });
     } else if (Arg.starts_with("-d")) {
-      if (Arg.size() == 2) {
-        if (Last)
-          Osint::Fail("directory name missing");
-        Directory_Expected = true;
-      } else {
-        Add_Source_Directory(Value);
-      }
+      Valued(Directory_Expected, "directory name missing", Add_Source_Directory);
     } else if (Arg.starts_with("-D")) {
-      if (Arg.size() == 2) {
-        if (Last)
-          Osint::Fail("directory list file name missing");
-        Dir_File_Name_Expected = true;
-      } else {
-        Get_Directories(Value);
-      }
+      Valued(Dir_File_Name_Expected, "directory list file name missing", Get_Directories);
     } else if (Arg == "-eL") {
       Opt::Follow_Links_For_Files = true;
       Opt::Follow_Links_For_Dirs = true;
     } else if (Arg.starts_with("-f")) {
-      if (Arg.size() == 2) {
-        if (Last)
-          Osint::Fail("foreign pattern missing");
-        Foreign_Pattern_Expected = true;
-      } else {
-        Current().Foreign_Patterns.Append(Value);
-        Check_Regular_Expression(Value);
-      }
+      Valued(Foreign_Pattern_Expected, "foreign pattern missing", Add_Foreign_Pattern);
     } else if (Arg.size() >= 8 && (Arg.starts_with("-zorvep") || Arg.starts_with("-zorveD"))) {
       Preprocessor_Switches.Append(Arg);
     } else if (Arg == "-h") {
@@ -270,28 +265,17 @@ void Scan_Args() {
       if (File_Set)
         Osint::Fail("only one -c or -P switch may be specified");
       Create_Project = true;
-      if (Arg.size() == 2) {
-        if (Last)
-          Osint::Fail("project file name missing");
-        Project_File_Name_Expected = true;
-      } else {
+      Valued(Project_File_Name_Expected, "project file name missing", [](auto &V) {
         File_Set = true;
-        File_Path = Value;
-      }
+        File_Path = V;
+      });
     } else if (Arg == "-v") {
       if (!Opt::Verbose_Mode)
         Opt::Verbose_Mode = true;
       else
         Very_Verbose = true;
     } else if (Arg.starts_with("-x")) {
-      if (Arg.size() == 2) {
-        if (Last)
-          Osint::Fail("excluded pattern missing");
-        Excluded_Pattern_Expected = true;
-      } else {
-        Current().Excluded_Patterns.Append(Value);
-        Check_Regular_Expression(Value);
-      }
+      Valued(Excluded_Pattern_Expected, "excluded pattern missing", Add_Excluded_Pattern);
     } else if (Arg[0] == '-') {
       Osint::Fail("wrong switch: " + Arg);
     } else {
