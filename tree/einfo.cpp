@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "core/namet.hpp"
+#include "core/output.hpp"
 #include "core/snames.hpp"
 #include "core/stand.hpp"
 #include "tree/atree.hpp"
@@ -306,5 +308,378 @@ bool Has_Unreferenced(Entity_Id E) {
 }
 
 bool Is_Atomic_Or_VFA(Entity_Id Id) { return Is_Atomic(Id) || Is_Volatile_Full_Access(Id); }
+
+}  // namespace Einfo
+
+namespace Einfo {
+
+namespace {
+using Uintp::Uint;
+using Uintp::No_Uint;
+using Uintp::Uint_0;
+
+bool Known(Uint U) { return !Uintp::UI_Eq(U, No_Uint); }
+bool Known_Nonzero(Uint U) { return Known(U) && !Uintp::UI_Eq(U, Uint_0); }
+bool Static_Known(Uint U) { return Known(U) && Uintp::UI_Ge(U, Uint_0); }
+}  // namespace
+
+void Init_Alignment(Entity_Id Id) { UA::Set_Uint14(Id, Uint_0); }
+void Init_Alignment(Entity_Id Id, Types::Int V) { UA::Set_Uint14(Id, Uintp::UI_From_Int(V)); }
+void Init_Component_Bit_Offset(Entity_Id Id) { UA::Set_Uint11(Id, No_Uint); }
+void Init_Component_Bit_Offset(Entity_Id Id, Types::Int V) { UA::Set_Uint11(Id, Uintp::UI_From_Int(V)); }
+void Init_Component_Size(Entity_Id Id) { UA::Set_Uint22(Id, Uint_0); }
+void Init_Component_Size(Entity_Id Id, Types::Int V) { UA::Set_Uint22(Id, Uintp::UI_From_Int(V)); }
+void Init_Digits_Value(Entity_Id Id) { UA::Set_Uint17(Id, Uint_0); }
+void Init_Digits_Value(Entity_Id Id, Types::Int V) { UA::Set_Uint17(Id, Uintp::UI_From_Int(V)); }
+void Init_Esize(Entity_Id Id) { UA::Set_Uint12(Id, Uint_0); }
+void Init_Esize(Entity_Id Id, Types::Int V) { UA::Set_Uint12(Id, Uintp::UI_From_Int(V)); }
+void Init_Normalized_First_Bit(Entity_Id Id) { UA::Set_Uint8(Id, No_Uint); }
+void Init_Normalized_First_Bit(Entity_Id Id, Types::Int V) { UA::Set_Uint8(Id, Uintp::UI_From_Int(V)); }
+void Init_Normalized_Position(Entity_Id Id) { UA::Set_Uint14(Id, No_Uint); }
+void Init_Normalized_Position(Entity_Id Id, Types::Int V) { UA::Set_Uint14(Id, Uintp::UI_From_Int(V)); }
+void Init_Normalized_Position_Max(Entity_Id Id) { UA::Set_Uint10(Id, No_Uint); }
+void Init_Normalized_Position_Max(Entity_Id Id, Types::Int V) {
+  UA::Set_Uint10(Id, Uintp::UI_From_Int(V));
+}
+void Init_RM_Size(Entity_Id Id) { UA::Set_Uint13(Id, Uint_0); }
+void Init_RM_Size(Entity_Id Id, Types::Int V) { UA::Set_Uint13(Id, Uintp::UI_From_Int(V)); }
+
+void Init_Component_Location(Entity_Id Id) {
+  UA::Set_Uint8(Id, No_Uint);
+  UA::Set_Uint10(Id, No_Uint);
+  UA::Set_Uint11(Id, No_Uint);
+  UA::Set_Uint12(Id, Uint_0);
+  UA::Set_Uint14(Id, No_Uint);
+}
+
+void Init_Object_Size_Align(Entity_Id Id) {
+  UA::Set_Uint12(Id, Uint_0);
+  UA::Set_Uint14(Id, Uint_0);
+}
+
+void Init_Size(Entity_Id Id, Types::Int V) {
+  Check(!Is_Object(Id), __LINE__);
+  UA::Set_Uint12(Id, Uintp::UI_From_Int(V));
+  UA::Set_Uint13(Id, Uintp::UI_From_Int(V));
+}
+
+void Init_Size_Align(Entity_Id Id) {
+  Check(!Is_Object(Id), __LINE__);
+  UA::Set_Uint12(Id, Uint_0);
+  UA::Set_Uint13(Id, Uint_0);
+  UA::Set_Uint14(Id, Uint_0);
+}
+
+bool Known_Alignment(Entity_Id E) { return Known_Nonzero(UA::Uint14(E)); }
+bool Known_Component_Bit_Offset(Entity_Id E) { return Known(UA::Uint11(E)); }
+bool Known_Component_Size(Entity_Id E) { return Known_Nonzero(UA::Uint22(Base_Type(E))); }
+bool Known_Esize(Entity_Id E) { return Known_Nonzero(UA::Uint12(E)); }
+bool Known_Normalized_First_Bit(Entity_Id E) { return Known(UA::Uint8(E)); }
+bool Known_Normalized_Position(Entity_Id E) { return Known(UA::Uint14(E)); }
+bool Known_Normalized_Position_Max(Entity_Id E) { return Known(UA::Uint10(E)); }
+bool Known_RM_Size(Entity_Id E) {
+  const Uint S = UA::Uint13(E);
+  return Known(S) && (!Uintp::UI_Eq(S, Uint_0) || Is_Discrete_Type(E) || Is_Fixed_Point_Type(E));
+}
+bool Known_Static_Component_Bit_Offset(Entity_Id E) { return Static_Known(UA::Uint11(E)); }
+bool Known_Static_Component_Size(Entity_Id E) {
+  const Uint S = UA::Uint22(Base_Type(E));
+  return Known(S) && Uintp::UI_Gt(S, Uint_0);
+}
+bool Known_Static_Esize(Entity_Id E) {
+  const Uint S = UA::Uint12(E);
+  return Known(S) && Uintp::UI_Gt(S, Uint_0) && !Is_Generic_Type(E);
+}
+bool Known_Static_Normalized_First_Bit(Entity_Id E) { return Static_Known(UA::Uint8(E)); }
+bool Known_Static_Normalized_Position(Entity_Id E) { return Static_Known(UA::Uint14(E)); }
+bool Known_Static_Normalized_Position_Max(Entity_Id E) { return Static_Known(UA::Uint10(E)); }
+bool Known_Static_RM_Size(Entity_Id E) {
+  const Uint S = UA::Uint13(E);
+  return Known(S) && (Uintp::UI_Gt(S, Uint_0) || Is_Discrete_Type(E) || Is_Fixed_Point_Type(E)) &&
+         !Is_Generic_Type(E);
+}
+bool Unknown_Alignment(Entity_Id E) { return !Known_Alignment(E); }
+bool Unknown_Component_Bit_Offset(Entity_Id E) { return !Known_Component_Bit_Offset(E); }
+bool Unknown_Component_Size(Entity_Id E) { return !Known_Component_Size(E); }
+bool Unknown_Esize(Entity_Id E) { return !Known_Esize(E); }
+bool Unknown_Normalized_First_Bit(Entity_Id E) { return !Known_Normalized_First_Bit(E); }
+bool Unknown_Normalized_Position(Entity_Id E) { return !Known_Normalized_Position(E); }
+bool Unknown_Normalized_Position_Max(Entity_Id E) { return !Known_Normalized_Position_Max(E); }
+bool Unknown_RM_Size(Entity_Id E) { return !Known_RM_Size(E); }
+
+Component_Alignment_Kind Component_Alignment(Entity_Id Id) {
+  Check(Is_Array_Type(Id) || Is_Record_Type(Id), __LINE__);
+  const Entity_Id B = Base_Type(Id);
+  return static_cast<Component_Alignment_Kind>((UA::Flag128(B) ? 2 : 0) + (UA::Flag129(B) ? 1 : 0));
+}
+
+void Set_Component_Alignment(Entity_Id Id, Component_Alignment_Kind V) {
+  Check((Is_Array_Type(Id) || Is_Record_Type(Id)) && Is_Base_Type(Id), __LINE__);
+  const int Bits = static_cast<int>(V);
+  UA::Set_Flag128(Id, (Bits & 2) != 0);
+  UA::Set_Flag129(Id, (Bits & 1) != 0);
+}
+
+// ---------------------------------------------------------------------------
+// Entity chains of components, discriminants and indexes
+
+namespace {
+Entity_Id Next_Of_Kind(Entity_Id From, bool With_Discriminants) {
+  Entity_Id E = From;
+  for (Types::Int Steps = Walk_Limit(); E != Empty && Steps > 0; --Steps) {
+    const Entity_Kind K = Ekind(E);
+    if (K == Entity_Kind::E_Component || (With_Discriminants && K == Entity_Kind::E_Discriminant))
+      return E;
+    E = Sinfo::Next_Entity(E);
+  }
+  return Empty;
+}
+}  // namespace
+
+Entity_Id First_Component(Entity_Id Id) {
+  Check(Is_Concurrent_Type(Id) || Is_Incomplete_Or_Private_Type(Id) || Is_Record_Type(Id), __LINE__);
+  return Next_Of_Kind(First_Entity(Id), false);
+}
+Entity_Id First_Component_Or_Discriminant(Entity_Id Id) {
+  Check(Is_Concurrent_Type(Id) || Is_Incomplete_Or_Private_Type(Id) || Is_Record_Type(Id) ||
+            Has_Discriminants(Id),
+        __LINE__);
+  return Next_Of_Kind(First_Entity(Id), true);
+}
+Entity_Id Next_Component(Entity_Id Id) { return Next_Of_Kind(Sinfo::Next_Entity(Id), false); }
+Entity_Id Next_Component_Or_Discriminant(Entity_Id Id) {
+  return Next_Of_Kind(Sinfo::Next_Entity(Id), true);
+}
+Entity_Id Next_Discriminant(Entity_Id Id) {
+  Check(Ekind(Id) == Entity_Kind::E_Discriminant, __LINE__);
+  const Entity_Id D = Sinfo::Next_Entity(Id);
+  if (D == Empty || Ekind(D) != Entity_Kind::E_Discriminant) return Empty;
+  return D;
+}
+Node_Id Next_Index(Node_Id Id) { return Nlists::Next(Id); }
+
+namespace {
+// The range of a scalar type: its scalar range, or the range of the
+// constraint when that is a subtype indication.
+Node_Id Range_Of(Entity_Id Id) {
+  const Node_Id R = Scalar_Range(Id);
+  if (R != Empty && Atree::Nkind(R) == Node_Kind::N_Subtype_Indication)
+    return Sinfo::Range_Expression(Sinfo::Constraint(R));
+  return R;
+}
+}  // namespace
+
+Node_Id Type_Low_Bound(Entity_Id Id) { return Sinfo::Low_Bound(Range_Of(Id)); }
+Node_Id Type_High_Bound(Entity_Id Id) { return Sinfo::High_Bound(Range_Of(Id)); }
+
+bool Is_Dynamic_Scope(Entity_Id Id) {
+  switch (Ekind(Id)) {
+    case Entity_Kind::E_Block:
+    case Entity_Kind::E_Function:
+    case Entity_Kind::E_Procedure:
+    case Entity_Kind::E_Subprogram_Body:
+    case Entity_Kind::E_Task_Type:
+    case Entity_Kind::E_Entry:
+    case Entity_Kind::E_Entry_Family:
+    case Entity_Kind::E_Return_Statement: return true;
+    case Entity_Kind::E_Limited_Private_Type:
+      return Full_View(Id) != Empty && Ekind(Full_View(Id)) == Entity_Kind::E_Task_Type;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Floating-point model attributes
+
+namespace {
+Types::Int Digits_Of(Entity_Id Id) { return Uintp::UI_To_Int(Digits_Value(Base_Type(Id))); }
+bool Is_AAMP(Entity_Id Id) { return Float_Rep(Id) == Float_Rep_Kind::AAMP; }
+Uint Power_2(Types::Int N) { return Uintp::UI_Expon(Uintp::Uint_2, Uintp::UI_From_Int(N)); }
+}  // namespace
+
+Uint Machine_Radix_Value(Entity_Id) { return Uintp::UI_From_Int(2); }
+
+Uint Machine_Mantissa_Value(Entity_Id Id) {
+  const Types::Int D = Digits_Of(Id);
+  if (Is_AAMP(Id)) {
+    if (D >= 1 && D <= 6) return Uintp::UI_From_Int(24);
+    if (D >= 7 && D <= 9) return Uintp::UI_From_Int(40);
+    return No_Uint;
+  }
+  if (D >= 1 && D <= 6) return Uintp::UI_From_Int(24);
+  if (D >= 7 && D <= 15) return Uintp::UI_From_Int(53);
+  if (D >= 16 && D <= 18) return Uintp::UI_From_Int(64);
+  if (D >= 19 && D <= 33) return Uintp::UI_From_Int(113);
+  return No_Uint;
+}
+
+Uint Machine_Emax_Value(Entity_Id Id) {
+  if (Is_AAMP(Id)) return Uintp::UI_Sub(Power_2(7), Uintp::UI_From_Int(1));
+  const Types::Int D = Digits_Of(Id);
+  if (D >= 1 && D <= 6) return Uintp::UI_From_Int(128);
+  if (D >= 7 && D <= 15) return Power_2(10);
+  if (D >= 16 && D <= 33) return Power_2(14);
+  return No_Uint;
+}
+
+Uint Machine_Emin_Value(Entity_Id Id) {
+  const Uint Emax = Machine_Emax_Value(Id);
+  if (!Known(Emax)) return No_Uint;
+  if (Is_AAMP(Id)) return Uintp::UI_Negate(Emax);
+  return Uintp::UI_Sub(Uintp::UI_From_Int(3), Emax);
+}
+
+Uint Model_Mantissa_Value(Entity_Id Id) { return Machine_Mantissa_Value(Id); }
+Uint Model_Emin_Value(Entity_Id Id) { return Machine_Emin_Value(Id); }
+Uint Safe_Emax_Value(Entity_Id Id) { return Machine_Emax_Value(Id); }
+
+Urealp::Ureal Model_Epsilon_Value(Entity_Id Id) {
+  const Urealp::Ureal Radix = Urealp::UR_From_Uint(Machine_Radix_Value(Id));
+  return Urealp::UR_Exponentiate(Radix, Uintp::UI_Sub(Uintp::UI_From_Int(1), Model_Mantissa_Value(Id)));
+}
+
+Urealp::Ureal Model_Small_Value(Entity_Id Id) {
+  const Urealp::Ureal Radix = Urealp::UR_From_Uint(Machine_Radix_Value(Id));
+  return Urealp::UR_Exponentiate(Radix, Uintp::UI_Sub(Model_Emin_Value(Id), Uintp::UI_From_Int(1)));
+}
+
+Urealp::Ureal Safe_Last_Value(Entity_Id Id) {
+  const Uint R = Machine_Radix_Value(Id);
+  const Uint M = Machine_Mantissa_Value(Id);
+  const Uint E = Safe_Emax_Value(Id);
+  const Uint S = Uintp::UI_Sub(Uintp::UI_Expon(R, M), Uintp::UI_From_Int(1));
+  const Uint X = Uintp::UI_Sub(E, M);
+  if (Uintp::UI_Eq(R, Uintp::UI_From_Int(2))) {
+    const Uint Four = Uintp::UI_From_Int(4);
+    return Urealp::UR_From_Components(
+        Uintp::UI_Mul(S, Uintp::UI_Expon(R, Uintp::UI_Mod(X, Four))),
+        Uintp::UI_Negate(Uintp::UI_Div(X, Four)), 16);
+  }
+  return Urealp::UR_From_Components(S, Uintp::UI_Negate(X), 16);
+}
+
+Urealp::Ureal Safe_First_Value(Entity_Id Id) { return Urealp::UR_Negate(Safe_Last_Value(Id)); }
+
+Uint Aft_Value(Entity_Id Id) {
+  Types::Int Result = 1;
+  Urealp::Ureal Delta = Delta_Value(Id);
+  // A delta of zero or less never reaches a tenth by multiplying; the count
+  // stops where a positive delta could still need it (a Ureal's exponent is
+  // 32 bits).
+  if (!Urealp::UR_Gt(Delta, Urealp::Ureal_0())) return Uintp::UI_From_Int(Result);
+  while (Urealp::UR_Lt(Delta, Urealp::Ureal_Tenth()) && Result < Types::Int{1} << 20) {
+    Delta = Urealp::UR_Mul(Delta, Urealp::Ureal_10());
+    ++Result;
+  }
+  return Uintp::UI_From_Int(Result);
+}
+
+// ---------------------------------------------------------------------------
+// Debugging printers
+
+namespace {
+bool Protected_Scope(Entity_Id Id) {
+  const Entity_Id S = Sinfo::Scope(Id);
+  return S != Empty && Is_Entity(S) && Is_Protected_Type(S);
+}
+}  // namespace
+
+// The printed flags and the field-name writers, generated from tree/data.
+#include "tree/einfo_printer.inc"
+
+namespace {
+
+void Write_Attribute(std::string_view Prefix, std::string_view Label, Entity_Id E) {
+  Output::Write_Str(Prefix);
+  Output::Write_Str(Label);
+  Output::Write_Int(E);
+  Output::Write_Str(" ");
+  Namet::Write_Name(Sinfo::Chars(E));
+  Output::Write_Str(" ");
+}
+
+constexpr const char *Calign_Names[] = {"Calign_Default", "Calign_Component_Size",
+                                        "Calign_Component_Size_4", "Calign_Storage_Unit"};
+}  // namespace
+
+void Write_Entity_Flags(Entity_Id Id, std::string_view Prefix) {
+  if ((Is_Array_Type(Id) || Is_Record_Type(Id)) && Is_Base_Type(Id)) {
+    Output::Write_Str(Prefix);
+    Output::Write_Str("Component_Alignment = ");
+    Output::Write_Str(Calign_Names[static_cast<int>(Component_Alignment(Id))]);
+    Output::Write_Eol();
+  }
+  for (const Printed_Flag &F : Printed_Flags)
+    if (F.Get(Id)) {
+      Output::Write_Str(Prefix);
+      Output::Write_Str(F.Name);
+      Output::Write_Str(" = True");
+      Output::Write_Eol();
+    }
+}
+
+void Write_Entity_Info(Entity_Id Id, std::string_view Prefix) {
+  Output::Write_Eol();
+  Write_Attribute("Name ", "", Id);
+  Output::Write_Int(Id);
+  Output::Write_Eol();
+  Output::Write_Str(Prefix);
+  Output::Write_Str("   Kind    ");
+  if (Is_Type(Id) && Is_Tagged_Type(Id)) Output::Write_Str("TAGGED ");
+  Output::Write_Str(std::string_view(Image(Ekind(Id))).substr(2));
+  Output::Write_Str(" ");
+  if (Is_Type(Id) && Depends_On_Private(Id)) Output::Write_Str("Depends_On_Private ");
+  Output::Write_Eol();
+  Write_Attribute(Prefix, "   Type    ", Sinfo::Etype(Id));
+  Output::Write_Eol();
+  Write_Attribute(Prefix, "   Scope   ", Sinfo::Scope(Id));
+  Output::Write_Eol();
+
+  const Entity_Kind K = Ekind(Id);
+  const unsigned P = static_cast<unsigned>(K);
+  if (K == Entity_Kind::E_Component) {
+    const Entity_Id S = Sinfo::Scope(Id);
+    const unsigned SK = static_cast<unsigned>(Ekind(S));
+    if (SK >= static_cast<unsigned>(Entity_Kind::E_Class_Wide_Type) &&
+        SK <= static_cast<unsigned>(Entity_Kind::E_Record_Subtype_With_Private)) {
+      Write_Attribute(Prefix, "   Original_Record_Component   ", Original_Record_Component(Id));
+      Output::Write_Int(Original_Record_Component(Id));
+      Output::Write_Eol();
+    }
+  } else if (Is_Discrete_Type(Id)) {
+    Output::Write_Str("Bounds: Id = ");
+    if (Scalar_Range(Id) != Empty) {
+      Output::Write_Int(Type_Low_Bound(Id));
+      Output::Write_Str(" .. Id = ");
+      Output::Write_Int(Type_High_Bound(Id));
+    } else {
+      Output::Write_Str("Empty");
+    }
+    Output::Write_Eol();
+  } else if (Is_Array_Type(Id)) {
+    Write_Attribute(Prefix, "   Component Type    ", Component_Type(Id));
+    Output::Write_Eol();
+    Output::Write_Str(Prefix);
+    Output::Write_Str("   Indexes ");
+    Types::Int Steps = Walk_Limit();
+    for (Node_Id Index = First_Index(Id); Index != Empty && Steps > 0;
+         Index = Next_Index(Index), --Steps)
+      Write_Attribute(Prefix, " ", Sinfo::Etype(Index));
+    Output::Write_Eol();
+  } else if (Is_Access_Type(Id)) {
+    Write_Attribute(Prefix, "   Directly Designated Type ", Directly_Designated_Type(Id));
+    Output::Write_Eol();
+  } else if (P >= static_cast<unsigned>(Entity_Kind::E_Enumeration_Literal) &&
+             P <= static_cast<unsigned>(Entity_Kind::E_Entry)) {
+    if (Homonym(Id) != Empty) {
+      Output::Write_Str("   Homonym   ");
+      Namet::Write_Name(Sinfo::Chars(Homonym(Id)));
+      Output::Write_Str("   ");
+      Output::Write_Int(Homonym(Id));
+      Output::Write_Eol();
+    }
+    Output::Write_Eol();
+  }
+}
 
 }  // namespace Einfo

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "core/types.hpp"
 #include "core/uintp.hpp"
@@ -97,5 +98,85 @@ bool Has_Unmodified(Entity_Id E);
 bool Has_Unreferenced(Entity_Id E);
 
 bool Is_Atomic_Or_VFA(Entity_Id Id);
+bool Is_Dynamic_Scope(Entity_Id Id);
+Node_Id Type_Low_Bound(Entity_Id Id);
+Node_Id Type_High_Bound(Entity_Id Id);
+Entity_Id First_Component(Entity_Id Id);
+Entity_Id First_Component_Or_Discriminant(Entity_Id Id);
+Entity_Id Next_Component(Entity_Id Id);
+Entity_Id Next_Component_Or_Discriminant(Entity_Id Id);
+Entity_Id Next_Discriminant(Entity_Id Id);
+Node_Id Next_Index(Node_Id Id);
+
+// Representation attributes: the initialisers write the fields without the
+// kind checks of the setters.
+void Init_Alignment(Entity_Id Id);
+void Init_Alignment(Entity_Id Id, Types::Int V);
+void Init_Component_Bit_Offset(Entity_Id Id);
+void Init_Component_Bit_Offset(Entity_Id Id, Types::Int V);
+void Init_Component_Size(Entity_Id Id);
+void Init_Component_Size(Entity_Id Id, Types::Int V);
+void Init_Digits_Value(Entity_Id Id);
+void Init_Digits_Value(Entity_Id Id, Types::Int V);
+void Init_Esize(Entity_Id Id);
+void Init_Esize(Entity_Id Id, Types::Int V);
+void Init_Normalized_First_Bit(Entity_Id Id);
+void Init_Normalized_First_Bit(Entity_Id Id, Types::Int V);
+void Init_Normalized_Position(Entity_Id Id);
+void Init_Normalized_Position(Entity_Id Id, Types::Int V);
+void Init_Normalized_Position_Max(Entity_Id Id);
+void Init_Normalized_Position_Max(Entity_Id Id, Types::Int V);
+void Init_RM_Size(Entity_Id Id);
+void Init_RM_Size(Entity_Id Id, Types::Int V);
+void Init_Component_Location(Entity_Id Id);
+void Init_Object_Size_Align(Entity_Id Id);
+void Init_Size(Entity_Id Id, Types::Int V);
+void Init_Size_Align(Entity_Id Id);
+
+bool Known_Alignment(Entity_Id E);
+bool Known_Component_Bit_Offset(Entity_Id E);
+bool Known_Component_Size(Entity_Id E);
+bool Known_Esize(Entity_Id E);
+bool Known_Normalized_First_Bit(Entity_Id E);
+bool Known_Normalized_Position(Entity_Id E);
+bool Known_Normalized_Position_Max(Entity_Id E);
+bool Known_RM_Size(Entity_Id E);
+bool Known_Static_Component_Bit_Offset(Entity_Id E);
+bool Known_Static_Component_Size(Entity_Id E);
+bool Known_Static_Esize(Entity_Id E);
+bool Known_Static_Normalized_First_Bit(Entity_Id E);
+bool Known_Static_Normalized_Position(Entity_Id E);
+bool Known_Static_Normalized_Position_Max(Entity_Id E);
+bool Known_Static_RM_Size(Entity_Id E);
+bool Unknown_Alignment(Entity_Id E);
+bool Unknown_Component_Bit_Offset(Entity_Id E);
+bool Unknown_Component_Size(Entity_Id E);
+bool Unknown_Esize(Entity_Id E);
+bool Unknown_Normalized_First_Bit(Entity_Id E);
+bool Unknown_Normalized_Position(Entity_Id E);
+bool Unknown_Normalized_Position_Max(Entity_Id E);
+bool Unknown_RM_Size(Entity_Id E);
+
+Component_Alignment_Kind Component_Alignment(Entity_Id Id);
+void Set_Component_Alignment(Entity_Id Id, Component_Alignment_Kind V);
+
+// Floating-point model attributes of a floating-point type.
+Uintp::Uint Machine_Radix_Value(Entity_Id Id);
+Uintp::Uint Machine_Mantissa_Value(Entity_Id Id);
+Uintp::Uint Machine_Emax_Value(Entity_Id Id);
+Uintp::Uint Machine_Emin_Value(Entity_Id Id);
+Uintp::Uint Model_Mantissa_Value(Entity_Id Id);
+Uintp::Uint Model_Emin_Value(Entity_Id Id);
+Uintp::Uint Safe_Emax_Value(Entity_Id Id);
+Urealp::Ureal Model_Epsilon_Value(Entity_Id Id);
+Urealp::Ureal Model_Small_Value(Entity_Id Id);
+Urealp::Ureal Safe_Last_Value(Entity_Id Id);
+Urealp::Ureal Safe_First_Value(Entity_Id Id);
+Uintp::Uint Aft_Value(Entity_Id Id);
+
+// Debugging printers.
+void Write_Entity_Flags(Entity_Id Id, std::string_view Prefix);
+void Write_Entity_Info(Entity_Id Id, std::string_view Prefix);
+#include "tree/einfo_printer_decls.inc"
 
 }  // namespace Einfo
