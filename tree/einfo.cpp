@@ -620,7 +620,7 @@ void Write_Entity_Flags(Entity_Id Id, std::string_view Prefix) {
 
 void Write_Entity_Info(Entity_Id Id, std::string_view Prefix) {
   Output::Write_Eol();
-  Write_Attribute("Name ", "", Id);
+  Write_Attribute(Prefix, "Name ", Id);
   Output::Write_Int(Id);
   Output::Write_Eol();
   Output::Write_Str(Prefix);
