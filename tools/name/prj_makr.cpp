@@ -399,20 +399,27 @@ void Process_Directory(const std::string &Root, bool Recursively,
 
     bool Scan = !Processed_Directory_Set.contains(Dir_Name);
     if (Scan) {
-      if (Opt::Verbose_Mode)
-        Write_Line("Processing directory" + Quoted(Dir_Name));
       Processed_Directories.Append(Dir_Name);
       Processed_Directory_Set.insert(Dir_Name);
     }
+    auto Report = [&] {
+      if (Scan && Opt::Verbose_Mode)
+        Write_Line("Processing directory" + Quoted(Dir_Name));
+    };
 
     DIR *D = ::opendir(Dir_Name.c_str());
-    if (D == nullptr)
+    if (D == nullptr) {
+      Report();
       Fail("cannot open directory" + Quoted(Dir_Name));
+    }
     struct stat St;
     if (::fstat(::dirfd(D), &St) == 0) {
+      // A directory whose files were scanned under another name is not
+      // scanned again.
       const std::pair<dev_t, ino_t> Id{St.st_dev, St.st_ino};
       if (Scan && !Scanned_Directories.insert(Id).second)
         Scan = false;
+      Report();
       const bool Expand = Recursively && Walked_Directories.insert(Id).second;
       if (!Scan && !Expand) {
         ::closedir(D);
