@@ -281,25 +281,7 @@ void Run_Unit_Listing(const std::string &Dir_Name, const std::string &E, File_Na
     if (Opt::Verbose_Mode && !Success)
       Write_Str("      (process died) ");
   } else {
-    std::size_t Pos = 0;
-    while (Pos < Listing.size()) {
-      std::size_t End = Listing.find('\n', Pos);
-      if (End == std::string::npos)
-        End = Listing.size();
-      const std::string_view L(Listing.data() + Pos, End - Pos);
-      Pos = End + 1;
-      const std::size_t Paren = L.find(')');
-      if (Paren == std::string_view::npos)
-        continue;
-      const std::size_t J = Paren + 1; // 1-based position of the ")"
-      if (J > 12 && L.starts_with("Unit")) {
-        Source R;
-        R.File_Name = F;
-        R.Unit_Name = Name_Of_Text(L.substr(5, J - 12));
-        R.Spec = L.substr(J - 6, 6) == "(spec)";
-        Sources.Append(R);
-      }
-    }
+    Read_Unit_Listing(Listing, F);
   }
 
   if (Sources.Last() == S) {
@@ -605,6 +587,34 @@ bool Matches(std::string_view Name, const Regexp_List &Patterns) {
     if (P.Match(Name))
       return true;
   return false;
+}
+
+// ===========================================================================
+// Unit listing
+
+void Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
+  std::size_t Pos = 0;
+  while (Pos < Listing.size()) {
+    std::size_t End = Listing.find('\n', Pos);
+    if (End == std::string_view::npos)
+      End = Listing.size();
+    const std::string_view L = Listing.substr(Pos, End - Pos);
+    Pos = End + 1;
+    const std::size_t Paren = L.find(')');
+    if (Paren == std::string_view::npos)
+      continue;
+    // "Unit <name> (spec)": the ")" at 1-based position J, the name from
+    // position 6 to J - 7.
+    const std::size_t J = Paren + 1;
+    // A name too long for the name table is no unit name.
+    if (J > 12 && L.starts_with("Unit") && J - 12 <= static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
+      Source R;
+      R.File_Name = F;
+      R.Unit_Name = Namet::Name_Find(L.substr(5, J - 12));
+      R.Spec = L.substr(J - 6, 6) == "(spec)";
+      Sources.Append(R);
+    }
+  }
 }
 
 // ===========================================================================

@@ -91,6 +91,11 @@ void Process(const std::vector<std::string> &Directories, const Regexp_List &Nam
 
 void Finalize();
 
+// Appends a record to Sources for every unit line ("Unit <name> (spec)"
+// or "(body)", then anything) of a compiler's unit listing of file F;
+// every other line is ignored.
+void Read_Unit_Listing(std::string_view Listing, File_Name_Type F);
+
 // Output of the file being written; the pretty printer's three procedures.
 void Write_A_String(std::string_view S);
 void Write_A_Char(char C);
