@@ -1,5 +1,6 @@
 #include "tools/name/zorvname.hpp"
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -367,6 +368,10 @@ int Zorvname() {
   } catch (const Types::Terminate_Program &) {
     Output::Flush_Buffer();
     return Osint::Current_Exit_Status;
+  } catch (const std::exception &E) {
+    // A fault of the tool itself: reported, and the files not yet in place
+    // are removed on the way out.
+    Osint::Fail(std::string("internal error: ") + E.what());
   }
   Output::Flush_Buffer();
   return 0;
