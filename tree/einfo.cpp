@@ -452,10 +452,127 @@ Entity_Id Next_Component_Or_Discriminant(Entity_Id Id) {
 }
 Entity_Id Next_Discriminant(Entity_Id Id) {
   Check(Ekind(Id) == Entity_Kind::E_Discriminant, __LINE__);
-  const Entity_Id D = Sinfo::Next_Entity(Id);
-  if (D == Empty || Ekind(D) != Entity_Kind::E_Discriminant) return Empty;
-  return D;
+  Entity_Id D = Id;
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    D = Sinfo::Next_Entity(D);
+    if (D == Empty) return Empty;
+    const bool Discriminant = Ekind(D) == Entity_Kind::E_Discriminant;
+    if (!Discriminant && !Is_Itype(D)) return Empty;
+    if (Discriminant && Is_Completely_Hidden(D) == Is_Completely_Hidden(Id)) return D;
+  }
+  return Empty;
 }
+Entity_Id Next_Stored_Discriminant(Entity_Id Id) { return Next_Discriminant(Id); }
+
+Entity_Kind Subtype_Kind(Entity_Kind K) {
+  using E = Entity_Kind;
+  switch (K) {
+    case E::E_Enumeration_Type: case E::E_Enumeration_Subtype: return E::E_Enumeration_Subtype;
+    case E::E_Signed_Integer_Type: case E::E_Signed_Integer_Subtype: return E::E_Signed_Integer_Subtype;
+    case E::E_Modular_Integer_Type: case E::E_Modular_Integer_Subtype: return E::E_Modular_Integer_Subtype;
+    case E::E_Ordinary_Fixed_Point_Type: case E::E_Ordinary_Fixed_Point_Subtype:
+      return E::E_Ordinary_Fixed_Point_Subtype;
+    case E::E_Decimal_Fixed_Point_Type: case E::E_Decimal_Fixed_Point_Subtype:
+      return E::E_Decimal_Fixed_Point_Subtype;
+    case E::E_Floating_Point_Type: case E::E_Floating_Point_Subtype: return E::E_Floating_Point_Subtype;
+    case E::E_Array_Type: case E::E_Array_Subtype: return E::E_Array_Subtype;
+    case E::E_Class_Wide_Type: case E::E_Class_Wide_Subtype: return E::E_Class_Wide_Subtype;
+    case E::E_Record_Type: case E::E_Record_Subtype: return E::E_Record_Subtype;
+    case E::E_Record_Type_With_Private: case E::E_Record_Subtype_With_Private:
+      return E::E_Record_Subtype_With_Private;
+    case E::E_Private_Type: case E::E_Private_Subtype: return E::E_Private_Subtype;
+    case E::E_Limited_Private_Type: case E::E_Limited_Private_Subtype: return E::E_Limited_Private_Subtype;
+    case E::E_Task_Type: case E::E_Task_Subtype: return E::E_Task_Subtype;
+    case E::E_Protected_Type: case E::E_Protected_Subtype: return E::E_Protected_Subtype;
+    default:
+      if (K >= E::E_Access_Type && K <= E::E_Anonymous_Access_Type) return E::E_Access_Subtype;
+      throw Types::Program_Error("einfo: no subtype kind for this kind");
+  }
+}
+
+Entity_Id Last_Formal(Entity_Id Id) {
+  Check(Is_Overloadable(Id) || Atree::Ekind_In(Id, Entity_Kind::E_Entry_Family,
+                                               Entity_Kind::E_Subprogram_Body,
+                                               Entity_Kind::E_Subprogram_Type),
+        __LINE__);
+  if (Ekind(Id) == Entity_Kind::E_Enumeration_Literal) return Empty;
+  Entity_Id Last = Empty;
+  Types::Int Steps = Walk_Limit();
+  for (Entity_Id F = First_Formal(Id); F != Empty && Steps > 0; F = Next_Formal(F), --Steps) Last = F;
+  return Last;
+}
+
+int Number_Formals(Entity_Id Id) {
+  int N = 0;
+  Types::Int Steps = Walk_Limit();
+  for (Entity_Id F = First_Formal(Id); F != Empty && Steps > 0; F = Next_Formal(F), --Steps) ++N;
+  return N;
+}
+
+Entity_Id Next_Formal_With_Extras(Entity_Id Id) {
+  if (Extra_Formal(Id) != Empty) return Extra_Formal(Id);
+  return Next_Formal(Id);
+}
+
+bool Has_Entries(Entity_Id Id) { return Number_Entries(Id) > 0; }
+
+int Number_Entries(Entity_Id Id) {
+  Check(Is_Concurrent_Type(Id), __LINE__);
+  int N = 0;
+  Types::Int Steps = Walk_Limit();
+  for (Entity_Id E = First_Entity(Id); E != Empty && Steps > 0; E = Sinfo::Next_Entity(E), --Steps)
+    N += Is_Entry(E);
+  return N;
+}
+
+Entity_Id Next_Literal(Entity_Id Id) {
+  Check(Is_Entity(Id), __LINE__);
+  return Nlists::Next(Id);
+}
+
+Entity_Kind Parameter_Mode(Entity_Id Id) { return Ekind(Id); }
+
+bool Has_DIC(Entity_Id Id) { return Has_Own_DIC(Id) || Has_Inherited_DIC(Id); }
+bool Has_Invariants(Entity_Id Id) { return Has_Own_Invariants(Id) || Has_Inherited_Invariants(Id); }
+bool Is_Controlled_Active(Entity_Id Id) { return Is_Controlled(Id) && !Disable_Controlled(Id); }
+bool Is_Constant_Object(Entity_Id Id) {
+  return Atree::Ekind_In(Id, Entity_Kind::E_Constant, Entity_Kind::E_Loop_Parameter,
+                         Entity_Kind::E_In_Parameter);
+}
+bool Is_Discriminal(Entity_Id Id) {
+  return Atree::Ekind_In(Id, Entity_Kind::E_Constant, Entity_Kind::E_In_Parameter) &&
+         Discriminal_Link(Id) != Empty;
+}
+bool Is_Prival(Entity_Id Id) {
+  return Atree::Ekind_In(Id, Entity_Kind::E_Constant, Entity_Kind::E_Variable) &&
+         Prival_Link(Id) != Empty;
+}
+bool Is_Packed_Array(Entity_Id Id) { return Is_Array_Type(Id) && Is_Packed(Id); }
+bool Is_Package_Or_Generic_Package(Entity_Id Id) {
+  return Atree::Ekind_In(Id, Entity_Kind::E_Generic_Package, Entity_Kind::E_Package);
+}
+bool Is_Wrapper_Package(Entity_Id Id) {
+  return Ekind(Id) == Entity_Kind::E_Package && Related_Instance(Id) != Empty;
+}
+bool Is_Protected_Record_Type(Entity_Id Id) {
+  return Is_Concurrent_Record_Type(Id) && Is_Protected_Type(Corresponding_Concurrent_Type(Id));
+}
+bool Is_Task_Record_Type(Entity_Id Id) {
+  return Is_Concurrent_Record_Type(Id) && Is_Task_Type(Corresponding_Concurrent_Type(Id));
+}
+bool Is_Standard_Character_Type(Entity_Id T) {
+  if (!Is_Type(T)) return false;
+  const Entity_Id R = Root_Type(T);
+  return R == Stand::Standard_Character || R == Stand::Standard_Wide_Character ||
+         R == Stand::Standard_Wide_Wide_Character;
+}
+bool Is_Standard_String_Type(Entity_Id T) {
+  if (!Is_Type(T)) return false;
+  const Entity_Id R = Root_Type(T);
+  return R == Stand::Standard_String || R == Stand::Standard_Wide_String ||
+         R == Stand::Standard_Wide_Wide_String;
+}
+
 Node_Id Next_Index(Node_Id Id) { return Nlists::Next(Id); }
 
 namespace {

@@ -107,6 +107,29 @@ Entity_Id Next_Component(Entity_Id Id);
 Entity_Id Next_Component_Or_Discriminant(Entity_Id Id);
 Entity_Id Next_Discriminant(Entity_Id Id);
 Node_Id Next_Index(Node_Id Id);
+Entity_Id Next_Stored_Discriminant(Entity_Id Id);
+// The kind of the subtypes of a type kind; Program_Error for a kind without.
+Entity_Kind Subtype_Kind(Entity_Kind K);
+Entity_Id Last_Formal(Entity_Id Id);
+int Number_Formals(Entity_Id Id);
+Entity_Id Next_Formal_With_Extras(Entity_Id Id);
+bool Has_Entries(Entity_Id Id);
+int Number_Entries(Entity_Id Id);
+Entity_Id Next_Literal(Entity_Id Id);
+Entity_Kind Parameter_Mode(Entity_Id Id);
+bool Has_DIC(Entity_Id Id);
+bool Has_Invariants(Entity_Id Id);
+bool Is_Controlled_Active(Entity_Id Id);
+bool Is_Constant_Object(Entity_Id Id);
+bool Is_Discriminal(Entity_Id Id);
+bool Is_Prival(Entity_Id Id);
+bool Is_Packed_Array(Entity_Id Id);
+bool Is_Package_Or_Generic_Package(Entity_Id Id);
+bool Is_Wrapper_Package(Entity_Id Id);
+bool Is_Protected_Record_Type(Entity_Id Id);
+bool Is_Task_Record_Type(Entity_Id Id);
+bool Is_Standard_Character_Type(Entity_Id T);
+bool Is_Standard_String_Type(Entity_Id T);
 
 // Representation attributes: the initialisers write the fields without the
 // kind checks of the setters.

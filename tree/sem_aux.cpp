@@ -335,4 +335,93 @@ Node_Id Unit_Declaration_Node(Entity_Id Unit_Id) {
   throw Types::Program_Error("sem_aux: no unit declaration above the entity");
 }
 
+Node_Id Constant_Value(Entity_Id Ent) {
+  const Node_Id D = Declaration_Node(Ent);
+  if (D == Empty) return Empty;
+  if (Atree::Nkind(D) == Node_Kind::N_Object_Renaming_Declaration) return Renamed_Object(Ent);
+  if (Atree::Nkind(D) == Node_Kind::N_Component_Declaration) return Empty;
+  if (Sinfo::Expression(D) != Empty) return Sinfo::Expression(D);
+  if (Ekind(Ent) == Entity_Kind::E_Constant && Full_View(Ent) != Empty) {
+    const Node_Id F = Atree::Parent(Full_View(Ent));
+    if (Atree::Nkind(F) == Node_Kind::N_Object_Renaming_Declaration) return Sinfo::Name(F);
+    return Sinfo::Expression(F);
+  }
+  return Empty;
+}
+
+Entity_Id Enclosing_Dynamic_Scope(Entity_Id Ent) {
+  if (Ent == Stand::Standard_Standard) return Ent;
+  Entity_Id S = Sinfo::Scope(Ent);
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    if (S == Empty) return Stand::Standard_Standard;
+    if (S == Stand::Standard_Standard || Is_Dynamic_Scope(S) ||
+        (Is_Private_Type(S) && Full_View(S) != Empty && Is_Dynamic_Scope(Full_View(S))))
+      return S;
+    S = Sinfo::Scope(S);
+  }
+  return Stand::Standard_Standard;
+}
+
+Entity_Id Nearest_Dynamic_Scope(Entity_Id Ent) {
+  return Is_Dynamic_Scope(Ent) ? Ent : Enclosing_Dynamic_Scope(Ent);
+}
+
+int Number_Discriminants(Entity_Id Typ) {
+  int N = 0;
+  Types::Int Steps = Walk_Limit();
+  for (Entity_Id D = First_Discriminant(Typ); D != Empty && Steps > 0; D = Next_Discriminant(D), --Steps)
+    ++N;
+  return N;
+}
+
+Node_Id Get_Low_Bound(Entity_Id E) {
+  if (Ekind(E) == Entity_Kind::E_String_Literal_Subtype) return String_Literal_Low_Bound(E);
+  return Type_Low_Bound(E);
+}
+
+bool Is_Definite_Subtype(Entity_Id T) {
+  Check(Is_Type(T), __LINE__);
+  if (Is_Constrained(T)) return true;
+  const Entity_Kind K = Ekind(T);
+  if ((K >= Entity_Kind::E_Array_Type && K <= Entity_Kind::E_String_Literal_Subtype) ||
+      Is_Class_Wide_Type(T) || Has_Unknown_Discriminants(T))
+    return false;
+  if (Has_Discriminants(T)) return Discriminant_Default_Value(First_Discriminant(T)) != Empty;
+  return true;
+}
+
+Node_Id Subprogram_Specification(Entity_Id E) {
+  Entity_Id S = E;
+  // Each step goes to the alias; a loop of aliases ends after one round.
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    Node_Id N = Atree::Parent(S);
+    if (N != Empty && Atree::Nkind(N) == Node_Kind::N_Defining_Program_Unit_Name) N = Atree::Parent(N);
+    if (N != Empty && Sinfo::Is_Subprogram_Specification_Kind(Atree::Nkind(N))) return N;
+    Check(Alias(S) != Empty, __LINE__);
+    S = Alias(S);
+  }
+  return Empty;
+}
+
+Node_Id Subprogram_Spec(Entity_Id E) {
+  const Node_Id N = Atree::Parent(Subprogram_Specification(E));
+  return N != Empty && Atree::Nkind(N) == Node_Kind::N_Subprogram_Declaration ? N : Empty;
+}
+
+Entity_Id Subprogram_Body_Entity(Entity_Id E) {
+  const Node_Id N = Atree::Parent(Subprogram_Specification(E));
+  if (N == Empty) return Empty;
+  switch (Atree::Nkind(N)) {
+    case Node_Kind::N_Subprogram_Body_Stub:
+    case Node_Kind::N_Subprogram_Declaration: return Sinfo::Corresponding_Body(N);
+    case Node_Kind::N_Subprogram_Body: return E;
+    default: return Empty;
+  }
+}
+
+Node_Id Subprogram_Body(Entity_Id E) {
+  const Entity_Id B = Subprogram_Body_Entity(E);
+  return B == Empty ? Empty : Atree::Parent(Subprogram_Specification(B));
+}
+
 }  // namespace Sem_Aux

@@ -58,6 +58,18 @@ bool Is_Derived_Type(Entity_Id Ent);
 bool Is_Generic_Formal(Entity_Id E);
 bool Initialization_Suppressed(Entity_Id Typ);
 
+Node_Id Constant_Value(Entity_Id Ent);
+// The innermost dynamic scope around Ent; Standard_Standard when the scope
+// chain breaks.
+Entity_Id Enclosing_Dynamic_Scope(Entity_Id Ent);
+Entity_Id Nearest_Dynamic_Scope(Entity_Id Ent);
+int Number_Discriminants(Entity_Id Typ);
+Node_Id Get_Low_Bound(Entity_Id E);
+bool Is_Definite_Subtype(Entity_Id T);
+Node_Id Subprogram_Specification(Entity_Id E);
+Node_Id Subprogram_Spec(Entity_Id E);
+Entity_Id Subprogram_Body_Entity(Entity_Id E);
+Node_Id Subprogram_Body(Entity_Id E);
 Node_Id Package_Specification(Entity_Id E);
 Node_Id Package_Spec(Entity_Id E);
 Node_Id Unit_Declaration_Node(Entity_Id Unit_Id);

@@ -14,6 +14,7 @@
 #include "core/namet.hpp"
 #include "core/output.hpp"
 #include "core/snames.hpp"
+#include "core/stand.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "tests/unit/tree/tree_test_support.hpp"
@@ -518,6 +519,46 @@ TEST_F(Fields, OperatorKindsAndFirstSubtypes) {
   Einfo::Set_Freeze_Node(B, F);
   Sinfo::Set_First_Subtype_Link(F, S);
   EXPECT_EQ(Sem_Aux::First_Subtype(B), S);
+}
+
+TEST_F(Fields, DiscriminantsScopesAndSubtypeKinds) {
+  const Entity_Id R = Entity("r", Entity_Kind::E_Record_Type);
+  const Entity_Id D1 = Entity("d1", Entity_Kind::E_Discriminant);
+  const Entity_Id It = Entity("it", Entity_Kind::E_Signed_Integer_Subtype);
+  const Entity_Id H = Entity("h", Entity_Kind::E_Discriminant);
+  const Entity_Id D2 = Entity("d2", Entity_Kind::E_Discriminant);
+  const Entity_Id C = Entity("c", Entity_Kind::E_Component);
+  Einfo::Set_Is_Itype(It, true);
+  Einfo::Set_Is_Completely_Hidden(H, true);
+  for (Entity_Id E : {D1, It, H, D2, C}) Einfo::Append_Entity(E, R);
+  EXPECT_EQ(Einfo::First_Entity(R), D1);
+  EXPECT_EQ(Einfo::Last_Entity(R), C);
+  EXPECT_EQ(Sinfo::Scope(C), R);
+  EXPECT_EQ(Einfo::Next_Discriminant(D1), D2);
+  EXPECT_EQ(Einfo::Next_Discriminant(D2), Empty);
+  EXPECT_EQ(Einfo::First_Component(R), C);
+  EXPECT_EQ(Einfo::First_Component_Or_Discriminant(R), D1);
+  Einfo::Set_Has_Discriminants(R, true);
+  EXPECT_EQ(Sem_Aux::First_Discriminant(R), D1);
+  EXPECT_EQ(Sem_Aux::Number_Discriminants(R), 2);
+  // A loop in the entity chain ends the walks.
+  Sinfo::Set_Next_Entity(C, D1);
+  EXPECT_EQ(Einfo::Next_Component(C), C);
+
+  const Entity_Id P = Entity("p", Entity_Kind::E_Package);
+  const Entity_Id F = Entity("f", Entity_Kind::E_Function);
+  const Entity_Id V = Entity("v", Entity_Kind::E_Variable);
+  Sinfo::Set_Scope(V, P);
+  Sinfo::Set_Scope(P, F);
+  EXPECT_EQ(Sem_Aux::Enclosing_Dynamic_Scope(V), F);
+  EXPECT_EQ(Sem_Aux::Nearest_Dynamic_Scope(F), F);
+  Sinfo::Set_Scope(P, Empty);
+  EXPECT_EQ(Sem_Aux::Enclosing_Dynamic_Scope(V), Stand::Standard_Standard);
+
+  EXPECT_EQ(Einfo::Subtype_Kind(Entity_Kind::E_General_Access_Type), Entity_Kind::E_Access_Subtype);
+  EXPECT_EQ(Einfo::Subtype_Kind(Entity_Kind::E_Record_Type), Entity_Kind::E_Record_Subtype);
+  EXPECT_THROW(Einfo::Subtype_Kind(Entity_Kind::E_Incomplete_Type), Types::Program_Error);
+  EXPECT_THROW(Einfo::Subtype_Kind(Entity_Kind::E_Variable), Types::Program_Error);
 }
 
 // ---------------------------------------------------------------------------
