@@ -2077,19 +2077,23 @@ void Check_Library_Attributes(Project_Id Project, Tree_Processing_Data &Data) {
           continue;
         Err_Vars::Error_Msg_Name_1 = P->Name;
         const bool Not_Aggr_Lib = P->Qualifier != Project_Qualifier::Aggregate_Library;
-        if (Not_Aggr_Lib && Project->Library_ALI_Dir.Name == P->Object_Directory.Name)
+        // Two directories are shared only when both are set: a directory
+        // that neither project has (as on a target without libraries) is
+        // not one they share.
+        const auto Same = [](Path_Name_Type A, Path_Name_Type B) { return A != No_Path && A == B; };
+        if (Not_Aggr_Lib && Same(Project->Library_ALI_Dir.Name, P->Object_Directory.Name))
           Err("aggregate library 'A'L'I directory cannot be shared with object directory of "
               "aggregated project %%",
               Loc);
-        else if (Project->Library_ALI_Dir.Name == P->Library_Dir.Name)
+        else if (Same(Project->Library_ALI_Dir.Name, P->Library_Dir.Name))
           Err("aggregate library 'A'L'I directory cannot be shared with library directory of "
               "aggregated project %%",
               Loc);
-        else if (Not_Aggr_Lib && Project->Library_Dir.Name == P->Object_Directory.Name)
+        else if (Not_Aggr_Lib && Same(Project->Library_Dir.Name, P->Object_Directory.Name))
           Err("aggregate library directory cannot be shared with object directory of aggregated "
               "project %%",
               Loc);
-        else if (Project->Library_Dir.Name == P->Library_Dir.Name)
+        else if (Same(Project->Library_Dir.Name, P->Library_Dir.Name))
           Err("aggregate library directory cannot be shared with library directory of "
               "aggregated project %%",
               Loc);
