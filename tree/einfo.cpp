@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/elists.hpp"
 #include "core/namet.hpp"
 #include "core/output.hpp"
 #include "core/snames.hpp"
@@ -560,6 +561,148 @@ bool Is_Protected_Record_Type(Entity_Id Id) {
 bool Is_Task_Record_Type(Entity_Id Id) {
   return Is_Concurrent_Record_Type(Id) && Is_Task_Type(Corresponding_Concurrent_Type(Id));
 }
+namespace {
+// Whether a representation item of Id is a pragma of that name.
+bool Has_Rep_Pragma_Named(Entity_Id Id, Types::Name_Id Name) {
+  Types::Int Steps = Walk_Limit();
+  for (Node_Id N = First_Rep_Item(Id); N != Empty && Steps > 0; Sinfo::Next_Rep_Item(&N), --Steps)
+    if (Atree::Nkind(N) == Node_Kind::N_Pragma && Sinfo::Pragma_Name(N) == Name) return true;
+  return false;
+}
+
+// The first element of an element list that answers the test; Empty when
+// the list is absent or has none.
+template <typename Test> Node_Id First_Element_With(Elist_Id L, Test T) {
+  if (L == Types::No_Elist) return Empty;
+  for (Elists::Elmt_Id M = Elists::First_Elmt(L); M != Types::No_Elmt; M = Elists::Next_Elmt(M))
+    if (T(Elists::Node(M))) return Elists::Node(M);
+  return Empty;
+}
+}  // namespace
+
+bool Has_Attach_Handler(Entity_Id Id) {
+  Check(Is_Protected_Type(Id), __LINE__);
+  return Has_Rep_Pragma_Named(Id, Snames::Name_Attach_Handler);
+}
+bool Has_Interrupt_Handler(Entity_Id Id) {
+  Check(Is_Protected_Type(Id), __LINE__);
+  return Has_Rep_Pragma_Named(Id, Snames::Name_Interrupt_Handler);
+}
+
+Entity_Id Entry_Index_Type(Entity_Id Id) {
+  Check(Ekind(Id) == Entity_Kind::E_Entry_Family, __LINE__);
+  return Sinfo::Etype(Sinfo::Discrete_Subtype_Definition(Atree::Parent(Id)));
+}
+
+Elist_Id Primitive_Operations(Entity_Id Id) {
+  if (Is_Concurrent_Type(Id)) {
+    if (Corresponding_Record_Type(Id) != Empty)
+      return Direct_Primitive_Operations(Corresponding_Record_Type(Id));
+    if (Is_Tagged_Type(Id)) return Direct_Primitive_Operations(Id);
+    return Types::No_Elist;
+  }
+  return Direct_Primitive_Operations(Id);
+}
+
+Entity_Id First_Formal_With_Extras(Entity_Id Id) {
+  Check(Is_Generic_Subprogram(Id) || Is_Overloadable(Id) ||
+            Atree::Ekind_In(Id, Entity_Kind::E_Entry_Family, Entity_Kind::E_Subprogram_Body,
+                            Entity_Kind::E_Subprogram_Type),
+        __LINE__);
+  if (Ekind(Id) == Entity_Kind::E_Enumeration_Literal) return Empty;
+  Entity_Id F = First_Entity(Id);
+  if (Is_Generic_Subprogram(Id))
+    for (Types::Int Steps = Walk_Limit(); F != Empty && !Is_Formal(F) && Steps > 0; --Steps)
+      F = Sinfo::Next_Entity(F);
+  if (F != Empty && Is_Formal(F)) return F;
+  return Extra_Formals(Id);
+}
+
+Uintp::Uint Scope_Depth(Entity_Id Id) {
+  Entity_Id S = Id;
+  for (Types::Int Steps = Walk_Limit(); Is_Record_Type(S) && Steps > 0; --Steps) S = Sinfo::Scope(S);
+  return Scope_Depth_Value(S);
+}
+
+bool Scope_Depth_Set(Entity_Id Id) { return !Is_Record_Type(Id) && UA::Field22(Id) != 0; }
+
+Node_Id DIC_Procedure(Entity_Id Id) {
+  Check(Is_Type(Id), __LINE__);
+  return First_Element_With(Subprograms_For_Type(Base_Type(Id)),
+                            [](Node_Id S) { return Is_DIC_Procedure(S); });
+}
+Node_Id Invariant_Procedure(Entity_Id Id) {
+  Check(Is_Type(Id), __LINE__);
+  return First_Element_With(Subprograms_For_Type(Base_Type(Id)),
+                            [](Node_Id S) { return Is_Invariant_Procedure(S); });
+}
+Node_Id Partial_Invariant_Procedure(Entity_Id Id) {
+  Check(Is_Type(Id), __LINE__);
+  return First_Element_With(Subprograms_For_Type(Base_Type(Id)),
+                            [](Node_Id S) { return Is_Partial_Invariant_Procedure(S); });
+}
+
+bool Has_Option(Entity_Id State_Id, Types::Name_Id Option_Nam) {
+  const Node_Id Decl = Atree::Parent(State_Id);
+  Check(Ekind(State_Id) == Entity_Kind::E_Abstract_State, __LINE__);
+  if (Decl == Empty || Atree::Nkind(Decl) != Node_Kind::N_Extension_Aggregate) return false;
+  for (Node_Id Opt = Nlists::First(Sinfo::Expressions(Decl)); Opt != Empty; Opt = Nlists::Next(Opt))
+    if (Atree::Nkind(Opt) == Node_Kind::N_Identifier && Sinfo::Chars(Opt) == Option_Nam) return true;
+  for (Node_Id Assoc = Nlists::First(Sinfo::Component_Associations(Decl)); Assoc != Empty;
+       Assoc = Nlists::Next(Assoc)) {
+    const Node_Id Choice = Nlists::First(Sinfo::Choices(Assoc));
+    if (Choice != Empty && Atree::Nkind(Choice) == Node_Kind::N_Identifier &&
+        Sinfo::Chars(Choice) == Option_Nam)
+      return true;
+  }
+  return false;
+}
+
+bool Is_Null_State(Entity_Id Id) {
+  const Node_Id P = Atree::Parent(Id);
+  return Ekind(Id) == Entity_Kind::E_Abstract_State && P != Empty &&
+         Atree::Nkind(P) == Node_Kind::N_Null;
+}
+bool Is_External_State(Entity_Id Id) {
+  return Ekind(Id) == Entity_Kind::E_Abstract_State && Has_Option(Id, Snames::Name_External);
+}
+bool Is_Synchronized_State(Entity_Id Id) {
+  return Ekind(Id) == Entity_Kind::E_Abstract_State && Has_Option(Id, Snames::Name_Synchronous);
+}
+bool Has_Null_Abstract_State(Entity_Id Id) {
+  Check(Is_Package_Or_Generic_Package(Id), __LINE__);
+  const Elist_Id States = Abstract_States(Id);
+  return States != Types::No_Elist && !Elists::Is_Empty_Elmt_List(States) &&
+         Is_Null_State(Elists::Node(Elists::First_Elmt(States)));
+}
+bool Has_Non_Null_Abstract_State(Entity_Id Id) {
+  Check(Is_Package_Or_Generic_Package(Id), __LINE__);
+  const Elist_Id States = Abstract_States(Id);
+  return States != Types::No_Elist && !Elists::Is_Empty_Elmt_List(States) &&
+         !Is_Null_State(Elists::Node(Elists::First_Elmt(States)));
+}
+
+bool Has_Foreign_Convention(Entity_Id Id) {
+  const Snames::Convention_Id C = Atree::Convention(Id);
+  if (C >= Snames::Convention_Assembler && C <= Snames::Convention_Stdcall) return true;
+  if (C == Snames::Convention_Intrinsic) return Interface_Name(Id) != Empty;
+  return false;
+}
+
+bool Is_Finalizer(Entity_Id Id) {
+  return Ekind(Id) == Entity_Kind::E_Procedure && Sinfo::Chars(Id) == Snames::Name_uFinalizer;
+}
+
+void Proc_Next_Component(Entity_Id *N) { *N = Next_Component(*N); }
+void Proc_Next_Component_Or_Discriminant(Entity_Id *N) { *N = Next_Component_Or_Discriminant(*N); }
+void Proc_Next_Discriminant(Entity_Id *N) { *N = Next_Discriminant(*N); }
+void Proc_Next_Formal(Entity_Id *N) { *N = Next_Formal(*N); }
+void Proc_Next_Formal_With_Extras(Entity_Id *N) { *N = Next_Formal_With_Extras(*N); }
+void Proc_Next_Index(Node_Id *N) { *N = Next_Index(*N); }
+void Proc_Next_Inlined_Subprogram(Entity_Id *N) { *N = Next_Inlined_Subprogram(*N); }
+void Proc_Next_Literal(Entity_Id *N) { *N = Next_Literal(*N); }
+void Proc_Next_Stored_Discriminant(Entity_Id *N) { *N = Next_Stored_Discriminant(*N); }
+
 bool Is_Standard_Character_Type(Entity_Id T) {
   if (!Is_Type(T)) return false;
   const Entity_Id R = Root_Type(T);

@@ -129,6 +129,35 @@ bool Is_Wrapper_Package(Entity_Id Id);
 bool Is_Protected_Record_Type(Entity_Id Id);
 bool Is_Task_Record_Type(Entity_Id Id);
 bool Is_Standard_Character_Type(Entity_Id T);
+bool Has_Attach_Handler(Entity_Id Id);
+bool Has_Interrupt_Handler(Entity_Id Id);
+Entity_Id Entry_Index_Type(Entity_Id Id);
+Elist_Id Primitive_Operations(Entity_Id Id);
+Entity_Id First_Formal_With_Extras(Entity_Id Id);
+Uintp::Uint Scope_Depth(Entity_Id Id);
+bool Scope_Depth_Set(Entity_Id Id);
+Node_Id DIC_Procedure(Entity_Id Id);
+Node_Id Invariant_Procedure(Entity_Id Id);
+Node_Id Partial_Invariant_Procedure(Entity_Id Id);
+// Whether the declaration of abstract state State_Id names the option.
+bool Has_Option(Entity_Id State_Id, Types::Name_Id Option_Nam);
+bool Is_Null_State(Entity_Id Id);
+bool Is_External_State(Entity_Id Id);
+bool Is_Synchronized_State(Entity_Id Id);
+bool Has_Null_Abstract_State(Entity_Id Id);
+bool Has_Non_Null_Abstract_State(Entity_Id Id);
+bool Has_Foreign_Convention(Entity_Id Id);
+bool Is_Finalizer(Entity_Id Id);
+// Step a variable along its chain with the function of the same name.
+void Proc_Next_Component(Entity_Id *N);
+void Proc_Next_Component_Or_Discriminant(Entity_Id *N);
+void Proc_Next_Discriminant(Entity_Id *N);
+void Proc_Next_Formal(Entity_Id *N);
+void Proc_Next_Formal_With_Extras(Entity_Id *N);
+void Proc_Next_Index(Node_Id *N);
+void Proc_Next_Inlined_Subprogram(Entity_Id *N);
+void Proc_Next_Literal(Entity_Id *N);
+void Proc_Next_Stored_Discriminant(Entity_Id *N);
 bool Is_Standard_String_Type(Entity_Id T);
 
 // Representation attributes: the initialisers write the fields without the

@@ -561,6 +561,34 @@ TEST_F(Fields, DiscriminantsScopesAndSubtypeKinds) {
   EXPECT_THROW(Einfo::Subtype_Kind(Entity_Kind::E_Variable), Types::Program_Error);
 }
 
+TEST_F(Fields, AbstractStateOptions) {
+  const auto Ident = [](Types::Name_Id Nam) {
+    const Node_Id I = Atree::New_Node(Node_Kind::N_Identifier, 0);
+    Sinfo::Set_Chars(I, Nam);
+    return I;
+  };
+  const Entity_Id S = Entity("s", Entity_Kind::E_Abstract_State);
+  const Node_Id Agg = Atree::New_Node(Node_Kind::N_Extension_Aggregate, 0);
+  Sinfo::Set_Expressions(Agg, Nlists::New_List(Ident(Snames::Name_External)));
+  const Node_Id Assoc = Atree::New_Node(Node_Kind::N_Component_Association, 0);
+  Sinfo::Set_Choices(Assoc, Nlists::New_List(Ident(Snames::Name_Synchronous)));
+  Sinfo::Set_Component_Associations(Agg, Nlists::New_List(Assoc));
+  Atree::Set_Parent(S, Agg);
+  EXPECT_TRUE(Einfo::Is_External_State(S));
+  EXPECT_TRUE(Einfo::Is_Synchronized_State(S));
+  EXPECT_FALSE(Einfo::Has_Option(S, Snames::Name_Priority));
+  const Entity_Id Bare = Entity("bare", Entity_Kind::E_Abstract_State);
+  EXPECT_FALSE(Einfo::Is_External_State(Bare));
+  EXPECT_THROW(Einfo::Has_Option(Entity("v", Entity_Kind::E_Variable), Snames::Name_External),
+               Types::Assert_Failure);
+  const Entity_Id Rec = Entity("rec", Entity_Kind::E_Record_Type);
+  EXPECT_FALSE(Einfo::Scope_Depth_Set(Rec));
+  const Entity_Id Blk = Entity("blk", Entity_Kind::E_Block);
+  EXPECT_FALSE(Einfo::Scope_Depth_Set(Blk));
+  Einfo::Set_Scope_Depth_Value(Blk, Uintp::Uint_0);
+  EXPECT_TRUE(Einfo::Scope_Depth_Set(Blk));
+}
+
 // ---------------------------------------------------------------------------
 // The entity printer
 
