@@ -1,5 +1,7 @@
 #include "tree/sem_aux.hpp"
 
+#include <utility>
+
 #include "core/snames.hpp"
 #include "core/stand.hpp"
 #include "tree/atree.hpp"
@@ -422,6 +424,112 @@ Entity_Id Subprogram_Body_Entity(Entity_Id E) {
 Node_Id Subprogram_Body(Entity_Id E) {
   const Entity_Id B = Subprogram_Body_Entity(E);
   return B == Empty ? Empty : Atree::Parent(Subprogram_Specification(B));
+}
+
+Entity_Id Corresponding_Unsigned_Type(Entity_Id Typ) {
+  Check(Is_Signed_Integer_Type(Typ), __LINE__);
+  const Uintp::Uint Size = Esize(Base_Type(Typ));
+  const std::pair<Entity_Id, Entity_Id> Pairs[] = {
+      {Stand::Standard_Short_Short_Integer, Stand::Standard_Short_Short_Unsigned},
+      {Stand::Standard_Short_Integer, Stand::Standard_Short_Unsigned},
+      {Stand::Standard_Unsigned, Stand::Standard_Unsigned},
+      {Stand::Standard_Long_Integer, Stand::Standard_Long_Unsigned},
+      {Stand::Standard_Long_Long_Integer, Stand::Standard_Long_Long_Unsigned}};
+  for (const auto &[Signed, Unsigned] : Pairs)
+    if (Signed != Empty && Uintp::UI_Eq(Size, Esize(Signed))) return Unsigned;
+  throw Types::Program_Error("sem_aux: no unsigned type of that size");
+}
+
+int Number_Components(Entity_Id Typ) {
+  int N = 0;
+  Entity_Id C = Has_Discriminants(Typ) ? First_Discriminant(Typ) : First_Component(Typ);
+  for (Types::Int Steps = Walk_Limit(); C != Empty && Steps > 0; --Steps) {
+    ++N;
+    C = Next_Component_Or_Discriminant(C);
+  }
+  return N;
+}
+
+bool Has_Unconstrained_Elements(Entity_Id T) {
+  Entity_Id U = Underlying_Type(T);
+  // An array of arrays is looked through one component type at a time.
+  for (Types::Int Steps = Walk_Limit(); U != Empty && Steps > 0; --Steps) {
+    if (Is_Record_Type(U)) return Has_Discriminants(U) && !Is_Constrained(U);
+    if (!Is_Array_Type(U)) return false;
+    const Entity_Id C = Component_Type(U);
+    if (C == Empty) return false;
+    U = Underlying_Type(C);
+  }
+  return false;
+}
+
+Node_Id Package_Body(Entity_Id E) {
+  Entity_Id B = E;
+  if (Ekind(E) != Entity_Kind::E_Package_Body) {
+    B = Sinfo::Corresponding_Body(Package_Spec(E));
+    if (B == Empty) return Empty;
+  }
+  Node_Id N = Atree::Parent(B);
+  if (N != Empty && Atree::Nkind(N) == Node_Kind::N_Defining_Program_Unit_Name) N = Atree::Parent(N);
+  return N;
+}
+
+bool In_Generic_Body(Entity_Id Id) {
+  Entity_Id S = Id;
+  for (Types::Int Steps = Walk_Limit(); S != Empty && S != Stand::Standard_Standard && Steps > 0;
+       --Steps) {
+    if (Ekind(S) == Entity_Kind::E_Generic_Package && In_Package_Body(S)) return true;
+    if (Is_Subprogram(S)) {
+      const Node_Id D = Unit_Declaration_Node(S);
+      if (Atree::Nkind(D) == Node_Kind::N_Generic_Subprogram_Declaration) return true;
+    }
+    S = Sinfo::Scope(S);
+  }
+  return false;
+}
+
+bool Object_Type_Has_Constrained_Partial_View(Entity_Id Typ, Entity_Id Scop) {
+  if (Has_Constrained_Partial_View(Typ)) return true;
+  if (!In_Generic_Body(Scop)) return false;
+  const Entity_Id B = Base_Type(Typ);
+  return Is_Private_Type(B) && Is_Generic_Type(B) && !Is_Tagged_Type(Typ) &&
+         !(Is_Array_Type(Typ) && !Is_Constrained(Typ)) && Has_Discriminants(Typ);
+}
+
+bool Is_By_Reference_Type(Entity_Id Ent) {
+  Entity_Id T = Ent;
+  // Each step goes to another view of the type; a loop of views ends.
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    const Entity_Id B = Base_Type(T);
+    if (Atree::Error_Posted(T) || Atree::Error_Posted(B)) return false;
+    if (Is_Private_Type(B)) {
+      const Entity_Id U = Underlying_Type(B);
+      if (U == Empty) return false;
+      T = U;
+      continue;
+    }
+    if (Is_Incomplete_Type(B)) {
+      if (Full_View(B) == Empty) return Is_Tagged_Type(B);
+      T = Full_View(B);
+      continue;
+    }
+    if (Is_Concurrent_Type(B)) return true;
+    if (Is_Record_Type(B)) {
+      if (Is_Limited_Record(B) || Is_Tagged_Type(B) || Is_Volatile(B)) return true;
+      Types::Int Limit = Walk_Limit();
+      for (Entity_Id C = First_Component(B); C != Empty && Limit > 0; C = Next_Component(C), --Limit)
+        if (Is_By_Reference_Type(Sinfo::Etype(C)) || Is_Volatile(Sinfo::Etype(C)) || Is_Volatile(C))
+          return true;
+      return false;
+    }
+    if (Is_Array_Type(B)) {
+      const Entity_Id C = Component_Type(B);
+      return Is_Volatile(B) || (C != Empty && (Is_By_Reference_Type(C) || Is_Volatile(C))) ||
+             Has_Volatile_Components(B);
+    }
+    return false;
+  }
+  return false;
 }
 
 }  // namespace Sem_Aux

@@ -70,6 +70,15 @@ Node_Id Subprogram_Specification(Entity_Id E);
 Node_Id Subprogram_Spec(Entity_Id E);
 Entity_Id Subprogram_Body_Entity(Entity_Id E);
 Node_Id Subprogram_Body(Entity_Id E);
+// The standard unsigned type of the size of a signed integer type;
+// Program_Error when none has it.
+Entity_Id Corresponding_Unsigned_Type(Entity_Id Typ);
+int Number_Components(Entity_Id Typ);
+bool Has_Unconstrained_Elements(Entity_Id T);
+Node_Id Package_Body(Entity_Id E);
+bool In_Generic_Body(Entity_Id Id);
+bool Object_Type_Has_Constrained_Partial_View(Entity_Id Typ, Entity_Id Scop);
+bool Is_By_Reference_Type(Entity_Id Ent);
 Node_Id Package_Specification(Entity_Id E);
 Node_Id Package_Spec(Entity_Id E);
 Node_Id Unit_Declaration_Node(Entity_Id Unit_Id);

@@ -589,6 +589,22 @@ TEST_F(Fields, AbstractStateOptions) {
   EXPECT_TRUE(Einfo::Scope_Depth_Set(Blk));
 }
 
+TEST_F(Fields, ByReferenceAndUnsignedTypes) {
+  const Entity_Id R = Entity("r", Entity_Kind::E_Record_Type);
+  Sinfo::Set_Etype(R, R);
+  EXPECT_FALSE(Sem_Aux::Is_By_Reference_Type(R));
+  Einfo::Set_Is_Tagged_Type(R, true);
+  EXPECT_TRUE(Sem_Aux::Is_By_Reference_Type(R));
+  Atree::Set_Error_Posted(R);
+  EXPECT_FALSE(Sem_Aux::Is_By_Reference_Type(R));
+  const Entity_Id T = Entity("t", Entity_Kind::E_Task_Type);
+  EXPECT_TRUE(Sem_Aux::Is_By_Reference_Type(T));
+  const Entity_Id S = Entity("s", Entity_Kind::E_Signed_Integer_Type);
+  Sinfo::Set_Etype(S, S);
+  Einfo::Init_Esize(S, 24);
+  EXPECT_THROW(Sem_Aux::Corresponding_Unsigned_Type(S), Types::Program_Error);
+}
+
 // ---------------------------------------------------------------------------
 // The entity printer
 
