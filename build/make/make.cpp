@@ -720,14 +720,21 @@ bool Object_Directory_Rejects(Ali::ALI_Id A, File_Name_Type Source_File,
   }
   if (Owner == Prj::No_Project)
     return false;
-  std::string Dir = Os::Normalize_Pathname(Spelling(Osint::Get_Directory(Full_Lib_File)), "",
-                                           Opt::Follow_Links_For_Dirs);
-  if (Dir.empty() || Dir.back() != Directory_Separator)
-    Dir += Directory_Separator;
-  const Name_Id Dir_Name = Namet::Name_Find(Dir);
+  // The directory as found on the object path is most often already the
+  // canonical name of an object directory of the chain.
+  const File_Name_Type Found_Dir = Osint::Get_Directory(Full_Lib_File);
   Prj::Project_Id P = Owner;
-  while (P != Prj::No_Project && P->Object_Directory.Name != Dir_Name)
+  while (P != Prj::No_Project && P->Object_Directory.Name != Found_Dir)
     P = P->Extended_By;
+  if (P == Prj::No_Project) {
+    std::string Dir = Os::Normalize_Pathname(Spelling(Found_Dir), "", Opt::Follow_Links_For_Dirs);
+    if (Dir.empty() || Dir.back() != Directory_Separator)
+      Dir += Directory_Separator;
+    const Name_Id Dir_Name = Namet::Name_Find(Dir);
+    P = Owner;
+    while (P != Prj::No_Project && P->Object_Directory.Name != Dir_Name)
+      P = P->Extended_By;
+  }
   auto Reject = [&] {
     Verbose(Lib_File, " wrong object directory");
     return true;
