@@ -703,6 +703,123 @@ void Proc_Next_Inlined_Subprogram(Entity_Id *N) { *N = Next_Inlined_Subprogram(*
 void Proc_Next_Literal(Entity_Id *N) { *N = Next_Literal(*N); }
 void Proc_Next_Stored_Discriminant(Entity_Id *N) { *N = Next_Stored_Discriminant(*N); }
 
+Node_Id Get_Pragma(Entity_Id E, int Id) {
+  using namespace Snames;
+  const auto P = static_cast<Pragma_Id>(Id);
+  const bool Classification =
+      P == Pragma_Abstract_State || P == Pragma_Async_Readers || P == Pragma_Async_Writers ||
+      P == Pragma_Attach_Handler || P == Pragma_Constant_After_Elaboration || P == Pragma_Depends ||
+      P == Pragma_Effective_Reads || P == Pragma_Effective_Writes || P == Pragma_Extensions_Visible ||
+      P == Pragma_Global || P == Pragma_Initial_Condition || P == Pragma_Initializes ||
+      P == Pragma_Interrupt_Handler || P == Pragma_Part_Of || P == Pragma_Refined_Depends ||
+      P == Pragma_Refined_Global || P == Pragma_Refined_State || P == Pragma_Volatile_Function;
+  const bool Test_Case = P == Pragma_Contract_Cases || P == Pragma_Test_Case;
+  const bool Pre_Post =
+      P == Pragma_Postcondition || P == Pragma_Precondition || P == Pragma_Refined_Post;
+  Node_Id Item;
+  bool In_Contract = Classification || Test_Case || Pre_Post;
+  if (In_Contract) {
+    const Node_Id Items = Contract(E);
+    if (Items == Empty) return Empty;
+    Item = Classification ? Sinfo::Classifications(Items)
+           : Test_Case    ? Sinfo::Contract_Test_Cases(Items)
+                          : Sinfo::Pre_Post_Conditions(Items);
+  } else {
+    Item = First_Rep_Item(E);
+  }
+  for (Types::Int Steps = Walk_Limit(); Item != Empty && Steps > 0; --Steps) {
+    if (Atree::Nkind(Item) == Node_Kind::N_Pragma &&
+        Get_Pragma_Id(Sinfo::Pragma_Name_Unmapped(Item)) == P)
+      return Item;
+    Item = In_Contract ? Sinfo::Next_Pragma(Item) : Sinfo::Next_Rep_Item(Item);
+  }
+  return Empty;
+}
+
+bool Is_Protected_Interface(Entity_Id Id) {
+  Entity_Id T = Base_Type(Id);
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    if (!Is_Interface(T)) return false;
+    if (!Is_Class_Wide_Type(T)) return Sinfo::Protected_Present(Sinfo::Type_Definition(Atree::Parent(T)));
+    T = Sinfo::Etype(T);
+  }
+  return false;
+}
+
+bool Is_Task_Interface(Entity_Id Id) {
+  Entity_Id T = Base_Type(Id);
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    if (!Is_Interface(T)) return false;
+    if (!Is_Class_Wide_Type(T)) return Sinfo::Task_Present(Sinfo::Type_Definition(Atree::Parent(T)));
+    T = Sinfo::Etype(T);
+  }
+  return false;
+}
+
+bool Is_Synchronized_Interface(Entity_Id Id) {
+  Entity_Id T = Base_Type(Id);
+  for (Types::Int Steps = Walk_Limit(); Steps > 0; --Steps) {
+    if (!Is_Interface(T)) return false;
+    if (!Is_Class_Wide_Type(T)) {
+      const Node_Id D = Sinfo::Type_Definition(Atree::Parent(T));
+      return Sinfo::Protected_Present(D) || Sinfo::Synchronized_Present(D) || Sinfo::Task_Present(D);
+    }
+    T = Sinfo::Etype(T);
+  }
+  return false;
+}
+
+bool Has_Null_Visible_Refinement(Entity_Id Id) {
+  Check(Ekind(Id) == Entity_Kind::E_Abstract_State, __LINE__);
+  const Elist_Id C = Refinement_Constituents(Id);
+  return Has_Visible_Refinement(Id) && C != Types::No_Elist && !Elists::Is_Empty_Elmt_List(C) &&
+         Atree::Nkind(Elists::Node(Elists::First_Elmt(C))) == Node_Kind::N_Null;
+}
+
+bool Has_Non_Null_Visible_Refinement(Entity_Id Id) {
+  Check(Ekind(Id) == Entity_Kind::E_Abstract_State, __LINE__);
+  if (Has_Partial_Visible_Refinement(Id)) return true;
+  const Elist_Id C = Refinement_Constituents(Id);
+  return Has_Visible_Refinement(Id) && C != Types::No_Elist && !Elists::Is_Empty_Elmt_List(C) &&
+         Atree::Nkind(Elists::Node(Elists::First_Elmt(C))) != Node_Kind::N_Null;
+}
+
+namespace {
+// Adds an item to the constituents of a partial refinement, by the rule of
+// its kind; Depth stops a state that is its own constituent.
+void Add_Constituent(Node_Id Item, Elist_Id &Result, Types::Int Depth) {
+  if (Depth <= 0) return;
+  const bool State = Is_Entity(Item) && Ekind(Item) == Entity_Kind::E_Abstract_State;
+  if (State && Has_Visible_Refinement(Item)) {
+    const Elist_Id C = Refinement_Constituents(Item);
+    if (C == Types::No_Elist) return;
+    for (Elists::Elmt_Id M = Elists::First_Elmt(C); M != Types::No_Elmt; M = Elists::Next_Elmt(M))
+      Add_Constituent(Elists::Node(M), Result, Depth - 1);
+  } else if (State && Has_Partial_Visible_Refinement(Item)) {
+    Elists::Append_New_Elmt(Item, Result);
+    const Elist_Id C = Part_Of_Constituents(Item);
+    if (C == Types::No_Elist) return;
+    for (Elists::Elmt_Id M = Elists::First_Elmt(C); M != Types::No_Elmt; M = Elists::Next_Elmt(M))
+      Add_Constituent(Elists::Node(M), Result, Depth - 1);
+  } else {
+    Elists::Append_New_Elmt(Item, Result);
+  }
+}
+}  // namespace
+
+Elist_Id Partial_Refinement_Constituents(Entity_Id Id) {
+  Check(Ekind(Id) == Entity_Kind::E_Abstract_State, __LINE__);
+  if (Has_Visible_Refinement(Id)) return Refinement_Constituents(Id);
+  if (!Has_Partial_Visible_Refinement(Id))
+    throw Types::Program_Error("einfo: state without a visible refinement");
+  Elist_Id Result = Types::No_Elist;
+  const Elist_Id C = Part_Of_Constituents(Id);
+  if (C != Types::No_Elist)
+    for (Elists::Elmt_Id M = Elists::First_Elmt(C); M != Types::No_Elmt; M = Elists::Next_Elmt(M))
+      Add_Constituent(Elists::Node(M), Result, 64);
+  return Result;
+}
+
 bool Is_Standard_Character_Type(Entity_Id T) {
   if (!Is_Type(T)) return false;
   const Entity_Id R = Root_Type(T);

@@ -148,6 +148,15 @@ bool Has_Null_Abstract_State(Entity_Id Id);
 bool Has_Non_Null_Abstract_State(Entity_Id Id);
 bool Has_Foreign_Convention(Entity_Id Id);
 bool Is_Finalizer(Entity_Id Id);
+// The pragma of that identifier (Snames::Pragma_Id) that applies to E: the
+// contract's lists for the contract pragmas, else the representation items.
+Node_Id Get_Pragma(Entity_Id E, int Id);
+bool Is_Protected_Interface(Entity_Id Id);
+bool Is_Task_Interface(Entity_Id Id);
+bool Is_Synchronized_Interface(Entity_Id Id);
+bool Has_Null_Visible_Refinement(Entity_Id Id);
+bool Has_Non_Null_Visible_Refinement(Entity_Id Id);
+Elist_Id Partial_Refinement_Constituents(Entity_Id Id);
 // Step a variable along its chain with the function of the same name.
 void Proc_Next_Component(Entity_Id *N);
 void Proc_Next_Component_Or_Discriminant(Entity_Id *N);

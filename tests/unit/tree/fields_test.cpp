@@ -605,6 +605,40 @@ TEST_F(Fields, ByReferenceAndUnsignedTypes) {
   EXPECT_THROW(Sem_Aux::Corresponding_Unsigned_Type(S), Types::Program_Error);
 }
 
+TEST_F(Fields, PragmasOfAnEntity) {
+  const auto Pragma = [](Types::Name_Id Nam) {
+    const Node_Id P = Atree::New_Node(Node_Kind::N_Pragma, 0);
+    const Node_Id I = Atree::New_Node(Node_Kind::N_Identifier, 0);
+    Sinfo::Set_Chars(I, Nam);
+    Sinfo::Set_Pragma_Identifier(P, I);
+    return P;
+  };
+  const Entity_Id F = Entity("f", Entity_Kind::E_Function);
+  const Node_Id Pack = Pragma(Snames::Name_Pack);
+  Einfo::Record_Rep_Item(F, Pack);
+  EXPECT_EQ(Einfo::Get_Pragma(F, Snames::Pragma_Pack), Pack);
+  EXPECT_EQ(Einfo::Get_Pragma(F, Snames::Pragma_Precondition), Empty);
+  const Node_Id Contract = Atree::New_Node(Node_Kind::N_Contract, 0);
+  Einfo::Set_Contract(F, Contract);
+  const Node_Id Pre = Pragma(Snames::Name_Precondition);
+  Sinfo::Set_Pre_Post_Conditions(Contract, Pre);
+  EXPECT_EQ(Einfo::Get_Pragma(F, Snames::Pragma_Precondition), Pre);
+  // A precondition among the representation items is not looked at.
+  const Entity_Id G = Entity("g", Entity_Kind::E_Function);
+  Einfo::Record_Rep_Item(G, Pragma(Snames::Name_Precondition));
+  EXPECT_EQ(Einfo::Get_Pragma(G, Snames::Pragma_Precondition), Empty);
+  // With Check_Parents false a clause counts only for its own entity.
+  const Node_Id Clause = Atree::New_Node(Node_Kind::N_Attribute_Definition_Clause, 0);
+  Sinfo::Set_Chars(Clause, Snames::Name_Interrupt_Priority);
+  Einfo::Record_Rep_Item(G, Clause);
+  EXPECT_EQ(Sem_Aux::Get_Rep_Item(G, Snames::Name_Priority, true), Clause);
+  EXPECT_EQ(Sem_Aux::Get_Rep_Item(G, Snames::Name_Priority, false), Empty);
+  Sinfo::Set_Entity(Clause, G);
+  EXPECT_EQ(Sem_Aux::Get_Rep_Item(G, Snames::Name_Priority, false), Clause);
+  Sinfo::Set_Chars(Clause, Snames::Name_Priority);
+  EXPECT_EQ(Sem_Aux::Get_Rep_Item(G, Snames::Name_Interrupt_Priority, true), Empty);
+}
+
 // ---------------------------------------------------------------------------
 // The entity printer
 
