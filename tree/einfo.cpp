@@ -642,6 +642,70 @@ Node_Id Partial_Invariant_Procedure(Entity_Id Id) {
                             [](Node_Id S) { return Is_Partial_Invariant_Procedure(S); });
 }
 
+namespace {
+// The type whose predicate functions are asked for: a private type without
+// predicates or without the list reads its full view.
+Entity_Id Predicate_Holder(Entity_Id Id) {
+  if (Is_Private_Type(Id) && (!Has_Predicates(Id) || Subprograms_For_Type(Id) == Types::No_Elist) &&
+      Full_View(Id) != Empty)
+    return Full_View(Id);
+  return Id;
+}
+
+// Puts V at the head of the type-support list of T; a subprogram of the
+// same role already in the list is a program error (V stays in it).
+template <typename Role> void Add_Support_Subprogram(Entity_Id T, Entity_Id V, Role Same_Role) {
+  Elist_Id L = Subprograms_For_Type(T);
+  if (L == Types::No_Elist) {
+    L = Elists::New_Elmt_List();
+    Set_Subprograms_For_Type(T, L);
+  }
+  const Elists::Elmt_Id Before = Elists::First_Elmt(L);
+  Elists::Prepend_Elmt(V, L);
+  for (Elists::Elmt_Id M = Before; M != Types::No_Elmt; M = Elists::Next_Elmt(M))
+    if (Same_Role(Elists::Node(M)))
+      throw Types::Program_Error("einfo: the type already has a subprogram of that role");
+}
+}  // namespace
+
+Node_Id Predicate_Function(Entity_Id Id) {
+  Check(Is_Type(Id), __LINE__);
+  return First_Element_With(Subprograms_For_Type(Predicate_Holder(Id)), [](Node_Id S) {
+    return Ekind(S) == Entity_Kind::E_Function && Is_Predicate_Function(S);
+  });
+}
+Node_Id Predicate_Function_M(Entity_Id Id) {
+  Check(Is_Type(Id), __LINE__);
+  return First_Element_With(Subprograms_For_Type(Predicate_Holder(Id)), [](Node_Id S) {
+    return Ekind(S) == Entity_Kind::E_Function && Is_Predicate_Function_M(S);
+  });
+}
+void Set_DIC_Procedure(Entity_Id Id, Entity_Id V) {
+  Check(Is_Type(Id), __LINE__);
+  Add_Support_Subprogram(Base_Type(Id), V, [](Node_Id S) { return Is_DIC_Procedure(S); });
+}
+void Set_Invariant_Procedure(Entity_Id Id, Entity_Id V) {
+  Check(Is_Type(Id), __LINE__);
+  Add_Support_Subprogram(Base_Type(Id), V, [](Node_Id S) { return Is_Invariant_Procedure(S); });
+}
+void Set_Partial_Invariant_Procedure(Entity_Id Id, Entity_Id V) {
+  Check(Is_Type(Id), __LINE__);
+  Add_Support_Subprogram(Base_Type(Id), V,
+                         [](Node_Id S) { return Is_Partial_Invariant_Procedure(S); });
+}
+void Set_Predicate_Function(Entity_Id Id, Entity_Id V) {
+  Check(Is_Type(Id) && Has_Predicates(Id), __LINE__);
+  Add_Support_Subprogram(Id, V, [](Node_Id S) {
+    return Ekind(S) == Entity_Kind::E_Function && Is_Predicate_Function(S);
+  });
+}
+void Set_Predicate_Function_M(Entity_Id Id, Entity_Id V) {
+  Check(Is_Type(Id) && Has_Predicates(Id), __LINE__);
+  Add_Support_Subprogram(Id, V, [](Node_Id S) {
+    return Ekind(S) == Entity_Kind::E_Function && Is_Predicate_Function_M(S);
+  });
+}
+
 bool Has_Option(Entity_Id State_Id, Types::Name_Id Option_Nam) {
   const Node_Id Decl = Atree::Parent(State_Id);
   Check(Ekind(State_Id) == Entity_Kind::E_Abstract_State, __LINE__);

@@ -139,6 +139,15 @@ bool Scope_Depth_Set(Entity_Id Id);
 Node_Id DIC_Procedure(Entity_Id Id);
 Node_Id Invariant_Procedure(Entity_Id Id);
 Node_Id Partial_Invariant_Procedure(Entity_Id Id);
+Node_Id Predicate_Function(Entity_Id Id);
+Node_Id Predicate_Function_M(Entity_Id Id);
+// The setters put V at the head of the type's support subprograms; one of
+// the same role already there raises Program_Error.
+void Set_DIC_Procedure(Entity_Id Id, Entity_Id V);
+void Set_Invariant_Procedure(Entity_Id Id, Entity_Id V);
+void Set_Partial_Invariant_Procedure(Entity_Id Id, Entity_Id V);
+void Set_Predicate_Function(Entity_Id Id, Entity_Id V);
+void Set_Predicate_Function_M(Entity_Id Id, Entity_Id V);
 // Whether the declaration of abstract state State_Id names the option.
 bool Has_Option(Entity_Id State_Id, Types::Name_Id Option_Nam);
 bool Is_Null_State(Entity_Id Id);

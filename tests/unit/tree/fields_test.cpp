@@ -639,6 +639,27 @@ TEST_F(Fields, PragmasOfAnEntity) {
   EXPECT_EQ(Sem_Aux::Get_Rep_Item(G, Snames::Name_Interrupt_Priority, true), Empty);
 }
 
+TEST_F(Fields, TypeSupportSubprograms) {
+  const Entity_Id T = Entity("t", Entity_Kind::E_Record_Type);
+  Sinfo::Set_Etype(T, T);
+  const Entity_Id S = Entity("s", Entity_Kind::E_Record_Subtype);
+  Sinfo::Set_Etype(S, T);
+  EXPECT_EQ(Einfo::Invariant_Procedure(S), Empty);
+  const Entity_Id Inv = Entity("inv", Entity_Kind::E_Procedure);
+  Einfo::Set_Is_Invariant_Procedure(Inv, true);
+  const Entity_Id Dic = Entity("dic", Entity_Kind::E_Procedure);
+  Einfo::Set_Is_DIC_Procedure(Dic, true);
+  Einfo::Set_Invariant_Procedure(S, Inv);
+  Einfo::Set_DIC_Procedure(S, Dic);
+  EXPECT_EQ(Einfo::Invariant_Procedure(S), Inv);
+  EXPECT_EQ(Einfo::DIC_Procedure(T), Dic);
+  EXPECT_EQ(Einfo::Partial_Invariant_Procedure(T), Empty);
+  const Entity_Id Inv2 = Entity("inv2", Entity_Kind::E_Procedure);
+  Einfo::Set_Is_Invariant_Procedure(Inv2, true);
+  EXPECT_THROW(Einfo::Set_Invariant_Procedure(T, Inv2), Types::Program_Error);
+  EXPECT_THROW(Einfo::Set_Predicate_Function(T, Inv2), Types::Assert_Failure);
+}
+
 // ---------------------------------------------------------------------------
 // The entity printer
 
