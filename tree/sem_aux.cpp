@@ -532,4 +532,76 @@ bool Is_By_Reference_Type(Entity_Id Ent) {
   return false;
 }
 
+Entity_Id First_Stored_Discriminant(Entity_Id Typ) {
+  Check(Has_Discriminants(Typ) || Has_Unknown_Discriminants(Typ), __LINE__);
+  Entity_Id Ent = First_Entity(Typ);
+  if (Ent != Empty && Sinfo::Chars(Ent) == Snames::Name_uTag) Ent = Sinfo::Next_Entity(Ent);
+  Check(Ent != Empty && Ekind(Ent) == Entity_Kind::E_Discriminant, __LINE__);
+  bool Hidden = false;
+  Types::Int Steps = Walk_Limit();
+  for (Entity_Id E = Ent; E != Empty && Steps > 0; E = Sinfo::Next_Entity(E), --Steps)
+    if (!Is_Itype(E) && Ekind(E) == Entity_Kind::E_Discriminant && Is_Completely_Hidden(E)) {
+      Hidden = true;
+      break;
+    }
+  if (Hidden) {
+    Steps = Walk_Limit();
+    while (Ent != Empty && Steps-- > 0 &&
+           !(Ekind(Ent) == Entity_Kind::E_Discriminant && Is_Completely_Hidden(Ent)))
+      Ent = Sinfo::Next_Entity(Ent);
+  }
+  Check(Ent != Empty && Ekind(Ent) == Entity_Kind::E_Discriminant, __LINE__);
+  return Ent;
+}
+
+bool Has_Variant_Part(Entity_Id Typ) {
+  if (!Is_Type(Typ)) return false;
+  const Entity_Id FSTyp = First_Subtype(Typ);
+  if (!Has_Discriminants(FSTyp)) return false;
+  const Node_Id Decl = Atree::Parent(FSTyp);
+  if (Decl == Empty || Atree::Nkind(Decl) != Node_Kind::N_Full_Type_Declaration) return false;
+  const Node_Id TDef = Sinfo::Type_Definition(Decl);
+  if (TDef == Empty || Atree::Nkind(TDef) != Node_Kind::N_Record_Definition) return false;
+  const Node_Id CList = Sinfo::Component_List(TDef);
+  if (CList == Empty || Atree::Nkind(CList) != Node_Kind::N_Component_List) return false;
+  return Sinfo::Variant_Part(CList) != Empty;
+}
+
+namespace {
+// Whether the type of a component is limited, asked with a depth bound that
+// stops a type that contains itself.
+bool Limited(Entity_Id Ent, Types::Int Depth);
+
+bool Limited_Components(Entity_Id B, Types::Int Depth) {
+  Types::Int Steps = Walk_Limit();
+  for (Entity_Id C = First_Component(B); C != Empty && Steps > 0; C = Next_Component(C), --Steps)
+    if (Limited(Sinfo::Etype(C), Depth - 1)) return true;
+  return false;
+}
+
+bool Limited(Entity_Id Ent, Types::Int Depth) {
+  if (Depth <= 0 || Ent == Empty || !Is_Type(Ent)) return false;
+  const Entity_Id B = Base_Type(Ent);
+  const Entity_Id R = Root_Type(B);
+  if (Ekind(B) == Entity_Kind::E_Limited_Private_Type || Is_Limited_Composite(B) ||
+      Is_Concurrent_Type(B) || (Is_Limited_Record(Ent) && !Is_Interface(Ent)))
+    return true;
+  if (Atree::Error_Posted(Ent)) return false;
+  if (Is_Record_Type(B)) {
+    if (Is_Limited_Interface(Ent)) return true;
+    if (Is_Limited_Record(R))
+      return !Is_Interface(R) || Is_Protected_Interface(R) || Is_Synchronized_Interface(R) ||
+             Is_Task_Interface(R);
+    if (Is_Class_Wide_Type(B)) return Limited(R, Depth - 1);
+    return Limited_Components(B, Depth);
+  }
+  if (Is_Array_Type(B)) return Limited(Component_Type(B), Depth - 1);
+  return false;
+}
+
+constexpr Types::Int Type_Depth = 256;
+}  // namespace
+
+bool Is_Limited_Type(Entity_Id Ent) { return Limited(Ent, Type_Depth); }
+
 }  // namespace Sem_Aux

@@ -660,6 +660,28 @@ TEST_F(Fields, TypeSupportSubprograms) {
   EXPECT_THROW(Einfo::Set_Predicate_Function(T, Inv2), Types::Assert_Failure);
 }
 
+TEST_F(Fields, StoredDiscriminantsAndLimitedTypes) {
+  const Entity_Id R = Entity("r", Entity_Kind::E_Record_Type);
+  Sinfo::Set_Etype(R, R);
+  Einfo::Set_Has_Discriminants(R, true);
+  const Entity_Id Tag = Entity("_tag", Entity_Kind::E_Component);
+  const Entity_Id H = Entity("h", Entity_Kind::E_Discriminant);
+  Einfo::Set_Is_Completely_Hidden(H, true);
+  for (Entity_Id E : {Tag, H}) Einfo::Append_Entity(E, R);
+  EXPECT_EQ(Sem_Aux::First_Discriminant(R), Empty);
+  EXPECT_EQ(Sem_Aux::First_Stored_Discriminant(R), H);
+
+  const Entity_Id L = Entity("l", Entity_Kind::E_Limited_Private_Type);
+  Sinfo::Set_Etype(L, L);
+  const Entity_Id A = Entity("a", Entity_Kind::E_Array_Type);
+  Sinfo::Set_Etype(A, A);
+  Einfo::Set_Component_Type(A, L);
+  EXPECT_TRUE(Sem_Aux::Is_Limited_Type(A));
+  Einfo::Set_Component_Type(A, A);  // a damaged type that contains itself
+  EXPECT_FALSE(Sem_Aux::Is_Limited_Type(A));
+  EXPECT_FALSE(Sem_Aux::Is_Limited_Type(Entity("v", Entity_Kind::E_Variable)));
+}
+
 // ---------------------------------------------------------------------------
 // The entity printer
 
