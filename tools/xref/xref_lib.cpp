@@ -743,7 +743,15 @@ void Parse_Derived_Info(Search_Pattern &Pattern, ALI_File &File, std::size_t &P,
     return;
   Add_Parent(D, Name, PL, PC, Parent_File);
   if (Flags.Type_Tree && (Pattern.File_Ref == Empty_File || Pattern.File_Ref == E)) {
-    std::string Text = Name;
+    // The parent's name is looked for as it is written: what a damaged
+    // file puts there must not act as repetition or grouping of a regular
+    // expression (nested repetitions cost regcomp memory without bound).
+    std::string Text;
+    for (const char C : Name) {
+      if (C != '\0' && std::strchr("*+?{}()|[]^$\\", C) != nullptr)
+        Text += '\\';
+      Text += C;
+    }
     Text += ':';
     Text += Get_Zorvchop_File(Parent_File, false);
     Text += ':';
