@@ -604,4 +604,53 @@ constexpr Types::Int Type_Depth = 256;
 
 bool Is_Limited_Type(Entity_Id Ent) { return Limited(Ent, Type_Depth); }
 
+namespace {
+// Is_Immutably_Limited_Type (View false) and Is_Limited_View (View true):
+// the same first steps, then Is_Limited_View goes on into class-wide,
+// record and array types. Depth stops a type that contains itself.
+bool Limited_View(Entity_Id Ent, bool View, Types::Int Depth) {
+  if (Depth <= 0 || Ent == Empty || !Is_Type(Ent)) return false;
+  const Entity_Id B = Available_View(Base_Type(Ent));
+  if (B == Empty) return false;
+  if (Is_Limited_Record(B)) return true;
+  if (Ekind(B) == Entity_Kind::E_Limited_Private_Type) {
+    const Node_Id P = Atree::Parent(B);
+    if (P != Empty && Atree::Nkind(P) == Node_Kind::N_Formal_Type_Declaration)
+      return !In_Package_Body(Sinfo::Scope(B));
+  }
+  if (Is_Private_Type(B)) {
+    const Entity_Id Parent_Type = Sinfo::Etype(B);
+    if (Is_Derived_Type(B) && Parent_Type != Empty && Parent_Type != B &&
+        Is_Type(Parent_Type) && Is_Generic_Type(Parent_Type)) {
+      if (!Is_Limited_Type(Parent_Type)) return false;
+      const Entity_Id S = Sinfo::Scope(Parent_Type);
+      if (S != Empty && Ekind(S) == Entity_Kind::E_Generic_Package)
+        return !In_Package_Body(Sinfo::Scope(B));
+      return false;
+    }
+    const Entity_Id U = Underlying_Type(B);
+    if (U == Empty || U == B) return false;
+    return Limited_View(U, View, Depth - 1);
+  }
+  if (Is_Concurrent_Type(B)) return true;
+  if (!View) return false;
+  if (Is_Class_Wide_Type(B) && Is_Record_Type(B)) return Limited_View(Root_Type(B), View, Depth - 1);
+  if (Is_Record_Type(B)) {
+    Types::Int Steps = Walk_Limit();
+    for (Entity_Id C = First_Component(B); C != Empty && Steps > 0; C = Next_Component(C), --Steps) {
+      const Entity_Id T = Sinfo::Etype(C);
+      if (T != Empty && Is_Type(T) && !Is_Interface(T) && Limited_View(T, View, Depth - 1))
+        return true;
+    }
+    return false;
+  }
+  if (Is_Array_Type(B)) return Limited_View(Component_Type(B), View, Depth - 1);
+  return false;
+}
+}  // namespace
+
+bool Is_Immutably_Limited_Type(Entity_Id Ent) { return Limited_View(Ent, false, Type_Depth); }
+
+bool Is_Limited_View(Entity_Id Ent) { return Limited_View(Ent, true, Type_Depth); }
+
 }  // namespace Sem_Aux

@@ -82,6 +82,11 @@ bool Is_By_Reference_Type(Entity_Id Ent);
 Entity_Id First_Stored_Discriminant(Entity_Id Typ);
 bool Has_Variant_Part(Entity_Id Typ);
 bool Is_Limited_Type(Entity_Id Ent);
+// Limited by its own declaration (limited record, formal limited private,
+// concurrent), seen through private views; Is_Limited_View also through
+// class-wide roots, components and array components.
+bool Is_Immutably_Limited_Type(Entity_Id Ent);
+bool Is_Limited_View(Entity_Id Ent);
 Node_Id Package_Specification(Entity_Id E);
 Node_Id Package_Spec(Entity_Id E);
 Node_Id Unit_Declaration_Node(Entity_Id Unit_Id);

@@ -682,6 +682,34 @@ TEST_F(Fields, StoredDiscriminantsAndLimitedTypes) {
   EXPECT_FALSE(Sem_Aux::Is_Limited_Type(Entity("v", Entity_Kind::E_Variable)));
 }
 
+// Immutably limited: by the type's own declaration; a limited view also
+// through components and array components.
+TEST_F(Fields, ImmutablyLimitedAndLimitedViews) {
+  const Entity_Id Lr = Entity("lr", Entity_Kind::E_Record_Type);
+  Sinfo::Set_Etype(Lr, Lr);
+  Einfo::Set_Is_Limited_Record(Lr, true);
+  const Entity_Id Task = Entity("t", Entity_Kind::E_Task_Type);
+  Sinfo::Set_Etype(Task, Task);
+  const Entity_Id Rec = Entity("rec", Entity_Kind::E_Record_Type);
+  Sinfo::Set_Etype(Rec, Rec);
+  const Entity_Id C = Entity("c", Entity_Kind::E_Component);
+  Sinfo::Set_Etype(C, Task);
+  Einfo::Append_Entity(C, Rec);
+  const Entity_Id Arr = Entity("arr", Entity_Kind::E_Array_Type);
+  Sinfo::Set_Etype(Arr, Arr);
+  Einfo::Set_Component_Type(Arr, Rec);
+
+  EXPECT_TRUE(Sem_Aux::Is_Immutably_Limited_Type(Lr));
+  EXPECT_TRUE(Sem_Aux::Is_Immutably_Limited_Type(Task));
+  EXPECT_FALSE(Sem_Aux::Is_Immutably_Limited_Type(Rec));
+  EXPECT_FALSE(Sem_Aux::Is_Immutably_Limited_Type(Arr));
+  EXPECT_TRUE(Sem_Aux::Is_Limited_View(Rec));
+  EXPECT_TRUE(Sem_Aux::Is_Limited_View(Arr));
+  Sinfo::Set_Etype(C, Rec);  // a damaged record that contains itself
+  EXPECT_FALSE(Sem_Aux::Is_Limited_View(Rec));
+  EXPECT_FALSE(Sem_Aux::Is_Limited_View(Entity("v", Entity_Kind::E_Variable)));
+}
+
 // ---------------------------------------------------------------------------
 // The entity printer
 
