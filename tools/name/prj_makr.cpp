@@ -576,10 +576,13 @@ bool Glob_Pattern::Compile(std::string_view P) {
 bool Glob_Pattern::Match(std::string_view Name) const {
   if (!R)
     return false;
+  // The matcher gets a terminated copy: a view into a larger text need not
+  // end with a NUL, and not every reader of the string honours its bounds.
+  const std::string Text(Name);
   regmatch_t M[1];
   M[0].rm_so = 0;
-  M[0].rm_eo = static_cast<regoff_t>(Name.size());
-  return regexec(&R->Re, Name.data(), 1, M, REG_STARTEND) == 0;
+  M[0].rm_eo = static_cast<regoff_t>(Text.size());
+  return regexec(&R->Re, Text.c_str(), 1, M, REG_STARTEND) == 0;
 }
 
 bool Matches(std::string_view Name, const Regexp_List &Patterns) {
