@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/standins/prj_startup.hpp"
 #include "core/csets.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
@@ -117,14 +118,7 @@ void List_Projects(Project_Node_Tree_Ref T, Project_Node_Id Root) {
 } // namespace
 
 int main(int Argc, char **Argv) {
-  Os::Initialize_Command_Line(Argc, Argv);
-  Snames::Initialize();
-  Csets::Initialize();
-  Stringt::Initialize();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Sinput::Initialize();
-  Prj::Initialize(Prj::No_Project_Tree);
+  Start_Project_Test_Driver(Argc, Argv);
 
   Environment Env;
   Initialize(Env, Prj::Zorvmake_Flags);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/standins/prj_startup.hpp"
 #include "core/csets.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
@@ -160,14 +161,7 @@ void Print_Tree(Prj::Project_Tree_Ref Tree, const std::string &Indent) {
 } // namespace
 
 int main(int Argc, char **Argv) {
-  Os::Initialize_Command_Line(Argc, Argv);
-  Snames::Initialize();
-  Csets::Initialize();
-  Stringt::Initialize();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Sinput::Initialize();
-  Prj::Initialize(Prj::No_Project_Tree);
+  Start_Project_Test_Driver(Argc, Argv);
 
   Prj::Tree::Environment Env;
   Prj::Tree::Initialize(Env, Prj::Zorvmake_Flags);
