@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "preproc/cpplib.hpp"
 #include "util/internal_check.hpp"
 #include "util/filenames.hpp"
 #include "util/xmalloc.hpp"
@@ -549,7 +550,7 @@ source_location linemap_macro_map_loc_unwind_toward_spelling(const line_maps *se
 
 const char *linemap_map_get_macro_name(const line_map_macro *map) {
   ruz_assert(map != nullptr && map->macro != nullptr);
-  return map->macro->name;
+  return (const char *)NODE_NAME(map->macro);
 }
 
 expanded_location linemap_expand_location(const line_maps *set, const line_map *map, source_location loc) {

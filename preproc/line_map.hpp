@@ -80,10 +80,9 @@ struct expanded_location {
 // its spelling point.
 expanded_location linemap_client_expand_location_to_spelling_point(source_location loc);
 
-// Identifier node of the preprocessor; the line maps use only its name.
-struct cpp_hashnode {
-  const char *name;
-};
+// Identifier node of the preprocessor (preproc/cpplib.hpp); the line maps
+// use only its name.
+struct cpp_hashnode;
 
 struct line_map {
   source_location start_location;

@@ -8,6 +8,7 @@
 
 #include "diag/diagnostic.hpp"
 #include "diag/input.hpp"
+#include "preproc/cpplib.hpp"
 #include "preproc/line_map.hpp"
 
 using ::testing::ExitedWithCode;
@@ -170,7 +171,9 @@ TEST_F(LineMapTest, MacroExpansionsResolve) {
   source_location definition = linemap_position_for_column(&table, 9);
   linemap_line_start(&table, 5, 100);
   source_location expansion = linemap_position_for_column(&table, 3);
-  cpp_hashnode node{"MAX"};
+  cpp_hashnode node{};
+  node.ident.str = (const unsigned char *)"MAX";
+  node.ident.len = 3;
   const line_map_macro *map = linemap_enter_macro(&table, &node, expansion, 2);
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->start_location, MAX_SOURCE_LOCATION - 2);
