@@ -358,7 +358,6 @@ constexpr unsigned int CPP_STACK_MAX = 200;
 // Start-up (init.cpp).
 
 void _cpp_init_lexer();  // lex.cpp
-void _cpp_maybe_push_include_file(cpp_reader *pfile);
 
 // Identifier table (identifiers.cpp).
 void _cpp_init_hashtable(cpp_reader *pfile, ht *table);
@@ -450,6 +449,9 @@ unsigned int _cpp_directive_flags(cpp_reader *);
 // Conditional expressions (expr.cpp).
 bool _cpp_parse_expr(cpp_reader *, bool is_if);
 op *_cpp_expand_op_stack(cpp_reader *);
+// Reports and corrects precision options that #if arithmetic cannot honour
+// (called once the client has set the options).
+void _cpp_check_precision_options(cpp_reader *);
 
 // Lexer (lex.cpp).
 void _cpp_process_line_notes(cpp_reader *, int);
