@@ -420,6 +420,12 @@ bool string_concat_db::get_string_concatenation(source_location loc, int *out_nu
   return true;
 }
 
+const char *get_source_location_for_substring(cpp_reader *, string_concat_db *, source_location, cpp_ttype, int,
+                                              int, int, source_location *out_loc) {
+  ruz_assert(out_loc != nullptr);
+  return "unknown location";
+}
+
 namespace {
 
 long scale_value(long x) {

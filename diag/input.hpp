@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "preproc/cpplib.hpp"
 #include "preproc/line_map.hpp"
 
 // The program-wide line table (none unless a client creates one), a second
@@ -53,6 +54,14 @@ private:
   struct impl;
   impl *m_impl;
 };
+
+// The location of the characters from start_idx to end_idx (with the caret
+// at caret_idx) of the interpreted string literal at strloc, the pieces of a
+// concatenation taken from concats when given. Gives none on success, else
+// the reason no location could be made.
+const char *get_source_location_for_substring(cpp_reader *pfile, string_concat_db *concats,
+                                              source_location strloc, cpp_ttype type, int caret_idx,
+                                              int start_idx, int end_idx, source_location *out_loc);
 
 void dump_line_table_statistics();
 void dump_location_info(FILE *stream);
