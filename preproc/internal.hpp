@@ -357,6 +357,10 @@ constexpr unsigned int CPP_STACK_MAX = 200;
 // ---------------------------------------------------------------------------
 // Start-up (init.cpp).
 
+// The character each trigraph's third character stands for ("??=" is
+// _cpp_trigraph_map['='] == '#'), 0 for none; filled at the first reader.
+extern unsigned char _cpp_trigraph_map[256];
+
 void _cpp_init_lexer();  // lex.cpp
 
 // Identifier table (identifiers.cpp).
