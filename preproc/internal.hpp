@@ -325,6 +325,12 @@ struct cpp_reader {
   // that a hostile input ends with an error instead of exhausting time.
   unsigned int macro_depth;
   unsigned long long expansion_work;
+  // Set when a limit stopped an expansion: what is left of it is dropped
+  // until the context stack is back at the base.
+  bool expansion_dropped;
+
+  // Files entered in this run, bounded by CPP_MAX_INCLUDE_WORK.
+  unsigned long files_entered;
 };
 
 #define CPP_OPTION(PFILE, OPTION) ((PFILE)->opts.OPTION)
@@ -353,6 +359,9 @@ inline const unsigned char *uxstrdup(const char *s) { return (const unsigned cha
 constexpr unsigned int CPP_MAX_MACRO_DEPTH = 256;
 constexpr unsigned long long CPP_MAX_EXPANSION_WORK = 200000000ULL;
 constexpr unsigned int CPP_STACK_MAX = 200;
+// Files entered in one run (a header that includes itself twice per level
+// would otherwise cost time exponential in the nesting limit).
+constexpr unsigned long CPP_MAX_INCLUDE_WORK = 100000;
 
 // ---------------------------------------------------------------------------
 // Start-up (init.cpp).
