@@ -1,0 +1,778 @@
+// cppclient: runs the C-family preprocessor library on one file, as a
+// compiler front end in preprocess-only mode would, and prints the
+// preprocessed text with line markers (or one line per token), the
+// dependency rules and the diagnostics (file:line:col: level: text).
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "diag/input.hpp"
+#include "preproc/cpplib.hpp"
+#include "preproc/internal.hpp"
+#include "preproc/line_map.hpp"
+#include "preproc/mkdeps.hpp"
+#include "preproc/rich_location.hpp"
+#include "util/internal_check.hpp"
+
+namespace {
+
+const char *const progname = "cppclient";
+
+// The line table lives for the whole process, so that what it points to
+// stays reachable until the end.
+line_maps client_line_table;
+
+// What the command line asked for.
+struct settings {
+  c_lang lang = CLK_WUJC11;
+  const char *input = nullptr;
+  const char *output = nullptr;
+  const char *deps_file = nullptr;
+  bool dump_tokens = false;
+  bool pedantic_errors = false;
+  bool no_warnings = false;
+  bool deps_only = false;  // -M or -MM without -MD
+  bool saw_deps = false;
+  bool saw_md = false;
+
+  // -I-: the -I directories before it search quoted names only.
+  bool split_dirs = false;
+  struct dir_arg {
+    std::string name;
+    enum kind { quote, bracket, system } where;
+  };
+  std::vector<dir_arg> dirs;
+
+  // -D, -U, -A and -include in command-line order.
+  struct pending {
+    enum kind { define, undef, assert_, unassert, include } what;
+    std::string text;
+  };
+  std::vector<pending> pendings;
+  std::vector<std::pair<std::string, bool>> targets;  // name, quoted
+
+  // Option settings, applied to the reader's record in order.
+  std::vector<std::pair<std::string, std::string>> option_sets;
+};
+
+// State of the text writer.
+struct printer {
+  FILE *outf = stdout;
+  const cpp_token *prev = nullptr;
+  const cpp_token *source = nullptr;
+  linenum_type src_line = 0;
+  std::string src_file;
+  bool printed = false;
+  bool line_start = false;  // the line's indentation is written, no token yet
+  bool writing = true;      // false while only dependencies are wanted
+};
+
+printer print;
+settings opts;
+bool seen_error = false;
+bool seen_fatal = false;
+std::vector<std::string> pending_includes;  // pre-includes still to read
+std::size_t next_include = 0;
+
+[[noreturn]] void usage_error(const char *fmt, const char *arg) {
+  std::fprintf(stderr, "%s: error: ", progname);
+  std::fprintf(stderr, fmt, arg);
+  std::fputc('\n', stderr);
+  std::exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// Diagnostics.
+
+const char *level_text(int level) {
+  switch (level) {
+  case CPP_DL_WARNING:
+  case CPP_DL_WARNING_SYSHDR:
+    return "warning";
+  case CPP_DL_PEDWARN:
+    return opts.pedantic_errors ? "error" : "warning";
+  case CPP_DL_ERROR:
+    return "error";
+  case CPP_DL_ICE:
+    return "internal error";
+  case CPP_DL_NOTE:
+    return "note";
+  case CPP_DL_FATAL:
+    return "fatal error";
+  default:
+    return "error";
+  }
+}
+
+bool cb_error(cpp_reader *, int level, int, rich_location *richloc, const char *msgid, va_list *ap) {
+  // Nothing more is shown once a fatal error ended the run.
+  if (seen_fatal)
+    return false;
+
+  source_location loc = richloc->get_loc();
+  bool is_warning = level == CPP_DL_WARNING || level == CPP_DL_WARNING_SYSHDR
+                    || (level == CPP_DL_PEDWARN && !opts.pedantic_errors);
+  if (is_warning && opts.no_warnings)
+    return false;
+  if ((level == CPP_DL_WARNING || level == CPP_DL_PEDWARN) && loc > BUILTINS_LOCATION
+      && linemap_location_in_system_header_p(&client_line_table, loc))
+    return false;
+
+  std::fflush(print.outf);
+  expanded_location xloc{};
+  if (loc != 0) {
+    xloc = expand_location(loc);
+    // A column given with the diagnostic overrides the token's.
+    expanded_location spelled = richloc->get_expanded_location(0);
+    if (spelled.column != expand_location_to_spelling_point(loc).column)
+      xloc.column = spelled.column;
+  }
+  if (xloc.file == nullptr)
+    std::fprintf(stderr, "%s: ", progname);
+  else if (xloc.column == 0)
+    std::fprintf(stderr, "%s:%d: ", xloc.file, xloc.line);
+  else
+    std::fprintf(stderr, "%s:%d:%d: ", xloc.file, xloc.line, xloc.column);
+  std::fprintf(stderr, "%s: ", level_text(level));
+  std::vfprintf(stderr, msgid, *ap);
+  std::fputc('\n', stderr);
+
+  if (level == CPP_DL_ERROR || level == CPP_DL_ICE || level == CPP_DL_FATAL
+      || (level == CPP_DL_PEDWARN && opts.pedantic_errors))
+    seen_error = true;
+  if (level == CPP_DL_FATAL)
+    seen_fatal = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The text writer.
+
+void print_quoted_file(const char *name) {
+  for (const char *p = name; *p; p++) {
+    if (*p == '\\' || *p == '"')
+      std::putc('\\', print.outf);
+    std::putc(*p, print.outf);
+  }
+}
+
+// A line marker for the line and file, on a line of its own.
+void print_line(linenum_type line, const char *file, const char *flags, int sysp) {
+  if (print.printed)
+    std::putc('\n', print.outf);
+  print.printed = false;
+  print.src_line = line;
+  print.src_file = file;
+  std::fprintf(print.outf, "# %u \"", line == 0 ? 1 : line);
+  print_quoted_file(file);
+  std::fprintf(print.outf, "\"%s", flags);
+  if (sysp == 2)
+    std::fputs(" 3 4", print.outf);
+  else if (sysp == 1)
+    std::fputs(" 3", print.outf);
+  std::putc('\n', print.outf);
+}
+
+// Ends the current output line and brings the output to the line of the
+// location: with newlines when it is at most 8 lines ahead in the same
+// file, else with a marker.
+void maybe_print_line(source_location loc) {
+  if (print.printed) {
+    std::putc('\n', print.outf);
+    print.src_line++;
+    print.printed = false;
+  }
+  const line_map_ordinary *map = nullptr;
+  loc = linemap_resolve_location(&client_line_table, loc, LRK_MACRO_EXPANSION_POINT, &map);
+  if (map == nullptr)
+    return;
+  linenum_type line = SOURCE_LINE(map, loc);
+  const char *file = ORDINARY_MAP_FILE_NAME(map);
+  if (line >= print.src_line && line - print.src_line <= 8 && print.src_file == file) {
+    while (line > print.src_line) {
+      std::putc('\n', print.outf);
+      print.src_line++;
+    }
+  } else
+    print_line(line, file, "", map->sysp);
+}
+
+void cb_line_change(cpp_reader *pfile, const cpp_token *token, int parsing_args) {
+  if (!print.writing || token->type == CPP_EOF || parsing_args)
+    return;
+  maybe_print_line(token->src_loc);
+  print.prev = nullptr;
+  print.source = nullptr;
+
+  // The first token goes to its own column.
+  if (!CPP_OPTION(pfile, traditional)) {
+    const line_map_ordinary *map = nullptr;
+    source_location loc =
+        linemap_resolve_location(&client_line_table, token->src_loc, LRK_MACRO_EXPANSION_POINT, &map);
+    int spaces = map ? (int)SOURCE_COLUMN(map, loc) - 1 : 0;
+    print.printed = true;
+    print.line_start = true;
+    while (--spaces >= 0)
+      std::putc(' ', print.outf);
+  }
+}
+
+void cb_file_change(cpp_reader *pfile, const line_map_ordinary *map) {
+  if (map == nullptr)
+    return;
+  if (print.writing) {
+    const char *flags = "";
+    if (map->reason == LC_ENTER && !MAIN_FILE_P(map))
+      flags = " 1";
+    else if (map->reason == LC_LEAVE)
+      flags = " 2";
+    print_line(map->to_line, map->to_file, flags, map->sysp);
+  }
+  // The pre-includes are read one after the other, each once the one before
+  // has returned to the main file.
+  if (map->reason == LC_LEAVE && MAIN_FILE_P(map) && next_include < pending_includes.size())
+    cpp_push_include(pfile, pending_includes[next_include++].c_str());
+}
+
+void cb_def_pragma(cpp_reader *pfile, source_location line) {
+  maybe_print_line(line);
+  std::fputs("#pragma ", print.outf);
+  cpp_output_line(pfile, print.outf);
+  print.printed = false;
+  print.src_line++;
+}
+
+void cb_ident(cpp_reader *, source_location line, const cpp_string *str) {
+  maybe_print_line(line);
+  std::fprintf(print.outf, "#ident %.*s\n", (int)str->len, (const char *)str->text);
+  print.src_line++;
+}
+
+void cb_dir_change(cpp_reader *, const char *dir) {
+  if (print.writing)
+    std::fprintf(print.outf, "#dir \"%s\"\n", dir);
+}
+
+// Newlines inside a comment kept in the output move the output line.
+void account_for_newlines(const unsigned char *str, std::size_t len) {
+  while (len--)
+    if (*str++ == '\n')
+      print.src_line++;
+}
+
+bool stop_reading() { return seen_fatal; }
+
+void scan_translation_unit(cpp_reader *pfile) {
+  bool avoid_paste = false;
+  print.source = nullptr;
+  for (;;) {
+    source_location loc;
+    const cpp_token *token = cpp_get_token_with_location(pfile, &loc);
+    if (stop_reading())
+      break;
+    if (token->type == CPP_PADDING) {
+      avoid_paste = true;
+      if (print.source == nullptr || (!(print.source->flags & PREV_WHITE) && token->val.source == nullptr))
+        print.source = token->val.source;
+      continue;
+    }
+    if (token->type == CPP_EOF)
+      break;
+    if (!print.writing)
+      continue;
+
+    // The first token of a line stands at its column already; a "#" there
+    // gets a space so that the output never shows a directive.
+    if (print.line_start) {
+      if (print.prev == nullptr && token->type == CPP_HASH)
+        std::putc(' ', print.outf);
+    } else if (avoid_paste) {
+      const cpp_token *source = print.source ? print.source : token;
+      if ((source->flags & PREV_WHITE) || (print.prev && cpp_avoid_paste(pfile, print.prev, token))
+          || (print.prev == nullptr && token->type == CPP_HASH))
+        std::putc(' ', print.outf);
+    } else if (token->flags & PREV_WHITE)
+      std::putc(' ', print.outf);
+
+    avoid_paste = false;
+    print.line_start = false;
+    print.source = nullptr;
+    print.prev = token;
+    cpp_output_token(token, print.outf);
+    print.printed = true;
+    if (token->type == CPP_COMMENT)
+      account_for_newlines(token->val.str.text, token->val.str.len);
+  }
+}
+
+// Traditional mode works on whole logical lines of text.
+void scan_translation_unit_trad(cpp_reader *pfile) {
+  while (_cpp_read_logical_line_trad(pfile)) {
+    if (stop_reading())
+      break;
+    if (!print.writing)
+      continue;
+    std::size_t len = pfile->out.cur - pfile->out.base;
+    maybe_print_line(pfile->out.first_line);
+    std::fwrite(pfile->out.base, 1, len, print.outf);
+    print.printed = true;
+    if (!CPP_OPTION(pfile, discard_comments))
+      account_for_newlines(pfile->out.base, len);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The token dump.
+
+const char *const kind_names[] = {
+#define OP(e, s) #e,
+#define TK(e, s) #e,
+    TTYPE_TABLE
+#undef OP
+#undef TK
+};
+
+void dump_tokens(cpp_reader *pfile) {
+  static const struct {
+    unsigned short flag;
+    const char *name;
+  } flag_names[] = {{PREV_WHITE, "space"},    {DIGRAPH, "digraph"},           {STRINGIFY_ARG, "stringify"},
+                    {PASTE_LEFT, "paste_left"}, {NAMED_OP, "named_op"},       {PREV_FALLTHROUGH, "fallthrough"},
+                    {BOL, "bol"},             {NO_EXPAND, "no_expand"}};
+  for (;;) {
+    source_location loc;
+    const cpp_token *token = cpp_get_token_with_location(pfile, &loc);
+    if (stop_reading() || token->type == CPP_EOF)
+      break;
+    if (token->type == CPP_PADDING) {
+      std::fputs("PADDING src=", print.outf);
+      if (token->val.source == nullptr)
+        std::fputs("none", print.outf);
+      else
+        std::fputs((const char *)cpp_token_as_text(pfile, token->val.source), print.outf);
+      std::putc('\n', print.outf);
+      continue;
+    }
+    const char *kind = token->type < N_TTYPES ? kind_names[token->type] : "KEYWORD";
+    const char *text = token->type == CPP_PRAGMA_EOL ? "" : (const char *)cpp_token_as_text(pfile, token);
+    expanded_location xloc = expand_location(loc);
+    std::fprintf(print.outf, "%s '%s' %d:%d", kind, text, xloc.line, xloc.column);
+    for (const auto &f : flag_names)
+      if (token->flags & f.flag)
+        std::fprintf(print.outf, " %s", f.name);
+    std::putc('\n', print.outf);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The command line.
+
+const struct {
+  const char *name;
+  c_lang lang;
+} lang_names[] = {
+    {"wujc89", CLK_WUJC89},   {"wujc99", CLK_WUJC99},     {"wujc11", CLK_WUJC11}, {"stdc89", CLK_STDC89},
+    {"stdc94", CLK_STDC94},   {"stdc99", CLK_STDC99},     {"stdc11", CLK_STDC11}, {"wujcxx", CLK_WUJCXX},
+    {"cxx98", CLK_CXX98},     {"wujcxx11", CLK_WUJCXX11}, {"cxx11", CLK_CXX11},   {"wujcxx14", CLK_WUJCXX14},
+    {"cxx14", CLK_CXX14},     {"wujcxx1z", CLK_WUJCXX1Z}, {"cxx1z", CLK_CXX1Z},   {"asm", CLK_ASM},
+};
+
+// Warning options by name: the option byte they set.
+unsigned char *warning_option(cpp_options *o, const std::string &name) {
+  static const struct {
+    const char *name;
+    unsigned char cpp_options::*field;
+  } table[] = {
+      {"comments", &cpp_options::warn_comments},
+      {"trigraphs", &cpp_options::warn_trigraphs},
+      {"undef", &cpp_options::warn_undef},
+      {"unused-macros", &cpp_options::warn_unused_macros},
+      {"traditional", &cpp_options::cpp_warn_traditional},
+      {"endif-labels", &cpp_options::warn_endif_labels},
+      {"multichar", &cpp_options::warn_multichar},
+      {"long-long", &cpp_options::cpp_warn_long_long},
+      {"num-sign-change", &cpp_options::warn_num_sign_change},
+      {"variadic-macros", &cpp_options::warn_variadic_macros},
+      {"builtin-macro-redefined", &cpp_options::warn_builtin_macro_redefined},
+      {"date-time", &cpp_options::warn_date_time},
+      {"missing-include-dirs", &cpp_options::warn_missing_include_dirs},
+      {"literal-suffix", &cpp_options::warn_literal_suffix},
+      {"expansion-to-defined", &cpp_options::warn_expansion_to_defined},
+      {"cxx-operator-names", &cpp_options::warn_cxx_operator_names},
+      {"deprecated", &cpp_options::cpp_warn_deprecated},
+  };
+  for (const auto &t : table)
+    if (name == t.name)
+      return &(o->*t.field);
+  return nullptr;
+}
+
+bool parse_number(const char *text, unsigned long *out) {
+  if (*text < '0' || *text > '9')
+    return false;
+  errno = 0;
+  char *end;
+  *out = std::strtoul(text, &end, 10);
+  return *end == '\0' && errno == 0;
+}
+
+// Applies one option setting to the reader's option record; false when
+// the name or value is not known.
+bool apply_option(cpp_options *o, const std::string &name, const std::string &value) {
+  unsigned long n = 0;
+  auto number = [&](unsigned long max) { return parse_number(value.c_str(), &n) && n <= max; };
+  if (name == "W" || name == "Wno") {
+    bool on = name == "W";
+    if (value == "c90-c99-compat")
+      o->cpp_warn_c90_c99_compat = on ? 1 : 0;
+    else if (value == "cxx11-compat")
+      o->cpp_warn_cxx11_compat = on;
+    else if (value == "invalid-pch")
+      o->warn_invalid_pch = on;
+    else if (unsigned char *field = warning_option(o, value))
+      *field = on;
+    else
+      return false;
+  } else if (name == "Wnormalized") {
+    if (value == "nfc")
+      o->warn_normalize = normalized_C;
+    else if (value == "nfkc")
+      o->warn_normalize = normalized_KC;
+    else if (value == "id")
+      o->warn_normalize = normalized_identifier_C;
+    else if (value == "none")
+      o->warn_normalize = normalized_none;
+    else
+      return false;
+  } else if (name == "traditional")
+    o->traditional = 1;
+  else if (name == "pedantic")
+    o->cpp_pedantic = 1;
+  else if (name == "trigraphs")
+    o->trigraphs = 1;
+  else if (name == "no-trigraphs")
+    o->trigraphs = 0;
+  else if (name == "C")
+    o->discard_comments = 0;
+  else if (name == "CC")
+    o->discard_comments = o->discard_comments_in_macro_exp = 0;
+  else if (name == "preprocessed")
+    o->preprocessed = 1;
+  else if (name == "directives-only")
+    o->directives_only = true;
+  else if (name == "track") {
+    if (!number(2))
+      return false;
+    o->track_macro_expansion = (unsigned char)n;
+  } else if (name == "fallthrough") {
+    if (!number(255))
+      return false;
+    o->cpp_warn_implicit_fallthrough = (unsigned char)n;
+  } else if (name == "H")
+    o->print_include_names = 1;
+  else if (name == "remap")
+    o->remap = 1;
+  else if (name == "no-operator-names")
+    o->operator_names = 0;
+  else if (name == "dollars")
+    o->dollars_in_ident = 1;
+  else if (name == "no-dollars")
+    o->dollars_in_ident = 0;
+  else if (name == "input-charset")
+    o->input_charset = xstrdup(value.c_str());
+  else if (name == "exec-charset")
+    o->narrow_charset = xstrdup(value.c_str());
+  else if (name == "wide-exec-charset")
+    o->wide_charset = xstrdup(value.c_str());
+  else if (name == "tabstop") {
+    if (!number(100))
+      return false;
+    o->tabstop = (unsigned int)n;
+  } else if (name == "precision" || name == "char-precision" || name == "int-precision"
+             || name == "wchar-precision") {
+    if (!number(1 << 20))
+      return false;
+    std::size_t &field = name == "precision"        ? o->precision
+                         : name == "char-precision" ? o->char_precision
+                         : name == "int-precision"  ? o->int_precision
+                                                    : o->wchar_precision;
+    field = n;
+  } else if (name == "unsigned-char")
+    o->unsigned_char = true;
+  else if (name == "signed-wchar")
+    o->unsigned_wchar = false;
+  else if (name == "little-endian")
+    o->bytes_big_endian = false;
+  else if (name == "stdc0-in-system-headers")
+    o->stdc_0_in_system_headers = 1;
+  else if (name == "no-canonical-system-headers")
+    o->canonical_system_headers = false;
+  else
+    return false;
+  return true;
+}
+
+// Options whose value follows "=" (or is the rest of the argument).
+const char *const valued_options[] = {"track",          "fallthrough",    "input-charset", "exec-charset",
+                                      "wide-exec-charset", "tabstop",      "precision",     "char-precision",
+                                      "int-precision",  "wchar-precision"};
+
+void parse_command_line(int argc, char **argv) {
+  auto next_arg = [&](int &i) -> const char * {
+    if (i + 1 >= argc)
+      usage_error("missing argument to '%s'", argv[i]);
+    return argv[++i];
+  };
+  auto take_arg = [&](int &i, const char *opt, std::size_t len) -> std::string {
+    if (argv[i][len] != '\0')
+      return argv[i] + len;
+    if (i + 1 >= argc)
+      usage_error("missing argument to '%s'", opt);
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; i++) {
+    const char *arg = argv[i];
+    if (arg[0] != '-' || arg[1] == '\0') {
+      if (opts.input != nullptr)
+        usage_error("more than one input file: '%s'", arg);
+      opts.input = arg;
+      continue;
+    }
+    std::string a = arg + 1;
+    if (a.rfind("lang=", 0) == 0) {
+      bool found = false;
+      for (const auto &l : lang_names)
+        if (a.substr(5) == l.name) {
+          opts.lang = l.lang;
+          found = true;
+        }
+      if (!found)
+        usage_error("unknown language '%s'", arg + 6);
+    } else if (a == "I-") {
+      for (auto &d : opts.dirs)
+        if (d.where == settings::dir_arg::bracket)
+          d.where = settings::dir_arg::quote;
+      opts.split_dirs = true;
+    } else if (a.rfind("iquote", 0) == 0)
+      opts.dirs.push_back({take_arg(i, "-iquote", 7), settings::dir_arg::quote});
+    else if (a.rfind("isystem", 0) == 0)
+      opts.dirs.push_back({take_arg(i, "-isystem", 8), settings::dir_arg::system});
+    else if (a[0] == 'I')
+      opts.dirs.push_back({take_arg(i, "-I", 2), settings::dir_arg::bracket});
+    else if (a[0] == 'D')
+      opts.pendings.push_back({settings::pending::define, take_arg(i, "-D", 2)});
+    else if (a[0] == 'U')
+      opts.pendings.push_back({settings::pending::undef, take_arg(i, "-U", 2)});
+    else if (a.rfind("A-", 0) == 0)
+      opts.pendings.push_back({settings::pending::unassert, take_arg(i, "-A-", 3)});
+    else if (a[0] == 'A')
+      opts.pendings.push_back({settings::pending::assert_, take_arg(i, "-A", 2)});
+    else if (a == "include")
+      opts.pendings.push_back({settings::pending::include, take_arg(i, "-include", 8)});
+    else if (a == "o")
+      opts.output = next_arg(i);
+    else if (a == "M" || a == "MM") {
+      opts.option_sets.push_back({a, ""});
+      opts.saw_deps = true;
+    } else if (a == "MF")
+      opts.deps_file = next_arg(i);
+    else if (a == "MT" || a == "MQ")
+      opts.targets.push_back({next_arg(i), a == "MQ"});
+    else if (a == "MP" || a == "MG")
+      opts.option_sets.push_back({a, ""});
+    else if (a == "MD") {
+      opts.option_sets.push_back({a, ""});
+      opts.saw_md = true;
+    } else if (a == "dump-tokens")
+      opts.dump_tokens = true;
+    else if (a == "pedantic-errors") {
+      opts.pedantic_errors = true;
+      opts.option_sets.push_back({"pedantic", ""});
+    } else if (a == "w")
+      opts.no_warnings = true;
+    else if (a.rfind("Wnormalized=", 0) == 0)
+      opts.option_sets.push_back({"Wnormalized", a.substr(12)});
+    else if (a.rfind("Wno-", 0) == 0)
+      opts.option_sets.push_back({"Wno", a.substr(4)});
+    else if (a[0] == 'W')
+      opts.option_sets.push_back({"W", a.substr(1)});
+    else {
+      std::string name = a, value;
+      std::size_t eq = a.find('=');
+      if (eq != std::string::npos) {
+        name = a.substr(0, eq);
+        value = a.substr(eq + 1);
+      }
+      bool valued = false;
+      for (const char *v : valued_options)
+        valued |= name == v;
+      if (valued != (eq != std::string::npos))
+        usage_error("unknown option '%s'", arg);
+      opts.option_sets.push_back({name, value});
+    }
+  }
+  if (opts.input == nullptr)
+    usage_error("%s", "no input file");
+  opts.deps_only = opts.saw_deps && !opts.saw_md;
+}
+
+// The include chains: quote directories, then bracket ones, then system
+// ones, each in command-line order; the bracket chain is a tail.
+void set_include_chains(cpp_reader *pfile) {
+  cpp_dir *quote = nullptr, *bracket = nullptr, **tail = &quote;
+  for (auto kind : {settings::dir_arg::quote, settings::dir_arg::bracket, settings::dir_arg::system})
+    for (const auto &d : opts.dirs) {
+      if (d.where != kind)
+        continue;
+      cpp_dir *dir = (cpp_dir *)xcalloc(1, sizeof(cpp_dir));
+      dir->name = xstrdup(d.name.c_str());
+      dir->len = (unsigned int)d.name.size();
+      dir->sysp = kind == settings::dir_arg::system;
+      dir->user_supplied_p = true;
+      if (bracket == nullptr && kind != settings::dir_arg::quote)
+        bracket = dir;
+      *tail = dir;
+      tail = &dir->next;
+    }
+  cpp_set_include_chains(pfile, quote, bracket, opts.split_dirs);
+}
+
+void free_include_chain(cpp_dir *dir) {
+  while (dir) {
+    cpp_dir *next = dir->next;
+    std::free(dir->name);
+    std::free(dir->canonical_name);
+    std::free(dir);
+    dir = next;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // A failed check of the library is printed plainly; this program sets up
+  // no diagnostic context of its own.
+  set_internal_check_handler(nullptr);
+  parse_command_line(argc, argv);
+
+  linemap_init(&client_line_table, BUILTINS_LOCATION);
+  line_table = &client_line_table;
+
+  cpp_reader *pfile = cpp_create_reader(opts.lang, nullptr, &client_line_table);
+  cpp_options *o = cpp_get_options(pfile);
+  for (const auto &[name, value] : opts.option_sets) {
+    if (name == "M" || name == "MM")
+      o->deps.style = name == "M" ? DEPS_SYSTEM : DEPS_USER;
+    else if (name == "MP")
+      o->deps.phony_targets = 1;
+    else if (name == "MG")
+      o->deps.missing_files = true;
+    else if (name == "MD")
+      o->deps.need_preprocessor_output = true;
+    else if (!apply_option(o, name, value)) {
+      std::string text = "-" + name + (value.empty() ? "" : (name[0] == 'W' ? "-" : "=") + value);
+      usage_error("unknown option '%s'", text.c_str());
+    }
+  }
+  client_line_table.trace_includes = o->print_include_names != 0;
+
+  if (opts.output != nullptr) {
+    print.outf = std::fopen(opts.output, "w");
+    if (print.outf == nullptr) {
+      std::fprintf(stderr, "%s: fatal error: %s: %s\n", progname, opts.output, std::strerror(errno));
+      return 1;
+    }
+  }
+  print.writing = !opts.deps_only;
+
+  cpp_callbacks *cb = cpp_get_callbacks(pfile);
+  cb->error = cb_error;
+  if (!opts.dump_tokens && print.writing) {
+    cb->line_change = cb_line_change;
+    cb->def_pragma = cb_def_pragma;
+    cb->ident = cb_ident;
+  }
+  cb->file_change = cb_file_change;
+  cb->dir_change = cb_dir_change;
+
+  cpp_post_options(pfile);
+  cpp_init_iconv(pfile);
+  set_include_chains(pfile);
+  for (const auto &[name, quoted] : opts.targets)
+    deps_add_target(cpp_get_deps(pfile), name.c_str(), quoted);
+
+  const char *input = std::strcmp(opts.input, "-") == 0 ? "" : opts.input;
+  bool read_ok = false;
+  if (cpp_read_main_file(pfile, input) != nullptr && !seen_fatal) {
+    // The built-in definitions are not in any file.
+    source_location builtin_loc = BUILTINS_LOCATION;
+    cpp_force_token_locations(pfile, &builtin_loc);
+    cpp_init_builtins(pfile, 1);
+    cpp_stop_forcing_token_locations(pfile);
+
+    for (const auto &p : opts.pendings) {
+      switch (p.what) {
+      case settings::pending::define:
+        cpp_define(pfile, p.text.c_str());
+        break;
+      case settings::pending::undef:
+        cpp_undef(pfile, p.text.c_str());
+        break;
+      case settings::pending::assert_:
+        cpp_assert(pfile, p.text.c_str());
+        break;
+      case settings::pending::unassert:
+        cpp_unassert(pfile, p.text.c_str());
+        break;
+      case settings::pending::include:
+        pending_includes.push_back(p.text);
+        break;
+      }
+    }
+    if (next_include < pending_includes.size())
+      cpp_push_include(pfile, pending_includes[next_include++].c_str());
+
+    if (opts.dump_tokens)
+      dump_tokens(pfile);
+    else if (CPP_OPTION(pfile, traditional))
+      scan_translation_unit_trad(pfile);
+    else
+      scan_translation_unit(pfile);
+    if (print.printed)
+      std::putc('\n', print.outf);
+    read_ok = !seen_fatal;
+  }
+
+  if (read_ok) {
+    FILE *deps_stream = nullptr;
+    if (CPP_OPTION(pfile, deps.style) != DEPS_NONE) {
+      if (opts.deps_file == nullptr)
+        deps_stream = print.outf;
+      else if ((deps_stream = std::fopen(opts.deps_file, "w")) == nullptr) {
+        std::fprintf(stderr, "%s: fatal error: %s: %s\n", progname, opts.deps_file, std::strerror(errno));
+        seen_error = true;
+      }
+    }
+    std::fflush(print.outf);
+    cpp_finish(pfile, deps_stream);
+    if (deps_stream != nullptr && deps_stream != print.outf && std::fclose(deps_stream) != 0) {
+      std::fprintf(stderr, "%s: error: %s: %s\n", progname, opts.deps_file, std::strerror(errno));
+      seen_error = true;
+    }
+  }
+
+  cpp_dir *quote = pfile->quote_include;
+  cpp_destroy(pfile);
+  free_include_chain(quote);
+
+  if (std::fflush(print.outf) != 0 || (print.outf != stdout && std::fclose(print.outf) != 0)) {
+    std::fprintf(stderr, "%s: error: %s: %s\n", progname, opts.output ? opts.output : "stdout",
+                 std::strerror(errno));
+    seen_error = true;
+  }
+  return seen_error ? 1 : 0;
+}
