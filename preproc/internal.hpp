@@ -19,6 +19,7 @@ struct _cpp_strbuf;
 struct if_stack;
 struct pragma_entry;
 struct def_pragma_macro;
+struct line_name;
 struct file_hash_entry_pool;
 struct pchf_data;
 
@@ -318,6 +319,8 @@ struct cpp_reader {
   cpp_comment_table comments;
 
   def_pragma_macro *pushed_macros;
+  // File names given by #line and line markers, kept for the line table.
+  line_name *line_names;
 
   source_location *forced_token_location_p;
 
