@@ -420,10 +420,113 @@ bool string_concat_db::get_string_concatenation(source_location loc, int *out_nu
   return true;
 }
 
-const char *get_source_location_for_substring(cpp_reader *, string_concat_db *, source_location, cpp_ttype, int,
-                                              int, int, source_location *out_loc) {
+namespace {
+
+// The source range of each byte of the interpreted string literal at
+// STRLOC (the pieces of a concatenation from CONCATS), found by reading
+// the literals again from their source lines. Gives none on success, else
+// the reason the ranges cannot be had.
+const char *get_substring_ranges_for_loc(cpp_reader *pfile, string_concat_db *concats, source_location strloc,
+                                         cpp_ttype type, cpp_substring_ranges &ranges) {
+  ruz_assert(pfile != nullptr);
+  if (strloc == UNKNOWN_LOCATION || line_table == nullptr)
+    return "unknown location";
+  // Without full tracking the location may be that of an expansion point
+  // rather than of the literal itself.
+  if (cpp_get_options(pfile)->track_macro_expansion != 2)
+    return "track_macro_expansion != 2";
+  // Line directives may point at lines that no longer hold the literals.
+  if (line_table->seen_line_directive)
+    return "seen line directive";
+
+  int num_locs = 1;
+  source_location *strlocs = &strloc;
+  if (concats != nullptr)
+    concats->get_string_concatenation(strloc, &num_locs, &strlocs);
+
+  struct texts {
+    std::vector<cpp_string> strs;
+    ~texts() {
+      for (cpp_string &s : strs)
+        std::free(const_cast<unsigned char *>(s.text));
+    }
+  } pieces;
+  std::vector<cpp_string_location_reader> loc_readers;
+  pieces.strs.reserve(std::size_t(num_locs));
+  loc_readers.reserve(std::size_t(num_locs));
+  for (int i = 0; i < num_locs; i++) {
+    source_range src_range = get_range_from_loc(line_table, strlocs[i]);
+    if (src_range.m_start >= LINEMAPS_MACRO_LOWEST_LOCATION(line_table))
+      return "macro expansion";
+    if (src_range.m_start >= LINE_MAP_MAX_LOCATION_WITH_COLS)
+      return "range starts after LINE_MAP_MAX_LOCATION_WITH_COLS";
+    if (src_range.m_finish >= LINE_MAP_MAX_LOCATION_WITH_COLS)
+      return "range ends after LINE_MAP_MAX_LOCATION_WITH_COLS";
+
+    expanded_location start = expand_location_to_spelling_point(src_range.m_start);
+    expanded_location finish = expand_location_to_spelling_point(src_range.m_finish);
+    if (start.file != finish.file)
+      return "range endpoints are in different files";
+    if (start.line != finish.line)
+      return "range endpoints are on different lines";
+    if (start.column > finish.column)
+      return "range endpoints are reversed";
+
+    int line_width = 0;
+    const char *line = location_get_source_line(start.file, start.line, &line_width);
+    if (line == nullptr)
+      return "unable to read source line";
+    // The literal with its quotes and prefix; a location without a column
+    // cannot name it.
+    int literal_length = finish.column - start.column + 1;
+    if (start.column < 1 || line_width < start.column - 1 + literal_length)
+      return "line is not wide enough";
+    const char *literal = line + start.column - 1;
+
+    // A copy: the cached line may be replaced while the pieces are read.
+    cpp_string from;
+    from.len = (unsigned int)literal_length;
+    unsigned char *text = static_cast<unsigned char *>(xmalloc(std::size_t(literal_length)));
+    std::memcpy(text, literal, std::size_t(literal_length));
+    from.text = text;
+    pieces.strs.push_back(from);
+
+    // A long line may have started a new map inside the token: read its
+    // columns in the map of the token's end.
+    const line_map_ordinary *final_ord_map = nullptr;
+    linemap_resolve_location(line_table, src_range.m_finish, LRK_MACRO_EXPANSION_POINT, &final_ord_map);
+    source_location start_loc = linemap_position_for_line_and_column(line_table, final_ord_map,
+                                                                     (linenum_type)start.line,
+                                                                     (unsigned int)start.column);
+    loc_readers.emplace_back(start_loc, line_table);
+  }
+
+  return cpp_interpret_string_ranges(pfile, pieces.strs.data(), loc_readers.data(), std::size_t(num_locs),
+                                     &ranges, type);
+}
+
+}  // namespace
+
+const char *get_source_location_for_substring(cpp_reader *pfile, string_concat_db *concats,
+                                              source_location strloc, cpp_ttype type, int caret_idx,
+                                              int start_idx, int end_idx, source_location *out_loc) {
   ruz_assert(out_loc != nullptr);
-  return "unknown location";
+
+  cpp_substring_ranges ranges;
+  const char *err = get_substring_ranges_for_loc(pfile, concats, strloc, type, ranges);
+  if (err != nullptr)
+    return err;
+
+  if (caret_idx < 0 || caret_idx >= ranges.get_num_ranges())
+    return "caret_idx out of range";
+  if (start_idx < 0 || start_idx >= ranges.get_num_ranges())
+    return "start_idx out of range";
+  if (end_idx < 0 || end_idx >= ranges.get_num_ranges())
+    return "end_idx out of range";
+
+  *out_loc = make_location(ranges.get_range(caret_idx).m_start, ranges.get_range(start_idx).m_start,
+                           ranges.get_range(end_idx).m_finish);
+  return nullptr;
 }
 
 namespace {
