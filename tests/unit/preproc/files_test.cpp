@@ -1,0 +1,229 @@
+// Include files below the directives: the lookup caches, what is refused
+// before anything is read, and the saved file list of a precompiled header.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "preproc/cpplib.hpp"
+#include "preproc/internal.hpp"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct report {
+  int level;
+  std::string text;
+};
+std::vector<report> *reports;
+
+bool collect(cpp_reader *, int level, int, rich_location *, const char *msgid, va_list *ap) {
+  char buf[1024];
+  va_list copy;
+  va_copy(copy, *ap);
+  std::vsnprintf(buf, sizeof buf, msgid, copy);
+  va_end(copy);
+  reports->push_back({level, buf});
+  return true;
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reports = &got;
+    dir = fs::temp_directory_path() / ("files_test_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    linemap_init(&table, BUILTINS_LOCATION);
+    pfile = cpp_create_reader(CLK_WUJC11, nullptr, &table);
+    cpp_get_callbacks(pfile)->error = collect;
+  }
+  void TearDown() override {
+    cpp_destroy(pfile);
+    fs::remove_all(dir);
+    reports = nullptr;
+  }
+  std::string write(const std::string &name, const std::string &text) {
+    std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  _cpp_file *find(const std::string &path) {
+    return _cpp_find_file(pfile, path.c_str(), &pfile->no_search_path, false, 0, false, 0);
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> t;
+    for (const report &r : got)
+      t.push_back(r.text);
+    return t;
+  }
+
+  fs::path dir;
+  line_maps table{};
+  cpp_reader *pfile = nullptr;
+  std::vector<report> got;
+};
+
+TEST_F(FilesTest, LookupsAreCachedPerNameAndStartDirectory) {
+  std::string path = write("a.h", "int a;\n");
+  _cpp_file *f = find(path);
+  ASSERT_FALSE(_cpp_find_failed(f));
+  EXPECT_STREQ(cpp_get_path(f), path.c_str());
+  EXPECT_STREQ(_cpp_get_file_name(f), path.c_str());
+  EXPECT_EQ(cpp_get_dir(f), &pfile->no_search_path);
+  EXPECT_EQ(find(path), f);
+  EXPECT_TRUE(cpp_included(pfile, path.c_str()));
+  EXPECT_FALSE(cpp_included(pfile, (dir / "other.h").c_str()));
+  EXPECT_TRUE(got.empty());
+}
+
+TEST_F(FilesTest, MissingFileIsReportedOnceAndRemembered) {
+  std::string path = (dir / "nothere.h").string();
+  _cpp_file *f = find(path);
+  ASSERT_TRUE(_cpp_find_failed(f));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].level, CPP_DL_FATAL);
+  EXPECT_THAT(got[0].text, HasSubstr("nothere.h"));
+  // The failed record is cached: no second report.
+  EXPECT_EQ(find(path), f);
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_FALSE(cpp_included(pfile, path.c_str()));
+  // Creating the file now does not help: the failed lookup is cached.
+  write("nothere.h", "x\n");
+  pfile->state.in__has_include__ = 1;
+  EXPECT_FALSE(_cpp_has_header(pfile, path.c_str(), 0, IT_INCLUDE));
+  pfile->state.in__has_include__ = 0;
+}
+
+TEST_F(FilesTest, DirectoryCountsAsNotFound) {
+  fs::create_directories(dir / "sub.h");
+  _cpp_file *f = find((dir / "sub.h").string());
+  EXPECT_TRUE(_cpp_find_failed(f));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].level, CPP_DL_FATAL);
+  EXPECT_THAT(got[0].text, HasSubstr("No such file or directory"));
+}
+
+TEST_F(FilesTest, HasHeaderTellsFoundFromMissingWithoutReporting) {
+  std::string path = write("h.h", "\n");
+  pfile->state.in__has_include__ = 1;
+  EXPECT_TRUE(_cpp_has_header(pfile, path.c_str(), 0, IT_INCLUDE));
+  EXPECT_FALSE(_cpp_has_header(pfile, (dir / "none.h").c_str(), 0, IT_INCLUDE));
+  pfile->state.in__has_include__ = 0;
+  EXPECT_TRUE(got.empty());
+}
+
+TEST_F(FilesTest, BlockDeviceIsNotRead) {
+  const char *dev = nullptr;
+  struct stat st;
+  for (const char *candidate : {"/dev/loop0", "/dev/sda", "/dev/vda", "/dev/nvme0n1"})
+    if (stat(candidate, &st) == 0 && S_ISBLK(st.st_mode) && access(candidate, R_OK) == 0) {
+      dev = candidate;
+      break;
+    }
+  if (dev == nullptr)
+    GTEST_SKIP() << "no readable block device";
+  _cpp_file *f = find(dev);
+  ASSERT_FALSE(_cpp_find_failed(f));
+  EXPECT_FALSE(_cpp_stack_file(pfile, f, false, 0));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].level, CPP_DL_ERROR);
+  EXPECT_EQ(got[0].text, std::string(dev) + " is a block device");
+  // The failure is remembered: no second attempt, no second report.
+  EXPECT_FALSE(_cpp_stack_file(pfile, f, false, 0));
+  EXPECT_EQ(got.size(), 1u);
+}
+
+// The saved file list: a 16-byte header (count, once-only flag) and
+// 32-byte entries.
+std::string saved_list(std::uint64_t count, std::size_t entries_written) {
+  std::string s(16, '\0');
+  std::memcpy(&s[0], &count, 8);
+  s[8] = 1;
+  for (std::size_t i = 0; i < entries_written; i++) {
+    std::string e(32, '\0');
+    std::uint64_t size = 10 + i;
+    std::memcpy(&e[0], &size, 8);
+    e[24] = 1;
+    s += e;
+  }
+  return s;
+}
+
+bool read_entries(cpp_reader *pfile, const std::string &path) {
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  bool ok = _cpp_read_file_entries(pfile, f);
+  std::fclose(f);
+  return ok;
+}
+
+TEST_F(FilesTest, SavedListIsReadWhole) {
+  EXPECT_TRUE(read_entries(pfile, write("ok.pch", saved_list(2, 2))));
+  EXPECT_NE(pfile->pchf, nullptr);
+  EXPECT_TRUE(read_entries(pfile, write("empty.pch", saved_list(0, 0))));
+}
+
+TEST_F(FilesTest, SavedListShortOrOverstatedIsRefused) {
+  // A header cut off, entries missing, and counts no file could hold: the
+  // last would ask for 2^64 - 1 entries if believed.
+  EXPECT_FALSE(read_entries(pfile, write("cut.pch", saved_list(1, 0).substr(0, 9))));
+  EXPECT_FALSE(read_entries(pfile, write("few.pch", saved_list(3, 2))));
+  EXPECT_FALSE(read_entries(pfile, write("huge.pch", saved_list(std::uint64_t(1) << 40, 1))));
+  EXPECT_FALSE(read_entries(pfile, write("max.pch", saved_list(~std::uint64_t(0), 1))));
+  EXPECT_EQ(pfile->pchf, nullptr);
+}
+
+TEST_F(FilesTest, SavedListFromAPipeIsBoundedByWhatArrives) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string data = saved_list(std::uint64_t(1) << 50, 3);
+  ASSERT_EQ(::write(fds[1], data.data(), data.size()), (ssize_t)data.size());
+  close(fds[1]);
+  std::FILE *f = fdopen(fds[0], "rb");
+  EXPECT_FALSE(_cpp_read_file_entries(pfile, f));
+  std::fclose(f);
+}
+
+TEST_F(FilesTest, IncludeChainsSetLengthsAndBracketTail) {
+  std::string n1 = (dir / "q").string(), n2 = (dir / "b").string();
+  cpp_dir b{nullptr, n2.data(), 0, 0, true, nullptr, nullptr, nullptr, 0, 0};
+  cpp_dir q{&b, n1.data(), 0, 0, true, nullptr, nullptr, nullptr, 0, 0};
+  cpp_set_include_chains(pfile, &q, &b, 0);
+  EXPECT_EQ(pfile->quote_include, &q);
+  EXPECT_EQ(pfile->bracket_include, &b);
+  EXPECT_EQ(q.len, n1.size());
+  EXPECT_EQ(b.len, n2.size());
+  // A bracket chain not reached from the quote chain starts at its head.
+  cpp_dir stray{nullptr, n2.data(), 0, 0, true, nullptr, nullptr, nullptr, 0, 0};
+  cpp_set_include_chains(pfile, &q, &stray, 0);
+  EXPECT_EQ(pfile->bracket_include, &q);
+  cpp_set_include_chains(pfile, nullptr, nullptr, 0);
+}
+
+TEST_F(FilesTest, ClearingTheCacheForgetsFiles) {
+  std::string path = write("c.h", "\n");
+  _cpp_file *f = find(path);
+  ASSERT_FALSE(_cpp_find_failed(f));
+  cpp_clear_file_cache(pfile);
+  EXPECT_FALSE(cpp_included(pfile, path.c_str()));
+  EXPECT_EQ(pfile->main_file, nullptr);
+  EXPECT_FALSE(_cpp_find_failed(find(path)));
+}
+
+}  // namespace
