@@ -108,9 +108,68 @@ const char *level_text(int level) {
   }
 }
 
-bool cb_error(cpp_reader *, int level, int, rich_location *richloc, const char *msgid, va_list *ap) {
+// Whether the option behind a warning reason is on, as a compiler maps the
+// reasons to its warning options.
+bool reason_enabled(cpp_reader *pfile, int reason) {
+  const cpp_options &o = *cpp_get_options(pfile);
+  switch (reason) {
+  case CPP_W_DEPRECATED:
+    return o.cpp_warn_deprecated;
+  case CPP_W_COMMENTS:
+    return o.warn_comments;
+  case CPP_W_MISSING_INCLUDE_DIRS:
+    return o.warn_missing_include_dirs;
+  case CPP_W_TRIGRAPHS:
+    return o.warn_trigraphs;
+  case CPP_W_MULTICHAR:
+    return o.warn_multichar;
+  case CPP_W_TRADITIONAL:
+    return o.cpp_warn_traditional;
+  case CPP_W_LONG_LONG:
+    return o.cpp_warn_long_long;
+  case CPP_W_ENDIF_LABELS:
+    return o.warn_endif_labels;
+  case CPP_W_NUM_SIGN_CHANGE:
+    return o.warn_num_sign_change;
+  case CPP_W_VARIADIC_MACROS:
+    return o.warn_variadic_macros;
+  case CPP_W_BUILTIN_MACRO_REDEFINED:
+    return o.warn_builtin_macro_redefined;
+  case CPP_W_DOLLARS:
+    return o.warn_dollars;
+  case CPP_W_UNDEF:
+    return o.warn_undef;
+  case CPP_W_UNUSED_MACROS:
+    return o.warn_unused_macros;
+  case CPP_W_CXX_OPERATOR_NAMES:
+    return o.warn_cxx_operator_names;
+  case CPP_W_NORMALIZE:
+    return o.warn_normalize != normalized_none;
+  case CPP_W_INVALID_PCH:
+    return o.warn_invalid_pch;
+  case CPP_W_LITERAL_SUFFIX:
+    return o.warn_literal_suffix;
+  case CPP_W_DATE_TIME:
+    return o.warn_date_time;
+  case CPP_W_PEDANTIC:
+    return o.cpp_pedantic;
+  case CPP_W_C90_C99_COMPAT:
+    return o.cpp_warn_c90_c99_compat != 0;
+  case CPP_W_CXX11_COMPAT:
+    return o.cpp_warn_cxx11_compat;
+  case CPP_W_EXPANSION_TO_DEFINED:
+    return o.warn_expansion_to_defined;
+  default:
+    return true;
+  }
+}
+
+bool cb_error(cpp_reader *pfile, int level, int reason, rich_location *richloc, const char *msgid, va_list *ap) {
   // Nothing more is shown once a fatal error ended the run.
   if (seen_fatal)
+    return false;
+  if ((level == CPP_DL_WARNING || level == CPP_DL_WARNING_SYSHDR || level == CPP_DL_PEDWARN)
+      && !reason_enabled(pfile, reason))
     return false;
 
   source_location loc = richloc->get_loc();
@@ -252,9 +311,11 @@ void cb_ident(cpp_reader *, source_location line, const cpp_string *str) {
   print.src_line++;
 }
 
+// The directory preprocessed input names is shown on standard error, so
+// that the text keeps its lines.
 void cb_dir_change(cpp_reader *, const char *dir) {
-  if (print.writing)
-    std::fprintf(print.outf, "#dir \"%s\"\n", dir);
+  std::fflush(print.outf);
+  std::fprintf(stderr, "%s: working directory \"%s\"\n", progname, dir);
 }
 
 // Newlines inside a comment kept in the output move the output line.
