@@ -509,6 +509,8 @@ bool _cpp_create_definition(cpp_reader *, cpp_hashnode *);
 bool _cpp_save_parameter(cpp_reader *, cpp_macro *, cpp_hashnode *, cpp_hashnode *);
 void _cpp_free_definition(cpp_hashnode *);
 void _cpp_unsave_parameters(cpp_reader *, unsigned int);
+// The tokens of the real body (before the kept "##" tokens).
+unsigned int _cpp_macro_real_token_count(const cpp_macro *);
 
 // Traditional mode (traditional.cpp).
 bool _cpp_scan_out_logical_line(cpp_reader *, cpp_macro *, bool);
