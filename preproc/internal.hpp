@@ -477,7 +477,7 @@ bool _cpp_skip_block_comment(cpp_reader *);
 cpp_token *_cpp_temp_token(cpp_reader *);
 const cpp_token *_cpp_lex_token(cpp_reader *);
 cpp_token *_cpp_lex_direct(cpp_reader *);
-const cpp_token *_cpp_lex_identifier(cpp_reader *, const char *);
+cpp_hashnode *_cpp_lex_identifier(cpp_reader *, const char *);
 int _cpp_equiv_tokens(const cpp_token *, const cpp_token *);
 void _cpp_init_tokenrun(tokenrun *, unsigned int);
 void _cpp_backup_tokens_direct(cpp_reader *, unsigned int);
@@ -491,7 +491,9 @@ extern const token_spelling token_spellings[N_TTYPES];
 extern const unsigned char *const digraph_spellings[];
 #define TOKEN_SPELL(token) (token_spellings[(token)->type].category)
 #define TOKEN_NAME(token) (token_spellings[(token)->type].name)
-unsigned char *utf8_to_ucn(unsigned char *buffer, const unsigned char *name);
+// Writes the universal character name of the UTF-8 sequence at NAME (ten
+// characters) and returns the number of bytes of the sequence.
+std::size_t utf8_to_ucn(unsigned char *buffer, const unsigned char *name);
 
 // Macro expansion (macro.cpp).
 bool _cpp_arguments_ok(cpp_reader *, cpp_macro *, const cpp_hashnode *, unsigned int);
