@@ -708,6 +708,10 @@ bool cpp_interpret_string_1(cpp_reader *pfile, const cpp_string *from, std::size
         // absence of conversion gives.
         ruz_assert(cvt.func == convert_no_conversion);
         out->add_n_ranges((int)(limit - p), *loc_reader);
+        // Past the closing parenthesis and delimiter, so that the closing
+        // quote stands for the NUL as it does for other strings.
+        for (const unsigned char *q = limit; q + 1 < end; q++)
+          loc_reader->get_next();
       }
       continue;
     }
