@@ -712,6 +712,46 @@ void free_include_chain(cpp_dir *dir) {
   }
 }
 
+// The built-in macros, then the definitions, assertions and pre-includes
+// of the command line in their order; preprocessed input has had them
+// already.
+void define_from_command_line(cpp_reader *pfile) {
+  if (CPP_OPTION(pfile, preprocessed))
+    return;
+  // The built-in and command-line definitions are not in any file: their
+  // tokens carry the built-in location, and they never count as unused
+  // macros of the main file.
+  unsigned char warn_unused = CPP_OPTION(pfile, warn_unused_macros);
+  CPP_OPTION(pfile, warn_unused_macros) = 0;
+  source_location builtin_loc = BUILTINS_LOCATION;
+  cpp_force_token_locations(pfile, &builtin_loc);
+  cpp_init_builtins(pfile, 1);
+  cpp_stop_forcing_token_locations(pfile);
+
+  for (const auto &p : opts.pendings) {
+    switch (p.what) {
+    case settings::pending::define:
+      cpp_define(pfile, p.text.c_str());
+      break;
+    case settings::pending::undef:
+      cpp_undef(pfile, p.text.c_str());
+      break;
+    case settings::pending::assert_:
+      cpp_assert(pfile, p.text.c_str());
+      break;
+    case settings::pending::unassert:
+      cpp_unassert(pfile, p.text.c_str());
+      break;
+    case settings::pending::include:
+      pending_includes.push_back(p.text);
+      break;
+    }
+  }
+  CPP_OPTION(pfile, warn_unused_macros) = warn_unused;
+  if (next_include < pending_includes.size())
+    cpp_push_include(pfile, pending_includes[next_include++].c_str());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -769,33 +809,7 @@ int main(int argc, char **argv) {
   const char *input = std::strcmp(opts.input, "-") == 0 ? "" : opts.input;
   bool read_ok = false;
   if (cpp_read_main_file(pfile, input) != nullptr && !seen_fatal) {
-    // The built-in definitions are not in any file.
-    source_location builtin_loc = BUILTINS_LOCATION;
-    cpp_force_token_locations(pfile, &builtin_loc);
-    cpp_init_builtins(pfile, 1);
-    cpp_stop_forcing_token_locations(pfile);
-
-    for (const auto &p : opts.pendings) {
-      switch (p.what) {
-      case settings::pending::define:
-        cpp_define(pfile, p.text.c_str());
-        break;
-      case settings::pending::undef:
-        cpp_undef(pfile, p.text.c_str());
-        break;
-      case settings::pending::assert_:
-        cpp_assert(pfile, p.text.c_str());
-        break;
-      case settings::pending::unassert:
-        cpp_unassert(pfile, p.text.c_str());
-        break;
-      case settings::pending::include:
-        pending_includes.push_back(p.text);
-        break;
-      }
-    }
-    if (next_include < pending_includes.size())
-      cpp_push_include(pfile, pending_includes[next_include++].c_str());
+    define_from_command_line(pfile);
 
     if (opts.dump_tokens)
       dump_tokens(pfile);
