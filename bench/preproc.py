@@ -102,6 +102,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work")
     args = parser.parse_args()
+    args.cppclient = os.path.abspath(args.cppclient)
 
     clang = shutil.which(args.clang)
     if clang is None:
