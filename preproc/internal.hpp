@@ -389,8 +389,9 @@ cpp_hashnode *_cpp_interpret_identifier(cpp_reader *pfile, const unsigned char *
 bool _cpp_valid_ucn(cpp_reader *pfile, const unsigned char **pstr, const unsigned char *limit,
                     int identifier_pos, normalize_state *nst, cppchar_t *cp, source_range *char_range,
                     cpp_string_location_reader *loc_reader);
-// Encodes a code point in UTF-8 at *pbuf (room for 6 bytes); false when it
-// cannot be encoded.
+// Encodes a code point in UTF-8 at *outbufp (advanced past it): 0, or E2BIG
+// when the room left is too small, EILSEQ above 0x7FFFFFFF. Decoding gives
+// 0, EILSEQ for a bad sequence or EINVAL for one cut off.
 int one_cppchar_to_utf8(cppchar_t c, unsigned char **outbufp, std::size_t *outbytesleftp);
 int one_utf8_to_cppchar(const unsigned char **inbufp, std::size_t *inbytesleftp, cppchar_t *cp);
 bool cpp_valid_utf8_p(const unsigned char *data, std::size_t num_bytes);
