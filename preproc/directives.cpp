@@ -1056,7 +1056,6 @@ static char *pragma_macro_name(cpp_reader *pfile, const char *which) {
   if (!txt) {
     source_location src_loc = pfile->cur_token[-1].src_loc;
     cpp_error_with_line(pfile, CPP_DL_ERROR, src_loc, 0, "invalid #pragma %s directive", which);
-    check_eol(pfile, false);
     skip_rest_of_line(pfile);
     return nullptr;
   }
