@@ -53,6 +53,8 @@ protected:
     linemap_init(&table, BUILTINS_LOCATION);
     pfile = cpp_create_reader(CLK_WUJC11, nullptr, &table);
     cpp_get_callbacks(pfile)->error = collect;
+    cpp_post_options(pfile);
+    cpp_init_iconv(pfile);
   }
   void TearDown() override {
     cpp_destroy(pfile);
@@ -198,6 +200,62 @@ TEST_F(FilesTest, SavedListFromAPipeIsBoundedByWhatArrives) {
   std::FILE *f = fdopen(fds[0], "rb");
   EXPECT_FALSE(_cpp_read_file_entries(pfile, f));
   std::fclose(f);
+}
+
+// The names a reader's main file gives, its includes entered.
+std::vector<std::string> names_of(cpp_reader *pfile, const std::string &main) {
+  std::vector<std::string> names;
+  if (cpp_read_main_file(pfile, main.c_str()) == nullptr)
+    return names;
+  for (;;) {
+    const cpp_token *t = cpp_get_token(pfile);
+    if (t->type == CPP_EOF)
+      break;
+    if (t->type == CPP_NAME)
+      names.emplace_back(reinterpret_cast<const char *>(NODE_NAME(t->val.node.node)));
+  }
+  return names;
+}
+
+cpp_reader *started_reader(line_maps *table) {
+  cpp_reader *pfile = cpp_create_reader(CLK_WUJC11, nullptr, table);
+  cpp_get_callbacks(pfile)->error = collect;
+  cpp_post_options(pfile);
+  cpp_init_iconv(pfile);
+  cpp_set_include_chains(pfile, nullptr, nullptr, 0);
+  return pfile;
+}
+
+// A precompiled header keeps the files it entered: a later run skips a
+// file with the text of a once-only one, and an import of any of them, but
+// still includes the text of a plain one.
+TEST_F(FilesTest, SavedListKeepsOnceOnlyTextsOut) {
+  std::string once_text = "#pragma once\nonce_tok\n";
+  std::string plain_text = "plain_tok\n";
+  write("o.h", once_text);
+  write("p.h", plain_text);
+  std::string main_a = write("a.c", "#include \"o.h\"\n#include \"p.h\"\na_tok\n");
+  EXPECT_THAT(names_of(pfile, main_a), ElementsAre("once_tok", "plain_tok", "a_tok"));
+
+  std::string saved = (dir / "list.bin").string();
+  std::FILE *out = std::fopen(saved.c_str(), "wb");
+  ASSERT_TRUE(_cpp_save_file_entries(pfile, out));
+  std::fclose(out);
+  // Three files entered: the header and three 32-byte entries.
+  EXPECT_EQ(fs::file_size(saved), 16u + 3 * 32u);
+
+  write("copy_o.h", once_text);
+  write("copy_p.h", plain_text);
+  write("copy_p2.h", plain_text);
+  std::string main_b = write("b.c", "#include \"copy_o.h\"\n#include \"copy_p.h\"\n#import \"copy_p2.h\"\nb_tok\n");
+  line_maps table_b{};
+  linemap_init(&table_b, BUILTINS_LOCATION);
+  cpp_reader *b = started_reader(&table_b);
+  std::FILE *in = std::fopen(saved.c_str(), "rb");
+  ASSERT_TRUE(_cpp_read_file_entries(b, in));
+  std::fclose(in);
+  EXPECT_THAT(names_of(b, main_b), ElementsAre("plain_tok", "b_tok"));
+  cpp_destroy(b);
 }
 
 TEST_F(FilesTest, IncludeChainsSetLengthsAndBracketTail) {
