@@ -359,8 +359,13 @@ inline const unsigned char *uxstrdup(const char *s) { return (const unsigned cha
 
 // Limits on hostile input: macro nesting, the tokens expansion may push in
 // one run, and include nesting.
-constexpr unsigned int CPP_MAX_MACRO_DEPTH = 256;
-constexpr unsigned long long CPP_MAX_EXPANSION_WORK = 200000000ULL;
+// Contexts on the expansion stack: chains of legitimate macros run to a few
+// hundred, and argument pre-expansion recurses once per level.
+constexpr unsigned int CPP_MAX_MACRO_DEPTH = 1024;
+// Tokens pushed by expansion in one run: far above what real units push,
+// low enough that an exponential macro ends within about a second (the
+// padding tokens of one line are kept until the line ends).
+constexpr unsigned long long CPP_MAX_EXPANSION_WORK = 1ULL << 23;
 constexpr unsigned int CPP_STACK_MAX = 200;
 // Files entered in one run (a header that includes itself twice per level
 // would otherwise cost time exponential in the nesting limit).
