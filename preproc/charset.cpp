@@ -1214,9 +1214,11 @@ cpp_string_location_reader::cpp_string_location_reader(source_location src_loc, 
     : m_line_table(line_table) {
   src_loc = get_range_from_loc(line_table, src_loc).m_start;
   m_loc = linemap_resolve_location(line_table, src_loc, LRK_SPELLING_LOCATION, nullptr);
+  // A location in no ordinary map (none, built-in) steps by one.
   const line_map *map = linemap_lookup(line_table, m_loc);
-  ruz_assert(map != nullptr && MAP_ORDINARY_P(map));
-  m_offset_per_column = 1 << static_cast<const line_map_ordinary *>(map)->m_range_bits;
+  m_offset_per_column = 1;
+  if (map != nullptr && MAP_ORDINARY_P(map))
+    m_offset_per_column = 1 << static_cast<const line_map_ordinary *>(map)->m_range_bits;
 }
 
 source_range cpp_string_location_reader::get_next() {

@@ -291,11 +291,12 @@ TEST_F(CharsetTest, HostToExecutionCharset) {
 // ---------------------------------------------------------------------------
 // Character constants.
 
-cpp_token char_token(cpp_ttype type, const std::string &spelling) {
+// A token of SPELLING, which must outlive it.
+cpp_token char_token(cpp_ttype type, const char *spelling) {
   cpp_token tok{};
   tok.type = (unsigned char)type;
-  tok.val.str.len = (unsigned int)spelling.size();
-  tok.val.str.text = reinterpret_cast<const unsigned char *>(spelling.c_str());
+  tok.val.str.len = (unsigned int)std::strlen(spelling);
+  tok.val.str.text = reinterpret_cast<const unsigned char *>(spelling);
   return tok;
 }
 
@@ -326,7 +327,7 @@ TEST_F(CharsetTest, CharacterConstants) {
   };
   for (const auto &c : cases) {
     reports.clear();
-    cpp_token tok = char_token(c.type, c.spelling);
+    cpp_token tok = char_token(c.type, c.spelling.c_str());
     unsigned int chars = 99;
     int unsignedp = 99;
     EXPECT_EQ(cpp_interpret_charconst(pfile, &tok, &chars, &unsignedp), c.value) << c.spelling;
