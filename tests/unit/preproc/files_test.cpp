@@ -269,6 +269,79 @@ TEST_F(FilesTest, SavedListKeepsOnceOnlyTextsOut) {
   free_line_table(table_b);
 }
 
+// Precompiled headers: the path with ".qtb", or each entry of a directory
+// of that name, offered to the client, for the first include of the main
+// file only.
+struct pch_log {
+  std::vector<std::string> offered, read;
+  std::string valid_suffix;
+};
+pch_log *pch;
+
+int valid_pch(cpp_reader *, const char *name, int fd) {
+  pch->offered.push_back(fs::path(name).filename().string());
+  EXPECT_GE(fd, 0);
+  std::string n = name;
+  return !pch->valid_suffix.empty() && n.size() >= pch->valid_suffix.size() &&
+         n.compare(n.size() - pch->valid_suffix.size(), std::string::npos, pch->valid_suffix) == 0;
+}
+
+void read_pch(cpp_reader *, const char *name, int fd, const char *orig) {
+  pch->read.push_back(fs::path(name).filename().string() + " for " + fs::path(orig).filename().string());
+  close(fd);
+}
+
+TEST_F(FilesTest, PrecompiledHeaderStandsInForTheFirstInclude) {
+  pch_log log;
+  pch = &log;
+  cpp_get_callbacks(pfile)->valid_pch = valid_pch;
+  cpp_get_callbacks(pfile)->read_pch = read_pch;
+  write("x.h", "x_tok\n");
+  write("y.h", "y_tok\n");
+  write("y.h.qtb", "");
+  fs::create_directories(dir / "x.h.qtb");
+  write("x.h.qtb/bad", "");
+  write("x.h.qtb/good", "");
+  log.valid_suffix = "good";
+  std::string main = write("m.c", "#include \"x.h\"\n#include \"y.h\"\nm_tok\n");
+  // x.h comes from its valid candidate; y.h is not the first include and
+  // is read as it stands.
+  EXPECT_THAT(names_of(pfile, main), ElementsAre("y_tok", "m_tok"));
+  EXPECT_THAT(log.read, ElementsAre("good for x.h"));
+  EXPECT_THAT(log.offered, ::testing::Contains("good"));
+  EXPECT_THAT(log.offered, ::testing::Not(::testing::Contains("y.h.qtb")));
+  EXPECT_TRUE(got.empty());
+  pch = nullptr;
+}
+
+TEST_F(FilesTest, OnlyInvalidPrecompiledHeadersAreReported) {
+  pch_log log;
+  pch = &log;
+  cpp_get_callbacks(pfile)->valid_pch = valid_pch;
+  cpp_get_callbacks(pfile)->read_pch = read_pch;
+  write("gone.h.qtb", "");
+  std::string main = write("m.c", "#include \"gone.h\"\n");
+  names_of(pfile, main);
+  EXPECT_THAT(log.offered, ElementsAre("gone.h.qtb"));
+  EXPECT_TRUE(log.read.empty());
+  std::vector<std::string> t = texts();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0], "one or more PCH files were found, but they were invalid");
+  EXPECT_EQ(t[1], "use -Winvalid-pch for more information");
+  EXPECT_THAT(t[2], HasSubstr("gone.h: No such file or directory"));
+  pch = nullptr;
+}
+
+TEST_F(FilesTest, IncludedBeforeCountsEntriesUpToALocation) {
+  write("i.h", "i_tok\n");
+  std::string main = write("m.c", "#include \"i.h\"\n");
+  names_of(pfile, main);
+  EXPECT_TRUE(cpp_included(pfile, "i.h"));
+  EXPECT_TRUE(cpp_included_before(pfile, "i.h", pfile->line_table->highest_location));
+  EXPECT_FALSE(cpp_included_before(pfile, "i.h", 1));
+  EXPECT_FALSE(cpp_included_before(pfile, "other.h", pfile->line_table->highest_location));
+}
+
 TEST_F(FilesTest, IncludeChainsSetLengthsAndBracketTail) {
   std::string n1 = (dir / "q").string(), n2 = (dir / "b").string();
   cpp_dir b{nullptr, n2.data(), 0, 0, true, nullptr, nullptr, nullptr, 0, 0};
