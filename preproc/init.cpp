@@ -402,6 +402,11 @@ void cpp_finish(cpp_reader *pfile, FILE *deps_stream) {
 }
 
 void cpp_destroy(cpp_reader *pfile) {
+  // A run that ended early (a fatal error) may leave macro contexts with
+  // their token buffers.
+  while (pfile->context != &pfile->base_context)
+    _cpp_pop_context(pfile);
+
   std::free(pfile->op_stack);
 
   while (pfile->buffer)
