@@ -1,0 +1,271 @@
+// Directives seen from a client: the pragma registry and its mistakes,
+// handled and deferred pragmas (also through _Pragma), definitions and
+// assertions from outside, and the saved pragma names.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "preproc/cpplib.hpp"
+#include "preproc/internal.hpp"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct report {
+  int level;
+  std::string text;
+};
+std::vector<report> *reports;
+
+bool collect(cpp_reader *, int level, int, rich_location *, const char *msgid, va_list *ap) {
+  char buf[1024];
+  va_list copy;
+  va_copy(copy, *ap);
+  std::vsnprintf(buf, sizeof buf, msgid, copy);
+  va_end(copy);
+  reports->push_back({level, buf});
+  return true;
+}
+
+std::vector<std::string> *handled;
+
+// Records the tokens a pragma handler reads.
+void record_pragma(cpp_reader *pfile) {
+  std::string line;
+  for (;;) {
+    const cpp_token *tok = cpp_get_token(pfile);
+    if (tok->type == CPP_EOF)
+      break;
+    if (tok->type == CPP_PADDING)
+      continue;
+    if (!line.empty())
+      line += ' ';
+    line += (const char *)cpp_token_as_text(pfile, tok);
+  }
+  handled->push_back(line);
+}
+
+class DirectivesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reports = &got;
+    handled = &seen;
+    dir = fs::temp_directory_path() /
+          ("directives_test_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    linemap_init(&table, BUILTINS_LOCATION);
+    pfile = cpp_create_reader(CLK_WUJC11, nullptr, &table);
+    cpp_get_callbacks(pfile)->error = collect;
+    cpp_post_options(pfile);
+    cpp_init_iconv(pfile);
+  }
+  void TearDown() override {
+    cpp_destroy(pfile);
+    for (unsigned i = 0; i < table.info_macro.used; i++)
+      std::free(table.info_macro.maps[i].macro_locations);
+    std::free(table.info_macro.maps);
+    std::free(table.info_ordinary.maps);
+    std::free(table.location_adhoc_data_map.data);
+    fs::remove_all(dir);
+    reports = nullptr;
+    handled = nullptr;
+  }
+  // Reads the text as the main file.
+  void read_main(const std::string &text) {
+    std::string path = (dir / "main.c").string();
+    std::ofstream(path, std::ios::binary) << text;
+    cpp_dir *none = nullptr;
+    cpp_set_include_chains(pfile, none, none, 0);
+    ASSERT_NE(cpp_read_main_file(pfile, path.c_str()), nullptr);
+    cpp_init_builtins(pfile, 1);
+  }
+  // Every token up to the end, spelled; a pragma token as "<pragma N>" and
+  // its end as "<eol>".
+  std::vector<std::string> tokens() {
+    std::vector<std::string> out;
+    for (;;) {
+      const cpp_token *tok = cpp_get_token(pfile);
+      if (tok->type == CPP_EOF)
+        break;
+      if (tok->type == CPP_PADDING)
+        continue;
+      if (tok->type == CPP_PRAGMA)
+        out.push_back("<pragma " + std::to_string(tok->val.pragma) + ">");
+      else if (tok->type == CPP_PRAGMA_EOL)
+        out.push_back("<eol>");
+      else
+        out.push_back((const char *)cpp_token_as_text(pfile, tok));
+    }
+    return out;
+  }
+  std::string definition(const char *name) {
+    cpp_hashnode *node = cpp_lookup(pfile, (const unsigned char *)name, (unsigned int)std::strlen(name));
+    if (node->type != NT_MACRO)
+      return "<none>";
+    return (const char *)cpp_macro_definition(pfile, node);
+  }
+  node_type type_of(const char *name) {
+    return (node_type)cpp_lookup(pfile, (const unsigned char *)name, (unsigned int)std::strlen(name))->type;
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const report &r : got)
+      out.push_back(r.text);
+    return out;
+  }
+
+  fs::path dir;
+  line_maps table{};
+  cpp_reader *pfile = nullptr;
+  std::vector<report> got;
+  std::vector<std::string> seen;
+};
+
+TEST_F(DirectivesTest, RegistrationMistakesAreInternalErrorsAndRegisterNothing) {
+  cpp_register_pragma(pfile, nullptr, "mine", record_pragma, false);
+  cpp_register_pragma(pfile, nullptr, "mine", record_pragma, true);
+  cpp_register_pragma(pfile, "ns", "mine", record_pragma, false);
+  cpp_register_pragma(pfile, "ns", "mine", record_pragma, false);
+  cpp_register_pragma(pfile, "mine", "x", record_pragma, false);
+  cpp_register_pragma(pfile, nullptr, "ns", record_pragma, false);
+  cpp_register_pragma(pfile, "RUZ", "poison", record_pragma, false);
+  cpp_register_pragma(pfile, nullptr, "nohandler", nullptr, false);
+  cpp_register_deferred_pragma(pfile, nullptr, "expand", 1, false, true);
+  cpp_register_deferred_pragma(pfile, "ns", "other", 2, false, true);
+  for (const report &r : got)
+    EXPECT_EQ(r.level, CPP_DL_ICE) << r.text;
+  EXPECT_THAT(texts(), ElementsAre("#pragma mine is already registered", "#pragma ns mine is already registered",
+                                   "registering \"mine\" as both a pragma and a pragma namespace",
+                                   "registering \"ns\" as both a pragma and a pragma namespace",
+                                   "#pragma RUZ poison is already registered", "registering pragma with NULL handler",
+                                   "registering pragma \"expand\" with name expansion and no namespace",
+                                   "registering pragmas in namespace \"ns\" with mismatched name expansion"));
+
+  // The first registration stays: it does not expand macros.
+  got.clear();
+  read_main("#define M expanded\n#pragma mine M 1\n#pragma ns mine M\nend\n");
+  EXPECT_THAT(tokens(), ElementsAre("end"));
+  EXPECT_THAT(seen, ElementsAre("M 1", "M"));
+  EXPECT_THAT(texts(), ElementsAre());
+}
+
+TEST_F(DirectivesTest, HandlersSeeExpandedTokensWhenAllowed) {
+  cpp_register_pragma(pfile, nullptr, "expanding", record_pragma, true);
+  cpp_register_pragma(pfile, "ns", "plain", record_pragma, false);
+  read_main("#define M expanded\n"
+            "#pragma expanding M (M)\n"
+            "a _Pragma(\"ns plain M\") b\n"
+            "#define P _Pragma(\"expanding \\\"s\\\" M\")\n"
+            "P c\n");
+  EXPECT_THAT(tokens(), ElementsAre("a", "b", "c"));
+  EXPECT_THAT(seen, ElementsAre("expanded ( expanded )", "M", "\"s\" expanded"));
+  EXPECT_THAT(texts(), ElementsAre());
+}
+
+TEST_F(DirectivesTest, DeferredPragmasReachTheClientAsTokens) {
+  cpp_register_deferred_pragma(pfile, "ns", "later", 7, false, false);
+  cpp_register_deferred_pragma(pfile, "exp", "now", 8, true, true);
+  read_main("#define M expanded\n"
+            "#define NOW now\n"
+            "#pragma ns later M x\n"
+            "a\n"
+            "_Pragma(\"ns later M\") b\n"
+            "#pragma exp NOW M\n");
+  EXPECT_THAT(tokens(), ElementsAre("<pragma 7>", "M", "x", "<eol>", "a", "<pragma 7>", "M", "<eol>", "b",
+                                    "<pragma 8>", "expanded", "<eol>"));
+  EXPECT_THAT(texts(), ElementsAre());
+}
+
+TEST_F(DirectivesTest, UnknownPragmasGoToTheClient) {
+  static std::vector<std::string> *lines;
+  std::vector<std::string> got_lines;
+  lines = &got_lines;
+  cpp_get_callbacks(pfile)->def_pragma = [](cpp_reader *r, source_location) {
+    std::string line;
+    for (const cpp_token *tok; (tok = cpp_get_token(r))->type != CPP_EOF;)
+      if (tok->type != CPP_PADDING)
+        line += std::string(line.empty() ? "" : " ") + (const char *)cpp_token_as_text(r, tok);
+    lines->push_back(line);
+  };
+  read_main("#pragma unknown 1 2\n#pragma RUZ unknown 3\nend\n");
+  EXPECT_THAT(tokens(), ElementsAre("end"));
+  EXPECT_THAT(got_lines, ElementsAre("unknown 1 2", "RUZ unknown 3"));
+}
+
+TEST_F(DirectivesTest, DefinitionsFromOutside) {
+  read_main("");
+  cpp_define(pfile, "BARE");
+  cpp_define(pfile, "EMPTY=");
+  cpp_define(pfile, "VALUE=a=b");
+  cpp_define(pfile, "F(x)=x+1");
+  cpp_define_formatted(pfile, "FMT=%d%s", 42, "u");
+  _cpp_define_builtin(pfile, "AS_IS 7");
+  EXPECT_EQ(definition("BARE"), "BARE 1");
+  EXPECT_EQ(definition("EMPTY"), "EMPTY ");
+  EXPECT_EQ(definition("VALUE"), "VALUE a=b");
+  EXPECT_EQ(definition("F"), "F(x) x+1");
+  EXPECT_EQ(definition("FMT"), "FMT 42u");
+  EXPECT_EQ(definition("AS_IS"), "AS_IS 7");
+  cpp_undef(pfile, "BARE");
+  cpp_undef(pfile, "NEVER");
+  EXPECT_EQ(definition("BARE"), "<none>");
+
+  cpp_assert(pfile, "machine=x86");
+  cpp_assert(pfile, "machine=arm");
+  EXPECT_EQ(type_of("#machine"), NT_ASSERTION);
+  cpp_unassert(pfile, "machine=x86");
+  EXPECT_EQ(type_of("#machine"), NT_ASSERTION);
+  cpp_unassert(pfile, "machine=arm");
+  EXPECT_EQ(type_of("#machine"), NT_VOID);
+  cpp_assert(pfile, "os=a");
+  cpp_assert(pfile, "os=b");
+  cpp_unassert(pfile, "os");
+  EXPECT_EQ(type_of("#os"), NT_VOID);
+  EXPECT_THAT(texts(), ElementsAre());
+
+  cpp_define(pfile, "=1");
+  EXPECT_THAT(texts(), ElementsAre("macro names must be identifiers"));
+}
+
+TEST_F(DirectivesTest, UndefAllClearsMacrosAssertionsAndPoison) {
+  read_main("");
+  cpp_define(pfile, "A");
+  cpp_assert(pfile, "p=q");
+  cpp_hashnode *poisoned = cpp_lookup(pfile, (const unsigned char *)"P", 1);
+  poisoned->flags |= NODE_POISONED;
+  cpp_undef_all(pfile);
+  EXPECT_EQ(type_of("A"), NT_VOID);
+  EXPECT_EQ(type_of("#p"), NT_VOID);
+  EXPECT_EQ(poisoned->flags & NODE_POISONED, 0);
+}
+
+TEST_F(DirectivesTest, SavedPragmaNamesListNamespaceMembersFirst) {
+  cpp_register_pragma(pfile, "ns", "a", record_pragma, false);
+  char **saved = _cpp_save_pragma_names(pfile);
+  std::vector<std::string> names;
+  for (int i = 0; i < 11; i++)
+    names.push_back(saved[i]);
+  EXPECT_THAT(names, ElementsAre("a", "ns", "error", "warning", "dependency", "system_header", "poison", "RUZ",
+                                 "pop_macro", "push_macro", "once"));
+  _cpp_restore_pragma_names(pfile, saved);
+  read_main("#pragma ns a x\n");
+  EXPECT_THAT(tokens(), ElementsAre());
+  EXPECT_THAT(seen, ElementsAre("x"));
+}
+
+}  // namespace
