@@ -45,6 +45,9 @@ void write_part(const char *name, const std::string_view *text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << *text;
 }
 
+constexpr unsigned long long expansion_budget = 1000000;
+constexpr unsigned long include_budget = 1000;
+
 unsigned int fatal_errors;
 
 bool count_error(cpp_reader *, int level, int, rich_location *, const char *msgid, va_list *ap) {
@@ -93,6 +96,11 @@ void run(unsigned char mode) {
     o->deps.phony_targets = 1;
   }
   cpp_get_callbacks(pfile)->error = count_error;
+  // Each input gets a small share of the library's limits on expansion
+  // and on files entered, so that the most hostile input ends within a
+  // second even under the sanitizers.
+  pfile->expansion_work = CPP_MAX_EXPANSION_WORK - expansion_budget;
+  pfile->files_entered = CPP_MAX_INCLUDE_WORK - include_budget;
   cpp_post_options(pfile);
   cpp_init_iconv(pfile);
 
