@@ -464,7 +464,9 @@ new_context:
       buffer->cur = cur;
       if (builtin_macro) goto done;
       buffer->need_line = true;
-      increment_line(pfile);
+      // As in the lexer, the newline that ends a buffer (a pushed text, the
+      // last line of a file) does not move the line table.
+      if (cur < buffer->rlimit) increment_line(pfile);
       if ((lex_state == ls_fun_open || lex_state == ls_fun_close) && !pfile->state.in_directive &&
           _cpp_get_fresh_line(pfile)) {
         // The invocation goes on on the next line; a newline inside the
@@ -516,10 +518,11 @@ new_context:
           if (recursive_macro(pfile, fmacro.node)) {
             lex_state = ls_none;
           } else {
+            // The name and "(" stay in the output until the invocation is
+            // known to be good, so that a bad one is left as written.
             lex_state = ls_fun_close;
             paren_depth = 1;
-            out = pfile->out.base + fmacro.offset;
-            fmacro.args[0] = fmacro.offset;
+            fmacro.args[0] = (std::size_t)(out - pfile->out.base);
           }
         } else if (lex_state == ls_predicate) {
           lex_state = ls_answer;
@@ -556,7 +559,7 @@ new_context:
           cpp_macro *m = fmacro.node->value.macro;
           m->used = 1;
           // A single empty argument is no argument.
-          if (fmacro.argc == 1 && m->paramc == 0 && out == pfile->out.base + fmacro.offset + 1) fmacro.argc = 0;
+          if (fmacro.argc == 1 && m->paramc == 0 && out == pfile->out.base + fmacro.args[0] + 1) fmacro.argc = 0;
           if (_cpp_arguments_ok(pfile, m, fmacro.node, fmacro.argc)) {
             // The invocation leaves the output; its expansion is read next.
             pfile->out.cur = pfile->out.base + fmacro.offset;
@@ -581,7 +584,7 @@ new_context:
           // An empty directive: ignored, and no harm to guard detection.
           pfile->buffer->cur = cur + 1;
           pfile->buffer->need_line = true;
-          increment_line(pfile);
+          if (cur + 1 < pfile->buffer->rlimit) increment_line(pfile);
           result = false;
           goto done;
         }
