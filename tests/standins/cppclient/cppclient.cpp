@@ -397,6 +397,18 @@ const char *const kind_names[] = {
 #undef TK
 };
 
+// A token as the dump shows it: its spelling, the parameter's name for a
+// macro argument, the kind's name for what has no spelling.
+const char *dump_spelling(cpp_reader *pfile, const cpp_token *token) {
+  if (token->type == CPP_MACRO_ARG && token->val.macro_arg.spelling != nullptr)
+    return (const char *)NODE_NAME(token->val.macro_arg.spelling);
+  if (token->type >= N_TTYPES)
+    return "";
+  if (TOKEN_SPELL(token) == SPELL_NONE)
+    return kind_names[token->type];
+  return (const char *)cpp_token_as_text(pfile, token);
+}
+
 void dump_tokens(cpp_reader *pfile) {
   static const struct {
     unsigned short flag;
@@ -414,12 +426,12 @@ void dump_tokens(cpp_reader *pfile) {
       if (token->val.source == nullptr)
         std::fputs("none", print.outf);
       else
-        std::fputs((const char *)cpp_token_as_text(pfile, token->val.source), print.outf);
+        std::fputs(dump_spelling(pfile, token->val.source), print.outf);
       std::putc('\n', print.outf);
       continue;
     }
     const char *kind = token->type < N_TTYPES ? kind_names[token->type] : "KEYWORD";
-    const char *text = token->type == CPP_PRAGMA_EOL ? "" : (const char *)cpp_token_as_text(pfile, token);
+    const char *text = dump_spelling(pfile, token);
     expanded_location xloc = expand_location(loc);
     std::fprintf(print.outf, "%s '%s' %d:%d", kind, text, xloc.line, xloc.column);
     for (const auto &f : flag_names)
@@ -772,14 +784,17 @@ int main(int argc, char **argv) {
       o->deps.phony_targets = 1;
     else if (name == "MG")
       o->deps.missing_files = true;
-    else if (name == "MD")
+    else if (name == "MD") {
+      // Dependencies beside the text; alone it asks for -M's rules.
       o->deps.need_preprocessor_output = true;
+      if (o->deps.style == DEPS_NONE)
+        o->deps.style = DEPS_SYSTEM;
+    }
     else if (!apply_option(o, name, value)) {
       std::string text = "-" + name + (value.empty() ? "" : (name[0] == 'W' ? "-" : "=") + value);
       usage_error("unknown option '%s'", text.c_str());
     }
   }
-  client_line_table.trace_includes = o->print_include_names != 0;
 
   if (opts.output != nullptr) {
     print.outf = std::fopen(opts.output, "w");
@@ -809,6 +824,8 @@ int main(int argc, char **argv) {
   const char *input = std::strcmp(opts.input, "-") == 0 ? "" : opts.input;
   bool read_ok = false;
   if (cpp_read_main_file(pfile, input) != nullptr && !seen_fatal) {
+    // -H lists the files the main file includes.
+    client_line_table.trace_includes = o->print_include_names != 0;
     define_from_command_line(pfile);
 
     if (opts.dump_tokens)
@@ -826,7 +843,7 @@ int main(int argc, char **argv) {
     FILE *deps_stream = nullptr;
     if (CPP_OPTION(pfile, deps.style) != DEPS_NONE) {
       if (opts.deps_file == nullptr)
-        deps_stream = print.outf;
+        deps_stream = stdout;
       else if ((deps_stream = std::fopen(opts.deps_file, "w")) == nullptr) {
         std::fprintf(stderr, "%s: fatal error: %s: %s\n", progname, opts.deps_file, std::strerror(errno));
         seen_error = true;
@@ -834,7 +851,7 @@ int main(int argc, char **argv) {
     }
     std::fflush(print.outf);
     cpp_finish(pfile, deps_stream);
-    if (deps_stream != nullptr && deps_stream != print.outf && std::fclose(deps_stream) != 0) {
+    if (deps_stream != nullptr && deps_stream != stdout && std::fclose(deps_stream) != 0) {
       std::fprintf(stderr, "%s: error: %s: %s\n", progname, opts.deps_file, std::strerror(errno));
       seen_error = true;
     }
