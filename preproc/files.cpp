@@ -47,6 +47,7 @@ struct _cpp_file {
   bool main_file;
   bool buffer_valid;
   bool implicit_preinclude;
+  bool deferred_error;  // a failure found by a quiet lookup, not yet reported
 };
 
 namespace {
@@ -389,12 +390,18 @@ bool open_file(_cpp_file *file) {
 // Reports a file that could not be found or opened: a fatal error, or a
 // warning when only dependencies are produced and the file does not count
 // for them; a missing file that counts may become a dependency instead.
-void open_file_failed(cpp_reader *pfile, _cpp_file *file, int angle_brackets, source_location loc) {
+// A quiet lookup (a __has_include__ test, a date comparison) reports
+// nothing, but leaves the report to the next lookup that is not quiet, so
+// that the failure is not lost with the cached record.
+void open_file_failed(cpp_reader *pfile, _cpp_file *file, int angle_brackets, source_location loc, bool quiet) {
+  if (quiet || pfile->state.in__has_include__) {
+    file->deferred_error = true;
+    return;
+  }
+  file->deferred_error = false;
+
   int sysp = pfile->line_table->highest_line > 1 && pfile->buffer != nullptr ? pfile->buffer->sysp : 0;
   bool print_dep = (int)CPP_OPTION(pfile, deps.style) > ((angle_brackets != 0 || sysp != 0) ? 1 : 0);
-
-  if (pfile->state.in__has_include__)
-    return;
 
   const char *shown = file->path != nullptr ? file->path : file->name;
   errno = file->err_no;
@@ -477,7 +484,7 @@ bool read_file(cpp_reader *pfile, _cpp_file *file, source_location loc) {
   if (file->dont_read || file->err_no != 0)
     return false;
   if (file->fd == -1 && !open_file(file)) {
-    open_file_failed(pfile, file, 0, loc);
+    open_file_failed(pfile, file, 0, loc, false);
     return false;
   }
   file->dont_read = !read_file_guts(pfile, file, loc);
@@ -570,7 +577,7 @@ bool pch_open_file(cpp_reader *pfile, _cpp_file *file, bool *invalid_pch) {
 
 // Tries the file's current directory: true when the search ends here (the
 // file was opened, or an error other than not-found was reported).
-bool find_file_in_dir(cpp_reader *pfile, _cpp_file *file, bool *invalid_pch, source_location loc) {
+bool find_file_in_dir(cpp_reader *pfile, _cpp_file *file, bool *invalid_pch, source_location loc, bool quiet) {
   char *path;
   if (CPP_OPTION(pfile, remap) && (path = remap_filename(pfile, file)) != nullptr)
     ;
@@ -606,7 +613,7 @@ bool find_file_in_dir(cpp_reader *pfile, _cpp_file *file, bool *invalid_pch, sou
   if (open_file(file))
     return true;
   if (file->err_no != ENOENT) {
-    open_file_failed(pfile, file, 0, loc);
+    open_file_failed(pfile, file, 0, loc, quiet);
     return true;
   }
 
@@ -813,8 +820,10 @@ void cpp_set_include_chains(cpp_reader *pfile, cpp_dir *quote, cpp_dir *bracket,
 // ---------------------------------------------------------------------------
 // Finding.
 
-_cpp_file *_cpp_find_file(cpp_reader *pfile, const char *fname, cpp_dir *start_dir, bool fake, int angle_brackets,
-                          bool implicit_preinclude, source_location loc) {
+namespace {
+
+_cpp_file *find_file(cpp_reader *pfile, const char *fname, cpp_dir *start_dir, bool fake, int angle_brackets,
+                     bool implicit_preinclude, source_location loc, bool quiet) {
   if (start_dir == nullptr) {
     cpp_error_at(pfile, CPP_DL_ICE, loc, "NULL directory in find_file");
     // A record that failed, so that callers can go on.
@@ -829,8 +838,12 @@ _cpp_file *_cpp_find_file(cpp_reader *pfile, const char *fname, cpp_dir *start_d
 
   cpp_file_hash_entry *head = chain_of(pfile->file_hash, fname);
   cpp_file_hash_entry *entry = search_cache(head, start_dir);
-  if (entry != nullptr)
-    return entry->u.file;
+  if (entry != nullptr) {
+    _cpp_file *file = entry->u.file;
+    if (file->deferred_error && !quiet && !pfile->state.in__has_include__)
+      open_file_failed(pfile, file, angle_brackets, loc, false);
+    return file;
+  }
 
   _cpp_file *file = make_cpp_file(pfile, start_dir, fname);
   file->implicit_preinclude = implicit_preinclude || (pfile->buffer != nullptr && pfile->buffer->file != nullptr &&
@@ -843,7 +856,7 @@ _cpp_file *_cpp_find_file(cpp_reader *pfile, const char *fname, cpp_dir *start_d
 
   if (!fake) {
     for (;;) {
-      if (find_file_in_dir(pfile, file, &invalid_pch, loc))
+      if (find_file_in_dir(pfile, file, &invalid_pch, loc, quiet))
         break;
 
       file->dir = file->dir->next;
@@ -864,7 +877,7 @@ _cpp_file *_cpp_find_file(cpp_reader *pfile, const char *fname, cpp_dir *start_d
           destroy_cpp_file(file);
           return nullptr;
         }
-        open_file_failed(pfile, file, angle_brackets, loc);
+        open_file_failed(pfile, file, angle_brackets, loc, quiet);
         break;
       }
 
@@ -906,6 +919,13 @@ _cpp_file *_cpp_find_file(cpp_reader *pfile, const char *fname, cpp_dir *start_d
     cache(pfile->quote_include);
 
   return file;
+}
+
+}  // namespace
+
+_cpp_file *_cpp_find_file(cpp_reader *pfile, const char *fname, cpp_dir *start_dir, bool fake, int angle_brackets,
+                          bool implicit_preinclude, source_location loc) {
+  return find_file(pfile, fname, start_dir, fake, angle_brackets, implicit_preinclude, loc, false);
 }
 
 bool _cpp_find_failed(_cpp_file *file) { return file->err_no != 0; }
@@ -1025,7 +1045,7 @@ int _cpp_compare_file_date(cpp_reader *pfile, const char *fname, int angle_brack
   cpp_dir *dir = search_path_head(pfile, fname, angle_brackets, IT_INCLUDE);
   if (dir == nullptr)
     return -1;
-  _cpp_file *file = _cpp_find_file(pfile, fname, dir, false, angle_brackets, false, 0);
+  _cpp_file *file = find_file(pfile, fname, dir, false, angle_brackets, false, 0, true);
   if (file->err_no != 0)
     return -1;
   close_file(file);
@@ -1039,7 +1059,7 @@ bool _cpp_has_header(cpp_reader *pfile, const char *fname, int angle_brackets, i
   cpp_dir *start_dir = search_path_head(pfile, fname, angle_brackets, type);
   if (start_dir == nullptr)
     return false;
-  _cpp_file *file = _cpp_find_file(pfile, fname, start_dir, false, angle_brackets, false, 0);
+  _cpp_file *file = find_file(pfile, fname, start_dir, false, angle_brackets, false, 0, true);
   // The file is opened again when it is entered; keep no descriptor.
   if (file->pchname == nullptr)
     close_file(file);
@@ -1133,7 +1153,7 @@ bool _cpp_save_file_entries(cpp_reader *pfile, FILE *fp) {
       // Read again, converted as when it was entered.
       _cpp_file *copy = make_reading_copy(pfile, f);
       if (!open_file(copy)) {
-        open_file_failed(pfile, copy, 0, 0);
+        open_file_failed(pfile, copy, 0, 0, false);
         destroy_reading_copy(copy);
         std::free(result);
         return false;

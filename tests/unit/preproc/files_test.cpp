@@ -342,6 +342,29 @@ TEST_F(FilesTest, IncludedBeforeCountsEntriesUpToALocation) {
   EXPECT_FALSE(cpp_included_before(pfile, "other.h", pfile->line_table->highest_location));
 }
 
+// An implicit pre-include is looked for along the bracket chain and may
+// be missing without a word.
+TEST_F(FilesTest, DefaultPreIncludeMayBeMissing) {
+  fs::create_directories(dir / "sys");
+  std::string sys = (dir / "sys").string();
+  cpp_dir d{nullptr, sys.data(), 0, 1, true, nullptr, nullptr, nullptr, 0, 0};
+  cpp_set_include_chains(pfile, &d, &d, 0);
+  write("sys/pre.h", "pre_tok\n");
+  std::string main = write("m.c", "m_tok\n");
+  ASSERT_NE(cpp_read_main_file(pfile, main.c_str()), nullptr);
+  EXPECT_FALSE(cpp_push_default_include(pfile, "absent.h"));
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(cpp_included(pfile, "absent.h"));
+  EXPECT_TRUE(cpp_push_default_include(pfile, "pre.h"));
+  std::vector<std::string> names;
+  for (const cpp_token *t = cpp_get_token(pfile); t->type != CPP_EOF; t = cpp_get_token(pfile))
+    if (t->type == CPP_NAME)
+      names.emplace_back(reinterpret_cast<const char *>(NODE_NAME(t->val.node.node)));
+  EXPECT_THAT(names, ElementsAre("pre_tok", "m_tok"));
+  EXPECT_TRUE(got.empty());
+  cpp_set_include_chains(pfile, nullptr, nullptr, 0);
+}
+
 TEST_F(FilesTest, IncludeChainsSetLengthsAndBracketTail) {
   std::string n1 = (dir / "q").string(), n2 = (dir / "b").string();
   cpp_dir b{nullptr, n2.data(), 0, 0, true, nullptr, nullptr, nullptr, 0, 0};
