@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "preproc/internal.hpp"
 #include "preproc/rich_location.hpp"
@@ -1635,21 +1637,21 @@ static void do_unassert(cpp_reader *pfile) {
 // ---------------------------------------------------------------------------
 // Definitions from outside.
 
+// Runs a directive over the text, which the buffer sees ending in a newline.
+static void run_directive_string(cpp_reader *pfile, int dir_no, std::string text) {
+  text += '\n';
+  run_directive(pfile, dir_no, text.data(), text.size() - 1);
+}
+
 void cpp_define(cpp_reader *pfile, const char *str) {
   // The first "=" becomes a blank; without one the value is 1.
-  std::size_t count = std::strlen(str);
-  char *buf = (char *)xmalloc(count + 3);
-  std::memcpy(buf, str, count);
-  const char *p = std::strchr(str, '=');
-  if (p) {
-    buf[p - str] = ' ';
-  } else {
-    buf[count++] = ' ';
-    buf[count++] = '1';
-  }
-  buf[count] = '\n';
-  run_directive(pfile, T_DEFINE, buf, count);
-  std::free(buf);
+  std::string text(str);
+  std::size_t eq = text.find('=');
+  if (eq != std::string::npos)
+    text[eq] = ' ';
+  else
+    text += " 1";
+  run_directive_string(pfile, T_DEFINE, std::move(text));
 }
 
 void cpp_define_formatted(cpp_reader *pfile, const char *fmt, ...) {
@@ -1661,33 +1663,19 @@ void cpp_define_formatted(cpp_reader *pfile, const char *fmt, ...) {
   std::free(ptr);
 }
 
-// Runs a directive over the text as it stands.
-static void run_directive_text(cpp_reader *pfile, int dir_no, const char *str) {
-  std::size_t len = std::strlen(str);
-  char *buf = (char *)xmalloc(len + 1);
-  std::memcpy(buf, str, len);
-  buf[len] = '\n';
-  run_directive(pfile, dir_no, buf, len);
-  std::free(buf);
-}
+void _cpp_define_builtin(cpp_reader *pfile, const char *str) { run_directive_string(pfile, T_DEFINE, str); }
 
-void _cpp_define_builtin(cpp_reader *pfile, const char *str) { run_directive_text(pfile, T_DEFINE, str); }
-
-void cpp_undef(cpp_reader *pfile, const char *macro) { run_directive_text(pfile, T_UNDEF, macro); }
+void cpp_undef(cpp_reader *pfile, const char *macro) { run_directive_string(pfile, T_UNDEF, macro); }
 
 // "pred=answer" becomes "pred(answer)".
 static void handle_assertion(cpp_reader *pfile, const char *str, int type) {
-  std::size_t count = std::strlen(str);
-  const char *p = std::strchr(str, '=');
-  char *buf = (char *)xmalloc(count + 2);
-  std::memcpy(buf, str, count);
-  if (p) {
-    buf[p - str] = '(';
-    buf[count++] = ')';
+  std::string text(str);
+  std::size_t eq = text.find('=');
+  if (eq != std::string::npos) {
+    text[eq] = '(';
+    text += ')';
   }
-  buf[count] = '\n';
-  run_directive(pfile, type, buf, count);
-  std::free(buf);
+  run_directive_string(pfile, type, std::move(text));
 }
 
 void cpp_assert(cpp_reader *pfile, const char *str) { handle_assertion(pfile, str, T_ASSERT); }

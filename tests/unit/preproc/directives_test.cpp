@@ -40,23 +40,23 @@ bool collect(cpp_reader *, int level, int, rich_location *, const char *msgid, v
   return true;
 }
 
-std::vector<std::string> *handled;
-
-// Records the tokens a pragma handler reads.
-void record_pragma(cpp_reader *pfile) {
+// The rest of the line, spelled, tokens separated by blanks.
+std::string rest_of_line(cpp_reader *pfile) {
   std::string line;
-  for (;;) {
-    const cpp_token *tok = cpp_get_token(pfile);
-    if (tok->type == CPP_EOF)
-      break;
+  for (const cpp_token *tok; (tok = cpp_get_token(pfile))->type != CPP_EOF;) {
     if (tok->type == CPP_PADDING)
       continue;
     if (!line.empty())
       line += ' ';
     line += (const char *)cpp_token_as_text(pfile, tok);
   }
-  handled->push_back(line);
+  return line;
 }
+
+std::vector<std::string> *handled;
+
+// Records the tokens a pragma handler reads.
+void record_pragma(cpp_reader *pfile) { handled->push_back(rest_of_line(pfile)); }
 
 class DirectivesTest : public ::testing::Test {
 protected:
@@ -195,13 +195,7 @@ TEST_F(DirectivesTest, UnknownPragmasGoToTheClient) {
   static std::vector<std::string> *lines;
   std::vector<std::string> got_lines;
   lines = &got_lines;
-  cpp_get_callbacks(pfile)->def_pragma = [](cpp_reader *r, source_location) {
-    std::string line;
-    for (const cpp_token *tok; (tok = cpp_get_token(r))->type != CPP_EOF;)
-      if (tok->type != CPP_PADDING)
-        line += std::string(line.empty() ? "" : " ") + (const char *)cpp_token_as_text(r, tok);
-    lines->push_back(line);
-  };
+  cpp_get_callbacks(pfile)->def_pragma = [](cpp_reader *r, source_location) { lines->push_back(rest_of_line(r)); };
   read_main("#pragma unknown 1 2\n#pragma RUZ unknown 3\nend\n");
   EXPECT_THAT(tokens(), ElementsAre("end"));
   EXPECT_THAT(got_lines, ElementsAre("unknown 1 2", "RUZ unknown 3"));
