@@ -275,8 +275,18 @@ const char **read_name_map(cpp_reader *pfile, cpp_dir *dir) {
     map_path += '/';
   map_path += FILE_NAME_MAP_FILE;
 
+  // Like an include, the map is read only from a regular file.
   std::vector<std::string> names;
-  if (std::FILE *f = std::fopen(map_path.c_str(), "r")) {
+  std::FILE *f = nullptr;
+  int fd = open(map_path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd != -1) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+      f = fdopen(fd, "r");
+    if (f == nullptr)
+      close(fd);
+  }
+  if (f != nullptr) {
     std::string line;
     int ch;
     bool more = true;
