@@ -9,7 +9,6 @@
 // guard macro or a precompiled header keep it out.
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -413,20 +412,20 @@ void open_file_failed(cpp_reader *pfile, _cpp_file *file, int angle_brackets, so
   int sysp = pfile->line_table->highest_line > 1 && pfile->buffer != nullptr ? pfile->buffer->sysp : 0;
   bool print_dep = (int)CPP_OPTION(pfile, deps.style) > ((angle_brackets != 0 || sysp != 0) ? 1 : 0);
 
-  const char *shown = file->path != nullptr ? file->path : file->name;
-  errno = file->err_no;
+  int level;
   if (print_dep && CPP_OPTION(pfile, deps.missing_files) && file->err_no == ENOENT) {
     deps_add_dep(cpp_get_deps(pfile), file->name);
-    if (CPP_OPTION(pfile, deps.need_preprocessor_output)) {
-      errno = file->err_no;
-      cpp_errno_filename(pfile, CPP_DL_FATAL, shown, loc);
-    }
+    if (!CPP_OPTION(pfile, deps.need_preprocessor_output))
+      return;
+    level = CPP_DL_FATAL;
   } else if (CPP_OPTION(pfile, deps.style) == DEPS_NONE || print_dep ||
              CPP_OPTION(pfile, deps.need_preprocessor_output)) {
-    cpp_errno_filename(pfile, CPP_DL_FATAL, shown, loc);
+    level = CPP_DL_FATAL;
   } else {
-    cpp_errno_filename(pfile, CPP_DL_WARNING, shown, loc);
+    level = CPP_DL_WARNING;
   }
+  errno = file->err_no;
+  cpp_errno_filename(pfile, level, file->path != nullptr ? file->path : file->name, loc);
 }
 
 // Reads the open file into memory and converts it. Only regular files are
@@ -443,16 +442,7 @@ bool read_file_guts(cpp_reader *pfile, _cpp_file *file, source_location loc) {
     return false;
   }
 
-  std::size_t size;
-  if (regular) {
-    if (file->st.st_size < 0 || (std::uint64_t)file->st.st_size > (std::uint64_t)(SSIZE_MAX - 16)) {
-      cpp_error_at(pfile, CPP_DL_ERROR, loc, "%s is too large", file->path);
-      return false;
-    }
-    size = (std::size_t)file->st.st_size;
-  } else {
-    size = 8 * 1024;
-  }
+  std::size_t size = regular ? (std::size_t)file->st.st_size : 8 * 1024;
 
   unsigned char *buf = static_cast<unsigned char *>(xmalloc(size + 16));
   std::size_t total = 0;
