@@ -7,9 +7,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,15 +44,28 @@ protected:
   void SetUp() override { make(CLK_WUJC11); }
   void TearDown() override {
     cpp_destroy(pfile);
+    pfile = nullptr;
+    release_table();
     reports = nullptr;
+  }
+  // The table keeps its maps for the life of the program; a test that makes
+  // many gives them back itself.
+  void release_table() {
+    if (!table) return;
+    std::free(table->info_ordinary.maps);
+    std::free(table->info_macro.maps);
+    std::free(table->location_adhoc_data_map.data);
+    table.reset();
   }
   void make(c_lang lang) {
     if (pfile) cpp_destroy(pfile);
+    pfile = nullptr;
+    release_table();
     got.clear();
     reports = &got;
-    table = line_maps{};
-    linemap_init(&table, BUILTINS_LOCATION);
-    pfile = cpp_create_reader(lang, nullptr, &table);
+    table = std::make_unique<line_maps>();
+    linemap_init(table.get(), BUILTINS_LOCATION);
+    pfile = cpp_create_reader(lang, nullptr, table.get());
     cpp_get_callbacks(pfile)->error = collect;
   }
   cpp_token number(const char *text) {
@@ -69,7 +84,7 @@ protected:
     return cpp_interpret_integer(pfile, &t, cpp_classify_number(pfile, &t, nullptr, 0));
   }
 
-  line_maps table{};
+  std::unique_ptr<line_maps> table;
   cpp_reader *pfile = nullptr;
   std::vector<std::string> got;
 };
