@@ -212,19 +212,20 @@ TEST_F(FilesTest, SavedListFromAPipeIsBoundedByWhatArrives) {
   std::fclose(f);
 }
 
-// The names a reader's main file gives, its includes entered.
-std::vector<std::string> names_of(cpp_reader *pfile, const std::string &main) {
+// The names the reader gives up to the end of its input.
+std::vector<std::string> names_read(cpp_reader *pfile) {
   std::vector<std::string> names;
-  if (cpp_read_main_file(pfile, main.c_str()) == nullptr)
-    return names;
-  for (;;) {
-    const cpp_token *t = cpp_get_token(pfile);
-    if (t->type == CPP_EOF)
-      break;
+  for (const cpp_token *t = cpp_get_token(pfile); t->type != CPP_EOF; t = cpp_get_token(pfile))
     if (t->type == CPP_NAME)
       names.emplace_back(reinterpret_cast<const char *>(NODE_NAME(t->val.node.node)));
-  }
   return names;
+}
+
+// The names a reader's main file gives, its includes entered.
+std::vector<std::string> names_of(cpp_reader *pfile, const std::string &main) {
+  if (cpp_read_main_file(pfile, main.c_str()) == nullptr)
+    return {};
+  return names_read(pfile);
 }
 
 cpp_reader *started_reader(line_maps *table) {
@@ -356,11 +357,7 @@ TEST_F(FilesTest, DefaultPreIncludeMayBeMissing) {
   EXPECT_TRUE(got.empty());
   EXPECT_FALSE(cpp_included(pfile, "absent.h"));
   EXPECT_TRUE(cpp_push_default_include(pfile, "pre.h"));
-  std::vector<std::string> names;
-  for (const cpp_token *t = cpp_get_token(pfile); t->type != CPP_EOF; t = cpp_get_token(pfile))
-    if (t->type == CPP_NAME)
-      names.emplace_back(reinterpret_cast<const char *>(NODE_NAME(t->val.node.node)));
-  EXPECT_THAT(names, ElementsAre("pre_tok", "m_tok"));
+  EXPECT_THAT(names_read(pfile), ElementsAre("pre_tok", "m_tok"));
   EXPECT_TRUE(got.empty());
   cpp_set_include_chains(pfile, nullptr, nullptr, 0);
 }
