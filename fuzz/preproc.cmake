@@ -1,7 +1,8 @@
 # The C-family preprocessor: a source file and a few headers from each
-# input, read in any language kind, in traditional mode, with comments and
-# with dependency output. The library's limits on nesting and expansion
-# work keep every input short: one that takes ten seconds fails the run.
+# input, read in any language kind, with and without expansion tracking,
+# with comments and with dependency output. The library's limits on
+# nesting and expansion work keep every input short: one that takes ten
+# seconds fails the run.
 zorv_fuzzer(preproc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/preproc.cpp
   DEPS preproc diag util
