@@ -79,6 +79,18 @@ protected:
     cpp_token t = number(text);
     return cpp_classify_number(pfile, &t, ud, 0);
   }
+  struct invalid_case {
+    const char *text;
+    const char *message;
+  };
+  // Each number is invalid, with exactly its message.
+  template <std::size_t N> void expect_invalid(const invalid_case (&cases)[N]) {
+    for (const invalid_case &c : cases) {
+      got.clear();
+      EXPECT_EQ(classify(c.text), CPP_N_INVALID) << c.text;
+      EXPECT_THAT(got, ElementsAre(c.message)) << c.text;
+    }
+  }
   cpp_num value(const char *text) {
     cpp_token t = number(text);
     return cpp_interpret_integer(pfile, &t, cpp_classify_number(pfile, &t, nullptr, 0));
@@ -119,10 +131,7 @@ TEST_F(ExprTest, ClassifiesRadixWidthAndSigns) {
 }
 
 TEST_F(ExprTest, ClassificationErrors) {
-  struct {
-    const char *text;
-    const char *message;
-  } cases[] = {
+  const invalid_case cases[] = {
       {"0b102", "error: invalid digit \"2\" in binary constant"},
       {"0b2", "error: invalid suffix \"b2\" on integer constant"},
       {"08", "error: invalid digit \"8\" in octal constant"},
@@ -139,21 +148,14 @@ TEST_F(ExprTest, ClassificationErrors) {
       {"1.0f241", "error: invalid suffix \"f241\" on floating constant"},
       {"0x1p1df", "error: invalid suffix \"df\" with hexadecimal floating constant"},
   };
-  for (const auto &c : cases) {
-    got.clear();
-    EXPECT_EQ(classify(c.text), CPP_N_INVALID) << c.text;
-    EXPECT_THAT(got, ElementsAre(c.message)) << c.text;
-  }
+  expect_invalid(cases);
 }
 
 TEST_F(ExprTest, DigitSeparators) {
   make(CLK_CXX14);
   EXPECT_EQ(classify("1'000"), CPP_N_INTEGER | CPP_N_SMALL | CPP_N_DECIMAL);
   EXPECT_EQ(value("1'000").low, 1000u);
-  struct {
-    const char *text;
-    const char *message;
-  } cases[] = {
+  const invalid_case cases[] = {
       {"1''0", "error: adjacent digit separators"},
       {"1'.0", "error: digit separator adjacent to decimal point"},
       {"1.'0", "error: digit separator adjacent to decimal point"},
@@ -162,11 +164,7 @@ TEST_F(ExprTest, DigitSeparators) {
       {"10'", "error: digit separator outside digit sequence"},
       {"0x'1", "error: digit separator after base indicator"},
   };
-  for (const auto &c : cases) {
-    got.clear();
-    EXPECT_EQ(classify(c.text), CPP_N_INVALID) << c.text;
-    EXPECT_THAT(got, ElementsAre(c.message)) << c.text;
-  }
+  expect_invalid(cases);
 }
 
 TEST_F(ExprTest, UserDefinedSuffixesInCxx11) {
