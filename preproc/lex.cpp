@@ -1030,6 +1030,13 @@ cpp_token *_cpp_lex_direct(cpp_reader *pfile) {
 fresh_line:
   result->flags = 0;
   buffer = pfile->buffer;
+  if (buffer == nullptr) {
+    // Read again after the end of the input: the end once more.
+    result->type = CPP_EOF;
+    result->src_loc = pfile->line_table->highest_line;
+    result->flags = BOL;
+    return result;
+  }
   if (buffer->need_line) {
     if (pfile->state.in_deferred_pragma) {
       result->type = CPP_PRAGMA_EOL;
