@@ -494,7 +494,8 @@ bool parse_number(const char *text, unsigned long *out) {
 }
 
 // Applies one option setting to the reader's option record; false when
-// the name or value is not known.
+// the name or value is not known. Texts stay in the settings, which live
+// as long as the reader.
 bool apply_option(cpp_options *o, const std::string &name, const std::string &value) {
   unsigned long n = 0;
   auto number = [&](unsigned long max) { return parse_number(value.c_str(), &n) && n <= max; };
@@ -556,11 +557,11 @@ bool apply_option(cpp_options *o, const std::string &name, const std::string &va
   else if (name == "no-dollars")
     o->dollars_in_ident = 0;
   else if (name == "input-charset")
-    o->input_charset = xstrdup(value.c_str());
+    o->input_charset = value.c_str();
   else if (name == "exec-charset")
-    o->narrow_charset = xstrdup(value.c_str());
+    o->narrow_charset = value.c_str();
   else if (name == "wide-exec-charset")
-    o->wide_charset = xstrdup(value.c_str());
+    o->wide_charset = value.c_str();
   else if (name == "tabstop") {
     if (!number(100))
       return false;
