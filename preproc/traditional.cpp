@@ -677,7 +677,10 @@ bool _cpp_read_logical_line_trad(cpp_reader *pfile) {
     if (!pfile->buffer) return false;
     if (pfile->buffer->need_line && !_cpp_get_fresh_line(pfile)) return false;
   } while (!_cpp_scan_out_logical_line(pfile, nullptr, false) || pfile->state.skipping);
-  return pfile->buffer != nullptr;
+  // A line whose end made the scan look past the last buffer (a function-
+  // like macro name or an unfinished invocation at the very end) still has
+  // its text; the next call finds no buffer.
+  return pfile->buffer != nullptr || pfile->out.cur != pfile->out.base;
 }
 
 void _cpp_overlay_buffer(cpp_reader *pfile, const unsigned char *start, std::size_t len) {

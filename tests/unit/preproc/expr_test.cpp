@@ -471,3 +471,79 @@ TEST_F(ExprEvalTest, SyntaxErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Traditional mode through a reader: logical lines as the output buffer
+// holds them, with a client that answers __has_attribute.
+class TradTest : public ExprTest {
+protected:
+  void SetUp() override {
+    ExprTest::SetUp();
+    dir = fs::temp_directory_path() / ("trad_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    ExprTest::TearDown();
+    fs::remove_all(dir);
+  }
+  // The attribute "known" exists; the operand is lexed from the expanded
+  // argument.
+  static int has_attribute(cpp_reader *pfile) {
+    int result = 0;
+    const cpp_token *t = cpp_get_token(pfile);
+    if (t->type != CPP_OPEN_PAREN) return -1;
+    t = cpp_get_token(pfile);
+    if (t->type == CPP_NAME && std::strcmp((const char *)NODE_NAME(t->val.node.node), "known") == 0) result = 1;
+    if (cpp_get_token(pfile)->type != CPP_CLOSE_PAREN) return -2;
+    return result;
+  }
+  std::vector<std::string> lines(const std::string &text) {
+    make(CLK_WUJC11);
+    CPP_OPTION(pfile, traditional) = 1;
+    cpp_get_callbacks(pfile)->has_attribute = has_attribute;
+    std::string path = (dir / "t.c").string();
+    std::ofstream(path, std::ios::binary) << text;
+    cpp_post_options(pfile);
+    cpp_init_iconv(pfile);
+    std::vector<std::string> out;
+    if (!cpp_read_main_file(pfile, path.c_str())) return out;
+    cpp_init_builtins(pfile, 1);
+    while (_cpp_read_logical_line_trad(pfile)) {
+      std::string line((const char *)pfile->out.base, (std::size_t)(pfile->out.cur - pfile->out.base));
+      if (!line.empty()) out.push_back(line);
+    }
+    return out;
+  }
+  fs::path dir;
+};
+
+TEST_F(TradTest, BuiltinFunctionLikeMacroSeesItsArgumentExpanded) {
+  EXPECT_THAT(lines("#define ATTR known\n"
+                    "a __has_attribute(ATTR) b\n"
+                    "__has_attribute(unknown) __has_attribute (known)\n"
+                    "#if __has_attribute(ATTR)\n"
+                    "taken\n"
+                    "#endif\n"),
+              ElementsAre("a 1 b", "0 1", "taken"));
+  EXPECT_THAT(got, IsEmpty());
+}
+
+TEST_F(TradTest, DefinitionsAsText) {
+  EXPECT_THAT(lines("#define F(a, b) <a b /* c */ \"a\">\n"
+                    "#define G() empty()\n"
+                    "F(1,2) G() G\n"),
+              ElementsAre("<1 2  \"1\"> empty() G"));
+  cpp_hashnode *f = cpp_lookup(pfile, (const unsigned char *)"F", 1);
+  ASSERT_TRUE(cpp_macro_p(f));
+  const cpp_macro *m = f->value.macro;
+  EXPECT_TRUE(m->traditional);
+  EXPECT_EQ(m->paramc, 2u);
+  std::string text(_cpp_replacement_text_len(m), '\0');
+  unsigned char *end = _cpp_copy_replacement_text(m, (unsigned char *)text.data());
+  EXPECT_EQ((std::size_t)(end - (unsigned char *)text.data()), text.size());
+  EXPECT_EQ(text, "<a b  \"a\">");
+  EXPECT_STREQ((const char *)cpp_macro_definition(pfile, f), "F(a,b) <a b  \"a\">");
+}
+
+}  // namespace
