@@ -45,7 +45,6 @@ constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_idnum(unsigned char c) { return is_alpha(c) || is_digit(c) || c == '_'; }
 constexpr bool is_idst(unsigned char c) { return is_alpha(c) || c == '_'; }
 constexpr bool is_nvspace(unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0'; }
-constexpr bool is_hspace(unsigned char c) { return c == ' ' || c == '\t'; }
 constexpr bool is_line_char(unsigned char c) { return c == '\n' || c == '\r' || c == '\\' || c == '?'; }
 
 // The reader's line table starts the line after its highest one.
@@ -1279,14 +1278,6 @@ skip_white:
     }
     break;
 
-  case '+':
-    result->type = CPP_PLUS;
-    if (*buffer->cur == '+')
-      buffer->cur++, result->type = CPP_PLUS_PLUS;
-    else if (*buffer->cur == '=')
-      buffer->cur++, result->type = CPP_PLUS_EQ;
-    break;
-
   case '-':
     result->type = CPP_MINUS;
     if (*buffer->cur == '>') {
@@ -1301,21 +1292,21 @@ skip_white:
     }
     break;
 
+  case '+':
   case '&':
-    result->type = CPP_AND;
-    if (*buffer->cur == '&')
-      buffer->cur++, result->type = CPP_AND_AND;
+  case '|': {
+    // Doubled, or followed by "=".
+    static const cpp_ttype plain[] = {CPP_PLUS, CPP_AND, CPP_OR};
+    static const cpp_ttype doubled[] = {CPP_PLUS_PLUS, CPP_AND_AND, CPP_OR_OR};
+    static const cpp_ttype with_eq[] = {CPP_PLUS_EQ, CPP_AND_EQ, CPP_OR_EQ};
+    int i = c == '+' ? 0 : c == '&' ? 1 : 2;
+    result->type = plain[i];
+    if (*buffer->cur == (unsigned char)c)
+      buffer->cur++, result->type = doubled[i];
     else if (*buffer->cur == '=')
-      buffer->cur++, result->type = CPP_AND_EQ;
+      buffer->cur++, result->type = with_eq[i];
     break;
-
-  case '|':
-    result->type = CPP_OR;
-    if (*buffer->cur == '|')
-      buffer->cur++, result->type = CPP_OR_OR;
-    else if (*buffer->cur == '=')
-      buffer->cur++, result->type = CPP_OR_EQ;
-    break;
+  }
 
   case ':':
     result->type = CPP_COLON;
