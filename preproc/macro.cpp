@@ -114,10 +114,17 @@ bool expansion_refused(cpp_reader *pfile, const cpp_hashnode *node, unsigned lon
 // ---------------------------------------------------------------------------
 // Contexts.
 
+// A context is allocated with room for the macro_context of an extended
+// one behind it, so that pushing costs one allocation.
+struct context_block {
+  cpp_context context;
+  macro_context mc;
+};
+
 cpp_context *next_context(cpp_reader *pfile) {
   cpp_context *result = pfile->context->next;
   if (result == nullptr) {
-    result = static_cast<cpp_context *>(xcalloc(1, sizeof(cpp_context)));
+    result = &static_cast<context_block *>(xcalloc(1, sizeof(context_block)))->context;
     result->prev = pfile->context;
     result->next = nullptr;
     pfile->context->next = result;
@@ -146,7 +153,7 @@ void push_extended_tokens_context(cpp_reader *pfile, cpp_hashnode *macro_node, _
   cpp_context *context = next_context(pfile);
   context->tokens_kind = TOKENS_KIND_EXTENDED;
   context->buff = token_buff;
-  macro_context *m = xnewvec<macro_context>(1);
+  macro_context *m = &reinterpret_cast<context_block *>(context)->mc;
   m->macro_node = macro_node;
   m->virt_locs = virt_locs;
   m->cur_virt_loc = virt_locs;
@@ -194,10 +201,17 @@ void consume_next_token_from_context(cpp_reader *pfile, const cpp_token **token,
 // Token buffers of an expansion: token pointers in a work buffer, with a
 // parallel array of virtual locations under tracking.
 
+// The locations, under tracking, follow the token pointers in the same
+// buffer and go with it.
 _cpp_buff *tokens_buff_new(cpp_reader *pfile, std::size_t len, source_location **virt_locs) {
+  if (len == 0)
+    len = 1;
+  std::size_t tokens_size = len * sizeof(cpp_token *);
+  _cpp_buff *buff =
+      _cpp_get_buff(pfile, tokens_size + (virt_locs != nullptr ? len * sizeof(source_location) : 0));
   if (virt_locs != nullptr)
-    *virt_locs = xnewvec<source_location>(len ? len : 1);
-  return _cpp_get_buff(pfile, (len ? len : 1) * sizeof(cpp_token *));
+    *virt_locs = reinterpret_cast<source_location *>(buff->base + tokens_size);
+  return buff;
 }
 
 unsigned int tokens_buff_count(_cpp_buff *buff) {
@@ -1462,12 +1476,10 @@ void _cpp_pop_context(cpp_reader *pfile) {
 
   cpp_hashnode *macro;
   if (context->tokens_kind == TOKENS_KIND_EXTENDED) {
+    // The macro_context lives in the context's block; the locations live
+    // in the context's buffer, or belong to an argument.
     macro_context *mc = context->c.mc;
     macro = mc != nullptr ? mc->macro_node : nullptr;
-    // With a buffer of its own the context owns its locations too.
-    if (mc != nullptr && context->buff != nullptr)
-      std::free(mc->virt_locs);
-    std::free(mc);
     context->c.mc = nullptr;
   } else {
     macro = context->c.macro;
@@ -1485,7 +1497,7 @@ void _cpp_pop_context(cpp_reader *pfile) {
 
   pfile->context = context->prev;
   pfile->context->next = nullptr;
-  std::free(context);
+  std::free(reinterpret_cast<context_block *>(context));
   if (pfile->macro_depth > 0)
     --pfile->macro_depth;
 }
