@@ -197,6 +197,45 @@ static const unsigned char *skip_whitespace(cpp_reader *pfile, const unsigned ch
   return cur - 1;
 }
 
+// The work a recursion report stands for, in bytes of pushed text: the
+// report costs far more than the text it leaves, and an exponential macro
+// is mostly reports.
+constexpr unsigned long long RECURSION_REPORT_WORK = 1024;
+
+// The expansion work of a run, counted in bytes of pushed text: the token
+// limit of ordinary expansion at about eight bytes a token.
+constexpr unsigned long long MAX_EXPANSION_BYTES = CPP_MAX_EXPANSION_WORK * 8;
+
+// Whether pushing len bytes of node's text must be refused because the
+// expansion is nested too deeply or has pushed too much already. The first
+// refusal on a line reports it; the rest of the expansion is dropped (every
+// macro context is left), so the caller goes on with the base text.
+static bool expansion_refused(cpp_reader *pfile, const cpp_hashnode *node, unsigned long long len) {
+  bool refused = false;
+  if (pfile->macro_depth >= CPP_MAX_MACRO_DEPTH) {
+    if (!pfile->expansion_dropped)
+      cpp_error(pfile, CPP_DL_ERROR,
+                "macro \"%s\" nested too deeply (more than %u levels of expansion); the rest of the expansion "
+                "is dropped",
+                (const char *)NODE_NAME(node), CPP_MAX_MACRO_DEPTH);
+    refused = true;
+  } else if (len > MAX_EXPANSION_BYTES || pfile->expansion_work > MAX_EXPANSION_BYTES - len) {
+    if (!pfile->expansion_dropped)
+      cpp_error(pfile, CPP_DL_ERROR,
+                "expanding macro \"%s\" exceeds the limit of %llu bytes of macro expansion; the rest of the "
+                "expansion is dropped",
+                (const char *)NODE_NAME(node), MAX_EXPANSION_BYTES);
+    refused = true;
+  }
+  if (!refused) {
+    pfile->expansion_work += len;
+    return false;
+  }
+  pfile->expansion_dropped = true;
+  while (pfile->context->prev) _cpp_pop_context(pfile);
+  return true;
+}
+
 // Pushes the text of an object-like macro (or of a built-in).
 static void push_replacement_text(cpp_reader *pfile, cpp_hashnode *node) {
   const unsigned char *text;
@@ -214,6 +253,7 @@ static void push_replacement_text(cpp_reader *pfile, cpp_hashnode *node) {
     text = macro->exp.text;
     len = macro->count;
   }
+  if (expansion_refused(pfile, node, len + 1)) return;
   _cpp_push_text_context(pfile, node, text, len);
 }
 
@@ -231,8 +271,10 @@ static bool recursive_macro(cpp_reader *pfile, cpp_hashnode *node) {
     } while (context);
     recursing = context != nullptr;
   }
-  if (recursing)
+  if (recursing) {
     cpp_error(pfile, CPP_DL_ERROR, "detected recursion whilst expanding macro \"%s\"", (const char *)NODE_NAME(node));
+    pfile->expansion_work += RECURSION_REPORT_WORK;
+  }
   return recursing;
 }
 
@@ -282,6 +324,7 @@ static void replace_args_and_push(cpp_reader *pfile, fun_macro *fmacro) {
     exp += block_len(b.text_len);
   }
 
+  if (expansion_refused(pfile, fmacro->node, len + 1)) return;
   _cpp_buff *buff = _cpp_get_buff(pfile, len + 1);
   unsigned char *p = BUFF_FRONT(buff);
   bool cxtquote = false;
@@ -375,6 +418,7 @@ static void push_builtin_invocation(cpp_reader *pfile, fun_macro *fmacro, cpp_co
   unsigned char *copy = _cpp_unaligned_alloc(pfile, text_len + 1);
   std::memcpy(copy, text, text_len);
   copy[text_len] = '\n';
+  if (expansion_refused(pfile, fmacro->node, text_len + 1)) return;
   _cpp_push_text_context(pfile, fmacro->node, copy, text_len);
 }
 
@@ -673,6 +717,8 @@ done:
 }
 
 bool _cpp_read_logical_line_trad(cpp_reader *pfile) {
+  // A refused expansion is reported once per line.
+  pfile->expansion_dropped = false;
   do {
     if (!pfile->buffer) return false;
     if (pfile->buffer->need_line && !_cpp_get_fresh_line(pfile)) return false;
