@@ -237,6 +237,54 @@ TEST_F(ReaderTest, SpecialBuiltins) {
   EXPECT_FALSE(defined("__has_attribute"));
 }
 
+// The start-up definitions, read back as "NAME VALUE".
+TEST_F(ReaderTest, BuiltinDefinitions) {
+  auto definition = [&](const char *name) -> std::string {
+    cpp_hashnode *node = cpp_lookup(pfile, (const unsigned char *)name, (unsigned)std::strlen(name));
+    if (!cpp_macro_p(node))
+      return "-";
+    return (const char *)cpp_macro_definition(pfile, node);
+  };
+  // The definitions are lexed in a file of the line table.
+  linemap_add(&table, LC_ENTER, 0, "t.c", 1);
+  make(CLK_STDC89);
+  cpp_post_options(pfile);
+  cpp_init_builtins(pfile, 1);
+  EXPECT_EQ(definition("__STDC__"), "__STDC__ 1");
+  EXPECT_EQ(definition("__STDC_VERSION__"), "-");
+  EXPECT_EQ(definition("__STDC_HOSTED__"), "__STDC_HOSTED__ 1");
+  cpp_destroy(pfile);
+
+  // A client that turns u-literals on in C++98 still gets no UTF macros.
+  make(CLK_CXX98);
+  cpp_get_options(pfile)->uliterals = 1;
+  cpp_get_options(pfile)->objc = 1;
+  cpp_post_options(pfile);
+  cpp_init_builtins(pfile, 0);
+  EXPECT_EQ(definition("__cplusplus"), "__cplusplus 199711L");
+  EXPECT_EQ(definition("__STDC_UTF_16__"), "-");
+  EXPECT_EQ(definition("__STDC_HOSTED__"), "__STDC_HOSTED__ 0");
+  EXPECT_EQ(definition("__OBJC__"), "__OBJC__ 1");
+  cpp_destroy(pfile);
+
+  // "__STDC__" in system headers: computed, not defined as 1.
+  make(CLK_WUJC99);
+  cpp_get_options(pfile)->stdc_0_in_system_headers = 1;
+  cpp_post_options(pfile);
+  cpp_init_builtins(pfile, 1);
+  EXPECT_TRUE(cpp_lookup(pfile, (const unsigned char *)"__STDC__", 8)->flags & NODE_BUILTIN);
+  EXPECT_EQ(definition("__STDC_VERSION__"), "__STDC_VERSION__ 199901L");
+  EXPECT_EQ(definition("__STDC_UTF_32__"), "__STDC_UTF_32__ 1");
+  cpp_destroy(pfile);
+
+  make(CLK_ASM);
+  cpp_get_options(pfile)->traditional = 1;
+  cpp_post_options(pfile);
+  cpp_init_builtins(pfile, 1);
+  EXPECT_EQ(definition("__STDC__"), "-");
+  EXPECT_EQ(definition("__ASSEMBLER__"), "__ASSEMBLER__ 1");
+}
+
 // The diagnostics bridge.
 
 TEST_F(ReaderTest, LevelsAndReasons) {
