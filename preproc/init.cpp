@@ -296,6 +296,9 @@ void cpp_post_options(cpp_reader *pfile) {
     CPP_OPTION(pfile, warn_trigraphs) = 0;
   }
 
+  // The client may have asked for comments after the reader was made.
+  pfile->state.save_comments = !CPP_OPTION(pfile, discard_comments);
+
   unsigned int flags = 0;
   if (CPP_OPTION(pfile, cplusplus) && CPP_OPTION(pfile, operator_names))
     flags |= NODE_OPERATOR;
