@@ -999,8 +999,9 @@ static cpp_num eval_token(cpp_reader *pfile, const cpp_token *token, source_loca
     if (!unsignedp && (cppchar_signed_t)cc < 0) {
       result.low |= ~(~(cpp_num_part)0 >> (PART_PRECISION - BITS_PER_CPPCHAR_T));
       result.high = ~(cpp_num_part)0;
-      result = num_trim(result, num_precision(pfile));
     }
+    // A character wider than the arithmetic keeps its low bits.
+    result = num_trim(result, num_precision(pfile));
     break;
   }
 
