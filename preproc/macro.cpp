@@ -134,27 +134,31 @@ cpp_context *next_context(cpp_reader *pfile) {
   return result;
 }
 
-void push_ptoken_context(cpp_reader *pfile, cpp_hashnode *macro, _cpp_buff *buff, const cpp_token **first,
-                         unsigned int count) {
+// A new context of KIND owning BUFF; without a macro it belongs to the
+// macro of the current context, so that contiguous contexts of one
+// expansion count as one.
+cpp_context *push_context(cpp_reader *pfile, cpp_hashnode *macro, context_tokens_kind kind, _cpp_buff *buff) {
   if (macro == nullptr)
     macro = macro_of_context(pfile->context);
   cpp_context *context = next_context(pfile);
-  context->tokens_kind = TOKENS_KIND_INDIRECT;
+  context->tokens_kind = kind;
   context->c.macro = macro;
   context->buff = buff;
+  return context;
+}
+
+void push_ptoken_context(cpp_reader *pfile, cpp_hashnode *macro, _cpp_buff *buff, const cpp_token **first,
+                         unsigned int count) {
+  cpp_context *context = push_context(pfile, macro, TOKENS_KIND_INDIRECT, buff);
   FIRST(context).ptoken = first;
   LAST(context).ptoken = first + count;
 }
 
 void push_extended_tokens_context(cpp_reader *pfile, cpp_hashnode *macro_node, _cpp_buff *token_buff,
                                   source_location *virt_locs, const cpp_token **first, unsigned int count) {
-  if (macro_node == nullptr)
-    macro_node = macro_of_context(pfile->context);
-  cpp_context *context = next_context(pfile);
-  context->tokens_kind = TOKENS_KIND_EXTENDED;
-  context->buff = token_buff;
+  cpp_context *context = push_context(pfile, macro_node, TOKENS_KIND_EXTENDED, token_buff);
   macro_context *m = &reinterpret_cast<context_block *>(context)->mc;
-  m->macro_node = macro_node;
+  m->macro_node = context->c.macro;
   m->virt_locs = virt_locs;
   m->cur_virt_loc = virt_locs;
   context->c.mc = m;
@@ -1448,12 +1452,7 @@ int _cpp_warn_if_unused_macro(cpp_reader *pfile, cpp_hashnode *node, void *) {
 // Contexts for the other files.
 
 void _cpp_push_token_context(cpp_reader *pfile, cpp_hashnode *macro, const cpp_token *first, unsigned int count) {
-  if (macro == nullptr)
-    macro = macro_of_context(pfile->context);
-  cpp_context *context = next_context(pfile);
-  context->tokens_kind = TOKENS_KIND_DIRECT;
-  context->c.macro = macro;
-  context->buff = nullptr;
+  cpp_context *context = push_context(pfile, macro, TOKENS_KIND_DIRECT, nullptr);
   FIRST(context).token = first;
   LAST(context).token = first + count;
 }
