@@ -347,7 +347,8 @@ TEST_F(ExprTest, PrecisionCheckCorrectsUnusableSettings) {
 // ---------------------------------------------------------------------------
 // Whole expressions, through a reader reading a file.
 
-class ExprEvalTest : public ExprTest {
+// A reader over a file written in a directory of the test's own.
+class ReaderFileTest : public ExprTest {
 protected:
   void SetUp() override {
     ExprTest::SetUp();
@@ -358,15 +359,25 @@ protected:
     ExprTest::TearDown();
     fs::remove_all(dir);
   }
+  // A fresh reader (its options left to the caller) and the file's path.
+  std::string write(const std::string &text) {
+    make(CLK_WUJC11);
+    std::string path = (dir / "t.c").string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  fs::path dir;
+};
+
+class ExprEvalTest : public ReaderFileTest {
+protected:
   // "1" when the expression holds, "0" when not, "" when reading failed.
   std::string eval(const std::string &expr, std::size_t precision = 64) {
-    make(CLK_WUJC11);
+    std::string path = write("#if " + expr + "\nyes\n#else\nno\n#endif\n");
     CPP_OPTION(pfile, precision) = precision;
     if (precision < CPP_OPTION(pfile, int_precision)) CPP_OPTION(pfile, int_precision) = precision;
     if (precision < CPP_OPTION(pfile, wchar_precision)) CPP_OPTION(pfile, wchar_precision) = precision;
     CPP_OPTION(pfile, warn_num_sign_change) = 1;
-    std::string path = (dir / "t.c").string();
-    std::ofstream(path, std::ios::binary) << "#if " << expr << "\nyes\n#else\nno\n#endif\n";
     cpp_post_options(pfile);
     cpp_init_iconv(pfile);
     if (!cpp_read_main_file(pfile, path.c_str())) return "";
@@ -378,7 +389,6 @@ protected:
     }
     return text == "yes" ? "1" : text == "no" ? "0" : "?" + text;
   }
-  fs::path dir;
 };
 
 TEST_F(ExprEvalTest, ArithmeticAtPrecision64) {
@@ -470,23 +480,11 @@ TEST_F(ExprEvalTest, SyntaxErrors) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Traditional mode through a reader: logical lines as the output buffer
 // holds them, with a client that answers __has_attribute.
-class TradTest : public ExprTest {
+class TradTest : public ReaderFileTest {
 protected:
-  void SetUp() override {
-    ExprTest::SetUp();
-    dir = fs::temp_directory_path() / ("trad_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    ExprTest::TearDown();
-    fs::remove_all(dir);
-  }
   // The attribute "known" exists; the operand is lexed from the expanded
   // argument.
   static int has_attribute(cpp_reader *pfile) {
@@ -499,11 +497,9 @@ protected:
     return result;
   }
   std::vector<std::string> lines(const std::string &text) {
-    make(CLK_WUJC11);
+    std::string path = write(text);
     CPP_OPTION(pfile, traditional) = 1;
     cpp_get_callbacks(pfile)->has_attribute = has_attribute;
-    std::string path = (dir / "t.c").string();
-    std::ofstream(path, std::ios::binary) << text;
     cpp_post_options(pfile);
     cpp_init_iconv(pfile);
     std::vector<std::string> out;
@@ -515,7 +511,6 @@ protected:
     }
     return out;
   }
-  fs::path dir;
 };
 
 TEST_F(TradTest, BuiltinFunctionLikeMacroSeesItsArgumentExpanded) {
