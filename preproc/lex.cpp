@@ -1024,6 +1024,11 @@ cpp_token *_cpp_lex_direct(cpp_reader *pfile) {
   cpp_buffer *buffer;
   const unsigned char *comment_start;
   bool fallthrough_comment = false;
+  // Callers outside _cpp_lex_token may find the current run full.
+  if (pfile->cur_token == pfile->cur_run->limit) {
+    pfile->cur_run = next_tokenrun(pfile->cur_run);
+    pfile->cur_token = pfile->cur_run->base;
+  }
   cpp_token *result = pfile->cur_token++;
 
 fresh_line:
@@ -1069,7 +1074,7 @@ update_tokens_line:
   result->src_loc = pfile->line_table->highest_line;
 
 skip_white:
-  if (buffer->cur >= buffer->notes[buffer->cur_note].pos && !pfile->overlaid_buffer) {
+  if (!pfile->overlaid_buffer && buffer->cur >= buffer->notes[buffer->cur_note].pos) {
     _cpp_process_line_notes(pfile, false);
     result->src_loc = pfile->line_table->highest_line;
   }
@@ -1375,7 +1380,7 @@ skip_white:
   // notes up to its end have moved the line base past any splice.
   buffer = pfile->buffer;
   if (result->src_loc >= RESERVED_LOCATION_COUNT && result->type != CPP_EOF) {
-    if (buffer->cur >= buffer->notes[buffer->cur_note].pos && !pfile->overlaid_buffer)
+    if (!pfile->overlaid_buffer && buffer->cur >= buffer->notes[buffer->cur_note].pos)
       _cpp_process_line_notes(pfile, false);
     source_range tok_range;
     tok_range.m_start = result->src_loc;

@@ -219,6 +219,18 @@ TEST_F(LexTest, TempTokenKeepsBackedUpTokens) {
   pfile->keep_tokens--;
 }
 
+TEST_F(LexTest, DirectLexingMovesOnFromAFullRun) {
+  make(CLK_WUJC11);
+  push("x y\n");
+  _cpp_lex_direct(pfile);
+  pfile->keep_tokens++;
+  pfile->cur_token = pfile->base_run.limit;
+  const cpp_token *t = _cpp_lex_direct(pfile);
+  EXPECT_EQ(t, pfile->base_run.next->base);
+  EXPECT_EQ(spell(t), "y");
+  pfile->keep_tokens--;
+}
+
 // ---------------------------------------------------------------------------
 // Particular tokens.
 
