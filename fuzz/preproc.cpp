@@ -26,12 +26,16 @@
 #include "preproc/internal.hpp"
 #include "preproc/line_map.hpp"
 #include "preproc/mkdeps.hpp"
+#include "util/internal_check.hpp"
 
 namespace {
 
 std::string dir;
 
 void set_up() {
+  // A failed check of the library is printed plainly and aborts: no
+  // diagnostic context is set up here.
+  set_internal_check_handler(nullptr);
   char tmpl[] = "/tmp/preproc_fuzz.XXXXXX";
   if (mkdtemp(tmpl) == nullptr)
     std::abort();
