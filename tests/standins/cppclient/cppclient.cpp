@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "diag/input.hpp"
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
@@ -695,13 +697,19 @@ void parse_command_line(int argc, char **argv) {
 }
 
 // The include chains: quote directories, then bracket ones, then system
-// ones, each in command-line order; the bracket chain is a tail.
+// ones, each in command-line order; the bracket chain is a tail. A
+// directory that does not exist is kept, with a warning when asked for.
 void set_include_chains(cpp_reader *pfile) {
   cpp_dir *quote = nullptr, *bracket = nullptr, **tail = &quote;
   for (auto kind : {settings::dir_arg::quote, settings::dir_arg::bracket, settings::dir_arg::system})
     for (const auto &d : opts.dirs) {
       if (d.where != kind)
         continue;
+      struct stat st;
+      if (CPP_OPTION(pfile, warn_missing_include_dirs) && stat(d.name.c_str(), &st) != 0) {
+        int err = errno;
+        cpp_warning(pfile, CPP_W_MISSING_INCLUDE_DIRS, "%s: %s", d.name.c_str(), std::strerror(err));
+      }
       cpp_dir *dir = (cpp_dir *)xcalloc(1, sizeof(cpp_dir));
       dir->name = xstrdup(d.name.c_str());
       dir->len = (unsigned int)d.name.size();
