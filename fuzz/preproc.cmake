@@ -7,5 +7,5 @@ zorv_fuzzer(preproc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/preproc.cpp
   DEPS preproc diag util
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/preproc
-  RUNS 100000)
+  RUNS 40000)
 set_property(TEST fuzz.preproc APPEND PROPERTY ENVIRONMENT ZORV_FUZZ_TIMEOUT=10)

@@ -282,6 +282,13 @@ void cb_line_change(cpp_reader *pfile, const cpp_token *token, int parsing_args)
   }
 }
 
+// Enters the next pre-include that can be entered.
+void push_next_include(cpp_reader *pfile) {
+  while (next_include < pending_includes.size() && !seen_fatal)
+    if (cpp_push_include(pfile, pending_includes[next_include++].c_str()))
+      break;
+}
+
 void cb_file_change(cpp_reader *pfile, const line_map_ordinary *map) {
   if (map == nullptr)
     return;
@@ -295,8 +302,8 @@ void cb_file_change(cpp_reader *pfile, const line_map_ordinary *map) {
   }
   // The pre-includes are read one after the other, each once the one before
   // has returned to the main file.
-  if (map->reason == LC_LEAVE && MAIN_FILE_P(map) && next_include < pending_includes.size())
-    cpp_push_include(pfile, pending_includes[next_include++].c_str());
+  if (map->reason == LC_LEAVE && MAIN_FILE_P(map))
+    push_next_include(pfile);
 }
 
 void cb_def_pragma(cpp_reader *pfile, source_location line) {
@@ -769,8 +776,7 @@ void define_from_command_line(cpp_reader *pfile) {
     }
   }
   CPP_OPTION(pfile, warn_unused_macros) = warn_unused;
-  if (next_include < pending_includes.size())
-    cpp_push_include(pfile, pending_includes[next_include++].c_str());
+  push_next_include(pfile);
 }
 
 }  // namespace
