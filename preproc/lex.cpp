@@ -76,10 +76,11 @@ const unsigned char *search_line_sse2(const unsigned char *s, const unsigned cha
       return s;
     s++;
   }
-  const __m128i repl_nl = _mm_set1_epi8('\n');
-  const __m128i repl_cr = _mm_set1_epi8('\r');
-  const __m128i repl_bs = _mm_set1_epi8('\\');
-  const __m128i repl_qm = _mm_set1_epi8('?');
+  static const char repl_chars[4] = {'\n', '\r', '\\', '?'};
+  const __m128i repl_nl = _mm_set1_epi8(repl_chars[0]);
+  const __m128i repl_cr = _mm_set1_epi8(repl_chars[1]);
+  const __m128i repl_bs = _mm_set1_epi8(repl_chars[2]);
+  const __m128i repl_qm = _mm_set1_epi8(repl_chars[3]);
   while (end - s >= 16) {
     __m128i data = _mm_load_si128((const __m128i *)(const void *)s);
     __m128i t = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(data, repl_nl), _mm_cmpeq_epi8(data, repl_cr)),

@@ -69,6 +69,10 @@ unsigned int cpp_token_len(const cpp_token *token) {
   case SPELL_IDENT:
     return NODE_LEN(token->val.node.node) * 10;
   default:
+    // A named operator is spelled as its identifier, which may have been
+    // written with universal character names.
+    if ((token->flags & NAMED_OP) && !(token->flags & DIGRAPH))
+      return NODE_LEN(token->val.node.node) * 10;
     return 6;
   }
 }

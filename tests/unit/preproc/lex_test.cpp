@@ -367,6 +367,20 @@ TEST_F(LexTest, SpellingDigraphsNamedOperatorsAndUniversalNames) {
   unsigned char buf[64];
   unsigned char *end = cpp_spell_token(pfile, ucn, buf, true);
   EXPECT_EQ(std::string((char *)buf, (std::size_t)(end - buf)), "\\u00c5x");
+  EXPECT_EQ(cpp_token_len(ucn), 30u);
+  EXPECT_EQ(cpp_token_len(dig), 6u);
+
+  // A named operator written with universal character names is spelled
+  // as written within its length bound.
+  pfile->keep_tokens++;
+  push("\\U00000062\\U00000069\\U00000074\\U00000061nd\n");
+  const cpp_token *bitand_op = _cpp_lex_direct(pfile);
+  pfile->keep_tokens--;
+  ASSERT_EQ(bitand_op->type, CPP_AND);
+  end = cpp_spell_token(pfile, bitand_op, buf, true);
+  EXPECT_EQ(end - buf, 42);
+  EXPECT_LE(end - buf, (std::ptrdiff_t)cpp_token_len(bitand_op));
+  seen.clear();
 
   char *text = nullptr;
   std::size_t size = 0;
