@@ -36,6 +36,8 @@ zorv_require_program(ZORV_LIT llvm-14-tools lit.py lit llvm-lit)
 zorv_require_program(ZORV_FILECHECK llvm-14-tools FileCheck)
 zorv_require_program(ZORV_NOT llvm-14-tools not)
 zorv_require_program(ZORV_SPLIT_FILE llvm-14-tools split-file)
+# The dependency-rule tests have make read the rules.
+zorv_require_program(ZORV_MAKE make make)
 get_filename_component(ZORV_LLVM_TOOLS_DIR ${ZORV_FILECHECK} DIRECTORY)
 get_filename_component(ZORV_SPLIT_DIR ${ZORV_SPLIT_FILE} DIRECTORY)
 get_filename_component(ZORV_NOT_DIR ${ZORV_NOT} DIRECTORY)
