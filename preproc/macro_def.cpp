@@ -365,9 +365,10 @@ bool _cpp_save_parameter(cpp_reader *pfile, cpp_macro *macro, cpp_hashnode *node
     cpp_error(pfile, CPP_DL_ERROR, "duplicate macro parameter \"%s\"", (const char *)NODE_NAME(node));
     return true;
   }
-  // The parameter count is stored in 16 bits.
+  // The parameter count is stored in 16 bits; one more would wrap it and
+  // leave parameter numbers beyond the arguments collected.
   if (macro->paramc == 0xFFFF) {
-    cpp_error(pfile, CPP_DL_ERROR, "too many parameters in macro \"%s\"", (const char *)NODE_NAME(node));
+    cpp_error(pfile, CPP_DL_ERROR, "too many macro parameters (at most %u)", 0xFFFFu);
     return true;
   }
 
