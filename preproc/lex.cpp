@@ -692,16 +692,16 @@ struct fallthrough_patterns {
 
 bool matches(const regex_t *re, const std::string &text) { return regexec(re, text.c_str(), 0, nullptr, 0) == 0; }
 
-// Whether the comment just skipped (COMMENT_START is the "*" or second "/"
+// Whether the comment [COMMENT_START, END) (from the "*" or second "/"
 // after its first "/") is a fall-through comment at the reader's level.
-bool fallthrough_comment_p(cpp_reader *pfile, const unsigned char *comment_start) {
+bool fallthrough_comment_p(cpp_reader *pfile, const unsigned char *comment_start, const unsigned char *end) {
   int level = CPP_OPTION(pfile, cpp_warn_implicit_fallthrough);
   if (level == 0 || level >= 5)
     return false;
   if (level == 1)
     return true;
   const unsigned char *from = comment_start + 1;
-  const unsigned char *to = pfile->buffer->cur;
+  const unsigned char *to = end;
   if (*comment_start == '*') {
     if (to - from >= 2 && to[-1] == '/' && to[-2] == '*')
       to -= 2;
@@ -744,10 +744,11 @@ void store_comment(cpp_reader *pfile, cpp_token *token) {
   t.count++;
 }
 
-// Makes the comment just skipped a CPP_COMMENT token. FROM is the
-// character after its first "/"; TYPE is "*" or "/".
-void save_comment(cpp_reader *pfile, cpp_token *token, const unsigned char *from, cppchar_t type) {
-  unsigned int len = (unsigned int)(pfile->buffer->cur - from + 1);  // + 1 for the first "/"
+// Makes the comment just skipped a CPP_COMMENT token. [FROM, END) is its
+// text after the first "/"; TYPE is "*" or "/".
+void save_comment(cpp_reader *pfile, cpp_token *token, const unsigned char *from, const unsigned char *end,
+                  cppchar_t type) {
+  unsigned int len = (unsigned int)(end - from + 1);  // + 1 for the first "/"
   // A line comment kept in a directive or among macro arguments becomes
   // a block comment.
   bool convert = (pfile->state.in_directive || pfile->state.parsing_args) && type == '/';
@@ -957,10 +958,15 @@ void _cpp_process_line_notes(cpp_reader *pfile, int in_comment) {
   }
 }
 
-bool _cpp_skip_block_comment(cpp_reader *pfile) {
+// Skips a block comment; true when it is unterminated. When it spans lines
+// and TEXT is given, TEXT receives the comment's text from its "*" on: the
+// cleaned lines do not follow each other in the buffer.
+static bool skip_block_comment(cpp_reader *pfile, std::string *text) {
   cpp_buffer *buffer = pfile->buffer;
   const unsigned char *cur = buffer->cur;
+  const unsigned char *segment = cur;
   unsigned char c;
+  bool unterminated = false;
 
   cur++;
   if (*cur == '/')
@@ -980,18 +986,28 @@ bool _cpp_skip_block_comment(cpp_reader *pfile) {
     } else if (c == '\n') {
       buffer->cur = cur - 1;
       _cpp_process_line_notes(pfile, true);
-      if (buffer->next_line >= buffer->rlimit)
-        return true;
+      if (buffer->next_line >= buffer->rlimit) {
+        unterminated = true;
+        break;
+      }
+      if (text != nullptr)
+        text->append((const char *)segment, (std::size_t)(cur - segment));
       _cpp_clean_line(pfile);
       unsigned int cols = (unsigned int)(buffer->next_line - buffer->line_base);
       increment_line(pfile, cols);
-      cur = buffer->cur;
+      cur = segment = buffer->cur;
     }
   }
-  buffer->cur = cur;
-  _cpp_process_line_notes(pfile, true);
-  return false;
+  if (!unterminated) {
+    buffer->cur = cur;
+    _cpp_process_line_notes(pfile, true);
+  }
+  if (text != nullptr && !text->empty())
+    text->append((const char *)segment, (std::size_t)(buffer->cur - segment));
+  return unterminated;
 }
+
+bool _cpp_skip_block_comment(cpp_reader *pfile) { return skip_block_comment(pfile, nullptr); }
 
 bool _cpp_get_fresh_line(cpp_reader *pfile) {
   // A directive ends with its line.
@@ -1023,7 +1039,8 @@ bool _cpp_get_fresh_line(cpp_reader *pfile) {
 cpp_token *_cpp_lex_direct(cpp_reader *pfile) {
   cppchar_t c;
   cpp_buffer *buffer;
-  const unsigned char *comment_start;
+  const unsigned char *comment_start, *comment_end;
+  std::string comment_text;
   bool fallthrough_comment = false;
   // Callers outside _cpp_lex_token may find the current run full.
   if (pfile->cur_token == pfile->cur_run->limit) {
@@ -1151,9 +1168,13 @@ skip_white:
 
   case '/':
     comment_start = buffer->cur;
+    comment_text.clear();
     c = *buffer->cur;
     if (c == '*') {
-      if (_cpp_skip_block_comment(pfile))
+      // The text of a comment spanning lines is gathered only when
+      // something reads it.
+      bool wanted = pfile->state.save_comments || CPP_OPTION(pfile, cpp_warn_implicit_fallthrough) >= 2;
+      if (skip_block_comment(pfile, wanted ? &comment_text : nullptr))
         cpp_error(pfile, CPP_DL_ERROR, "unterminated comment");
     } else if (c == '/' && !CPP_OPTION(pfile, traditional)) {
       if (_cpp_in_system_header(pfile)) {
@@ -1192,7 +1213,13 @@ skip_white:
       break;
     }
 
-    if (fallthrough_comment_p(pfile, comment_start))
+    if (!comment_text.empty()) {
+      comment_start = (const unsigned char *)comment_text.data();
+      comment_end = comment_start + comment_text.size();
+    } else {
+      comment_end = buffer->cur;
+    }
+    if (fallthrough_comment_p(pfile, comment_start, comment_end))
       fallthrough_comment = true;
     if (!pfile->state.save_comments) {
       result->flags |= PREV_WHITE;
@@ -1200,7 +1227,7 @@ skip_white:
     }
     if (fallthrough_comment)
       result->flags |= PREV_FALLTHROUGH;
-    save_comment(pfile, result, comment_start, c);
+    save_comment(pfile, result, comment_start, comment_end, c);
     break;
 
   case '<':
