@@ -1688,28 +1688,25 @@ void _cpp_free_buff(_cpp_buff *buff) {
   }
 }
 
-unsigned char *_cpp_unaligned_alloc(cpp_reader *pfile, std::size_t len) {
-  _cpp_buff *buff = pfile->u_buff;
+namespace {
+
+// Bump allocation from the arena *ARENA; a pooled buffer goes in front
+// when the room is short.
+unsigned char *arena_alloc(cpp_reader *pfile, _cpp_buff **arena, std::size_t len) {
+  _cpp_buff *buff = *arena;
   unsigned char *result = buff->cur;
   if (len > (std::size_t)(buff->limit - result)) {
     buff = _cpp_get_buff(pfile, len);
-    buff->next = pfile->u_buff;
-    pfile->u_buff = buff;
+    buff->next = *arena;
+    *arena = buff;
     result = buff->cur;
   }
   buff->cur = result + len;
   return result;
 }
 
-unsigned char *_cpp_aligned_alloc(cpp_reader *pfile, std::size_t len) {
-  _cpp_buff *buff = pfile->a_buff;
-  unsigned char *result = buff->cur;
-  if (len > (std::size_t)(buff->limit - result)) {
-    buff = _cpp_get_buff(pfile, len);
-    buff->next = pfile->a_buff;
-    pfile->a_buff = buff;
-    result = buff->cur;
-  }
-  buff->cur = result + len;
-  return result;
-}
+}  // namespace
+
+unsigned char *_cpp_unaligned_alloc(cpp_reader *pfile, std::size_t len) { return arena_alloc(pfile, &pfile->u_buff, len); }
+
+unsigned char *_cpp_aligned_alloc(cpp_reader *pfile, std::size_t len) { return arena_alloc(pfile, &pfile->a_buff, len); }
