@@ -241,3 +241,43 @@ TEST_F(MacroTest, TheWorkLimitCountsTheWholeRun) {
 }
 
 } // namespace
+
+namespace {
+
+int conditional_calls;
+
+// Expands the conditional macro only when "yes" follows it, and eats that
+// word; anything else leaves the name as it is.
+cpp_hashnode *expand_before_yes(cpp_reader *pfile, const cpp_token *token) {
+  conditional_calls++;
+  const cpp_token *next = cpp_peek_token(pfile, 0);
+  if (next->type == CPP_NAME && cpp_ideq(next, "yes")) {
+    cpp_get_token(pfile);
+    return token->val.node.node;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> *used_names;
+
+void note_used(cpp_reader *, source_location, cpp_hashnode *node) {
+  used_names->push_back((const char *)NODE_NAME(node));
+}
+
+TEST_F(MacroTest, ConditionalMacrosExpandOnlyWhenTheClientSays) {
+  open("C yes C no C\n");
+  cpp_define(pfile, "C=[c]");
+  std::vector<std::string> used;
+  used_names = &used;
+  conditional_calls = 0;
+  cpp_get_callbacks(pfile)->macro_to_expand = expand_before_yes;
+  cpp_get_callbacks(pfile)->used = note_used;
+  node("C")->flags |= NODE_CONDITIONAL;
+  read_all();
+  EXPECT_EQ(spellings, (std::vector<std::string>{"[", "c", "]", "C", "no", "C"}));
+  EXPECT_EQ(conditional_calls, 3);
+  EXPECT_EQ(used, std::vector<std::string>{"C"});
+  used_names = nullptr;
+}
+
+} // namespace
