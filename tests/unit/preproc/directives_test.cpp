@@ -201,6 +201,20 @@ TEST_F(DirectivesTest, UnknownPragmasGoToTheClient) {
   EXPECT_THAT(got_lines, ElementsAre("unknown 1 2", "RUZ unknown 3"));
 }
 
+TEST_F(DirectivesTest, UnknownDirectivesGetTheClientsSuggestion) {
+  cpp_get_callbacks(pfile)->get_suggestion = [](cpp_reader *, const char *name, const char *const *names) {
+    // The names offered are the directive names, in table order.
+    EXPECT_STREQ(names[0], "define");
+    EXPECT_STREQ(names[18], "sccs");
+    EXPECT_EQ(names[19], nullptr);
+    return std::strcmp(name, "defin") == 0 ? "define" : (const char *)nullptr;
+  };
+  read_main("#defin X\n#nothing\n#if 0\n#defin skipped\n#endif\n");
+  EXPECT_THAT(tokens(), ElementsAre());
+  EXPECT_THAT(texts(), ElementsAre("invalid preprocessing directive #defin; did you mean #define?",
+                                   "invalid preprocessing directive #nothing"));
+}
+
 TEST_F(DirectivesTest, DefinitionsFromOutside) {
   read_main("");
   cpp_define(pfile, "BARE");
