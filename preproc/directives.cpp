@@ -1320,9 +1320,13 @@ static void destringize_and_run(cpp_reader *pfile, const cpp_string *in, source_
     count = 1;
     toks = (cpp_token *)xmalloc(sizeof(cpp_token));
     toks[0] = pfile->directive_result;
-    // A pragma handled here: the next token's line is reported afresh.
-    if (pfile->cb.line_change)
-      pfile->cb.line_change(pfile, pfile->cur_token, false);
+    // A pragma handled here: the line is reported afresh, at the
+    // operator, for the tokens that follow it.
+    if (pfile->cb.line_change) {
+      cpp_token at_operator = pfile->directive_result;
+      at_operator.src_loc = expansion_loc;
+      pfile->cb.line_change(pfile, &at_operator, false);
+    }
   }
 
   pfile->buffer->file = nullptr;
