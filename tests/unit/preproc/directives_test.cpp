@@ -215,6 +215,27 @@ TEST_F(DirectivesTest, UnknownDirectivesGetTheClientsSuggestion) {
                                    "invalid preprocessing directive #nothing"));
 }
 
+TEST_F(DirectivesTest, IncludeCallbackGetsTheCommentsAfterTheName) {
+  static std::vector<std::string> *calls;
+  std::vector<std::string> got_calls;
+  calls = &got_calls;
+  cpp_get_options(pfile)->discard_comments = 0;
+  cpp_post_options(pfile);
+  cpp_get_callbacks(pfile)->include = [](cpp_reader *, source_location, const unsigned char *dir, const char *name,
+                                         int angle, const cpp_token **comments) {
+    std::string call = std::string((const char *)dir) + " " + name + (angle ? " <>" : " \"\"");
+    for (; comments && *comments; comments++)
+      call += std::string(" ") + (const char *)(*comments)->val.str.text;
+    calls->push_back(call);
+  };
+  std::ofstream((dir / "a.h").string()) << "";
+  read_main("#include \"a.h\" /* c1 */ // c2\n#include \"a.h\" x /* c3 */\n#include_next <a.h>\n");
+  tokens();
+  EXPECT_THAT(got_calls, ElementsAre("include a.h \"\" /* c1 */ /* c2*/", "include a.h \"\" /* c3 */", "include_next a.h <>"));
+  EXPECT_THAT(texts(), ElementsAre("extra tokens at end of #include directive", "#include_next in primary source file",
+                                   "no include path in which to search for a.h"));
+}
+
 TEST_F(DirectivesTest, DefinitionsFromOutside) {
   read_main("");
   cpp_define(pfile, "BARE");
