@@ -231,7 +231,9 @@ TEST_F(DirectivesTest, IncludeCallbackGetsTheCommentsAfterTheName) {
   std::ofstream((dir / "a.h").string()) << "";
   read_main("#include \"a.h\" /* c1 */ // c2\n#include \"a.h\" x /* c3 */\n#include_next <a.h>\n");
   tokens();
-  EXPECT_THAT(got_calls, ElementsAre("include a.h \"\" /* c1 */ /* c2*/", "include a.h \"\" /* c3 */", "include_next a.h <>"));
+  // A line comment in a directive is kept in block form.
+  EXPECT_THAT(got_calls, ElementsAre("include a.h \"\" /* c1 */ /* c2*/", "include a.h \"\" /* c3 */",
+                                     "include_next a.h <>"));
   EXPECT_THAT(texts(), ElementsAre("extra tokens at end of #include directive", "#include_next in primary source file",
                                    "no include path in which to search for a.h"));
 }
