@@ -1343,13 +1343,30 @@ static void destringize_and_run(cpp_reader *pfile, const cpp_string *in, source_
 }
 
 int _cpp_do__Pragma(cpp_reader *pfile, source_location expansion_loc) {
+  // An operand may itself start with _Pragma: the nesting is bounded, and
+  // reported once for each nest that goes beyond the bound.
+  if (pfile->pragma_depth >= CPP_MAX_MACRO_DEPTH) {
+    if (!pfile->pragma_too_deep)
+      cpp_error(pfile, CPP_DL_ERROR, "_Pragma nested too deeply (more than %u levels)", CPP_MAX_MACRO_DEPTH);
+    pfile->pragma_too_deep = true;
+    return 0;
+  }
+  pfile->pragma_depth++;
+  // The operands may run over lines, and a directive among them would
+  // otherwise reuse the token slots, the string's among them.
+  pfile->keep_tokens++;
   const cpp_token *string = get__Pragma_string(pfile);
+  pfile->keep_tokens--;
+  pfile->pragma_depth--;
   pfile->directive_result.type = CPP_PADDING;
   if (string) {
     destringize_and_run(pfile, &string->val.str, expansion_loc);
     return 1;
   }
-  cpp_error(pfile, CPP_DL_ERROR, "_Pragma takes a parenthesized string literal");
+  if (!pfile->pragma_too_deep)
+    cpp_error(pfile, CPP_DL_ERROR, "_Pragma takes a parenthesized string literal");
+  if (pfile->pragma_depth == 0)
+    pfile->pragma_too_deep = false;
   return 0;
 }
 

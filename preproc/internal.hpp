@@ -321,6 +321,10 @@ struct cpp_reader {
   def_pragma_macro *pushed_macros;
   // File names given by #line and line markers, kept for the line table.
   line_name *line_names;
+  // Nesting of _Pragma operators read as operands of one another, and
+  // whether that nesting went beyond its bound.
+  unsigned int pragma_depth;
+  bool pragma_too_deep;
 
   source_location *forced_token_location_p;
 
