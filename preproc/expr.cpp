@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "preproc/internal.hpp"
 #include "util/internal_check.hpp"

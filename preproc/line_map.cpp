@@ -1,5 +1,6 @@
 #include "preproc/line_map.hpp"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "preproc/cpplib.hpp"
@@ -10,6 +11,55 @@
 namespace {
 
 constexpr unsigned ADHOC_INDEX_MASK = 0x7FFFFFFF;
+
+// The ad-hoc index.
+
+std::uint64_t adhoc_mix(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+unsigned adhoc_hash(source_location locus, source_location start, source_location finish, const void *data) {
+  std::uint64_t a = (std::uint64_t(locus) << 32) | start;
+  std::uint64_t b = (std::uint64_t(finish) << 32) ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(data));
+  return unsigned(adhoc_mix(a ^ adhoc_mix(b)));
+}
+
+void adhoc_index_free(location_adhoc_index *index) {
+  if (index != nullptr)
+    std::free(index->slots);
+  delete index;
+}
+
+void adhoc_index_place(location_adhoc_index *index, const location_adhoc_data &d, unsigned position) {
+  unsigned at = adhoc_hash(d.locus, d.src_range.m_start, d.src_range.m_finish, d.data) & index->mask;
+  while (index->slots[at] != 0)
+    at = (at + 1) & index->mask;
+  index->slots[at] = position + 1;
+}
+
+// Makes room for one more entry, rebuilding the index from the data when it
+// would become more than half full.
+void adhoc_index_reserve(location_adhoc_data_map &adhoc) {
+  location_adhoc_index *index = adhoc.htab;
+  if (index != nullptr && index->slots != nullptr && (index->used + 1) * 2 <= index->mask + 1)
+    return;
+  if (index == nullptr)
+    adhoc.htab = index = new location_adhoc_index{nullptr, 0, 0};
+  unsigned slots = index->slots == nullptr ? 256 : (index->mask + 1) * 2;
+  while ((index->used + 1) * 2 > slots)
+    slots *= 2;
+  std::free(index->slots);
+  index->slots = static_cast<unsigned *>(xcalloc(slots, sizeof(unsigned)));
+  index->mask = slots - 1;
+  for (unsigned i = 0; i < index->used; ++i)
+    adhoc_index_place(index, adhoc.data[i], i);
+}
+
 
 source_location resolve_adhoc(const line_maps *set, source_location loc) {
   if (IS_ADHOC_LOC(loc)) {
@@ -174,7 +224,7 @@ source_location macro_loc_to_def_point(const line_maps *set, source_location loc
 } // namespace
 
 line_maps::~line_maps() {
-  delete location_adhoc_data_map.htab;
+  adhoc_index_free(location_adhoc_data_map.htab);
 }
 
 line_map_ordinary *LINEMAPS_LAST_ORDINARY_MAP(const line_maps *set) {
@@ -210,7 +260,7 @@ source_location LAST_SOURCE_LINE_LOCATION(const line_map_ordinary *map) {
 }
 
 void linemap_init(line_maps *set, source_location builtin_location) {
-  delete set->location_adhoc_data_map.htab;
+  adhoc_index_free(set->location_adhoc_data_map.htab);
   set->info_ordinary = maps_info_ordinary{};
   set->info_macro = maps_info_macro{};
   set->depth = 0;
@@ -220,8 +270,7 @@ void linemap_init(line_maps *set, source_location builtin_location) {
   set->max_column_hint = 0;
   set->reallocator = nullptr;
   set->round_alloc_size = nullptr;
-  set->location_adhoc_data_map.htab =
-      new std::unordered_map<location_adhoc_key, unsigned, location_adhoc_key_hash>(100);
+  set->location_adhoc_data_map.htab = nullptr;
   set->location_adhoc_data_map.curr_loc = 0;
   set->location_adhoc_data_map.allocated = 0;
   set->location_adhoc_data_map.data = nullptr;
@@ -678,12 +727,15 @@ source_location get_combined_adhoc_loc(line_maps *set, source_location locus, so
   }
 
   location_adhoc_data_map &adhoc = set->location_adhoc_data_map;
-  if (adhoc.htab == nullptr)
-    adhoc.htab = new std::unordered_map<location_adhoc_key, unsigned, location_adhoc_key_hash>(100);
-  location_adhoc_key key{locus, src_range.m_start, src_range.m_finish, data};
-  auto it = adhoc.htab->find(key);
-  if (it != adhoc.htab->end())
-    return it->second | 0x80000000U;
+  adhoc_index_reserve(adhoc);
+  location_adhoc_index *ix = adhoc.htab;
+  unsigned at = adhoc_hash(locus, src_range.m_start, src_range.m_finish, data) & ix->mask;
+  for (unsigned slot; (slot = ix->slots[at]) != 0; at = (at + 1) & ix->mask) {
+    const location_adhoc_data &d = adhoc.data[slot - 1];
+    if (d.locus == locus && d.src_range.m_start == src_range.m_start && d.src_range.m_finish == src_range.m_finish
+        && d.data == data)
+      return (slot - 1) | 0x80000000U;
+  }
   if (adhoc.curr_loc >= adhoc.allocated) {
     adhoc.allocated = adhoc.allocated == 0 ? 128 : adhoc.allocated * 2;
     adhoc.data = static_cast<location_adhoc_data *>(
@@ -691,7 +743,8 @@ source_location get_combined_adhoc_loc(line_maps *set, source_location locus, so
   }
   unsigned index = adhoc.curr_loc++;
   adhoc.data[index] = location_adhoc_data{locus, src_range, data};
-  adhoc.htab->emplace(key, index);
+  adhoc.htab->slots[at] = index + 1;
+  adhoc.htab->used++;
   return index | 0x80000000U;
 }
 
@@ -746,12 +799,12 @@ source_location get_pure_location(const line_maps *set, source_location loc) {
 
 void rebuild_location_adhoc_htab(line_maps *set) {
   location_adhoc_data_map &adhoc = set->location_adhoc_data_map;
-  delete adhoc.htab;
-  adhoc.htab = new std::unordered_map<location_adhoc_key, unsigned, location_adhoc_key_hash>(100);
-  for (unsigned i = 0; i < adhoc.curr_loc; ++i) {
-    const location_adhoc_data &d = adhoc.data[i];
-    adhoc.htab->emplace(location_adhoc_key{d.locus, d.src_range.m_start, d.src_range.m_finish, d.data}, i);
-  }
+  adhoc_index_free(adhoc.htab);
+  adhoc.htab = nullptr;
+  if (adhoc.curr_loc == 0)
+    return;
+  adhoc.htab = new location_adhoc_index{nullptr, 0, adhoc.curr_loc};
+  adhoc_index_reserve(adhoc);
 }
 
 void linemap_get_statistics(const line_maps *set, linemap_stats *s) {

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstddef>
-#include <unordered_map>
 
 typedef std::uint32_t source_location;
 typedef source_location location_t;
@@ -125,24 +124,17 @@ struct location_adhoc_data {
   void *data;
 };
 
-// Key of the ad-hoc lookup: the whole triple.
-struct location_adhoc_key {
-  source_location locus;
-  source_location start;
-  source_location finish;
-  void *data;
-  bool operator==(const location_adhoc_key &) const = default;
-};
-
-struct location_adhoc_key_hash {
-  std::size_t operator()(const location_adhoc_key &k) const {
-    return (std::uint32_t)(k.locus + k.start + k.finish + (std::uint32_t)(std::uintptr_t)k.data);
-  }
+// Index of the ad-hoc table: open addressing over the triple (location,
+// range, data); a slot holds the entry's position in `data` plus one, 0 is
+// empty. Kept at most half full.
+struct location_adhoc_index {
+  unsigned *slots;
+  unsigned mask;  // slot count - 1
+  unsigned used;
 };
 
 struct location_adhoc_data_map {
-  // Lookup from a triple to its index in data; owned by the table.
-  std::unordered_map<location_adhoc_key, unsigned, location_adhoc_key_hash> *htab;
+  location_adhoc_index *htab;  // owned by the table
   source_location curr_loc;
   source_location allocated;
   location_adhoc_data *data;
