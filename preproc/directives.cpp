@@ -207,7 +207,9 @@ static void end_directive(cpp_reader *pfile, int skip_line) {
     // The client reads the rest of the line.
   } else if (skip_line) {
     skip_rest_of_line(pfile);
-    if (!pfile->keep_tokens) {
+    // The token run starts again, unless tokens must be kept or tokens
+    // read ahead (across the line) are still to come.
+    if (!pfile->keep_tokens && !pfile->lookaheads) {
       pfile->cur_run = &pfile->base_run;
       pfile->cur_token = pfile->base_run.base;
     }
