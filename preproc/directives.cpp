@@ -1449,17 +1449,26 @@ static void do_if(cpp_reader *pfile) {
   push_conditional(pfile, skip, T_IF, pfile->mi_ind_cmacro);
 }
 
-static void do_else(cpp_reader *pfile) {
+// The open conditional that #else or #elif continues, its type now that
+// directive's; none (after the error) when no conditional is open.
+static if_stack *continue_conditional(cpp_reader *pfile, int type, const char *without, const char *after_else) {
   if_stack *ifs = pfile->buffer->if_stack;
   if (ifs == nullptr) {
-    cpp_error(pfile, CPP_DL_ERROR, "#else without #if");
-    return;
+    cpp_error(pfile, CPP_DL_ERROR, "%s", without);
+    return nullptr;
   }
   if (ifs->type == T_ELSE) {
-    cpp_error(pfile, CPP_DL_ERROR, "#else after #else");
+    cpp_error(pfile, CPP_DL_ERROR, "%s", after_else);
     cpp_error_with_line(pfile, CPP_DL_ERROR, ifs->line, 0, "the conditional began here");
   }
-  ifs->type = T_ELSE;
+  ifs->type = type;
+  return ifs;
+}
+
+static void do_else(cpp_reader *pfile) {
+  if_stack *ifs = continue_conditional(pfile, T_ELSE, "#else without #if", "#else after #else");
+  if (!ifs)
+    return;
   // Any later (erroneous) #else or #elif is skipped.
   pfile->state.skipping = ifs->skip_elses;
   ifs->skip_elses = true;
@@ -1469,16 +1478,9 @@ static void do_else(cpp_reader *pfile) {
 }
 
 static void do_elif(cpp_reader *pfile) {
-  if_stack *ifs = pfile->buffer->if_stack;
-  if (ifs == nullptr) {
-    cpp_error(pfile, CPP_DL_ERROR, "#elif without #if");
+  if_stack *ifs = continue_conditional(pfile, T_ELIF, "#elif without #if", "#elif after #else");
+  if (!ifs)
     return;
-  }
-  if (ifs->type == T_ELSE) {
-    cpp_error(pfile, CPP_DL_ERROR, "#elif after #else");
-    cpp_error_with_line(pfile, CPP_DL_ERROR, ifs->line, 0, "the conditional began here");
-  }
-  ifs->type = T_ELIF;
   // Once a group was taken, the later conditions are not evaluated.
   if (ifs->skip_elses) {
     pfile->state.skipping = 1;
