@@ -1055,11 +1055,11 @@ static char *destringize(const cpp_string *in, std::size_t *len) {
 
 // The macro name of #pragma push_macro / pop_macro, or none after the
 // error; the rest of the line is consumed.
-static char *pragma_macro_name(cpp_reader *pfile, const char *which) {
+static char *pragma_macro_name(cpp_reader *pfile, const char *invalid) {
   const cpp_token *txt = get__Pragma_string(pfile);
   if (!txt) {
     source_location src_loc = pfile->cur_token[-1].src_loc;
-    cpp_error_with_line(pfile, CPP_DL_ERROR, src_loc, 0, "invalid #pragma %s directive", which);
+    cpp_error_with_line(pfile, CPP_DL_ERROR, src_loc, 0, "%s", invalid);
     skip_rest_of_line(pfile);
     return nullptr;
   }
@@ -1071,7 +1071,7 @@ static char *pragma_macro_name(cpp_reader *pfile, const char *which) {
 }
 
 static void do_pragma_push_macro(cpp_reader *pfile) {
-  char *macroname = pragma_macro_name(pfile, "push_macro");
+  char *macroname = pragma_macro_name(pfile, "invalid #pragma push_macro directive");
   if (!macroname)
     return;
   def_pragma_macro *c = (def_pragma_macro *)xcalloc(1, sizeof(def_pragma_macro));
@@ -1148,7 +1148,7 @@ static void cpp_pop_definition(cpp_reader *pfile, def_pragma_macro *c) {
 }
 
 static void do_pragma_pop_macro(cpp_reader *pfile) {
-  char *macroname = pragma_macro_name(pfile, "pop_macro");
+  char *macroname = pragma_macro_name(pfile, "invalid #pragma pop_macro directive");
   if (!macroname)
     return;
   for (def_pragma_macro *l = nullptr, *c = pfile->pushed_macros; c != nullptr; l = c, c = c->next) {
