@@ -118,8 +118,12 @@ TEST(DepsTest, PhonyTargetsSkipTheMainFile) {
 TEST(DepsTest, ManyEntriesGrow) {
   DepsPtr p;
   for (int i = 0; i < 1000; i++) {
-    deps_add_dep(p.d, ("f" + std::to_string(i)).c_str());
-    deps_add_target(p.d, ("t" + std::to_string(i)).c_str(), 1);
+    std::string number = std::to_string(i);
+    std::string dep = "f", target = "t";
+    dep += number;
+    target += number;
+    deps_add_dep(p.d, dep.c_str());
+    deps_add_target(p.d, target.c_str(), 1);
   }
   EXPECT_EQ(p.d->ndeps, 1000u);
   EXPECT_EQ(p.d->ntargets, 1000u);
