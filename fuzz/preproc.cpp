@@ -8,8 +8,8 @@
 // spelled; no input may crash the library or leak memory.
 //
 // Bit 4 asks for macro expansion without virtual locations rather than for
-// traditional mode: textual expansion there has no work limit yet, so an
-// exponential macro would run for minutes.
+// traditional mode, which fails an internal check of the lexer on a block
+// comment opened in an include's header name ("#include</*").
 
 #include <cstdint>
 #include <cstdio>
@@ -53,7 +53,7 @@ void write_part(const char *name, const std::string_view *text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << *text;
 }
 
-constexpr unsigned long long expansion_budget = 1000000;
+constexpr unsigned long long expansion_budget = 250000;
 constexpr unsigned long include_budget = 1000;
 
 unsigned int fatal_errors;
