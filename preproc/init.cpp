@@ -130,17 +130,29 @@ void mark_named_operators(cpp_reader *pfile, unsigned int flags) {
 // made in: "# <number> "<dir>//"". The tokens are backed up either way so
 // that the marker is still handled as one.
 void read_original_directory(cpp_reader *pfile) {
+  // The look-ahead may run onto the next line; the tokens must survive
+  // that, since they are all backed up.
+  struct keep_guard {
+    cpp_reader *pfile;
+    ~keep_guard() { pfile->keep_tokens--; }
+  } keep{pfile};
+  pfile->keep_tokens++;
   const cpp_token *hash = _cpp_lex_direct(pfile);
   if (hash->type != CPP_HASH) {
     _cpp_backup_tokens(pfile, 1);
     return;
   }
+  // The rest is read as a directive line, so that the look-ahead ends with
+  // the line instead of taking tokens of the next one into the marker.
+  pfile->state.in_directive = 1;
   const cpp_token *token = _cpp_lex_direct(pfile);
   if (token->type != CPP_NUMBER) {
+    pfile->state.in_directive = 0;
     _cpp_backup_tokens(pfile, 2);
     return;
   }
   token = _cpp_lex_direct(pfile);
+  pfile->state.in_directive = 0;
   if (token->type != CPP_STRING || token->val.str.len < 5
       || token->val.str.text[token->val.str.len - 2] != '/'
       || token->val.str.text[token->val.str.len - 3] != '/') {
