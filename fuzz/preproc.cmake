@@ -1,5 +1,6 @@
 # The C-family preprocessor: a source file and a few headers from each
 # input, read in any language kind, with and without expansion tracking,
+# in traditional mode,
 # with comments and with dependency output. The library's limits on
 # nesting and expansion work keep every input short: one that takes ten
 # seconds fails the run.

@@ -1,15 +1,12 @@
 // Fuzzes the C-family preprocessor: a source file and the headers it may
 // include, all taken from the input. The first byte chooses the mode:
-// bits 0-3 the language kind, bit 4 no expansion tracking, bit 5 comments kept,
+// bits 0-3 the language kind, bit 4 no expansion tracking (and, with an odd
+// language kind, traditional mode), bit 5 comments kept,
 // bit 6 pedantic, bit 7 dependency output (missing headers counted, phony
 // targets). The rest is split at lines that are exactly "--next--" into
 // "main.c", the user headers "a.h" and "b.h" beside it and the system header
 // "sys/s.h"; a part that is absent leaves its file missing. Every token is
 // spelled; no input may crash the library or leak memory.
-//
-// Bit 4 asks for macro expansion without virtual locations rather than for
-// traditional mode, which fails an internal check of the lexer on a block
-// comment opened in an include's header name ("#include</*").
 
 #include <cstdint>
 #include <cstdio>
@@ -94,8 +91,10 @@ void run(unsigned char mode) {
   c_lang lang = (c_lang)(mode & 0x0F);
   cpp_reader *pfile = cpp_create_reader(lang, nullptr, &table);
   cpp_options *o = cpp_get_options(pfile);
-  if (mode & 0x10)
+  if (mode & 0x10) {
     o->track_macro_expansion = 0;
+    o->traditional = (mode & 0x01) != 0;
+  }
   o->discard_comments = (mode & 0x20) == 0;
   o->cpp_pedantic = (mode & 0x40) != 0;
   o->warn_unused_macros = 1;
@@ -123,8 +122,12 @@ void run(unsigned char mode) {
     cpp_define(pfile, "FUZZ=1");
     cpp_define(pfile, "F(x)=x x");
     cpp_assert(pfile, "machine=fuzz");
+    // Traditional mode produces logical lines of text, not tokens.
+    bool traditional = CPP_OPTION(pfile, traditional);
+    while (traditional && fatal_errors == 0 && _cpp_read_logical_line_trad(pfile))
+      pfile->out.cur = pfile->out.base;
     const cpp_token *prev = nullptr;
-    for (;;) {
+    while (!traditional) {
       source_location loc;
       const cpp_token *tok = cpp_get_token_with_location(pfile, &loc);
       if (tok->type == CPP_EOF || fatal_errors != 0)

@@ -563,7 +563,7 @@ public:
 private:
   source_location m_loc;
   int m_offset_per_column;
-  line_maps *m_line_table;
+  [[maybe_unused]] line_maps *m_line_table;
 };
 
 // The source range of each byte of an interpreted string.

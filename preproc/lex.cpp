@@ -924,7 +924,9 @@ void _cpp_process_line_notes(cpp_reader *pfile, int in_comment) {
   cpp_buffer *buffer = pfile->buffer;
   for (;;) {
     _cpp_line_note *note = &buffer->notes[buffer->cur_note];
-    if (note->pos > buffer->cur)
+    // The sentinel ends the walk even when the position has run past the
+    // line's end (an unterminated comment at the end of the input).
+    if (note->pos > buffer->cur || note->type == '\n')
       break;
     buffer->cur_note++;
     unsigned int col = (unsigned int)CPP_BUF_COLUMN(buffer, note->pos + 1);

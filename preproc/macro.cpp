@@ -1188,6 +1188,10 @@ const cpp_token *get_token_1(cpp_reader *pfile, source_location *location) {
       cpp_hashnode *node = result->val.node.node;
       if (node->type != NT_MACRO || (result->flags & NO_EXPAND))
         break;
+      // A definition made in traditional mode is text, which only the
+      // traditional reader expands; a client reading tokens gets the name.
+      if (!(node->flags & NODE_BUILTIN) && node->value.macro->traditional)
+        break;
 
       if (node->flags & NODE_DISABLED) {
         // The name is not expanded now and must not be later either.

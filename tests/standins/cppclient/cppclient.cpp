@@ -836,6 +836,9 @@ int main(int argc, char **argv) {
   for (const auto &[name, quoted] : opts.targets)
     deps_add_target(cpp_get_deps(pfile), name.c_str(), quoted);
 
+  // Traditional mode gives logical lines of text, never tokens.
+  if (opts.dump_tokens && CPP_OPTION(pfile, traditional))
+    usage_error("%s", "-dump-tokens cannot be used with -traditional");
   const char *input = std::strcmp(opts.input, "-") == 0 ? "" : opts.input;
   bool read_ok = false;
   if (cpp_read_main_file(pfile, input) != nullptr && !seen_fatal) {
