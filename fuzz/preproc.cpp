@@ -74,15 +74,6 @@ cpp_dir *make_dir(const std::string &name, unsigned char sysp, cpp_dir *next) {
   return d;
 }
 
-// The line table's own blocks, which it leaves to its owner.
-void free_line_table(line_maps *set) {
-  for (unsigned i = 0; i < set->info_macro.used; i++)
-    std::free(set->info_macro.maps[i].macro_locations);
-  std::free(set->info_macro.maps);
-  std::free(set->info_ordinary.maps);
-  std::free(set->location_adhoc_data_map.data);
-}
-
 void run(unsigned char mode) {
   line_maps table{};
   linemap_init(&table, BUILTINS_LOCATION);
@@ -153,7 +144,6 @@ void run(unsigned char mode) {
     std::free(d->canonical_name);
     std::free(d);
   }
-  free_line_table(&table);
 }
 
 }  // namespace

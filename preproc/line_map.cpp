@@ -225,6 +225,14 @@ source_location macro_loc_to_def_point(const line_maps *set, source_location loc
 
 line_maps::~line_maps() {
   adhoc_index_free(location_adhoc_data_map.htab);
+  // Blocks from a client's allocator are the client's to free.
+  if (reallocator != nullptr)
+    return;
+  for (unsigned i = 0; i < info_macro.used; ++i)
+    std::free(info_macro.maps[i].macro_locations);
+  std::free(info_macro.maps);
+  std::free(info_ordinary.maps);
+  std::free(location_adhoc_data_map.data);
 }
 
 line_map_ordinary *LINEMAPS_LAST_ORDINARY_MAP(const line_maps *set) {

@@ -144,6 +144,11 @@ typedef void *(*line_map_realloc)(void *, std::size_t);
 typedef std::size_t (*line_map_round_alloc_size_func)(std::size_t);
 
 struct line_maps {
+  line_maps() = default;
+  line_maps(const line_maps &) = delete;
+  line_maps &operator=(const line_maps &) = delete;
+  // Frees the maps, their location arrays and the ad-hoc table, unless
+  // they came from the client's own allocator.
   ~line_maps();
 
   maps_info_ordinary info_ordinary;

@@ -37,8 +37,6 @@ protected:
   void TearDown() override {
     diagnostic_finish(global_dc);
     line_table = nullptr;
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
   }
 
   // Writes the file and maps its lines; returns its path.

@@ -53,8 +53,6 @@ public:
     if (global_dc->printer != nullptr)
       diagnostic_finish(global_dc);
     line_table = nullptr;
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
   }
 
   source_location at(unsigned line, unsigned column) {

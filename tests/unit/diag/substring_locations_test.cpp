@@ -40,11 +40,6 @@ protected:
     cpp_destroy(pfile);
     diagnostic_finish(global_dc);
     line_table = nullptr;
-    for (unsigned i = 0; i < table.info_macro.used; ++i)
-      std::free(table.info_macro.maps[i].macro_locations);
-    std::free(table.info_macro.maps);
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
   }
 
   source_location at(linenum_type line, unsigned int col) {

@@ -49,9 +49,6 @@ protected:
   void TearDown() override {
     if (pfile != nullptr)
       cpp_destroy(pfile);
-    std::free(table.info_macro.maps);
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
     reports_sink = nullptr;
   }
 

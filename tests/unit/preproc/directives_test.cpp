@@ -76,11 +76,6 @@ protected:
   }
   void TearDown() override {
     cpp_destroy(pfile);
-    for (unsigned i = 0; i < table.info_macro.used; i++)
-      std::free(table.info_macro.maps[i].macro_locations);
-    std::free(table.info_macro.maps);
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
     fs::remove_all(dir);
     reports = nullptr;
     handled = nullptr;

@@ -52,9 +52,6 @@ protected:
   // many gives them back itself.
   void release_table() {
     if (!table) return;
-    std::free(table->info_ordinary.maps);
-    std::free(table->info_macro.maps);
-    std::free(table->location_adhoc_data_map.data);
     table.reset();
   }
   void make(c_lang lang) {

@@ -42,15 +42,6 @@ bool collect(cpp_reader *, int level, int, rich_location *, const char *msgid, v
   return true;
 }
 
-// The line table leaves its blocks to its owner.
-void free_line_table(line_maps &t) {
-  for (unsigned i = 0; i < t.info_macro.used; i++)
-    std::free(t.info_macro.maps[i].macro_locations);
-  std::free(t.info_macro.maps);
-  std::free(t.info_ordinary.maps);
-  std::free(t.location_adhoc_data_map.data);
-}
-
 class FilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -67,7 +58,6 @@ protected:
   }
   void TearDown() override {
     cpp_destroy(pfile);
-    free_line_table(table);
     fs::remove_all(dir);
     reports = nullptr;
   }
@@ -267,7 +257,6 @@ TEST_F(FilesTest, SavedListKeepsOnceOnlyTextsOut) {
   std::fclose(in);
   EXPECT_THAT(names_of(b, main_b), ElementsAre("plain_tok", "b_tok"));
   cpp_destroy(b);
-  free_line_table(table_b);
 }
 
 // Precompiled headers: the path with ".qtb", or each entry of a directory

@@ -51,12 +51,6 @@ protected:
       cpp_destroy(pfile);
     line_table = saved;
     reports = nullptr;
-    // The line table leaves its blocks to its owner.
-    for (unsigned i = 0; i < table.info_macro.used; i++)
-      std::free(table.info_macro.maps[i].macro_locations);
-    std::free(table.info_macro.maps);
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
   }
   cpp_reader *make(c_lang lang) {
     pfile = cpp_create_reader(lang, nullptr, &table);

@@ -46,11 +46,6 @@ protected:
       cpp_destroy(pfile);
     line_table = saved;
     reports = nullptr;
-    for (unsigned i = 0; i < table.info_macro.used; i++)
-      std::free(table.info_macro.maps[i].macro_locations);
-    std::free(table.info_macro.maps);
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
   }
 
   // A reader of LANG; SET may change options before they are fixed.

@@ -48,12 +48,6 @@ protected:
       cpp_destroy(pfile);
     line_table = saved;
     reports = nullptr;
-    // The line table leaves its blocks to its owner.
-    for (unsigned i = 0; i < table.info_macro.used; i++)
-      std::free(table.info_macro.maps[i].macro_locations);
-    std::free(table.info_macro.maps);
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
     fs::remove_all(dir);
   }
   // A reader over a main file holding TEXT.

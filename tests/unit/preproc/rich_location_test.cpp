@@ -48,8 +48,6 @@ protected:
   }
   void TearDown() override {
     line_table = nullptr;
-    std::free(table.info_ordinary.maps);
-    std::free(table.location_adhoc_data_map.data);
     diagnostic_finish(global_dc);
   }
   source_location col(unsigned c) { return linemap_position_for_column(&table, c); }
