@@ -988,7 +988,9 @@ static bool skip_block_comment(cpp_reader *pfile, std::string *text) {
     } else if (c == '\n') {
       buffer->cur = cur - 1;
       _cpp_process_line_notes(pfile, true);
-      if (buffer->next_line >= buffer->rlimit) {
+      // An overlaid text (a directive line of traditional mode) is one line:
+      // its end is the end of the comment's chance.
+      if (pfile->overlaid_buffer != nullptr || buffer->next_line >= buffer->rlimit) {
         unterminated = true;
         break;
       }
