@@ -17,28 +17,13 @@
 
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
+#include "tests/unit/preproc/report_capture.hpp"
 
 using ::testing::ElementsAre;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct report {
-  int level;
-  std::string text;
-};
-std::vector<report> *reports;
-
-bool collect(cpp_reader *, int level, int, rich_location *, const char *msgid, va_list *ap) {
-  char buf[1024];
-  va_list copy;
-  va_copy(copy, *ap);
-  std::vsnprintf(buf, sizeof buf, msgid, copy);
-  va_end(copy);
-  reports->push_back({level, buf});
-  return true;
-}
 
 // The rest of the line, spelled, tokens separated by blanks.
 std::string rest_of_line(cpp_reader *pfile) {
@@ -61,7 +46,7 @@ void record_pragma(cpp_reader *pfile) { handled->push_back(rest_of_line(pfile));
 class DirectivesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    reports = &got;
+    cpp_reports = &got;
     handled = &seen;
     dir = fs::temp_directory_path() /
           ("directives_test_" + std::to_string(getpid()) + "_" +
@@ -70,14 +55,14 @@ protected:
     fs::create_directories(dir);
     linemap_init(&table, BUILTINS_LOCATION);
     pfile = cpp_create_reader(CLK_WUJC11, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = collect;
+    cpp_get_callbacks(pfile)->error = capture_report;
     cpp_post_options(pfile);
     cpp_init_iconv(pfile);
   }
   void TearDown() override {
     cpp_destroy(pfile);
     fs::remove_all(dir);
-    reports = nullptr;
+    cpp_reports = nullptr;
     handled = nullptr;
   }
   // Reads the text as the main file.
@@ -119,7 +104,7 @@ protected:
   }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
-    for (const report &r : got)
+    for (const cpp_report &r : got)
       out.push_back(r.text);
     return out;
   }
@@ -127,7 +112,7 @@ protected:
   fs::path dir;
   line_maps table{};
   cpp_reader *pfile = nullptr;
-  std::vector<report> got;
+  std::vector<cpp_report> got;
   std::vector<std::string> seen;
 };
 
@@ -142,7 +127,7 @@ TEST_F(DirectivesTest, RegistrationMistakesAreInternalErrorsAndRegisterNothing) 
   cpp_register_pragma(pfile, nullptr, "nohandler", nullptr, false);
   cpp_register_deferred_pragma(pfile, nullptr, "expand", 1, false, true);
   cpp_register_deferred_pragma(pfile, "ns", "other", 2, false, true);
-  for (const report &r : got)
+  for (const cpp_report &r : got)
     EXPECT_EQ(r.level, CPP_DL_ICE) << r.text;
   EXPECT_THAT(texts(), ElementsAre("#pragma mine is already registered", "#pragma ns mine is already registered",
                                    "registering \"mine\" as both a pragma and a pragma namespace",

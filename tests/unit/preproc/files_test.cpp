@@ -18,6 +18,7 @@
 
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
+#include "tests/unit/preproc/report_capture.hpp"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -26,40 +27,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct report {
-  int level;
-  std::string text;
-};
-std::vector<report> *reports;
-
-bool collect(cpp_reader *, int level, int, rich_location *, const char *msgid, va_list *ap) {
-  char buf[1024];
-  va_list copy;
-  va_copy(copy, *ap);
-  std::vsnprintf(buf, sizeof buf, msgid, copy);
-  va_end(copy);
-  reports->push_back({level, buf});
-  return true;
-}
-
 class FilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    reports = &got;
+    cpp_reports = &got;
     dir = fs::temp_directory_path() / ("files_test_" + std::to_string(getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     linemap_init(&table, BUILTINS_LOCATION);
     pfile = cpp_create_reader(CLK_WUJC11, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = collect;
+    cpp_get_callbacks(pfile)->error = capture_report;
     cpp_post_options(pfile);
     cpp_init_iconv(pfile);
   }
   void TearDown() override {
     cpp_destroy(pfile);
     fs::remove_all(dir);
-    reports = nullptr;
+    cpp_reports = nullptr;
   }
   std::string write(const std::string &name, const std::string &text) {
     std::string path = (dir / name).string();
@@ -71,7 +56,7 @@ protected:
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> t;
-    for (const report &r : got)
+    for (const cpp_report &r : got)
       t.push_back(r.text);
     return t;
   }
@@ -79,7 +64,7 @@ protected:
   fs::path dir;
   line_maps table{};
   cpp_reader *pfile = nullptr;
-  std::vector<report> got;
+  std::vector<cpp_report> got;
 };
 
 TEST_F(FilesTest, LookupsAreCachedPerNameAndStartDirectory) {
@@ -220,7 +205,7 @@ std::vector<std::string> names_of(cpp_reader *pfile, const std::string &main) {
 
 cpp_reader *started_reader(line_maps *table) {
   cpp_reader *pfile = cpp_create_reader(CLK_WUJC11, nullptr, table);
-  cpp_get_callbacks(pfile)->error = collect;
+  cpp_get_callbacks(pfile)->error = capture_report;
   cpp_post_options(pfile);
   cpp_init_iconv(pfile);
   cpp_set_include_chains(pfile, nullptr, nullptr, 0);

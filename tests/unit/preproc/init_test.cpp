@@ -16,32 +16,15 @@
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
 #include "preproc/rich_location.hpp"
+#include "tests/unit/preproc/report_capture.hpp"
 #include "util/internal_check.hpp"
 
 namespace {
 
-struct report {
-  int level;
-  int reason;
-  source_location loc;
-  int column;  // of range 0, with an override applied
-  std::string text;
-};
-
-std::vector<report> *reports;
-
-bool capture(cpp_reader *, int level, int reason, rich_location *richloc, const char *msgid, va_list *ap) {
-  char buf[512];
-  std::vsnprintf(buf, sizeof buf, msgid, *ap);
-  int column = richloc->get_loc() == 0 ? 0 : richloc->get_expanded_location(0).column;
-  reports->push_back({level, reason, richloc->get_loc(), column, buf});
-  return true;
-}
-
 class ReaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    reports = &seen;
+    cpp_reports = &seen;
     linemap_init(&table, BUILTINS_LOCATION);
     saved = line_table;
     line_table = &table;
@@ -50,11 +33,11 @@ protected:
     if (pfile != nullptr)
       cpp_destroy(pfile);
     line_table = saved;
-    reports = nullptr;
+    cpp_reports = nullptr;
   }
   cpp_reader *make(c_lang lang) {
     pfile = cpp_create_reader(lang, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = capture;
+    cpp_get_callbacks(pfile)->error = capture_report;
     return pfile;
   }
   bool defined(const char *name) { return cpp_defined(pfile, (const unsigned char *)name, (int)std::strlen(name)); }
@@ -62,7 +45,7 @@ protected:
   line_maps table{};
   line_maps *saved = nullptr;
   cpp_reader *pfile = nullptr;
-  std::vector<report> seen;
+  std::vector<cpp_report> seen;
 };
 
 TEST_F(ReaderTest, DefaultsAfterCreation) {
@@ -301,7 +284,7 @@ TEST_F(ReaderTest, LevelsAndReasons) {
   EXPECT_EQ(seen[3].reason, CPP_W_DEPRECATED);
   EXPECT_EQ(seen[4].level, CPP_DL_NOTE);
   // Nothing lexed yet: the current location is 0.
-  for (const report &r : seen)
+  for (const cpp_report &r : seen)
     EXPECT_EQ(r.loc, 0u);
 }
 
@@ -382,7 +365,7 @@ TEST_F(ReaderTest, ErrorWithoutCallbackIsInternalError) {
         cpp_error(pfile, CPP_DL_ERROR, "x");
       },
       "internal error");
-  cpp_get_callbacks(pfile)->error = capture;
+  cpp_get_callbacks(pfile)->error = capture_report;
 }
 
 }  // namespace

@@ -16,27 +16,14 @@
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
 #include "preproc/rich_location.hpp"
+#include "tests/unit/preproc/report_capture.hpp"
 
 namespace {
-
-struct report {
-  int level;
-  std::string text;
-};
-
-std::vector<report> *reports;
-
-bool capture(cpp_reader *, int level, int, rich_location *, const char *msgid, va_list *ap) {
-  char buf[512];
-  std::vsnprintf(buf, sizeof buf, msgid, *ap);
-  reports->push_back({level, buf});
-  return true;
-}
 
 class LexTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    reports = &seen;
+    cpp_reports = &seen;
     linemap_init(&table, BUILTINS_LOCATION);
     saved = line_table;
     line_table = &table;
@@ -45,13 +32,13 @@ protected:
     if (pfile != nullptr)
       cpp_destroy(pfile);
     line_table = saved;
-    reports = nullptr;
+    cpp_reports = nullptr;
   }
 
   // A reader of LANG; SET may change options before they are fixed.
   cpp_reader *make(c_lang lang, void (*set)(cpp_options *) = nullptr) {
     pfile = cpp_create_reader(lang, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = capture;
+    cpp_get_callbacks(pfile)->error = capture_report;
     if (set != nullptr)
       set(cpp_get_options(pfile));
     cpp_post_options(pfile);
@@ -97,7 +84,7 @@ protected:
   line_maps table{};
   line_maps *saved = nullptr;
   cpp_reader *pfile = nullptr;
-  std::vector<report> seen;
+  std::vector<cpp_report> seen;
 };
 
 // ---------------------------------------------------------------------------
