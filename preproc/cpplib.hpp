@@ -459,34 +459,34 @@ struct cpp_num {
   bool overflow;
 };
 
-// Number classes.
-constexpr unsigned int CPP_N_CATEGORY = 0x000F;
-constexpr unsigned int CPP_N_INVALID = 0x0000;
-constexpr unsigned int CPP_N_INTEGER = 0x0001;
-constexpr unsigned int CPP_N_FLOATING = 0x0002;
-constexpr unsigned int CPP_N_WIDTH = 0x00F0;
-constexpr unsigned int CPP_N_SMALL = 0x0010;
-constexpr unsigned int CPP_N_MEDIUM = 0x0020;
-constexpr unsigned int CPP_N_LARGE = 0x0040;
-constexpr unsigned int CPP_N_WIDTH_MD = 0xF0000;
-constexpr unsigned int CPP_N_MD_W = 0x10000;
-constexpr unsigned int CPP_N_MD_Q = 0x20000;
-constexpr unsigned int CPP_N_RADIX = 0x0F00;
-constexpr unsigned int CPP_N_DECIMAL = 0x0100;
-constexpr unsigned int CPP_N_HEX = 0x0200;
-constexpr unsigned int CPP_N_OCTAL = 0x0400;
-constexpr unsigned int CPP_N_BINARY = 0x0800;
-constexpr unsigned int CPP_N_UNSIGNED = 0x1000;
-constexpr unsigned int CPP_N_IMAGINARY = 0x2000;
-constexpr unsigned int CPP_N_DFLOAT = 0x4000;
-constexpr unsigned int CPP_N_DEFAULT = 0x8000;
-constexpr unsigned int CPP_N_FRACT = 0x100000;
-constexpr unsigned int CPP_N_ACCUM = 0x200000;
-constexpr unsigned int CPP_N_FLOATN = 0x400000;
-constexpr unsigned int CPP_N_FLOATNX = 0x800000;
-constexpr unsigned int CPP_N_USERDEF = 0x1000000;
-constexpr unsigned int CPP_FLOATN_SHIFT = 24;
-constexpr unsigned int CPP_FLOATN_MAX = 0xF0;
+// Number classes (cpp_classify_number).
+constexpr unsigned int NUM_CATEGORY = 0x000F;
+constexpr unsigned int NUM_INVALID = 0x0000;
+constexpr unsigned int NUM_INTEGER = 0x0001;
+constexpr unsigned int NUM_FLOATING = 0x0002;
+constexpr unsigned int NUM_WIDTH = 0x00F0;
+constexpr unsigned int NUM_SMALL = 0x0010;
+constexpr unsigned int NUM_MEDIUM = 0x0020;
+constexpr unsigned int NUM_LARGE = 0x0040;
+constexpr unsigned int NUM_WIDTH_MD = 0xF0000;
+constexpr unsigned int NUM_MD_W = 0x10000;
+constexpr unsigned int NUM_MD_Q = 0x20000;
+constexpr unsigned int NUM_RADIX = 0x0F00;
+constexpr unsigned int NUM_DECIMAL = 0x0100;
+constexpr unsigned int NUM_HEX = 0x0200;
+constexpr unsigned int NUM_OCTAL = 0x0400;
+constexpr unsigned int NUM_BINARY = 0x0800;
+constexpr unsigned int NUM_UNSIGNED = 0x1000;
+constexpr unsigned int NUM_IMAGINARY = 0x2000;
+constexpr unsigned int NUM_DFLOAT = 0x4000;
+constexpr unsigned int NUM_DEFAULT = 0x8000;
+constexpr unsigned int NUM_FRACT = 0x100000;
+constexpr unsigned int NUM_ACCUM = 0x200000;
+constexpr unsigned int NUM_FLOATN = 0x400000;
+constexpr unsigned int NUM_FLOATNX = 0x800000;
+constexpr unsigned int NUM_USERDEF = 0x1000000;
+constexpr unsigned int NUM_FLOATN_SHIFT = 24;
+constexpr unsigned int NUM_FLOATN_MAX = 0xF0;
 
 // ---------------------------------------------------------------------------
 // Reader creation, options and start-up.

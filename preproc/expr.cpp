@@ -372,8 +372,8 @@ static unsigned int interpret_int_suffix(cpp_reader *pfile, const unsigned char 
     }
   }
   if (l > 2 || u > 1 || i > 1) return 0;
-  return (i ? CPP_N_IMAGINARY : 0) | (u ? CPP_N_UNSIGNED : 0) |
-         (l == 0 ? CPP_N_SMALL : l == 1 ? CPP_N_MEDIUM : CPP_N_LARGE);
+  return (i ? NUM_IMAGINARY : 0) | (u ? NUM_UNSIGNED : 0) |
+         (l == 0 ? NUM_SMALL : l == 1 ? NUM_MEDIUM : NUM_LARGE);
 }
 
 static unsigned int interpret_float_suffix(cpp_reader *pfile, const unsigned char *s, std::size_t len) {
@@ -384,22 +384,22 @@ static unsigned int interpret_float_suffix(cpp_reader *pfile, const unsigned cha
     switch (s[1]) {
     case 'f':
     case 'F':
-      width = CPP_N_SMALL;
+      width = NUM_SMALL;
       break;
     case 'd':
     case 'D':
-      width = CPP_N_MEDIUM;
+      width = NUM_MEDIUM;
       break;
     case 'l':
     case 'L':
-      width = CPP_N_LARGE;
+      width = NUM_LARGE;
       break;
     default:
       break;
     }
     if (width) {
       bool second_upper = s[1] >= 'A' && s[1] <= 'Z';
-      return upper == second_upper ? CPP_N_DFLOAT | width : 0;
+      return upper == second_upper ? NUM_DFLOAT | width : 0;
     }
   }
 
@@ -409,11 +409,11 @@ static unsigned int interpret_float_suffix(cpp_reader *pfile, const unsigned cha
     switch (s[len - 1]) {
     case 'k':
     case 'K':
-      flags = CPP_N_ACCUM;
+      flags = NUM_ACCUM;
       break;
     case 'r':
     case 'R':
-      flags = CPP_N_FRACT;
+      flags = NUM_FRACT;
       break;
     default:
       break;
@@ -423,14 +423,14 @@ static unsigned int interpret_float_suffix(cpp_reader *pfile, const unsigned cha
       const unsigned char *p = s;
       if (n == 0) return flags;
       if (*p == 'u' || *p == 'U') {
-        flags |= CPP_N_UNSIGNED;
+        flags |= NUM_UNSIGNED;
         p++;
         n--;
         if (n == 0) return flags;
       }
-      if (n == 1 && (*p == 'h' || *p == 'H')) return flags | CPP_N_SMALL;
-      if (n == 1 && (*p == 'l' || *p == 'L')) return flags | CPP_N_MEDIUM;
-      if (n == 2 && ((p[0] == 'l' && p[1] == 'l') || (p[0] == 'L' && p[1] == 'L'))) return flags | CPP_N_LARGE;
+      if (n == 1 && (*p == 'h' || *p == 'H')) return flags | NUM_SMALL;
+      if (n == 1 && (*p == 'l' || *p == 'L')) return flags | NUM_MEDIUM;
+      if (n == 2 && ((p[0] == 'l' && p[1] == 'l') || (p[0] == 'L' && p[1] == 'L'))) return flags | NUM_LARGE;
       return 0;
     }
   }
@@ -446,7 +446,7 @@ static unsigned int interpret_float_suffix(cpp_reader *pfile, const unsigned cha
       f++;
       if (len > 0 && !CPP_OPTION(pfile, cplusplus) && s[0] >= '1' && s[0] <= '9') {
         fn_bits = 0;
-        while (len > 0 && is_digit(s[0]) && fn_bits < CPP_FLOATN_MAX) {
+        while (len > 0 && is_digit(s[0]) && fn_bits < NUM_FLOATN_MAX) {
           fn_bits = fn_bits * 10 + (s[0] - '0');
           len--;
           s++;
@@ -485,25 +485,25 @@ static unsigned int interpret_float_suffix(cpp_reader *pfile, const unsigned cha
     }
   }
   if (f + d + l + w + q > 1 || i > 1) return 0;
-  if (fn_bits > CPP_FLOATN_MAX) return 0;
+  if (fn_bits > NUM_FLOATN_MAX) return 0;
   if (fnx && fn_bits != 32 && fn_bits != 64 && fn_bits != 128) return 0;
   if (fn_bits && !fnx && fn_bits != 16 && (fn_bits % 32 != 0 || fn_bits == 96)) return 0;
   if ((w || q || i) && !CPP_OPTION(pfile, ext_numeric_literals)) return 0;
 
   unsigned int kind;
   if (f)
-    kind = fn_bits ? ((fnx ? CPP_N_FLOATNX : CPP_N_FLOATN) | (fn_bits << CPP_FLOATN_SHIFT)) : CPP_N_SMALL;
+    kind = fn_bits ? ((fnx ? NUM_FLOATNX : NUM_FLOATN) | (fn_bits << NUM_FLOATN_SHIFT)) : NUM_SMALL;
   else if (d)
-    kind = CPP_N_MEDIUM;
+    kind = NUM_MEDIUM;
   else if (l)
-    kind = CPP_N_LARGE;
+    kind = NUM_LARGE;
   else if (w)
-    kind = CPP_N_MD_W;
+    kind = NUM_MD_W;
   else if (q)
-    kind = CPP_N_MD_Q;
+    kind = NUM_MD_Q;
   else
-    kind = CPP_N_DEFAULT;
-  return kind | (i ? CPP_N_IMAGINARY : 0);
+    kind = NUM_DEFAULT;
+  return kind | (i ? NUM_IMAGINARY : 0);
 }
 
 unsigned int cpp_interpret_int_suffix(cpp_reader *pfile, const char *s, std::size_t len) {
@@ -528,12 +528,12 @@ unsigned int cpp_classify_number(cpp_reader *pfile, const cpp_token *token, cons
 #define SYNTAX_ERROR(...)                                                                \
   do {                                                                                   \
     cpp_error_with_line(pfile, CPP_DL_ERROR, virtual_location, 0, __VA_ARGS__);          \
-    return CPP_N_INVALID;                                                                \
+    return NUM_INVALID;                                                                \
   } while (0)
 
   if (ud_suffix) *ud_suffix = nullptr;
 
-  if (token->val.str.len == 1) return CPP_N_INTEGER | CPP_N_SMALL | CPP_N_DECIMAL;
+  if (token->val.str.len == 1) return NUM_INTEGER | NUM_SMALL | NUM_DECIMAL;
 
   if (at(str) == '0') {
     radix = 8;
@@ -584,8 +584,8 @@ unsigned int cpp_classify_number(cpp_reader *pfile, const cpp_token *token, cons
   // number into a fixed-point one.
   if (radix != 16 && float_flag == NOT_FLOAT) {
     result = interpret_float_suffix(pfile, str, (std::size_t)(limit - str));
-    if (result & (CPP_N_FRACT | CPP_N_ACCUM)) {
-      result |= CPP_N_FLOATING;
+    if (result & (NUM_FRACT | NUM_ACCUM)) {
+      result |= NUM_FLOATING;
       if (radix == 8) radix = 10;
       if (CPP_PEDANTIC(pfile))
         cpp_error_with_line(pfile, CPP_DL_PEDWARN, virtual_location, 0, "fixed-point constants are a RUZ extension");
@@ -634,7 +634,7 @@ unsigned int cpp_classify_number(cpp_reader *pfile, const cpp_token *token, cons
     if (result == 0) {
       if (CPP_OPTION(pfile, user_literals)) {
         if (ud_suffix) *ud_suffix = (const char *)str;
-        result = CPP_N_LARGE | CPP_N_USERDEF;
+        result = NUM_LARGE | NUM_USERDEF;
       } else {
         SYNTAX_ERROR("invalid suffix \"%.*s\" on floating constant", suffix_len, (const char *)str);
       }
@@ -642,29 +642,29 @@ unsigned int cpp_classify_number(cpp_reader *pfile, const cpp_token *token, cons
     if (suffix_len > 0 && CPP_WTRADITIONAL(pfile) && !cpp_sys_macro_p(pfile))
       cpp_warning_with_line(pfile, CPP_W_TRADITIONAL, virtual_location, 0,
                             "traditional C rejects the \"%.*s\" suffix", suffix_len, (const char *)str);
-    if (result == CPP_N_MEDIUM && CPP_PEDANTIC(pfile))
+    if (result == NUM_MEDIUM && CPP_PEDANTIC(pfile))
       cpp_error_with_line(pfile, CPP_DL_PEDWARN, virtual_location, 0, "suffix for double constant is a RUZ extension");
-    if ((result & CPP_N_DFLOAT) && radix != 10)
+    if ((result & NUM_DFLOAT) && radix != 10)
       SYNTAX_ERROR("invalid suffix \"%.*s\" with hexadecimal floating constant", suffix_len, (const char *)str);
-    if ((result & (CPP_N_FRACT | CPP_N_ACCUM)) && CPP_PEDANTIC(pfile))
+    if ((result & (NUM_FRACT | NUM_ACCUM)) && CPP_PEDANTIC(pfile))
       cpp_error_with_line(pfile, CPP_DL_PEDWARN, virtual_location, 0, "fixed-point constants are a RUZ extension");
-    if ((result & CPP_N_DFLOAT) && CPP_PEDANTIC(pfile))
+    if ((result & NUM_DFLOAT) && CPP_PEDANTIC(pfile))
       cpp_error_with_line(pfile, CPP_DL_PEDWARN, virtual_location, 0, "decimal float constants are a RUZ extension");
-    result |= CPP_N_FLOATING;
+    result |= NUM_FLOATING;
   } else {
     int suffix_len = (int)(limit - str);
     result = interpret_int_suffix(pfile, str, (std::size_t)suffix_len);
     if (result == 0) {
       if (CPP_OPTION(pfile, user_literals)) {
         if (ud_suffix) *ud_suffix = (const char *)str;
-        result = CPP_N_UNSIGNED | CPP_N_LARGE | CPP_N_USERDEF;
+        result = NUM_UNSIGNED | NUM_LARGE | NUM_USERDEF;
       } else {
         SYNTAX_ERROR("invalid suffix \"%.*s\" on integer constant", suffix_len, (const char *)str);
       }
     }
-    bool large = (result & CPP_N_WIDTH) == CPP_N_LARGE;
+    bool large = (result & NUM_WIDTH) == NUM_LARGE;
     if (CPP_WTRADITIONAL(pfile) && !cpp_sys_macro_p(pfile)) {
-      bool u_or_i = (result & (CPP_N_UNSIGNED | CPP_N_IMAGINARY)) != 0;
+      bool u_or_i = (result & (NUM_UNSIGNED | NUM_IMAGINARY)) != 0;
       bool long_long = large && CPP_OPTION(pfile, cpp_warn_long_long);
       if (u_or_i || long_long)
         cpp_warning_with_line(pfile, long_long ? CPP_W_LONG_LONG : CPP_W_TRADITIONAL, virtual_location, 0,
@@ -678,11 +678,11 @@ unsigned int cpp_classify_number(cpp_reader *pfile, const cpp_token *token, cons
       else
         cpp_pedwarning_with_line(pfile, CPP_W_LONG_LONG, virtual_location, 0, "%s", message);
     }
-    result |= CPP_N_INTEGER;
+    result |= NUM_INTEGER;
   }
 
 syntax_ok:
-  if ((result & CPP_N_IMAGINARY) && CPP_PEDANTIC(pfile))
+  if ((result & NUM_IMAGINARY) && CPP_PEDANTIC(pfile))
     cpp_error_with_line(pfile, CPP_DL_PEDWARN, virtual_location, 0, "imaginary constants are a RUZ extension");
   if (radix == 2 && !CPP_OPTION(pfile, binary_constants) && CPP_PEDANTIC(pfile)) {
     if (CPP_OPTION(pfile, cplusplus))
@@ -692,13 +692,13 @@ syntax_ok:
       cpp_error_with_line(pfile, CPP_DL_PEDWARN, virtual_location, 0, "binary constants are a RUZ extension");
   }
   if (radix == 10)
-    result |= CPP_N_DECIMAL;
+    result |= NUM_DECIMAL;
   else if (radix == 16)
-    result |= CPP_N_HEX;
+    result |= NUM_HEX;
   else if (radix == 2)
-    result |= CPP_N_BINARY;
+    result |= NUM_BINARY;
   else
-    result |= CPP_N_OCTAL;
+    result |= NUM_OCTAL;
   return result;
 #undef SYNTAX_ERROR
 }
@@ -732,7 +732,7 @@ static cpp_num append_digit(cpp_num num, unsigned digit, unsigned base, std::siz
 
 cpp_num cpp_interpret_integer(cpp_reader *pfile, const cpp_token *token, unsigned int type) {
   cpp_num result = num_zero();
-  result.unsignedp = (type & CPP_N_UNSIGNED) != 0;
+  result.unsignedp = (type & NUM_UNSIGNED) != 0;
   const unsigned char *p = token->val.str.text;
   const unsigned char *end = p + token->val.str.len;
 
@@ -743,13 +743,13 @@ cpp_num cpp_interpret_integer(cpp_reader *pfile, const cpp_token *token, unsigne
 
   std::size_t precision = num_precision(pfile);
   unsigned base = 10;
-  if ((type & CPP_N_RADIX) == CPP_N_OCTAL) {
+  if ((type & NUM_RADIX) == NUM_OCTAL) {
     base = 8;
     p++;
-  } else if ((type & CPP_N_RADIX) == CPP_N_HEX) {
+  } else if ((type & NUM_RADIX) == NUM_HEX) {
     base = 16;
     p += 2;
-  } else if ((type & CPP_N_RADIX) == CPP_N_BINARY) {
+  } else if ((type & NUM_RADIX) == NUM_BINARY) {
     base = 2;
     p += 2;
   }
@@ -778,7 +778,7 @@ cpp_num cpp_interpret_integer(cpp_reader *pfile, const cpp_token *token, unsigne
     }
   }
 
-  if (overflow && !(type & CPP_N_USERDEF)) {
+  if (overflow && !(type & NUM_USERDEF)) {
     cpp_error(pfile, CPP_DL_PEDWARN, "integer constant is too large for its type");
   } else if (!result.unsignedp && !(CPP_OPTION(pfile, traditional) && pfile->state.in_directive) &&
              !num_positive(result, precision)) {
@@ -973,16 +973,16 @@ static cpp_num eval_token(cpp_reader *pfile, const cpp_token *token, source_loca
   switch (token->type) {
   case CPP_NUMBER:
     temp = cpp_classify_number(pfile, token, nullptr, virtual_location);
-    if (temp & CPP_N_USERDEF) {
+    if (temp & NUM_USERDEF) {
       cpp_error_with_line(pfile, CPP_DL_ERROR, virtual_location, 0, "user-defined literal in preprocessor expression");
       break;
     }
-    switch (temp & CPP_N_CATEGORY) {
-    case CPP_N_FLOATING:
+    switch (temp & NUM_CATEGORY) {
+    case NUM_FLOATING:
       cpp_error_with_line(pfile, CPP_DL_ERROR, virtual_location, 0, "floating constant in preprocessor expression");
       break;
-    case CPP_N_INTEGER:
-      if (!(temp & CPP_N_IMAGINARY)) return cpp_interpret_integer(pfile, token, temp);
+    case NUM_INTEGER:
+      if (!(temp & NUM_IMAGINARY)) return cpp_interpret_integer(pfile, token, temp);
       cpp_error_with_line(pfile, CPP_DL_ERROR, virtual_location, 0, "imaginary number in preprocessor expression");
       break;
     default:  // already reported

@@ -84,7 +84,7 @@ protected:
   template <std::size_t N> void expect_invalid(const invalid_case (&cases)[N]) {
     for (const invalid_case &c : cases) {
       got.clear();
-      EXPECT_EQ(classify(c.text), CPP_N_INVALID) << c.text;
+      EXPECT_EQ(classify(c.text), NUM_INVALID) << c.text;
       EXPECT_THAT(got, ElementsAre(c.message)) << c.text;
     }
   }
@@ -103,23 +103,23 @@ TEST_F(ExprTest, ClassifiesRadixWidthAndSigns) {
     const char *text;
     unsigned expected;
   } cases[] = {
-      {"7", CPP_N_INTEGER | CPP_N_SMALL | CPP_N_DECIMAL},
-      {"0x1fUL", CPP_N_INTEGER | CPP_N_MEDIUM | CPP_N_UNSIGNED | CPP_N_HEX},
-      {"017", CPP_N_INTEGER | CPP_N_SMALL | CPP_N_OCTAL},
-      {"0b101", CPP_N_INTEGER | CPP_N_SMALL | CPP_N_BINARY},
-      {"1LL", CPP_N_INTEGER | CPP_N_LARGE | CPP_N_DECIMAL},
-      {"1ll", CPP_N_INTEGER | CPP_N_LARGE | CPP_N_DECIMAL},
-      {"1uLL", CPP_N_INTEGER | CPP_N_LARGE | CPP_N_UNSIGNED | CPP_N_DECIMAL},
-      {"08.5", CPP_N_FLOATING | CPP_N_DEFAULT | CPP_N_DECIMAL},
-      {"1.5e+3f", CPP_N_FLOATING | CPP_N_SMALL | CPP_N_DECIMAL},
-      {"0x1p3", CPP_N_FLOATING | CPP_N_DEFAULT | CPP_N_HEX},
-      {"1.0f32", CPP_N_FLOATING | CPP_N_FLOATN | (32u << CPP_FLOATN_SHIFT) | CPP_N_DECIMAL},
-      {"1.0f64x", CPP_N_FLOATING | CPP_N_FLOATNX | (64u << CPP_FLOATN_SHIFT) | CPP_N_DECIMAL},
-      {"2.0dd", CPP_N_FLOATING | CPP_N_DFLOAT | CPP_N_MEDIUM | CPP_N_DECIMAL},
-      {"1.5k", CPP_N_FLOATING | CPP_N_ACCUM | CPP_N_DECIMAL},
-      {"1.5ulr", CPP_N_FLOATING | CPP_N_FRACT | CPP_N_UNSIGNED | CPP_N_MEDIUM | CPP_N_DECIMAL},
-      {"3i", CPP_N_INTEGER | CPP_N_SMALL | CPP_N_IMAGINARY | CPP_N_DECIMAL},
-      {"1.0q", CPP_N_FLOATING | CPP_N_MD_Q | CPP_N_DECIMAL},
+      {"7", NUM_INTEGER | NUM_SMALL | NUM_DECIMAL},
+      {"0x1fUL", NUM_INTEGER | NUM_MEDIUM | NUM_UNSIGNED | NUM_HEX},
+      {"017", NUM_INTEGER | NUM_SMALL | NUM_OCTAL},
+      {"0b101", NUM_INTEGER | NUM_SMALL | NUM_BINARY},
+      {"1LL", NUM_INTEGER | NUM_LARGE | NUM_DECIMAL},
+      {"1ll", NUM_INTEGER | NUM_LARGE | NUM_DECIMAL},
+      {"1uLL", NUM_INTEGER | NUM_LARGE | NUM_UNSIGNED | NUM_DECIMAL},
+      {"08.5", NUM_FLOATING | NUM_DEFAULT | NUM_DECIMAL},
+      {"1.5e+3f", NUM_FLOATING | NUM_SMALL | NUM_DECIMAL},
+      {"0x1p3", NUM_FLOATING | NUM_DEFAULT | NUM_HEX},
+      {"1.0f32", NUM_FLOATING | NUM_FLOATN | (32u << NUM_FLOATN_SHIFT) | NUM_DECIMAL},
+      {"1.0f64x", NUM_FLOATING | NUM_FLOATNX | (64u << NUM_FLOATN_SHIFT) | NUM_DECIMAL},
+      {"2.0dd", NUM_FLOATING | NUM_DFLOAT | NUM_MEDIUM | NUM_DECIMAL},
+      {"1.5k", NUM_FLOATING | NUM_ACCUM | NUM_DECIMAL},
+      {"1.5ulr", NUM_FLOATING | NUM_FRACT | NUM_UNSIGNED | NUM_MEDIUM | NUM_DECIMAL},
+      {"3i", NUM_INTEGER | NUM_SMALL | NUM_IMAGINARY | NUM_DECIMAL},
+      {"1.0q", NUM_FLOATING | NUM_MD_Q | NUM_DECIMAL},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(classify(c.text), c.expected) << c.text;
@@ -150,7 +150,7 @@ TEST_F(ExprTest, ClassificationErrors) {
 
 TEST_F(ExprTest, DigitSeparators) {
   make(CLK_CXX14);
-  EXPECT_EQ(classify("1'000"), CPP_N_INTEGER | CPP_N_SMALL | CPP_N_DECIMAL);
+  EXPECT_EQ(classify("1'000"), NUM_INTEGER | NUM_SMALL | NUM_DECIMAL);
   EXPECT_EQ(value("1'000").low, 1000u);
   const invalid_case cases[] = {
       {"1''0", "error: adjacent digit separators"},
@@ -167,12 +167,12 @@ TEST_F(ExprTest, DigitSeparators) {
 TEST_F(ExprTest, UserDefinedSuffixesInCxx11) {
   make(CLK_CXX11);
   const char *ud = nullptr;
-  EXPECT_EQ(classify("12_km", &ud), CPP_N_INTEGER | CPP_N_UNSIGNED | CPP_N_LARGE | CPP_N_USERDEF | CPP_N_DECIMAL);
+  EXPECT_EQ(classify("12_km", &ud), NUM_INTEGER | NUM_UNSIGNED | NUM_LARGE | NUM_USERDEF | NUM_DECIMAL);
   EXPECT_STREQ(ud, "_km");
-  EXPECT_EQ(classify("1.5_m", &ud), CPP_N_FLOATING | CPP_N_LARGE | CPP_N_USERDEF | CPP_N_DECIMAL);
+  EXPECT_EQ(classify("1.5_m", &ud), NUM_FLOATING | NUM_LARGE | NUM_USERDEF | NUM_DECIMAL);
   EXPECT_STREQ(ud, "_m");
   // "f32" is no suffix of C++: a user-defined one instead.
-  EXPECT_EQ(classify("1.0f32", &ud) & CPP_N_USERDEF, CPP_N_USERDEF);
+  EXPECT_EQ(classify("1.0f32", &ud) & NUM_USERDEF, NUM_USERDEF);
 }
 
 TEST_F(ExprTest, PedanticNumberWarnings) {
@@ -242,19 +242,19 @@ TEST_F(ExprTest, InterpretsIntegersAtOtherPrecisions) {
 }
 
 TEST_F(ExprTest, Suffixes) {
-  EXPECT_EQ(cpp_interpret_int_suffix(pfile, "ull", 3), CPP_N_UNSIGNED | CPP_N_LARGE);
-  EXPECT_EQ(cpp_interpret_int_suffix(pfile, "LLu", 3), CPP_N_UNSIGNED | CPP_N_LARGE);
+  EXPECT_EQ(cpp_interpret_int_suffix(pfile, "ull", 3), NUM_UNSIGNED | NUM_LARGE);
+  EXPECT_EQ(cpp_interpret_int_suffix(pfile, "LLu", 3), NUM_UNSIGNED | NUM_LARGE);
   EXPECT_EQ(cpp_interpret_int_suffix(pfile, "lLu", 3), 0u);
   EXPECT_EQ(cpp_interpret_int_suffix(pfile, "uu", 2), 0u);
-  EXPECT_EQ(cpp_interpret_int_suffix(pfile, "", 0), CPP_N_SMALL);
-  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "F", 1), CPP_N_SMALL);
-  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "", 0), CPP_N_DEFAULT);
+  EXPECT_EQ(cpp_interpret_int_suffix(pfile, "", 0), NUM_SMALL);
+  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "F", 1), NUM_SMALL);
+  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "", 0), NUM_DEFAULT);
   EXPECT_EQ(cpp_interpret_float_suffix(pfile, "fl", 2), 0u);
-  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "f16", 3), CPP_N_FLOATN | (16u << CPP_FLOATN_SHIFT));
-  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "f128x", 5), CPP_N_FLOATNX | (128u << CPP_FLOATN_SHIFT));
+  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "f16", 3), NUM_FLOATN | (16u << NUM_FLOATN_SHIFT));
+  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "f128x", 5), NUM_FLOATNX | (128u << NUM_FLOATN_SHIFT));
   EXPECT_EQ(cpp_interpret_float_suffix(pfile, "f16x", 4), 0u);
-  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "DL", 2), CPP_N_DFLOAT | CPP_N_LARGE);
-  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "LLk", 3), CPP_N_ACCUM | CPP_N_LARGE);
+  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "DL", 2), NUM_DFLOAT | NUM_LARGE);
+  EXPECT_EQ(cpp_interpret_float_suffix(pfile, "LLk", 3), NUM_ACCUM | NUM_LARGE);
   EXPECT_EQ(cpp_interpret_float_suffix(pfile, "lLk", 3), 0u);
   CPP_OPTION(pfile, ext_numeric_literals) = 0;
   EXPECT_EQ(cpp_interpret_float_suffix(pfile, "w", 1), 0u);
