@@ -1,4 +1,4 @@
-// Directives seen from a client: the pragma registry and its mistakes,
+// Directives pragmas_seen from a client: the pragma registry and its mistakes,
 // handled and deferred pragmas (also through _Pragma), definitions and
 // assertions from outside, and the saved pragma names.
 
@@ -17,7 +17,7 @@
 
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
-#include "tests/unit/preproc/report_capture.hpp"
+#include "tests/unit/preproc/reader_fixture.hpp"
 
 using ::testing::ElementsAre;
 
@@ -43,26 +43,19 @@ std::vector<std::string> *handled;
 // Records the tokens a pragma handler reads.
 void record_pragma(cpp_reader *pfile) { handled->push_back(rest_of_line(pfile)); }
 
-class DirectivesTest : public ::testing::Test {
+class DirectivesTest : public ReaderFixture {
 protected:
   void SetUp() override {
-    cpp_reports = &got;
-    handled = &seen;
-    dir = fs::temp_directory_path() /
-          ("directives_test_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    linemap_init(&table, BUILTINS_LOCATION);
-    pfile = cpp_create_reader(CLK_WUJC11, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = capture_report;
+    ReaderFixture::SetUp();
+    handled = &pragmas_seen;
+    dir = scratch_dir("directives_test_");
+    new_reader(CLK_WUJC11);
     cpp_post_options(pfile);
     cpp_init_iconv(pfile);
   }
   void TearDown() override {
-    cpp_destroy(pfile);
+    ReaderFixture::TearDown();
     fs::remove_all(dir);
-    cpp_reports = nullptr;
     handled = nullptr;
   }
   // Reads the text as the main file.
@@ -104,16 +97,13 @@ protected:
   }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
-    for (const cpp_report &r : got)
+    for (const cpp_report &r : seen)
       out.push_back(r.text);
     return out;
   }
 
   fs::path dir;
-  line_maps table{};
-  cpp_reader *pfile = nullptr;
-  std::vector<cpp_report> got;
-  std::vector<std::string> seen;
+  std::vector<std::string> pragmas_seen;
 };
 
 TEST_F(DirectivesTest, RegistrationMistakesAreInternalErrorsAndRegisterNothing) {
@@ -127,7 +117,7 @@ TEST_F(DirectivesTest, RegistrationMistakesAreInternalErrorsAndRegisterNothing) 
   cpp_register_pragma(pfile, nullptr, "nohandler", nullptr, false);
   cpp_register_deferred_pragma(pfile, nullptr, "expand", 1, false, true);
   cpp_register_deferred_pragma(pfile, "ns", "other", 2, false, true);
-  for (const cpp_report &r : got)
+  for (const cpp_report &r : seen)
     EXPECT_EQ(r.level, CPP_DL_ICE) << r.text;
   EXPECT_THAT(texts(), ElementsAre("#pragma mine is already registered", "#pragma ns mine is already registered",
                                    "registering \"mine\" as both a pragma and a pragma namespace",
@@ -137,10 +127,10 @@ TEST_F(DirectivesTest, RegistrationMistakesAreInternalErrorsAndRegisterNothing) 
                                    "registering pragmas in namespace \"ns\" with mismatched name expansion"));
 
   // The first registration stays: it does not expand macros.
-  got.clear();
+  seen.clear();
   read_main("#define M expanded\n#pragma mine M 1\n#pragma ns mine M\nend\n");
   EXPECT_THAT(tokens(), ElementsAre("end"));
-  EXPECT_THAT(seen, ElementsAre("M 1", "M"));
+  EXPECT_THAT(pragmas_seen, ElementsAre("M 1", "M"));
   EXPECT_THAT(texts(), ElementsAre());
 }
 
@@ -153,7 +143,7 @@ TEST_F(DirectivesTest, HandlersSeeExpandedTokensWhenAllowed) {
             "#define P _Pragma(\"expanding \\\"s\\\" M\")\n"
             "P c\n");
   EXPECT_THAT(tokens(), ElementsAre("a", "b", "c"));
-  EXPECT_THAT(seen, ElementsAre("expanded ( expanded )", "M", "\"s\" expanded"));
+  EXPECT_THAT(pragmas_seen, ElementsAre("expanded ( expanded )", "M", "\"s\" expanded"));
   EXPECT_THAT(texts(), ElementsAre());
 }
 
@@ -276,7 +266,7 @@ TEST_F(DirectivesTest, SavedPragmaNamesListNamespaceMembersFirst) {
   _cpp_restore_pragma_names(pfile, saved);
   read_main("#pragma ns a x\n");
   EXPECT_THAT(tokens(), ElementsAre());
-  EXPECT_THAT(seen, ElementsAre("x"));
+  EXPECT_THAT(pragmas_seen, ElementsAre("x"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
-#include "tests/unit/preproc/report_capture.hpp"
+#include "tests/unit/preproc/reader_fixture.hpp"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -27,24 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public ReaderFixture {
 protected:
   void SetUp() override {
-    cpp_reports = &got;
-    dir = fs::temp_directory_path() / ("files_test_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    linemap_init(&table, BUILTINS_LOCATION);
-    pfile = cpp_create_reader(CLK_WUJC11, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = capture_report;
+    ReaderFixture::SetUp();
+    dir = scratch_dir("files_test_");
+    new_reader(CLK_WUJC11);
     cpp_post_options(pfile);
     cpp_init_iconv(pfile);
   }
   void TearDown() override {
-    cpp_destroy(pfile);
+    ReaderFixture::TearDown();
     fs::remove_all(dir);
-    cpp_reports = nullptr;
   }
   std::string write(const std::string &name, const std::string &text) {
     std::string path = (dir / name).string();
@@ -56,15 +50,12 @@ protected:
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> t;
-    for (const cpp_report &r : got)
+    for (const cpp_report &r : seen)
       t.push_back(r.text);
     return t;
   }
 
   fs::path dir;
-  line_maps table{};
-  cpp_reader *pfile = nullptr;
-  std::vector<cpp_report> got;
 };
 
 TEST_F(FilesTest, LookupsAreCachedPerNameAndStartDirectory) {
@@ -77,19 +68,19 @@ TEST_F(FilesTest, LookupsAreCachedPerNameAndStartDirectory) {
   EXPECT_EQ(find(path), f);
   EXPECT_TRUE(cpp_included(pfile, path.c_str()));
   EXPECT_FALSE(cpp_included(pfile, (dir / "other.h").c_str()));
-  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(FilesTest, MissingFileIsReportedOnceAndRemembered) {
   std::string path = (dir / "nothere.h").string();
   _cpp_file *f = find(path);
   ASSERT_TRUE(_cpp_find_failed(f));
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].level, CPP_DL_FATAL);
-  EXPECT_THAT(got[0].text, HasSubstr("nothere.h"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].level, CPP_DL_FATAL);
+  EXPECT_THAT(seen[0].text, HasSubstr("nothere.h"));
   // The failed record is cached: no second report.
   EXPECT_EQ(find(path), f);
-  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(seen.size(), 1u);
   EXPECT_FALSE(cpp_included(pfile, path.c_str()));
   // Creating the file now does not help: the failed lookup is cached.
   write("nothere.h", "x\n");
@@ -102,9 +93,9 @@ TEST_F(FilesTest, DirectoryCountsAsNotFound) {
   fs::create_directories(dir / "sub.h");
   _cpp_file *f = find((dir / "sub.h").string());
   EXPECT_TRUE(_cpp_find_failed(f));
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].level, CPP_DL_FATAL);
-  EXPECT_THAT(got[0].text, HasSubstr("No such file or directory"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].level, CPP_DL_FATAL);
+  EXPECT_THAT(seen[0].text, HasSubstr("No such file or directory"));
 }
 
 TEST_F(FilesTest, HasHeaderTellsFoundFromMissingWithoutReporting) {
@@ -113,7 +104,7 @@ TEST_F(FilesTest, HasHeaderTellsFoundFromMissingWithoutReporting) {
   EXPECT_TRUE(_cpp_has_header(pfile, path.c_str(), 0, IT_INCLUDE));
   EXPECT_FALSE(_cpp_has_header(pfile, (dir / "none.h").c_str(), 0, IT_INCLUDE));
   pfile->state.in__has_include__ = 0;
-  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(FilesTest, BlockDeviceIsNotRead) {
@@ -129,12 +120,12 @@ TEST_F(FilesTest, BlockDeviceIsNotRead) {
   _cpp_file *f = find(dev);
   ASSERT_FALSE(_cpp_find_failed(f));
   EXPECT_FALSE(_cpp_stack_file(pfile, f, false, 0));
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].level, CPP_DL_ERROR);
-  EXPECT_EQ(got[0].text, std::string(dev) + " is a block device");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].level, CPP_DL_ERROR);
+  EXPECT_EQ(seen[0].text, std::string(dev) + " is a block device");
   // The failure is remembered: no second attempt, no second report.
   EXPECT_FALSE(_cpp_stack_file(pfile, f, false, 0));
-  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 // The saved file list: a 16-byte header (count, once-only flag) and
@@ -285,7 +276,7 @@ TEST_F(FilesTest, PrecompiledHeaderStandsInForTheFirstInclude) {
   EXPECT_THAT(log.read, ElementsAre("good for x.h"));
   EXPECT_THAT(log.offered, ::testing::Contains("good"));
   EXPECT_THAT(log.offered, ::testing::Not(::testing::Contains("y.h.qtb")));
-  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(seen.empty());
   pch = nullptr;
 }
 
@@ -328,11 +319,11 @@ TEST_F(FilesTest, DefaultPreIncludeMayBeMissing) {
   std::string main = write("m.c", "m_tok\n");
   ASSERT_NE(cpp_read_main_file(pfile, main.c_str()), nullptr);
   EXPECT_FALSE(cpp_push_default_include(pfile, "absent.h"));
-  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(cpp_included(pfile, "absent.h"));
   EXPECT_TRUE(cpp_push_default_include(pfile, "pre.h"));
   EXPECT_THAT(names_read(pfile), ElementsAre("pre_tok", "m_tok"));
-  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(seen.empty());
   cpp_set_include_chains(pfile, nullptr, nullptr, 0);
 }
 

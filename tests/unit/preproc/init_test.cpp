@@ -16,40 +16,18 @@
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
 #include "preproc/rich_location.hpp"
-#include "tests/unit/preproc/report_capture.hpp"
+#include "tests/unit/preproc/reader_fixture.hpp"
 #include "util/internal_check.hpp"
 
 namespace {
 
-class ReaderTest : public ::testing::Test {
+class ReaderTest : public ReaderFixture {
 protected:
-  void SetUp() override {
-    cpp_reports = &seen;
-    linemap_init(&table, BUILTINS_LOCATION);
-    saved = line_table;
-    line_table = &table;
-  }
-  void TearDown() override {
-    if (pfile != nullptr)
-      cpp_destroy(pfile);
-    line_table = saved;
-    cpp_reports = nullptr;
-  }
-  cpp_reader *make(c_lang lang) {
-    pfile = cpp_create_reader(lang, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = capture_report;
-    return pfile;
-  }
   bool defined(const char *name) { return cpp_defined(pfile, (const unsigned char *)name, (int)std::strlen(name)); }
-
-  line_maps table{};
-  line_maps *saved = nullptr;
-  cpp_reader *pfile = nullptr;
-  std::vector<cpp_report> seen;
 };
 
 TEST_F(ReaderTest, DefaultsAfterCreation) {
-  cpp_options *o = cpp_get_options(make(CLK_WUJC11));
+  cpp_options *o = cpp_get_options(new_reader(CLK_WUJC11));
   EXPECT_EQ(o->tabstop, 8u);
   EXPECT_EQ(o->lang, CLK_WUJC11);
   EXPECT_EQ(o->discard_comments, 1);
@@ -91,7 +69,7 @@ TEST_F(ReaderTest, LanguageTable) {
       {CLK_ASM, "00100000000000"},
   };
   for (const auto &r : rows) {
-    cpp_options *o = cpp_get_options(make(r.lang));
+    cpp_options *o = cpp_get_options(new_reader(r.lang));
     const unsigned char got[] = {o->c99,         o->cplusplus,   o->extended_numbers, o->extended_identifiers,
                                  o->c11_identifiers, o->std,     o->digraphs,         o->uliterals,
                                  o->rliterals,   o->user_literals, o->binary_constants, o->digit_separators,
@@ -108,16 +86,16 @@ TEST_F(ReaderTest, LanguageTable) {
 TEST_F(ReaderTest, TrigraphWarningDecidedAfterOptions) {
   // Left at 2: on where trigraphs are off (and so ignored), off where they
   // are replaced.
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_post_options(pfile);
   EXPECT_EQ(cpp_get_options(pfile)->warn_trigraphs, 1);
   cpp_destroy(pfile);
-  make(CLK_STDC11);
+  new_reader(CLK_STDC11);
   cpp_post_options(pfile);
   EXPECT_EQ(cpp_get_options(pfile)->warn_trigraphs, 0);
   cpp_destroy(pfile);
   // Traditional mode clears both.
-  make(CLK_STDC11);
+  new_reader(CLK_STDC11);
   cpp_get_options(pfile)->traditional = 1;
   cpp_get_options(pfile)->warn_trigraphs = 1;
   cpp_post_options(pfile);
@@ -126,7 +104,7 @@ TEST_F(ReaderTest, TrigraphWarningDecidedAfterOptions) {
 }
 
 TEST_F(ReaderTest, PreprocessedInputAndCxxOptions) {
-  make(CLK_CXX11);
+  new_reader(CLK_CXX11);
   cpp_options *o = cpp_get_options(pfile);
   o->preprocessed = 1;
   o->traditional = 1;
@@ -137,7 +115,7 @@ TEST_F(ReaderTest, PreprocessedInputAndCxxOptions) {
   EXPECT_EQ(pfile->state.prevent_expansion, 1);
   cpp_destroy(pfile);
 
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   o = cpp_get_options(pfile);
   o->preprocessed = 1;
   o->directives_only = true;
@@ -146,7 +124,7 @@ TEST_F(ReaderTest, PreprocessedInputAndCxxOptions) {
 }
 
 TEST_F(ReaderTest, NamedOperatorsMarkedForCxxOnly) {
-  make(CLK_CXX98);
+  new_reader(CLK_CXX98);
   cpp_post_options(pfile);
   cpp_hashnode *xoreq = cpp_lookup(pfile, (const unsigned char *)"xor_eq", 6);
   EXPECT_TRUE(xoreq->flags & NODE_OPERATOR);
@@ -154,14 +132,14 @@ TEST_F(ReaderTest, NamedOperatorsMarkedForCxxOnly) {
   EXPECT_EQ(xoreq->is_directive, 0u);
   cpp_destroy(pfile);
 
-  make(CLK_CXX98);
+  new_reader(CLK_CXX98);
   cpp_get_options(pfile)->operator_names = 0;
   cpp_post_options(pfile);
   EXPECT_FALSE(cpp_lookup(pfile, (const unsigned char *)"and", 3)->flags & NODE_OPERATOR);
   cpp_destroy(pfile);
 
   // The warning flags alone, in C.
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_get_options(pfile)->warn_cxx_operator_names = 1;
   cpp_post_options(pfile);
   unsigned flags = cpp_lookup(pfile, (const unsigned char *)"bitor", 5)->flags;
@@ -177,7 +155,7 @@ TEST(NamedOperatorName, Table) {
 }
 
 TEST_F(ReaderTest, SpecialBuiltins) {
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_init_special_builtins(pfile);
   cpp_hashnode *line = cpp_lookup(pfile, (const unsigned char *)"__LINE__", 8);
   EXPECT_TRUE(cpp_macro_p(line));
@@ -191,14 +169,14 @@ TEST_F(ReaderTest, SpecialBuiltins) {
   EXPECT_FALSE(defined("__has_attribute"));
   cpp_destroy(pfile);
 
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_get_options(pfile)->traditional = 1;
   cpp_init_special_builtins(pfile);
   EXPECT_FALSE(defined("_Pragma"));
   EXPECT_TRUE(defined("__COUNTER__"));
   cpp_destroy(pfile);
 
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_get_options(pfile)->stdc_0_in_system_headers = 1;
   cpp_get_callbacks(pfile)->has_attribute = [](cpp_reader *) { return 0; };
   cpp_init_special_builtins(pfile);
@@ -208,7 +186,7 @@ TEST_F(ReaderTest, SpecialBuiltins) {
   EXPECT_EQ(cpp_lookup(pfile, (const unsigned char *)"__has_cpp_attribute", 19)->value.builtin, BT_HAS_ATTRIBUTE);
   cpp_destroy(pfile);
 
-  make(CLK_ASM);
+  new_reader(CLK_ASM);
   cpp_get_callbacks(pfile)->has_attribute = [](cpp_reader *) { return 0; };
   cpp_init_special_builtins(pfile);
   EXPECT_FALSE(defined("__has_attribute"));
@@ -224,7 +202,7 @@ TEST_F(ReaderTest, BuiltinDefinitions) {
   };
   // The definitions are lexed in a file of the line table.
   linemap_add(&table, LC_ENTER, 0, "t.c", 1);
-  make(CLK_STDC89);
+  new_reader(CLK_STDC89);
   cpp_post_options(pfile);
   cpp_init_builtins(pfile, 1);
   EXPECT_EQ(definition("__STDC__"), "__STDC__ 1");
@@ -233,7 +211,7 @@ TEST_F(ReaderTest, BuiltinDefinitions) {
   cpp_destroy(pfile);
 
   // A client that turns u-literals on in C++98 still gets no UTF macros.
-  make(CLK_CXX98);
+  new_reader(CLK_CXX98);
   cpp_get_options(pfile)->uliterals = 1;
   cpp_get_options(pfile)->objc = 1;
   cpp_post_options(pfile);
@@ -245,7 +223,7 @@ TEST_F(ReaderTest, BuiltinDefinitions) {
   cpp_destroy(pfile);
 
   // "__STDC__" in system headers: computed, not defined as 1.
-  make(CLK_WUJC99);
+  new_reader(CLK_WUJC99);
   cpp_get_options(pfile)->stdc_0_in_system_headers = 1;
   cpp_post_options(pfile);
   cpp_init_builtins(pfile, 1);
@@ -254,7 +232,7 @@ TEST_F(ReaderTest, BuiltinDefinitions) {
   EXPECT_EQ(definition("__STDC_UTF_32__"), "__STDC_UTF_32__ 1");
   cpp_destroy(pfile);
 
-  make(CLK_ASM);
+  new_reader(CLK_ASM);
   cpp_get_options(pfile)->traditional = 1;
   cpp_post_options(pfile);
   cpp_init_builtins(pfile, 1);
@@ -265,7 +243,7 @@ TEST_F(ReaderTest, BuiltinDefinitions) {
 // The diagnostics bridge.
 
 TEST_F(ReaderTest, LevelsAndReasons) {
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_error(pfile, CPP_DL_ERROR, "e %d", 1);
   cpp_warning(pfile, CPP_W_UNDEF, "w %s", "x");
   cpp_pedwarning(pfile, CPP_W_PEDANTIC, "p");
@@ -289,7 +267,7 @@ TEST_F(ReaderTest, LevelsAndReasons) {
 }
 
 TEST_F(ReaderTest, LocationsAndColumnOverride) {
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   linemap_add(&table, LC_ENTER, 0, "t.c", 1);
   linemap_line_start(&table, 3, 80);
   source_location loc = linemap_position_for_column(&table, 7);
@@ -332,7 +310,7 @@ TEST_F(ReaderTest, LocationsAndColumnOverride) {
 }
 
 TEST_F(ReaderTest, SystemErrorTexts) {
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   errno = ENOENT;
   cpp_errno(pfile, CPP_DL_ERROR, "reading");
   errno = EACCES;
@@ -347,7 +325,7 @@ TEST_F(ReaderTest, SystemErrorTexts) {
 }
 
 TEST_F(ReaderTest, CallbackResultPassedOn) {
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_get_callbacks(pfile)->error = noop_error_cb;
   EXPECT_TRUE(cpp_error(pfile, CPP_DL_ERROR, "shown"));
   cpp_get_callbacks(pfile)->error = [](cpp_reader *, int, int, rich_location *, const char *, va_list *) {
@@ -357,7 +335,7 @@ TEST_F(ReaderTest, CallbackResultPassedOn) {
 }
 
 TEST_F(ReaderTest, ErrorWithoutCallbackIsInternalError) {
-  make(CLK_WUJC11);
+  new_reader(CLK_WUJC11);
   cpp_get_callbacks(pfile)->error = nullptr;
   EXPECT_DEATH(
       {

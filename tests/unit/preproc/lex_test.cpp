@@ -16,29 +16,15 @@
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
 #include "preproc/rich_location.hpp"
-#include "tests/unit/preproc/report_capture.hpp"
+#include "tests/unit/preproc/reader_fixture.hpp"
 
 namespace {
 
-class LexTest : public ::testing::Test {
+class LexTest : public ReaderFixture {
 protected:
-  void SetUp() override {
-    cpp_reports = &seen;
-    linemap_init(&table, BUILTINS_LOCATION);
-    saved = line_table;
-    line_table = &table;
-  }
-  void TearDown() override {
-    if (pfile != nullptr)
-      cpp_destroy(pfile);
-    line_table = saved;
-    cpp_reports = nullptr;
-  }
-
   // A reader of LANG; SET may change options before they are fixed.
   cpp_reader *make(c_lang lang, void (*set)(cpp_options *) = nullptr) {
-    pfile = cpp_create_reader(lang, nullptr, &table);
-    cpp_get_callbacks(pfile)->error = capture_report;
+    new_reader(lang);
     if (set != nullptr)
       set(cpp_get_options(pfile));
     cpp_post_options(pfile);
@@ -80,11 +66,6 @@ protected:
       out += (out.empty() ? "" : "|") + s.substr(s.find(' ') + 1);
     return out;
   }
-
-  line_maps table{};
-  line_maps *saved = nullptr;
-  cpp_reader *pfile = nullptr;
-  std::vector<cpp_report> seen;
 };
 
 // ---------------------------------------------------------------------------
