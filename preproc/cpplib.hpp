@@ -221,9 +221,7 @@ struct cpp_token {
   } val;
 };
 
-inline cpp_ttype cpp_token_type(const cpp_token *t) { return (cpp_ttype)t->type; }
-
-// Classes of multi-character white space etc. used by clients.
+// A character of the source or execution character set.
 typedef unsigned int cppchar_t;
 typedef int cppchar_signed_t;
 

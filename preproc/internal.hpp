@@ -341,17 +341,14 @@ struct cpp_reader {
 };
 
 #define CPP_OPTION(PFILE, OPTION) ((PFILE)->opts.OPTION)
-#define CPP_BUFFER(PFILE) ((PFILE)->buffer)
 #define CPP_BUF_COLUMN(BUF, CUR) ((CUR) - (BUF)->line_base)
 #define CPP_BUF_COL(BUF) CPP_BUF_COLUMN(BUF, (BUF)->cur)
 #define CPP_PEDANTIC(PF) CPP_OPTION(PF, cpp_pedantic)
 #define CPP_WTRADITIONAL(PF) CPP_OPTION(PF, cpp_warn_traditional)
-#define CPP_IN_SYSTEM_HEADER(PFILE) ((PFILE)->buffer ? (PFILE)->buffer->sysp : 0)
 
 inline bool _cpp_in_system_header(cpp_reader *pfile) { return pfile->buffer ? pfile->buffer->sysp != 0 : false; }
 int _cpp_in_main_source_file(cpp_reader *pfile);
 
-inline unsigned char *ustrdup(const unsigned char *s) { return (unsigned char *)xstrdup((const char *)s); }
 inline std::size_t ustrlen(const unsigned char *s) { return std::strlen((const char *)s); }
 inline int ustrcmp(const unsigned char *a, const unsigned char *b) {
   return std::strcmp((const char *)a, (const char *)b);
@@ -359,7 +356,6 @@ inline int ustrcmp(const unsigned char *a, const unsigned char *b) {
 inline int ustrncmp(const unsigned char *a, const unsigned char *b, std::size_t n) {
   return std::strncmp((const char *)a, (const char *)b, n);
 }
-inline const unsigned char *uxstrdup(const char *s) { return (const unsigned char *)xstrdup(s); }
 
 // Limits on hostile input: macro nesting, the tokens expansion may push in
 // one run, and include nesting.
