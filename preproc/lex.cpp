@@ -924,9 +924,7 @@ void _cpp_process_line_notes(cpp_reader *pfile, int in_comment) {
   cpp_buffer *buffer = pfile->buffer;
   for (;;) {
     _cpp_line_note *note = &buffer->notes[buffer->cur_note];
-    // The sentinel ends the walk even when the position has run past the
-    // line's end (an unterminated comment at the end of the input).
-    if (note->pos > buffer->cur || note->type == '\n')
+    if (note->pos > buffer->cur)
       break;
     buffer->cur_note++;
     unsigned int col = (unsigned int)CPP_BUF_COLUMN(buffer, note->pos + 1);
@@ -987,10 +985,14 @@ static bool skip_block_comment(cpp_reader *pfile, std::string *text) {
       }
     } else if (c == '\n') {
       buffer->cur = cur - 1;
+      // An overlaid text (a directive line of traditional mode) is one line
+      // without notes of its own: its end is the end of the comment's chance.
+      if (pfile->overlaid_buffer != nullptr) {
+        unterminated = true;
+        break;
+      }
       _cpp_process_line_notes(pfile, true);
-      // An overlaid text (a directive line of traditional mode) is one line:
-      // its end is the end of the comment's chance.
-      if (pfile->overlaid_buffer != nullptr || buffer->next_line >= buffer->rlimit) {
+      if (buffer->next_line >= buffer->rlimit) {
         unterminated = true;
         break;
       }
@@ -1004,7 +1006,8 @@ static bool skip_block_comment(cpp_reader *pfile, std::string *text) {
   }
   if (!unterminated) {
     buffer->cur = cur;
-    _cpp_process_line_notes(pfile, true);
+    if (pfile->overlaid_buffer == nullptr)
+      _cpp_process_line_notes(pfile, true);
   }
   if (text != nullptr && !text->empty())
     text->append((const char *)segment, (std::size_t)(buffer->cur - segment));
