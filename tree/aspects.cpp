@@ -235,9 +235,12 @@ void Tree_Read() {
     const Node_Id N = Tree_Io::Tree_Read_Int();
     const List_Id L = Tree_Io::Tree_Read_Int();
     if (L == No_List) return;
-    // An entry names a node that may carry aspects and a list of the file.
+    // An entry names an ordinary node that may carry aspects, and a list of
+    // the file. The kind byte of an extension node is entity data, which no
+    // kind table may be indexed by.
     if (N < 0 || N > Atree::Last_Node_Id() || L < Types::List_Low_Bound ||
-        L > Nlists::Last_List_Id() || !Permits_Aspect_Specifications(N))
+        L > Nlists::Last_List_Id() || Atree::Record_Bit(N, Atree::Is_Extension_Bit) ||
+        !Permits_Aspect_Specifications(N))
       throw Tree_Io::Tree_Format_Error();
     Set_Aspect_Specifications_No_Check(N, L);
   }

@@ -139,6 +139,19 @@ void Tree_Read() {
   // The tables beside the node table have one entry per node.
   if (Flags.Last() != Nodes.Last() || Orig_Nodes.Last() != Nodes.Last() || Node_Count < 0)
     throw Tree_Io::Tree_Format_Error();
+  // The kind bytes index tables everywhere (kind classes, field layouts,
+  // aspect permissions): a byte beyond its enumeration refuses the file
+  // before any accessor sees it. An entity's kind and convention live in its
+  // first two extension nodes.
+  for (Node_Id N = 0; N <= Nodes.Last(); ++N) {
+    if (Get(N, Is_Extension_Bit)) continue;
+    const std::uint8_t Kind = Nodes[N].Kind;
+    if (Kind >= Sinfo::Node_Kind_Count) throw Tree_Io::Tree_Format_Error();
+    if (Sinfo::Is_Entity_Kind(static_cast<Node_Kind>(Kind)) && Has_Entity_Extension(N) &&
+        (Nodes[N + 1].Kind >= Einfo::Entity_Kind_Count ||
+         Record_Byte(N + 2, 31) > Snames::Convention_Stdcall))
+      throw Tree_Io::Tree_Format_Error();
+  }
 }
 
 void Set_Reporting_Proc(Report_Proc Proc) {

@@ -113,13 +113,15 @@ inline void Check_Unlocked() {
 inline bool Record_Bit(Node_Id N, Header_Bit B) { return (Nodes[N].Bits[B.Byte] >> B.Bit) & 1u; }
 // An entity in use: a node of an entity kind followed by its six extension
 // nodes.
+inline bool Has_Entity_Extension(Node_Id N) {
+  return N <= Nodes.Last() - Num_Extension_Nodes && Record_Bit(N + 1, Is_Extension_Bit) &&
+         Record_Bit(N + Num_Extension_Nodes, Is_Extension_Bit);
+}
 inline void Check_Entity(Node_Id N) {
   Check_Node(N);
   if (!Sinfo::Is_Entity_Kind(static_cast<Sinfo::Node_Kind>(Nodes[N].Kind)))
     Check_Failed(__FILE__, __LINE__, "node is not an entity");
-  if (N > Nodes.Last() - Num_Extension_Nodes || !Record_Bit(N + 1, Is_Extension_Bit) ||
-      !Record_Bit(N + Num_Extension_Nodes, Is_Extension_Bit))
-    Check_Failed(__FILE__, __LINE__, "entity without its extension nodes");
+  if (!Has_Entity_Extension(N)) Check_Failed(__FILE__, __LINE__, "entity without its extension nodes");
 }
 
 inline std::uint8_t &Record_Byte(Node_Id N, int Offset) {

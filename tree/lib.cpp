@@ -1,6 +1,8 @@
 #include "tree/lib.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/csets.hpp"
@@ -462,8 +464,26 @@ void Tree_Write() {
   }
 }
 
+namespace {
+// A unit record of a tree file holds only values of its field types: the
+// fatal-error state within its enumeration and every Boolean 0 or 1.
+bool Valid_Unit_Bytes(const Unit_Record &R) {
+  const auto *B = reinterpret_cast<const std::uint8_t *>(&R);
+  if (B[offsetof(Unit_Record, Fatal_Error)] > static_cast<std::uint8_t>(Fatal_Type::Error_Ignored))
+    return false;
+  for (const std::size_t Offset :
+       {offsetof(Unit_Record, Generate_Code), offsetof(Unit_Record, Has_RACW),
+        offsetof(Unit_Record, Dynamic_Elab), offsetof(Unit_Record, No_Elab_Code_All),
+        offsetof(Unit_Record, Filler), offsetof(Unit_Record, Loading)})
+    if (B[Offset] > 1) return false;
+  return true;
+}
+}  // namespace
+
 void Tree_Read() {
   Atree::Tree_Read_Table(Units, Types::Int_Last);
+  for (Int U = Units.First; U <= Units.Last(); ++U)
+    if (!Valid_Unit_Bytes(Units[U])) throw Tree_Io::Tree_Format_Error();
   for (Int J = Compilation_Switches.First; J <= Compilation_Switches.Last(); ++J)
     Compilation_Switches[J] = nullptr;
   const Int N = Tree_Io::Tree_Read_Int();

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,6 +152,90 @@ TEST_F(Tree_File, AspectSectionOfATreeWithoutAspects) {
   EXPECT_EQ(Tree_Io::Tree_Read_Int(), Types::No_List);
   Tree_Io::Tree_Read_Terminate();
   ::close(In);
+}
+
+// A tree file whose bytes hold a value outside the enumeration or the
+// Boolean they stand for is refused as a whole, before any kind table is
+// indexed by it; the last literal of each is read back.
+TEST_F(Tree_File, ValuesOutsideTheirTypesAreRefused) {
+  struct Case {
+    const char *What;
+    void (*Change)(Node_Id Decl, Node_Id Entity);
+    bool Refused;
+  };
+  const Case Cases[] = {
+      {"last node kind", [](Node_Id D, Node_Id) { Atree::Nodes[D].Kind = Sinfo::Node_Kind_Count - 1; },
+       false},
+      {"node kind past the last",
+       [](Node_Id D, Node_Id) { Atree::Nodes[D].Kind = Sinfo::Node_Kind_Count; }, true},
+      {"node kind 237", [](Node_Id D, Node_Id) { Atree::Nodes[D].Kind = 237; }, true},
+      {"last entity kind",
+       [](Node_Id, Node_Id E) { Atree::Nodes[E + 1].Kind = Einfo::Entity_Kind_Count - 1; }, false},
+      {"entity kind past the last",
+       [](Node_Id, Node_Id E) { Atree::Nodes[E + 1].Kind = Einfo::Entity_Kind_Count; }, true},
+      {"last convention",
+       [](Node_Id, Node_Id E) { Atree::Basic_Set_Convention(E, Snames::Convention_Stdcall); }, false},
+      {"convention past the last",
+       [](Node_Id, Node_Id E) { Atree::Record_Byte(E + 2, 31) = Snames::Convention_Stdcall + 1; },
+       true},
+      {"entity flags in the kind byte of a later extension node",
+       [](Node_Id, Node_Id E) { Atree::Nodes[E + 3].Kind = 0xff; }, false},
+      {"aspects on an extension node",
+       [](Node_Id, Node_Id E) {
+         // A flags byte that happens to equal a kind that takes aspects.
+         Atree::Nodes[E + 3].Kind = static_cast<std::uint8_t>(Node_Kind::N_Package_Declaration);
+         Aspects::Set_Aspect_Specifications_No_Check(E + 3, Nlists::New_List());
+       },
+       true},
+      {"last fatal-error state",
+       [](Node_Id, Node_Id) { Lib::Set_Fatal_Error(0, Lib::Fatal_Type::Error_Ignored); }, false},
+      {"fatal-error state past the last",
+       [](Node_Id, Node_Id) {
+         reinterpret_cast<std::uint8_t *>(&Lib::Units[0])[offsetof(Lib::Unit_Record, Fatal_Error)] = 3;
+       },
+       true},
+      {"Boolean 2",
+       [](Node_Id, Node_Id) {
+         reinterpret_cast<std::uint8_t *>(&Lib::Units[0])[offsetof(Lib::Unit_Record, Loading)] = 2;
+       },
+       true},
+  };
+  const auto X = Tree_Test::Load_Source("package P is\nend P;\n", "p.ads");
+  const std::string Path = std::string(zorv_test_scratch_dir()) + "/values.t";
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    Atree::Initialize();
+    Nlists::Initialize();
+    Lib::Initialize();
+    Aspects::Start_Up();
+    const Node_Id Cu = Atree::New_Node(Node_Kind::N_Compilation_Unit, Tree_Test::At(X, 1, 1));
+    const Node_Id Decl = Atree::New_Node(Node_Kind::N_Package_Declaration, Tree_Test::At(X, 1, 1));
+    const Node_Id P = Atree::New_Entity(Node_Kind::N_Defining_Identifier, Tree_Test::At(X, 1, 9));
+    Sinfo::Set_Unit(Cu, Decl);
+    Tree_Test::Add_Unit(X, Cu, "p%s");
+    C.Change(Decl, P);
+    Write_Tree(Path);
+
+    Atree::Initialize();
+    Nlists::Initialize();
+    Lib::Initialize();
+    Aspects::Start_Up();
+    const int In = ::open(Path.c_str(), O_RDONLY);
+    ASSERT_GE(In, 0);
+    Tree_Io::Tree_Read_Initialize(In);
+    bool Refused = false;
+    try {
+      Atree::Tree_Read();
+      Nlists::Tree_Read();
+      Aspects::Tree_Read();
+      Lib::Tree_Read();
+      Tree_Io::Tree_Read_Terminate();
+    } catch (const Tree_Io::Tree_Format_Error &) {
+      Refused = true;
+    }
+    ::close(In);
+    EXPECT_EQ(Refused, C.Refused);
+  }
 }
 
 TEST_F(Tree_File, ImpossibleTablesAreRefusedBeforeMemoryIsTaken) {
