@@ -1,8 +1,11 @@
 #include "os/file_attributes.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace Os {
@@ -10,10 +13,49 @@ namespace {
 
 int Root_Override = -1;
 
+// Who the process is, asked once: the identity does not change during a run.
+struct Identity {
+  uid_t Euid;
+  gid_t Egid;
+  std::vector<gid_t> Groups;
+};
+
+const Identity &Process_Identity() {
+  static const Identity Id = [] {
+    Identity I{::geteuid(), ::getegid(), {}};
+    const int N = ::getgroups(0, nullptr);
+    if (N > 0) {
+      I.Groups.resize(static_cast<std::size_t>(N));
+      const int Got = ::getgroups(N, I.Groups.data());
+      I.Groups.resize(Got > 0 ? static_cast<std::size_t>(Got) : 0);
+    }
+    return I;
+  }();
+  return Id;
+}
+
 bool Running_As_Root() {
   if (Root_Override >= 0)
     return Root_Override == 1;
-  return ::geteuid() == 0;
+  return Process_Identity().Euid == 0;
+}
+
+bool In_Group(gid_t Gid) {
+  const Identity &I = Process_Identity();
+  return Gid == I.Egid || std::find(I.Groups.begin(), I.Groups.end(), Gid) != I.Groups.end();
+}
+
+// Writability from the permission bits of the status query, without a
+// further system call: root needs any write bit, another user the bit of
+// the class (owner, group, others) it falls in.
+bool Write_Bits_Allow(const struct stat &St) {
+  if (Running_As_Root())
+    return (St.st_mode & 0222) != 0;
+  if (St.st_uid == Process_Identity().Euid)
+    return (St.st_mode & S_IWUSR) != 0;
+  if (In_Group(St.st_gid))
+    return (St.st_mode & S_IWGRP) != 0;
+  return (St.st_mode & S_IWOTH) != 0;
 }
 
 void Fill_Status(const char *Name, File_Attributes &A) {
@@ -29,9 +71,8 @@ void Fill_Status(const char *Name, File_Attributes &A) {
     A.Mode = 0;
     A.Timestamp = Invalid_Time;
     A.Length = 0;
-    // A dangling link is still a link.
-    struct stat Lst;
-    A.Symlink = (Name != nullptr && ::lstat(Name, &Lst) == 0 && S_ISLNK(Lst.st_mode)) ? 1 : 0;
+    // Whether a dangling link is there is asked only by a caller that
+    // wants to know (Is_Symbolic_Link).
     A.Readable = A.Writable = A.Executable = 0;
     return;
   }
@@ -42,18 +83,11 @@ void Fill_Status(const char *Name, File_Attributes &A) {
   A.Mode = static_cast<std::uint32_t>(St.st_mode & 07777);
   A.Timestamp = static_cast<std::int64_t>(St.st_mtime);
   A.Length = static_cast<std::int64_t>(St.st_size);
+  A.Writable = Write_Bits_Allow(St) ? 1 : 0;
 }
 
 bool Access(const char *Name, int Mode) {
   return Name != nullptr && ::faccessat(AT_FDCWD, Name, Mode, AT_EACCESS) == 0;
-}
-
-bool Writable_Given(const char *Name, std::uint32_t Mode_Bits) {
-  if (!Access(Name, W_OK))
-    return false;
-  if (Running_As_Root() && (Mode_Bits & 0222) == 0)
-    return false;
-  return true;
 }
 
 } // namespace
@@ -92,8 +126,6 @@ bool Is_Readable_File(const char *Name, File_Attributes &A) {
 
 bool Is_Writable_File(const char *Name, File_Attributes &A) {
   Fill_Status(Name, A);
-  if (A.Writable < 0)
-    A.Writable = Writable_Given(Name, A.Mode) ? 1 : 0;
   return A.Writable == 1;
 }
 

@@ -9,7 +9,8 @@
 namespace Os {
 
 // 32 bytes. Every field starts unknown; the first test that needs a field
-// of the status query fills all of them; access rights are asked one by
+// of the status query fills all of them, writability included (it comes
+// from the permission bits); the read and execute rights are asked one by
 // one as they are needed.
 struct File_Attributes {
   std::int32_t Error = 0;       // errno of the status query, 0 when it succeeded
@@ -35,9 +36,10 @@ bool Is_Regular_File(const char *Name, File_Attributes &Attr);
 bool Is_Directory(const char *Name, File_Attributes &Attr);
 bool Is_Symbolic_Link(const char *Name, File_Attributes &Attr);
 bool Is_Readable_File(const char *Name, File_Attributes &Attr);
-// The process may write the file; for a process running as root the file
-// must also have at least one write bit, so that a file made read-only
-// stays read-only for root too.
+// The process may write the file, as its write bits say: the bit of the
+// owner, the group or the others, whichever class the process falls in;
+// for a process running as root any write bit, so that a file made
+// read-only stays read-only for root too.
 bool Is_Writable_File(const char *Name, File_Attributes &Attr);
 bool Is_Executable_File(const char *Name, File_Attributes &Attr);
 std::int64_t File_Length(const char *Name, File_Attributes &Attr);

@@ -74,14 +74,18 @@ TEST_F(Scratch, AttributesOfFilesDirectoriesAndMissingNames) {
   EXPECT_FALSE(Os::File_Exists((Dir / "dangling").c_str(), C));
 }
 
-TEST_F(Scratch, WriteBitsDecideWritabilityForRoot) {
+TEST_F(Scratch, WriteBitsDecideWritability) {
   std::string F = Make("lib.ali");
+  // Root takes any write bit; another user (here the file's owner) only
+  // the owner's bit.
   struct Case {
     int Root;
     mode_t Mode;
     bool Writable;
   } Cases[] = {
-      {1, 0444, false}, {1, 0644, true}, {1, 0200, true}, {1, 0600, true}, {0, 0644, true},
+      {1, 0444, false}, {1, 0644, true}, {1, 0200, true}, {1, 0600, true}, {1, 0464, true},
+      {1, 0446, true},  {0, 0644, true}, {0, 0200, true}, {0, 0444, false}, {0, 0464, false},
+      {0, 0446, false},
   };
   for (const Case &C : Cases) {
     ::chmod(F.c_str(), C.Mode);
@@ -89,6 +93,13 @@ TEST_F(Scratch, WriteBitsDecideWritabilityForRoot) {
     EXPECT_EQ(Os::Is_Writable_File(F.c_str()), C.Writable) << "mode " << std::oct << C.Mode;
   }
   Os::Set_Root_Override_For_Testing(-1);
+  // The answer comes with the status query of the block: a block filled
+  // before a change of mode keeps the answer it had.
+  ::chmod(F.c_str(), 0644);
+  Os::File_Attributes A;
+  EXPECT_TRUE(Os::File_Exists(F.c_str(), A));
+  ::chmod(F.c_str(), 0444);
+  EXPECT_TRUE(Os::Is_Writable_File(F.c_str(), A));
   // The real process, whoever it is, never takes a file without write bits
   // as writable.
   ::chmod(F.c_str(), 0444);
