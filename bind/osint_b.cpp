@@ -20,6 +20,19 @@ namespace {
 std::string Temporary_Name;
 std::string Final_Name;
 
+// The lines of the open bound file not yet written: they go out one block
+// at a time, through the checked write, and the rest when the file is
+// closed.
+constexpr std::size_t Block_Size = 64 * 1024;
+std::string Pending;
+
+void Write_Pending() {
+  if (Pending.empty())
+    return;
+  Write_With_Check(Pending.data(), Pending.size());
+  Pending.clear();
+}
+
 // The same name as a C string that a signal handler may use.
 char Temporary_For_Signal[4096];
 
@@ -108,11 +121,18 @@ void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name
   Set_Temporary(Temporary);
   Osint::Output_File_Name = Id;
   Osint::Output_FD = FD;
+  Pending.reserve(Block_Size + 1024);
 }
 
-void Write_Binder_Info(std::string_view Info) { Write_Info(Info); }
+void Write_Binder_Info(std::string_view Info) {
+  Pending.append(Info);
+  Pending.push_back(EOL);
+  if (Pending.size() >= Block_Size)
+    Write_Pending();
+}
 
 void Close_Binder_Output() {
+  Write_Pending();
   const bool Closed = Os::Close(Osint::Output_FD);
   Osint::Output_FD = Invalid_FD;
   if (!Closed || !Os::Rename_File(Temporary_Name, Final_Name))
@@ -121,6 +141,7 @@ void Close_Binder_Output() {
 }
 
 void Delete_Binder_Output_Temporaries() {
+  Pending.clear();
   if (Temporary_Name.empty())
     return;
   if (Osint::Output_FD != Invalid_FD) {

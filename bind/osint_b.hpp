@@ -31,7 +31,10 @@ File_Name_Type Binder_Output_File_Name(std::string_view Output_File_Name, char T
 // that cannot be created ends the run: "Cannot create: <name>".
 void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name_Type &Id);
 
-// Writes Info and a line feed to the current output file.
+// Writes Info and a line feed to the current output file. The lines are
+// kept and written a block at a time through Osint.Write_With_Check, the
+// last ones by Close_Binder_Output; a short write of a block is reported
+// as the checked write reports it.
 void Write_Binder_Info(std::string_view Info);
 
 // Closes the current output file and puts it in place under its final

@@ -447,6 +447,9 @@ File_Descriptor Open_File_To_Append_And_Check(Os::Mode Fmode) {
 void Write_With_Check(const char *A, std::size_t N) {
   if (Os::Write(Output_FD, A, N) == N)
     return;
+  // The message goes to the output proper, even when the line-buffered
+  // output was being handed to a writer of the failed file.
+  Output::Cancel_Special_Output();
   Output::Write_Str("error: disk full writing ");
   Namet::Write_Name_Decoded(Output_File_Name);
   Output::Write_Eol();
