@@ -409,13 +409,32 @@ bool Match(Declaration_Reference Decl) {
   return Decl->Match;
 }
 
+namespace {
+std::uint64_t Position_Of(Nat Line, Nat Column) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Line)) << 32) |
+         static_cast<std::uint32_t>(Column);
+}
+} // namespace
+
+void Ref_In_File_Set::Add(Ref_In_File R) {
+  if (R.Line == 0 && R.Column == 0)
+    Every = true;
+  else if (R.Column == 0)
+    Lines_Any_Column.insert(R.Line);
+  else if (R.Line == 0)
+    Columns_Any_Line.insert(R.Column);
+  else
+    Positions.insert(Position_Of(R.Line, R.Column));
+}
+
+bool Ref_In_File_Set::Holds(Nat Line, Nat Column) const {
+  return Every || (!Lines_Any_Column.empty() && Lines_Any_Column.count(Line) != 0) ||
+         (!Columns_Any_Line.empty() && Columns_Any_Line.count(Column) != 0) ||
+         (!Positions.empty() && Positions.count(Position_Of(Line, Column)) != 0);
+}
+
 bool Match(File_Reference File, Nat Line, Nat Column) {
-  if (File == nullptr)
-    return false;
-  for (const Ref_In_File &R : File->Lines)
-    if ((R.Line == 0 || R.Line == Line) && (R.Column == 0 || R.Column == Column))
-      return true;
-  return false;
+  return File != nullptr && File->Lines.Holds(Line, Column);
 }
 
 void Set_Default_Match(bool Value) {
@@ -462,11 +481,7 @@ File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited, bool E
 }
 
 void Add_Line(File_Reference File, Nat Line, Nat Column) {
-  // Equal positions add nothing to what Match answers.
-  for (const Ref_In_File &R : File->Lines)
-    if (R.Line == Line && R.Column == Column)
-      return;
-  File->Lines.push_back({Line, Column});
+  File->Lines.Add({Line, Column});
 }
 
 void Set_Unvisited(File_Reference File_Ref) {
@@ -595,6 +610,7 @@ void Create_Project_File(std::string_view Name) {
   Directories = std::make_unique<Project_File>();
   Directories->Src_Dir = Src_List + Parse_Zorvls_Src();
   Directories->Obj_Dir = Obj_List + Parse_Zorvls_Obj();
+  Directories->Current_Dir = Os::Get_Current_Dir();
 }
 
 std::string Parse_Zorvls_Src() {
@@ -674,7 +690,7 @@ std::string Get_File(File_Reference File, bool With_Dir, Nat Strip) {
     // The full path of what was found: a relative directory of the lists
     // is taken against the current directory.
     if (Found && !Os::Is_Absolute_Path(*Found))
-      Found = Os::Normalize_Pathname(*Found, "", false);
+      Found = Os::Normalize_Pathname(*Found, Directories->Current_Dir, false);
     File->Dir = Found ? Os::Dir_Name_Of(*Found) : std::string();
   }
   if (With_Dir)

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/types.hpp"
@@ -46,10 +47,23 @@ struct Ref_In_File {
   Nat Column = 0;
 };
 
+// The positions asked for in one file, kept by their kind so that adding
+// one and asking whether a position is among them cost the same however
+// many there are.
+struct Ref_In_File_Set {
+  bool Every = false;                          // (0, 0): every position
+  std::unordered_set<Nat> Lines_Any_Column;    // (line, 0)
+  std::unordered_set<Nat> Columns_Any_Line;    // (0, column)
+  std::unordered_set<std::uint64_t> Positions; // (line, column)
+
+  void Add(Ref_In_File R);
+  bool Holds(Nat Line, Nat Column) const;
+};
+
 struct File_Record {
   std::string File;               // base name; key of the file table
   std::optional<std::string> Dir; // none until known; "" once a lookup failed
-  std::vector<Ref_In_File> Lines; // positions asked for in this file
+  Ref_In_File_Set Lines;          // positions asked for in this file
   bool Visited = false;
   bool Emit_Warning = false;
   std::string Zorvchop_File; // file this source was split from, or ""
@@ -184,6 +198,10 @@ struct Project_File {
   std::size_t Src_Dir_Index = 0;
   std::size_t Obj_Dir_Index = 0;      // next entry for Next_Obj_Dir
   std::size_t Last_Obj_Dir_Start = 0; // entry last returned
+  // The current directory when the lists were built, against which the
+  // relative entries are taken: the tools never change directory, so it
+  // is asked once per run, not once per file looked up.
+  std::string Current_Dir;
 };
 
 inline std::unique_ptr<Project_File> Directories;

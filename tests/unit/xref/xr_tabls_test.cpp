@@ -134,6 +134,22 @@ TEST(XrTabls, MatchPositions) {
   EXPECT_FALSE(Match(F, 13, 7));
   Add_Line(F, 0, 0);
   EXPECT_TRUE(Match(F, 99, 99));
+  // Each kind of requested position on its own file: a line and column, a
+  // column on every line, and many of them, each answered alike.
+  File_Reference P = Add_To_Xref_File("p.adb");
+  Add_Line(P, 3, 4);
+  Add_Line(P, 0, 9);
+  for (Nat L = 1000; L < 3000; ++L)
+    Add_Line(P, L, L % 7 + 1);
+  Add_Line(P, 3, 4);
+  const struct {
+    Nat Line, Column;
+    bool Matches;
+  } Cases[] = {{3, 4, true},       {3, 5, false},       {4, 4, false},   {77, 9, true},
+               {0, 9, true},       {1000, 7, true},     {1000, 6, false}, {2999, 4, true},
+               {3000, 4, false},   {12, 7, false}};
+  for (const auto &C : Cases)
+    EXPECT_EQ(Match(P, C.Line, C.Column), C.Matches) << C.Line << ":" << C.Column;
   // Not matching by default: the position decides, and a later reference
   // at a requested position.
   File_Reference G = Add_To_Xref_File("g.adb");
