@@ -516,15 +516,22 @@ bool is_ctor_dtor_or_conversion(demangle_component *dc) {
   }
 }
 
+// A function template has a return type, also when it is named inside a
+// local name (the entity after the function's encoding decides).
 bool has_return_type(demangle_component *dc) {
   for (;;) {
     if (dc == nullptr)
       return false;
     if (dc->type == DEMANGLE_COMPONENT_TEMPLATE)
       return !is_ctor_dtor_or_conversion(dc->u.s_binary.left);
-    if (!is_fnqual_component_type(dc->type))
+    if (dc->type == DEMANGLE_COMPONENT_LOCAL_NAME)
+      dc = dc->u.s_binary.right;
+    else if (dc->type == DEMANGLE_COMPONENT_DEFAULT_ARG)
+      dc = dc->u.s_unary_num.sub;
+    else if (is_fnqual_component_type(dc->type))
+      dc = dc->u.s_binary.left;
+    else
       return false;
-    dc = dc->u.s_binary.left;
   }
 }
 

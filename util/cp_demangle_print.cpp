@@ -490,12 +490,9 @@ void d_print_typed_name(d_print_info *dpi, int options, dc_t *dc) {
     dpi->modifiers = hold_modifiers;
     return;
   }
-  d_print_template dpt;
-  if (typed_name->type == DEMANGLE_COMPONENT_TEMPLATE) {
-    dpt.next = dpi->templates;
-    dpi->templates = &dpt;
-    dpt.template_decl = typed_name;
-  }
+  // The arguments of a function template apply to its parameter types,
+  // also when the template is the entity of a local name.
+  const dc_t *template_decl = typed_name->type == DEMANGLE_COMPONENT_TEMPLATE ? typed_name : nullptr;
   if (typed_name->type == DEMANGLE_COMPONENT_LOCAL_NAME) {
     dc_t *local_name = d_right(typed_name);
     if (local_name != nullptr && local_name->type == DEMANGLE_COMPONENT_DEFAULT_ARG)
@@ -525,9 +522,17 @@ void d_print_typed_name(d_print_info *dpi, int options, dc_t *dc) {
         return;
       }
     }
+    if (local_name->type == DEMANGLE_COMPONENT_TEMPLATE)
+      template_decl = local_name;
+  }
+  d_print_template dpt;
+  if (template_decl != nullptr) {
+    dpt.next = dpi->templates;
+    dpi->templates = &dpt;
+    dpt.template_decl = template_decl;
   }
   d_print_comp(dpi, options, d_right(dc));
-  if (typed_name->type == DEMANGLE_COMPONENT_TEMPLATE)
+  if (template_decl != nullptr)
     dpi->templates = dpt.next;
   while (i > 0) {
     --i;

@@ -86,6 +86,16 @@ const demangle_case cases[] = {
     {"_ZZ1fvEs", P, "f()::string literal"},
     {"_ZZ1fvEd_NKUliE_clEi", P, "f()::{default arg#1}::{lambda(int)#1}::operator()(int) const"},
     {"_ZN1SUt_E", P, "S::{unnamed type#1}"},
+    // A function template named inside a local name has a return type, and
+    // its arguments resolve the parameter types.
+    {"_ZZ1fvEN1B1gIiEEvv", P, "void f()::B::g<int>()"},
+    {"_ZZ1fvEN1B1gIiEEvT_", P, "void f()::B::g<int>(int)"},
+    {"_ZZ1fvEd_N1B1gIiEEvv", P, "void f()::{default arg#1}::B::g<int>()"},
+    {"_ZZ1fvEN1B1gIiEEvv", 0, "f()::B::g<int>"},
+    {"_ZZ1fvEN1BC1IiEEv", P, "f()::B::B<int>()"},
+    {"_ZZN4llvm17TimeTraceProfiler5writeERNS_17raw_pwrite_streamEENKUlRKT_mE_clIN12_GLOBAL__N_15EntryEEEDaS5_m", P,
+     "auto llvm::TimeTraceProfiler::write(llvm::raw_pwrite_stream&)::{lambda(auto:1 const&, unsigned long)#1}::"
+     "operator()<(anonymous namespace)::Entry>((anonymous namespace)::Entry const&, unsigned long) const"},
     // Declarators: pointers to functions, arrays, members, qualifiers.
     {"_Z1fPFivE", P, "f(int (*)())"},
     {"_Z1fRA10_i", P, "f(int (&) [10])"},
