@@ -1067,24 +1067,32 @@ void d_print_comp_inner(d_print_info *dpi, int options, dc_t *dc) {
     return;
   }
   case DEMANGLE_COMPONENT_ARGLIST:
-  case DEMANGLE_COMPONENT_TEMPLATE_ARGLIST:
+  case DEMANGLE_COMPONENT_TEMPLATE_ARGLIST: {
+    std::size_t left_len = dpi->len;
+    unsigned long left_flush_count = dpi->flush_count;
     if (d_left(dc) != nullptr)
       d_print_comp(dpi, options, d_left(dc));
-    if (d_right(dc) != nullptr) {
-      if (dpi->len >= sizeof(dpi->buf) - 2)
-        d_print_flush(dpi);
-      char before = dpi->last_char;
-      d_append_string(dpi, ", ");
-      std::size_t len = dpi->len;
-      unsigned long flush_count = dpi->flush_count;
+    if (d_right(dc) == nullptr)
+      return;
+    // An element that printed nothing (an empty pack) takes no separator.
+    if (dpi->flush_count == left_flush_count && dpi->len == left_len) {
       d_print_comp(dpi, options, d_right(dc));
-      // An empty pack adds nothing: take the separator back.
-      if (dpi->flush_count == flush_count && dpi->len == len) {
-        dpi->len -= 2;
-        dpi->last_char = before;
-      }
+      return;
+    }
+    if (dpi->len >= sizeof(dpi->buf) - 2)
+      d_print_flush(dpi);
+    char before = dpi->last_char;
+    d_append_string(dpi, ", ");
+    std::size_t len = dpi->len;
+    unsigned long flush_count = dpi->flush_count;
+    d_print_comp(dpi, options, d_right(dc));
+    // Nothing followed (the rest was empty packs): take the separator back.
+    if (dpi->flush_count == flush_count && dpi->len == len) {
+      dpi->len -= 2;
+      dpi->last_char = before;
     }
     return;
+  }
   case DEMANGLE_COMPONENT_INITIALIZER_LIST:
     if (d_left(dc) != nullptr)
       d_print_comp(dpi, options, d_left(dc));
