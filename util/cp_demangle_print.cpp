@@ -390,9 +390,9 @@ void d_print_conversion(d_print_info *dpi, int options, dc_t *dc) {
     if (dpi->current_template != nullptr)
       dpi->templates = dpt.next;
   } else {
+    // The operator's own template stays in scope for the type's
+    // arguments too: they may name its parameters.
     d_print_comp(dpi, options, d_left(type));
-    if (dpi->current_template != nullptr)
-      dpi->templates = dpt.next;
     if (d_last_char(dpi) == '<')
       d_append_char(dpi, ' ');
     d_append_char(dpi, '<');
@@ -400,6 +400,8 @@ void d_print_conversion(d_print_info *dpi, int options, dc_t *dc) {
     if (d_last_char(dpi) == '>')
       d_append_char(dpi, ' ');
     d_append_char(dpi, '>');
+    if (dpi->current_template != nullptr)
+      dpi->templates = dpt.next;
   }
 }
 

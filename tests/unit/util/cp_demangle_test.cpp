@@ -149,6 +149,12 @@ const demangle_case cases[] = {
     {"_ZN1AIiEC2Ev", P, "A<int>::A()"},
     {"_ZN1AcviEv", P, "A::operator int()"},
     {"_ZN1AcvT_IiEEv", P, "A::operator int<int>()"},
+    // The arguments of a conversion operator's class-template type may name
+    // the operator's own template parameters.
+    {"_ZNK4absl7debian311string_viewcvNSt7__cxx1112basic_stringIcSt11char_traitsIcET_EEISaIcEEEv", P,
+     "absl::debian3::string_view::operator std::__cxx11::basic_string<char, std::char_traits<char>, "
+     "std::allocator<char> ><std::allocator<char> >() const"},
+    {"_ZNK1AcvNS_1BIT_EEIiEEv", P, "A::operator A::B<int><int>() const"},
     {"_ZN1AplERKS_", P, "A::operator+(A const&)"},
     {"_ZN1AnwEm", P, "A::operator new(unsigned long)"},
     {"_ZN1AdlEPv", P, "A::operator delete(void*)"},
