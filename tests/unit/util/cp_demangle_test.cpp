@@ -199,6 +199,20 @@ const demangle_case cases[] = {
     {"_ZSA_", P, "<fail>"},
     {"_ZZ", P, "<fail>"},
     {"_Z1fLi5E", P, "<fail>"},
+    // Forms beyond the grammar read here fail as a whole: qualifier levels
+    // after "sr", char8_t, function parameters of outer levels ("fL"), a
+    // sequence id after a reference temporary, clone suffixes after data.
+    {"_Z1fIiEDTsr1bE1dET_", P, "<fail>"},
+    {"_ZN4llvm10hash_valueIjEENSt9enable_ifIXsr19is_integral_or_enumIT_EE5valueENS_9hash_codeEE4typeES2_", P,
+     "<fail>"},
+    {"_Z1fDu", P, "<fail>"},
+    {"_Z1fIiEvT_PDTfL0p_E", P, "<fail>"},
+    {"_ZGR1a_", P, "<fail>"},
+    {"_ZGRN4grpc6Status2OKE_", P, "<fail>"},
+    {"_ZGRN4grpc6Status2OKE_", 0, "reference temporary #0 for grpc::Status::OK"},
+    {"_ZN1a1bE.0", P, "<fail>"},
+    {"_ZL5Argv0.0", P, "<fail>"},
+    {"_ZL5Argv0.0", 0, "Argv0"},
     // Java.
     {"_ZN3Foo3barEi", Java, "Foo.bar(int)"},
     {"_ZN3Foo3barEP6JArrayIiE", Java, "Foo.bar(int[])"},
