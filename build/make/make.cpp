@@ -1232,16 +1232,12 @@ void Process_Multilib(Prj::Tree::Environment &Env) {
   const Os::Run_Result R = Os::Run_Process(*Path, With_Program(Driver, Args), Options);
   Os::Close(FD);
 
+  // The answer is read whole: a runtime directory may be named by a long
+  // path, and a cut one names a directory that does not exist.
   std::string Answer;
-  if (R.Start && R.Wait.Pid != Os::Invalid_Pid && R.Wait.Status.Success()) {
-    const Os::File_Descriptor In = Os::Open_Read(File);
-    if (In != Os::Invalid_FD) {
-      char Buffer[1000];
-      const std::size_t N = Os::Read_Fully(In, Buffer, sizeof Buffer);
-      Os::Close(In);
-      Answer.assign(Buffer, N);
-    }
-  }
+  if (R.Start && R.Wait.Pid != Os::Invalid_Pid && R.Wait.Status.Success() &&
+      !Os::Read_Whole_File(File, Answer))
+    Answer.clear();
   Os::Delete_File(File);
   Own_Temp_Files.pop_back();
   Publish_Temporary_Files();
