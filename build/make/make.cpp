@@ -2511,10 +2511,13 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
     Write_Line(Spelling(R.First_Compiled_File));
   }
 
-  if (Unique_Compile)
+  // Under "-n" (and "-M", which implies it) nothing is bound or linked,
+  // whatever the kind of main: the main's library information file may not
+  // even exist yet.
+  if (Unique_Compile || Opt::Do_Not_Execute)
     return true;
-  if ((Opt::Do_Not_Execute || Opt::List_Dependencies || !Do_Bind_Step || !R.Main_Unit) &&
-      !Opt::No_Main_Subprogram && !Opt::Build_Bind_And_Link_Full_Project)
+  if ((!Do_Bind_Step || !R.Main_Unit) && !Opt::No_Main_Subprogram &&
+      !Opt::Build_Bind_And_Link_Full_Project)
     return true;
 
   if (R.First_Compiled_File != No_File || Opt::Sarv_Mode)
