@@ -173,6 +173,10 @@ struct Compilation_Data {
   Osint::File_Attributes Lib_File_Attr = Osint::Unknown_Attributes;
   Nat Mapping_File = No_Mapping_File;
   Prj::Project_Id Project = Prj::No_Project;
+  // The absolute names of the library information file and of the object
+  // that the compilation writes: an interrupt deletes them.
+  std::string Lib_Path;
+  std::string Object_Path;
 };
 const Compilation_Data No_Compilation_Data{};
 
@@ -181,12 +185,20 @@ Nat Outstanding_Compiles = 0;
 
 // ---------------------------------------------------------------------------
 // Interrupts. The handler only reads what was published for it while the
-// signal was blocked: the process ids of the running compilations and the
-// temporary files to delete, as C strings. It calls only async-signal-safe
-// functions and ends the process without waiting for the compilations.
+// signal was blocked: the process ids of the running compilations, the
+// outputs those compilations write and the temporary files to delete, as C
+// strings. It calls only async-signal-safe functions and ends the process
+// without waiting for the compilations.
+//
+// A compilation stopped by the interrupt may have left its library
+// information file or its object half written, in either order; neither
+// may survive for a later build to trust.
 
 volatile sig_atomic_t Interrupt_Pid_Count = 0;
 std::vector<pid_t> Interrupt_Pids;
+std::vector<std::string> Interrupt_Output_Names;
+std::vector<const char *> Interrupt_Outputs;
+volatile sig_atomic_t Interrupt_Output_Count = 0;
 std::vector<std::string> Interrupt_File_Names;
 std::vector<const char *> Interrupt_Files;
 volatile sig_atomic_t Interrupt_File_Count = 0;
@@ -213,24 +225,31 @@ extern "C" void Sigint_Intercepted(int) {
   (void)Ignored;
   for (sig_atomic_t J = 0; J < Interrupt_Pid_Count; ++J)
     kill(Interrupt_Pids[static_cast<std::size_t>(J)], SIGINT);
+  for (sig_atomic_t J = 0; J < Interrupt_Output_Count; ++J)
+    unlink(Interrupt_Outputs[static_cast<std::size_t>(J)]);
   for (sig_atomic_t J = 0; J < Interrupt_File_Count; ++J)
     unlink(Interrupt_Files[static_cast<std::size_t>(J)]);
   _exit(Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile));
 }
 
-// Publishes the process ids of the running slots; the caller blocks the
-// interrupt signal.
+// Publishes the process ids and the outputs of the running slots; the
+// caller blocks the interrupt signal.
 void Publish_Running_Compilations_Blocked() {
   if (Interrupt_Pids.size() < Running_Compile.size())
     Interrupt_Pids.resize(Running_Compile.size());
-  for (Nat J = 0; J < Outstanding_Compiles; ++J)
-    Interrupt_Pids[static_cast<std::size_t>(J)] = Running_Compile[static_cast<std::size_t>(J)].Pid;
+  Interrupt_Output_Names.clear();
+  for (Nat J = 0; J < Outstanding_Compiles; ++J) {
+    const Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(J)];
+    Interrupt_Pids[static_cast<std::size_t>(J)] = Slot.Pid;
+    for (const std::string *Output : {&Slot.Lib_Path, &Slot.Object_Path})
+      if (!Output->empty())
+        Interrupt_Output_Names.push_back(*Output);
+  }
+  Interrupt_Outputs.clear();
+  for (const std::string &F : Interrupt_Output_Names)
+    Interrupt_Outputs.push_back(F.c_str());
   Interrupt_Pid_Count = Outstanding_Compiles;
-}
-
-void Publish_Running_Compilations() {
-  Sigint_Block Block;
-  Publish_Running_Compilations_Blocked();
+  Interrupt_Output_Count = static_cast<sig_atomic_t>(Interrupt_Outputs.size());
 }
 
 // Temporary files of the run that are not recorded in the project tree.
@@ -1620,6 +1639,16 @@ File_Name_Type First_New_Spec(Ali::ALI_Id A) {
   return No_File;
 }
 
+// Whether a library information file has a dependency line for its own
+// source, as every file a compiler finishes writing has.
+bool Names_Own_Source(Ali::ALI_Id A) {
+  const Ali::ALIs_Record &R = Ali::ALIs[A];
+  for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D)
+    if (Ali::Sdep[D].Sfile == R.Sfile)
+      return true;
+  return false;
+}
+
 std::string Stamp_Text(const Time_Stamp_Type &T) { return std::string(T.Chars.data(), 14); }
 
 void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_Type Lib_File,
@@ -1654,10 +1683,12 @@ void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_
     return;
   }
 
-  // 2: the scan.
+  // 2: the scan. A file without a dependency line for its own source was
+  // cut short (the compiler was stopped while writing it): it is no more
+  // usable than one that does not scan.
   Ali::ALI_Id A = Ali::Scan_ALI(Lib_File, *Text, false, true);
   Text.reset();
-  if (A == Ali::No_ALI_Id) {
+  if (A == Ali::No_ALI_Id || !Names_Own_Source(A)) {
     Verbose(Full_Lib_File, "incorrectly formatted ALI file");
     return;
   }
@@ -1810,8 +1841,8 @@ Compile_Result Compile_Sources_Run::Run() {
     Sigint_Block Block;
     Outstanding_Compiles = 0;
     Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
+    Publish_Running_Compilations_Blocked();
   }
-  Publish_Running_Compilations();
 
   Ali::Initialize_ALI();
   Ali::Util::Initialize_ALI_Source();
@@ -2014,11 +2045,17 @@ void Compile_Sources_Run::Get_Mapping_File(Prj::Project_Id Project) {
 void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
                                       File_Name_Type Afile, Unit_Name_Type Uname,
                                       File_Name_Type Full_Lib_File, Nat Mapping) {
+  // The compiler runs in the current directory: a relative name is taken
+  // from there, before a later compilation changes it.
+  std::string Lib_Path = Spelling(Full_Lib_File);
+  if (!Lib_Path.starts_with('/'))
+    Lib_Path = Os::Get_Current_Dir() + Lib_Path;
+  std::string Object_Path = Object_Name_Of(Lib_Path);
   {
     Sigint_Block Block;
     Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
     Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
-            Arguments_Project};
+            Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
     ++Outstanding_Compiles;
     Publish_Running_Compilations_Blocked();
   }

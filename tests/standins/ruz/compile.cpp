@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,6 +214,57 @@ std::string Quoted_Option(const std::string &S) {
     } else R += static_cast<char>(C);
   }
   return R + "\"";
+}
+
+// Test hook: RUZ_STANDIN_HALT="<source>=<step>,<step>...;<source>=..."
+// makes the compilation of <source> (its simple name) write its outputs in
+// place, one step after the other, and then kill itself, as a compiler
+// stopped by the system in the middle of writing them would leave them. A
+// step is "ali" or "o" (the library information file or the object, whole)
+// or "ali:<n>" (its first n lines) or "o:<n>" (its first n bytes).
+void Halt_If_Asked(const std::string &Source, const std::string &Ali, const std::string &Ali_Text,
+                   const std::string &Obj, const std::string &Obj_Temp) {
+  const std::string Table = Os::Getenv_Or_Empty("RUZ_STANDIN_HALT");
+  std::string Steps;
+  bool Found = false;
+  for (std::size_t Start = 0; !Found && Start < Table.size();) {
+    std::size_t End = Table.find(';', Start);
+    if (End == std::string::npos) End = Table.size();
+    const std::string Entry = Table.substr(Start, End - Start);
+    const std::size_t Eq = Entry.find('=');
+    if (Eq != std::string::npos && Entry.substr(0, Eq) == Simple(Source)) {
+      Steps = Entry.substr(Eq + 1);
+      Found = true;
+    }
+    Start = End + 1;
+  }
+  if (!Found) return;
+  std::string Object;
+  if (!Obj_Temp.empty()) Os::Read_Whole_File(Obj_Temp, Object);
+  std::istringstream In(Steps);
+  std::string Step;
+  while (std::getline(In, Step, ',')) {
+    const std::size_t Colon = Step.find(':');
+    const std::string What = Step.substr(0, Colon);
+    const bool Cut = Colon != std::string::npos;
+    const int N = Cut ? std::max(0, std::atoi(Step.c_str() + Colon + 1)) : 0;
+    if (What == "ali") {
+      std::size_t Len = Ali_Text.size();
+      if (Cut) {
+        Len = 0;
+        for (int Line = 0; Line < N && Len < Ali_Text.size(); ++Line) {
+          const std::size_t Eol = Ali_Text.find('\n', Len);
+          Len = Eol == std::string::npos ? Ali_Text.size() : Eol + 1;
+        }
+      }
+      Write_File(Ali, Ali_Text.substr(0, Len));
+    } else if (What == "o" && !Obj_Temp.empty()) {
+      const std::size_t Len = Cut ? static_cast<std::size_t>(N) : Object.size();
+      Write_File(Obj, Object.substr(0, std::min(Len, Object.size())));
+    }
+  }
+  Remove_Temporaries();
+  ::kill(::getpid(), SIGKILL);
 }
 
 } // namespace
@@ -448,6 +500,7 @@ int Compile_Source(const Options &O, const std::string &Source) {
       return 3;
     }
   }
+  Halt_If_Asked(Source, Ali, Text, Obj, Obj_Temp);
   const std::string Ali_Temp = New_Temporary(Out_Dir);
   if (Ali_Temp.empty() || !Write_File(Ali_Temp, Text) ||
       !Os::Rename_File(Ali_Temp, Ali)) {
