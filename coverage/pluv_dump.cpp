@@ -431,6 +431,14 @@ unsigned compute_working_sets(const pluv_ctr_summary *summary, pluv_working_set_
   return ws;
 }
 
+void pluv_dump_file(const char *filename, bool contents, bool positions, bool working_sets)
+{
+  flag_dump_contents = contents;
+  flag_dump_positions = positions;
+  flag_dump_working_sets = working_sets;
+  dump_pluv_file(filename);
+}
+
 int pluv_dump_main(int argc, char **argv)
 {
   pluv_program_start(argv[0]);

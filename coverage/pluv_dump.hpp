@@ -21,5 +21,9 @@ struct pluv_working_set_info {
 unsigned compute_working_sets(const pluv_ctr_summary *summary,
                               pluv_working_set_info *ws_info);
 
+// Prints one notes or count file as the program does, with the contents
+// ("-l"), file positions ("-p") and working sets ("-w") when asked.
+void pluv_dump_file(const char *filename, bool contents, bool positions, bool working_sets);
+
 // The whole program; returns the exit status.
 int pluv_dump_main(int argc, char **argv);

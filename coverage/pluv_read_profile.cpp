@@ -249,6 +249,32 @@ int ftw_read_file(const char *filename, const struct stat *, int type)
   return 0;
 }
 
+void pluv_release_profiles()
+{
+  for (std::size_t i = 0; i < all_objects_count; ++i) {
+    pluv_info *info = all_objects[i];
+    for (pluv_unsigned_t f = 0; f < info->n_functions; ++f) {
+      pluv_fn_info *fn = info->functions[f];
+      if (fn == nullptr)
+        continue;
+      for (pluv_ctr_info &ctr : fn->ctrs)
+        std::free(ctr.values);
+      std::free(fn);
+    }
+    std::free(info->filename);
+    std::free(info);
+  }
+  std::free(all_objects);
+  all_objects = nullptr;
+  all_objects_count = all_objects_room = 0;
+  pluv_info_head = nullptr;
+  // The function arrays live in the obstack.
+  if (fn_info_ready) {
+    obstack_free(&fn_info, nullptr);
+    fn_info_ready = false;
+  }
+}
+
 void pluv_set_verbose() { verbose = true; }
 
 bool pluv_get_verbose() { return verbose; }

@@ -22,6 +22,11 @@ pluv_info *pluv_read_profile_dir(const char *dir_name, int unused);
 // The walk's callback for one entry; always 0 so that the walk goes on.
 int ftw_read_file(const char *filename, const struct stat *status, int type);
 
+// Frees every object read so far, with its functions and counters, so
+// that a process that reads many trees (a fuzzer) stays within memory. The
+// objects handed out before are gone afterwards.
+void pluv_release_profiles();
+
 // Turns on the trace lines of reading and scaling.
 void pluv_set_verbose();
 bool pluv_get_verbose();
