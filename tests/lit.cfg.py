@@ -9,6 +9,16 @@ config.suffixes = [".test"]
 config.excludes = ["Inputs"]
 config.test_source_root = os.path.dirname(__file__)
 
+# Every test has a time limit, so that a hang fails that one test, with a
+# message that names it, instead of holding the whole run. lit needs the
+# psutil module for it; a limit given with --timeout is kept.
+if lit_config.maxIndividualTestTime == 0:
+    try:
+        import psutil  # noqa: F401
+        lit_config.maxIndividualTestTime = 300
+    except ImportError:
+        lit_config.warning("no per-test time limit: install python3-psutil")
+
 site = lit_config.params.get("site")
 if not site:
     lit_config.fatal("run lit with --param site=<build>/tests/lit.site.cfg.py")
