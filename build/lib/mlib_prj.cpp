@@ -773,15 +773,20 @@ void Process_Binder_File(const std::string &Name) {
   std::FILE *F = std::fopen(Name.c_str(), "r");
   if (F == nullptr)
     Fail_Now("Failed to open binder output");
-  char Buffer[1000];
+  // Lines are read whole: a long option (a path, say) is never cut.
   std::string Line;
   auto Get_Next_Line = [&] {
-    if (std::fgets(Buffer, sizeof Buffer, F) == nullptr) {
+    Line.clear();
+    int C = std::fgetc(F);
+    if (C == EOF) {
       std::fclose(F);
       Fail_Now("Error reading binder output");
     }
-    const std::string_view L(Buffer);
-    Line.assign(L.substr(0, L.find_first_of("\n\r")));
+    for (; C != EOF && C != '\n'; C = std::fgetc(F))
+      Line.push_back(static_cast<char>(C));
+    const std::size_t Cr = Line.find('\r');
+    if (Cr != std::string::npos)
+      Line.resize(Cr);
   };
   auto Item = [&] {
     return Line.size() <= Item_Prefix_Length ? std::string() : Line.substr(Item_Prefix_Length);

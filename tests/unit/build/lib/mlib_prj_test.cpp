@@ -47,7 +47,9 @@ TEST_F(Mlib_Prj_Helpers, BinderOutputListsGiveTheirOptions) {
            "-lzorv-7.1\n" + P + "-lzorvx\n" + P + "extra.o\n" + P + "-lm\r\n" + End,
        "-L/rt/|-lzorvx|extra.o|-lm|"},
       {Begin + P + "-lm\n" + "--  END Object file/option list\n" + End,
-       "-lm|Object file/option list|"}};
+       "-lm|Object file/option list|"},
+      {Begin + P + "-L/" + std::string(1500, 'd') + "\n" + End,
+       "-L/" + std::string(1500, 'd') + "|"}};
   for (const auto &[Text, Expected] : Cases) {
     MP::Reset_Tables();
     Write(Dir + "b~x.adb", Text);
