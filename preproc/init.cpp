@@ -2,6 +2,7 @@
 // the end of a run.
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <libintl.h>
 
 #include "preproc/internal.hpp"
@@ -256,6 +257,9 @@ cpp_reader *cpp_create_reader(c_lang lang, ht *table, line_maps *line_table) {
   _cpp_init_tokenrun(&pfile->base_run, 250);
   pfile->cur_run = &pfile->base_run;
   pfile->cur_token = pfile->base_run.base;
+  _cpp_init_tokenrun(&pfile->temp_base_run, 250);
+  pfile->cur_temp_run = &pfile->temp_base_run;
+  pfile->cur_temp_token = pfile->temp_base_run.base;
   pfile->context = &pfile->base_context;
   pfile->base_context.c.macro = nullptr;
   pfile->base_context.prev = pfile->base_context.next = nullptr;
@@ -444,11 +448,13 @@ void cpp_destroy(cpp_reader *pfile) {
   _cpp_free_buff(pfile->u_buff);
   _cpp_free_buff(pfile->free_buffs);
 
-  for (tokenrun *run = &pfile->base_run, *next; run; run = next) {
-    next = run->next;
-    std::free(run->base);
-    if (run != &pfile->base_run)
-      std::free(run);
+  for (tokenrun *first : {&pfile->base_run, &pfile->temp_base_run}) {
+    for (tokenrun *run = first, *next; run; run = next) {
+      next = run->next;
+      std::free(run->base);
+      if (run != first)
+        std::free(run);
+    }
   }
 
   for (cpp_context *context = pfile->base_context.next, *next; context; context = next) {

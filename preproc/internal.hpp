@@ -266,9 +266,15 @@ struct cpp_reader {
   const cpp_hashnode *mi_ind_cmacro;
   bool mi_valid;
 
-  // Tokens.
+  // Tokens. The lexer fills the slots of base_run and the runs chained to
+  // it, so that the slot before cur_token is always the last token read;
+  // copies, padding and other tokens made during expansion take the slots
+  // of their own chain (temp_base_run), which starts again with the lexer's
+  // at a fresh line.
   cpp_token *cur_token;
   tokenrun base_run, *cur_run;
+  cpp_token *cur_temp_token;
+  tokenrun temp_base_run, *cur_temp_run;
   unsigned int lookaheads;
   unsigned int keep_tokens;
 
@@ -481,6 +487,7 @@ void _cpp_clean_line(cpp_reader *);
 bool _cpp_get_fresh_line(cpp_reader *);
 bool _cpp_skip_block_comment(cpp_reader *);
 cpp_token *_cpp_temp_token(cpp_reader *);
+cpp_token *_cpp_lex_temp_token(cpp_reader *);
 const cpp_token *_cpp_lex_token(cpp_reader *);
 cpp_token *_cpp_lex_direct(cpp_reader *);
 cpp_hashnode *_cpp_lex_identifier(cpp_reader *, const char *);

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <regex.h>
 #include <string>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1089,6 +1088,8 @@ fresh_line:
       pfile->cur_run = &pfile->base_run;
       result = pfile->base_run.base;
       pfile->cur_token = result + 1;
+      pfile->cur_temp_run = &pfile->temp_base_run;
+      pfile->cur_temp_token = pfile->temp_base_run.base;
     }
     result->flags = BOL;
     if (pfile->state.parsing_args == 2)
@@ -1471,40 +1472,33 @@ const cpp_token *_cpp_lex_token(cpp_reader *pfile) {
 }
 
 cpp_token *_cpp_temp_token(cpp_reader *pfile) {
-  // The token before the new slot gives its location.
+  // The last token read gives its location.
   source_location loc = 0;
   if (pfile->cur_token > pfile->cur_run->base)
     loc = pfile->cur_token[-1].src_loc;
   else if (pfile->cur_run->prev != nullptr)
     loc = pfile->cur_run->prev->limit[-1].src_loc;
 
-  tokenrun *run = pfile->cur_run;
-  cpp_token *slot = pfile->cur_token;
-  if (slot == run->limit) {
-    run = next_tokenrun(run);
-    slot = run->base;
+  if (pfile->cur_temp_token == pfile->cur_temp_run->limit) {
+    pfile->cur_temp_run = next_tokenrun(pfile->cur_temp_run);
+    pfile->cur_temp_token = pfile->cur_temp_run->base;
   }
-  if (pfile->lookaheads != 0) {
-    // The backed-up tokens move one slot on, across runs where needed.
-    std::vector<cpp_token *> slots;
-    slots.reserve(pfile->lookaheads + 1);
-    tokenrun *r = run;
-    cpp_token *p = slot;
-    for (unsigned int i = 0; i <= pfile->lookaheads; i++) {
-      if (p == r->limit) {
-        r = next_tokenrun(r);
-        p = r->base;
-      }
-      slots.push_back(p++);
-    }
-    for (std::size_t i = slots.size() - 1; i > 0; i--)
-      *slots[i] = *slots[i - 1];
-  }
-  pfile->cur_run = run;
-  pfile->cur_token = slot + 1;
+  cpp_token *slot = pfile->cur_temp_token++;
   slot->src_loc = loc;
   slot->flags = 0;
   return slot;
+}
+
+cpp_token *_cpp_lex_temp_token(cpp_reader *pfile) {
+  cpp_token *slot = _cpp_temp_token(pfile);
+  cpp_token *saved_token = pfile->cur_token;
+  tokenrun *saved_run = pfile->cur_run;
+  pfile->cur_run = pfile->cur_temp_run;
+  pfile->cur_token = slot;
+  cpp_token *result = _cpp_lex_direct(pfile);
+  pfile->cur_token = saved_token;
+  pfile->cur_run = saved_run;
+  return result;
 }
 
 void _cpp_backup_tokens_direct(cpp_reader *pfile, unsigned int count) {

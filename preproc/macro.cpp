@@ -276,8 +276,7 @@ bool lex_one_token_from_text(cpp_reader *pfile, const unsigned char *text, std::
   std::memcpy(buf.data(), text, len);
   cpp_push_buffer(pfile, buf.data(), len, /*from_stage3=*/true);
   _cpp_clean_line(pfile);
-  pfile->cur_token = _cpp_temp_token(pfile);
-  *out = _cpp_lex_direct(pfile);
+  *out = _cpp_lex_temp_token(pfile);
   bool whole = pfile->buffer->cur == pfile->buffer->rlimit;
   _cpp_pop_buffer(pfile);
   return whole;
@@ -694,8 +693,7 @@ bool paste_tokens(cpp_reader *pfile, source_location location, const cpp_token *
 
   cpp_push_buffer(pfile, buf.data(), end - buf.data(), /*from_stage3=*/true);
   _cpp_clean_line(pfile);
-  pfile->cur_token = _cpp_temp_token(pfile);
-  cpp_token *lhs = _cpp_lex_direct(pfile);
+  cpp_token *lhs = _cpp_lex_temp_token(pfile);
   if (pfile->buffer->cur != pfile->buffer->rlimit) {
     source_location saved_loc = lhs->src_loc;
     _cpp_pop_buffer(pfile);

@@ -156,30 +156,27 @@ TEST_F(LexTest, TempTokenKeepsBackedUpTokens) {
   push("a b c\n");
   pfile->keep_tokens++;
   _cpp_lex_token(pfile);
-  _cpp_lex_token(pfile);
+  const cpp_token *b = _cpp_lex_token(pfile);
   _cpp_lex_token(pfile);
   _cpp_backup_tokens(pfile, 2);
   cpp_token *temp = _cpp_temp_token(pfile);
   temp->type = CPP_PLUS;
-  EXPECT_EQ(spell(_cpp_lex_token(pfile)), "b");
+  EXPECT_EQ(_cpp_lex_token(pfile), b);
+  EXPECT_EQ(spell(b), "b");
   EXPECT_EQ(spell(_cpp_lex_token(pfile)), "c");
   EXPECT_EQ(spell(temp), "+");
   pfile->keep_tokens--;
 
-  // A backed-up token at the end of a full run moves to the next run.
-  push("x\n");
-  pfile->keep_tokens++;
-  pfile->cur_run = &pfile->base_run;
-  pfile->cur_token = pfile->base_run.limit - 1;
-  const cpp_token *last = _cpp_lex_token(pfile);
-  ASSERT_EQ(last, pfile->base_run.limit - 1);
-  _cpp_backup_tokens(pfile, 1);
-  cpp_token *slot = _cpp_temp_token(pfile);
-  EXPECT_EQ(slot, pfile->base_run.limit - 1);
-  const cpp_token *moved = _cpp_lex_token(pfile);
-  EXPECT_EQ(moved, pfile->base_run.next->base);
-  EXPECT_EQ(spell(moved), "x");
-  pfile->keep_tokens--;
+  // A temporary token never stands where the last token read is looked
+  // for, and takes that token's location.
+  push("x y\n");
+  const cpp_token *x = _cpp_lex_token(pfile);
+  cpp_token *copy = _cpp_temp_token(pfile);
+  EXPECT_EQ(copy->src_loc, x->src_loc);
+  EXPECT_EQ(pfile->cur_token - 1, x);
+  const cpp_token *y = _cpp_lex_token(pfile);
+  EXPECT_EQ(y, x + 1);
+  EXPECT_EQ(spell(y), "y");
 }
 
 TEST_F(LexTest, DirectLexingMovesOnFromAFullRun) {
