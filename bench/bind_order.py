@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
-"""Whole-process timing of the binder's elaboration order on generated
-programs, beside reading the same library information files alone and
-ordering the same graph with tsort, in the same run.
+"""Whole-process timing of the binder on generated programs, beside
+reading the same library information files, in the same run.
 
 Writes, for each size and shape, a program in the library information
 format itself (no compilation): packages of a spec and a body, and a main
@@ -9,25 +8,30 @@ subprogram.
   fan:   the main withs every package; the packages with nothing
   chain: the spec of each package withs the one before it; the main withs
          the last one
-Then times, from a warm page cache, best of --runs:
-  read:  bind_order_read, which reads and scans every file of the program
-         as the binder does and nothing else
-  bind:  zorvbind -c -x main.ali (the whole bind: closure, checks, order)
+Then times, interleaved (benchlib: medians of --runs rounds):
+  read:  read_files, which opens, reads and closes every library
+         information file of the program and does nothing else (the peer)
+  scan:  bind_order_read, which reads and scans every file as the binder
+         does and nothing else
+  check: zorvbind -c -x main.ali (closure, checks and order, no output)
+  bind:  zorvbind -x main.ali (the whole bind, writing the bound files)
   tsort: tsort over the same links
-and reports the times and the ratios bind/read, and how each grows from the
-smallest size to the largest.
+and reports the medians, the ratios to the plain read, the goal of the
+whole bind (at most 3 times the plain read at every size) and how each
+grows from the smallest size to the largest.
 
-    bind_order.py --zorvbind <path> --reader <path> [--sizes 5000,20000]
-                  [--runs 5] [--work <dir>]
+    bind_order.py --zorvbind <path> --reader <path> --read-files <path>
+                  [--sizes 5000,20000] [--runs 11] [--work <dir>]
 """
 
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchlib  # noqa: E402
 
 VERSION = 'V "ZORV Lib v7"'
 STAMP = "20200101000000"
@@ -77,24 +81,13 @@ def write_program(root, units, shape):
     return 2 * packages + 1
 
 
-def best(argv, cwd, runs, stdin_path=None):
-    times = []
-    for _ in range(runs):
-        stdin = open(stdin_path) if stdin_path else subprocess.DEVNULL
-        start = time.perf_counter()
-        subprocess.run(argv, cwd=cwd, check=True, stdin=stdin, stdout=subprocess.DEVNULL)
-        times.append(time.perf_counter() - start)
-        if stdin_path:
-            stdin.close()
-    return min(times)
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zorvbind", required=True)
     ap.add_argument("--reader", required=True)
+    ap.add_argument("--read-files", required=True)
     ap.add_argument("--sizes", default="5000,20000")
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--runs", type=int, default=benchlib.DEFAULT_RUNS)
     ap.add_argument("--work")
     args = ap.parse_args()
 
@@ -102,28 +95,40 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="bind_order_")
     sizes = [int(s) for s in args.sizes.split(",")]
     results = {}
-    print("%-6s %6s %9s %9s %9s %10s" % ("shape", "units", "read s", "bind s", "tsort s",
-                                           "bind/read"))
+    print("medians of %d interleaved runs, wall seconds" % args.runs)
+    print("%-6s %6s %9s %9s %9s %9s %9s %10s" % ("shape", "units", "read", "scan", "check",
+                                                 "bind", "tsort", "bind/read"))
     for shape in ("fan", "chain"):
         for size in sizes:
             root = os.path.join(work, "%s_%d" % (shape, size))
             units = write_program(root, size, shape)
-            best([args.zorvbind, "-c", "-x", "main.ali"], root, 1)  # warm the cache
-            read = best([args.reader, "files.txt"], root, args.runs)
-            bind = best([args.zorvbind, "-c", "-x", "main.ali"], root, args.runs)
-            ts = best([tsort], root, args.runs, os.path.join(root, "edges.txt")) if tsort else 0.0
-            results[(shape, size)] = (read, bind, ts)
-            print("%-6s %6d %9.4f %9.4f %9.4f %10.2f" % (shape, units, read, bind, ts,
-                                                        bind / read))
+            sides = {
+                "read": benchlib.Command([args.read_files, "files.txt"], cwd=root),
+                "scan": benchlib.Command([args.reader, "files.txt"], cwd=root),
+                "check": benchlib.Command([args.zorvbind, "-c", "-x", "main.ali"], cwd=root),
+                "bind": benchlib.Command([args.zorvbind, "-x", "main.ali"], cwd=root),
+            }
+            if tsort:
+                sides["tsort"] = benchlib.Command([tsort], cwd=root,
+                                                  stdin=os.path.join(root, "edges.txt"))
+            m = benchlib.interleaved(sides, args.runs)
+            w = {k: v.wall for k, v in m.items()}
+            results[(shape, size)] = w
+            print("%-6s %6d %9.4f %9.4f %9.4f %9.4f %9.4f %10.2f" % (
+                shape, units, w["read"], w["scan"], w["check"], w["bind"], w.get("tsort", 0.0),
+                benchlib.ratio(w["bind"], w["read"])))
+            benchlib.goal("zorvbind -x main.ali, %s of %d units / reading the same .ali bytes"
+                          % (shape, units), benchlib.ratio(w["bind"], w["read"]), at_most=3.0)
+            shutil.rmtree(root, ignore_errors=True)
     if len(sizes) > 1:
         lo, hi = sizes[0], sizes[-1]
         for shape in ("fan", "chain"):
-            r0, b0, t0 = results[(shape, lo)]
-            r1, b1, t1 = results[(shape, hi)]
-            print("%s: from %d to %d units (x%.1f) read grows x%.2f, bind x%.2f, tsort x%.2f"
-                  % (shape, lo, hi, hi / lo, r1 / r0, b1 / b0, (t1 / t0) if t0 else 0.0))
+            r0, r1 = results[(shape, lo)], results[(shape, hi)]
+            print("%s: from %d to %d units (x%.1f): %s" % (
+                shape, lo, hi, hi / lo, ", ".join(
+                    "%s x%.2f" % (k, benchlib.ratio(r1[k], r0[k])) for k in r0)))
     if not args.work:
-        shutil.rmtree(work)
+        shutil.rmtree(work, ignore_errors=True)
     return 0
 
 

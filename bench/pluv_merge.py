@@ -2,16 +2,17 @@
 """Whole-process timing of pluv-tool on large profile trees.
 
 Generates two profile trees of N count files each (same objects, different
-counts), then times, in one run:
+counts), then times, interleaved in one run (benchlib: medians of --runs
+rounds, each into a fresh output directory):
   copy     copying both trees (cp -r), the baseline: every file read and
            written once;
   merge    pluv-tool merge of the two trees into a fresh output directory;
   rewrite  pluv-tool rewrite -s 1/2 of one tree.
-For each it prints the elapsed time, the CPU time and the peak resident
-memory of the process, for every size asked for, and the merge/copy
-ratio.
+For each it prints the median elapsed time, the median CPU time and the
+highest peak resident memory of the process, for every size asked for,
+and the merge/copy ratio.
 
-Usage: pluv_merge.py --tool PLUV_TOOL [--work DIR] [--sizes 2000,20000]
+Usage: pluv_merge.py --tool PLUV_TOOL [--work DIR] [--sizes 2000,20000] [--runs 5]
 """
 import argparse
 import os
@@ -20,6 +21,9 @@ import struct
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchlib  # noqa: E402
 
 DATA_MAGIC = 0x706C7664
 VERSION = 0x4137342A
@@ -96,29 +100,39 @@ def measure(cmd, cwd):
     return wall, cpu, peak
 
 
-def run_size(tool, work, n):
+def run_size(tool, work, n, runs):
     base = os.path.join(work, "n%d" % n)
     shutil.rmtree(base, ignore_errors=True)
     os.makedirs(base)
     generate(os.path.join(base, "p1"), n, 0)
     generate(os.path.join(base, "p2"), n, 1)
-    output_dirs(os.path.join(base, "merged"), n)
-    output_dirs(os.path.join(base, "rewritten"), n)
-    # Warm the page cache so that every measurement reads from memory.
-    os.makedirs(os.path.join(base, "warm"))
-    measure(["cp", "-r", "p1", "p2", "warm"], base)
-    shutil.rmtree(os.path.join(base, "warm"))
-    os.makedirs(os.path.join(base, "copied"))
-    results = {
-        "copy": measure(["cp", "-r", "p1", "p2", "copied"], base),
-        "merge": measure([tool, "merge", "-o", "merged", "p1", "p2"], base),
-        "rewrite": measure([tool, "rewrite", "-s", "1/2", "-o", "rewritten", "p1"], base),
-    }
+    peaks = {}
+
+    def side(name, cmd, out):
+        def once():
+            shutil.rmtree(os.path.join(base, out), ignore_errors=True)
+            if name == "copy":
+                os.makedirs(os.path.join(base, out))
+            else:
+                output_dirs(os.path.join(base, out), n)
+            wall, cpu, peak = measure(cmd, base)
+            peaks[name] = max(peaks.get(name, 0), peak)
+            return benchlib.Sample(wall, cpu)
+        return once
+
+    # The warm-up runs fill the page cache, so that every measurement
+    # reads from memory.
+    m = benchlib.interleaved({
+        "copy": side("copy", ["cp", "-r", "p1", "p2", "copied"], "copied"),
+        "merge": side("merge", [tool, "merge", "-o", "merged", "p1", "p2"], "merged"),
+        "rewrite": side("rewrite", [tool, "rewrite", "-s", "1/2", "-o", "rewritten", "p1"],
+                        "rewritten"),
+    }, runs)
     written = sum(len(files) for _, _, files in os.walk(os.path.join(base, "merged")))
     if written != n:
         sys.exit("merge wrote %d files of %d" % (written, n))
     shutil.rmtree(base)
-    return results
+    return {name: (t.wall, t.cpu, peaks[name]) for name, t in m.items()}
 
 
 def main():
@@ -126,13 +140,14 @@ def main():
     ap.add_argument("--tool", required=True)
     ap.add_argument("--work", default="pluv_merge_work")
     ap.add_argument("--sizes", default="2000,20000")
+    ap.add_argument("--runs", type=int, default=5)
     args = ap.parse_args()
     tool = os.path.abspath(args.tool)
     os.makedirs(args.work, exist_ok=True)
     print("%8s %-8s %9s %9s %10s" % ("files", "run", "wall s", "cpu s", "peak KiB"))
     all_results = {}
     for n in [int(s) for s in args.sizes.split(",")]:
-        res = run_size(tool, args.work, n)
+        res = run_size(tool, args.work, n, args.runs)
         all_results[n] = res
         for name in ("copy", "merge", "rewrite"):
             wall, cpu, rss = res[name]

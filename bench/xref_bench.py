@@ -2,27 +2,33 @@
 """Whole-process timing of zorvxref and zorvfind on generated library
 information files.
 
-Generates --units library information files of --entities entities each
-(every entity with references from the unit's body and from the next
-unit), and one more file holding a chain of --derived derived types. Then,
-from a warm page cache and in the same run, times reading the same files
-and sorting their lines with "sort" (the peer), and the listing, the
-finder's wide search with references, and the derived-type and type
-hierarchy runs over the chain; reports the best wall and processor times
-of each and their ratios to the peer's.
+For each count of --files, generates that many library information files
+of --entities entities each (every entity with references from the unit's
+body and from the next unit); then times, interleaved in the same run
+(benchlib), the peer "cat | sort" of the same files (reading them and
+sorting their lines) beside the listing (zorvxref -d) and the finder's
+wide search with references (zorvfind -r); and, for each count of
+--derived, a file holding a chain of that many derived types, on which
+zorvfind -t follows the type hierarchy from the last type to the first
+(the chain sizes interleaved with each other).
 
-    xref_bench.py --zorvxref <path> --zorvfind <path> [--units 500]
-                  [--entities 200] [--derived 5000] [--runs 5] [--work <dir>]
+Goals: the listing and zorvfind -r at most 2 times "cat | sort" of the
+same files, at every size; zorvfind -t linear from the smallest chain to
+the largest.
+
+    xref_bench.py --zorvxref <path> --zorvfind <path> [--files 500,2000]
+                  [--entities 200] [--derived 5000,40000] [--runs 11]
+                  [--work <dir>]
 """
 
 import argparse
 import os
-import resource
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchlib  # noqa: E402
 
 KINDS = "iVUbsKRE"
 
@@ -54,69 +60,70 @@ def derived_text(count):
     return "\n".join(lines) + "\n"
 
 
-def generate(root, units, entities, derived):
+def generate_units(root, units, entities):
+    os.makedirs(root, exist_ok=True)
     names = []
     for k in range(units):
-        name = os.path.join(root, "u%d.ali" % k)
-        with open(name, "w") as f:
+        name = "u%d.ali" % k
+        with open(os.path.join(root, name), "w") as f:
             f.write(unit_text(k, units, entities))
         names.append(name)
-    with open(os.path.join(root, "types.ali"), "w") as f:
-        f.write(derived_text(derived))
     return names
-
-
-def best(argv, runs, cwd):
-    """Best wall time and best processor time (user and system, of the
-    command and its children) over the runs; the processor time says more
-    on a loaded machine."""
-    walls, cpus = [], []
-    for _ in range(runs):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        start = time.perf_counter()
-        subprocess.run(argv, check=True, cwd=cwd, stdout=subprocess.DEVNULL)
-        walls.append(time.perf_counter() - start)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        cpus.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-    return min(walls), min(cpus)
 
 
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--zorvxref", required=True)
     p.add_argument("--zorvfind", required=True)
-    p.add_argument("--units", type=int, default=500)
+    p.add_argument("--files", default="500,2000")
     p.add_argument("--entities", type=int, default=200)
-    p.add_argument("--derived", type=int, default=5000)
-    p.add_argument("--runs", type=int, default=5)
+    p.add_argument("--derived", default="5000,40000")
+    p.add_argument("--runs", type=int, default=benchlib.DEFAULT_RUNS)
     p.add_argument("--work")
     a = p.parse_args()
     work = a.work or tempfile.mkdtemp(prefix="xref-bench-")
     os.makedirs(work, exist_ok=True)
+    sort = shutil.which("sort")
     try:
-        names = generate(work, a.units, a.entities, a.derived)
-        files = [os.path.basename(n) for n in names] + ["types.ali"]
-        sort = shutil.which("sort")
-        peer = best(["sh", "-c", 'cat "$@" | LC_ALL=C %s > /dev/null' % sort, "sh"] + files,
-                    a.runs, work)
-        cases = [
-            ("zorvxref listing", [a.zorvxref, "-d"] + files),
-            ("zorvxref tags", [a.zorvxref, "-v"] + files),
-            ("zorvfind -r (wide search)", [a.zorvfind, "-r", "entity_*"]),
-            ("zorvfind -d chain", [a.zorvfind, "-d", "T_*", "types.ali"]),
-            ("zorvfind -t chain", [a.zorvfind, "-t", "T_%d" % a.derived, "types.ali"]),
-        ]
-        print("%d files of %d entities, one of %d derived types" %
-              (a.units, a.entities, a.derived))
-        print("%-28s %8.3f s wall %8.3f s cpu" % ("cat | sort (peer)", peer[0], peer[1]))
-        worst = [0.0, 0.0]
-        for title, argv in cases:
-            t = best(argv, a.runs, work)
-            ratio = [t[0] / peer[0], t[1] / max(peer[1], 1e-3)]
-            worst = [max(worst[0], ratio[0]), max(worst[1], ratio[1])]
-            print("%-28s %8.3f s wall %8.3f s cpu  ratios %.2f wall %.2f cpu" %
-                  (title, t[0], t[1], ratio[0], ratio[1]))
-        print("worst ratios %.2f wall, %.2f cpu (goal at most 3)" % (worst[0], worst[1]))
+        print("medians of %d interleaved runs; wall and processor seconds" % a.runs)
+        for units in [int(s) for s in a.files.split(",")]:
+            root = os.path.join(work, "files%d" % units)
+            files = generate_units(root, units, a.entities)
+            m = benchlib.interleaved({
+                "cat | sort": benchlib.Command(
+                    ["sh", "-c", 'cat "$@" | LC_ALL=C %s > /dev/null' % sort, "sh"] + files,
+                    cwd=root),
+                "zorvxref -d": benchlib.Command([a.zorvxref, "-d"] + files, cwd=root),
+                "zorvfind -r": benchlib.Command([a.zorvfind, "-r", "entity_*"], cwd=root),
+            }, a.runs)
+            peer = m["cat | sort"]
+            print("%d files of %d entities" % (units, a.entities))
+            for title, t in m.items():
+                print("  %-14s %8.3f s wall %8.3f s cpu  ratio %.2f" %
+                      (title, t.wall, t.cpu, benchlib.ratio(t.wall, peer.wall)))
+            for title in ("zorvxref -d", "zorvfind -r"):
+                benchlib.goal("%s, %d files / cat | sort of the same files" % (title, units),
+                              benchlib.ratio(m[title].wall, peer.wall), at_most=2.0)
+            shutil.rmtree(root, ignore_errors=True)
+
+        # The chain sizes are interleaved with each other, so that their
+        # ratio sees the same load.
+        sides = {}
+        for count in [int(s) for s in a.derived.split(",")]:
+            root = os.path.join(work, "types%d" % count)
+            os.makedirs(root, exist_ok=True)
+            with open(os.path.join(root, "types.ali"), "w") as f:
+                f.write(derived_text(count))
+            sides[count] = benchlib.Command([a.zorvfind, "-t", "T_%d" % count, "types.ali"],
+                                            cwd=root)
+        m = benchlib.interleaved(sides, a.runs)
+        for count, t in m.items():
+            print("zorvfind -t, chain of %6d derived types %8.3f s wall %8.3f s cpu" %
+                  (count, t.wall, t.cpu))
+        if len(m) > 1:
+            lo, hi = min(m), max(m)
+            benchlib.goal_linear("zorvfind -t, chain of %d -> %d derived types" % (lo, hi),
+                                 hi / lo, benchlib.ratio(m[hi].wall, m[lo].wall))
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)

@@ -8,7 +8,7 @@ if(TARGET zorvmake)
   add_custom_target(bench_zorvmake
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/zorvmake.py
             --zorvmake $<TARGET_FILE:zorvmake> --ruz $<TARGET_FILE:ruz>
-            --ninja ${ZORV_NINJA} --sizes 2000,10000 --runs 5
+            --ninja ${ZORV_NINJA} --sizes 2000,10000
     DEPENDS zorvmake zorvbind zorvlink ruz-runtime
     USES_TERMINAL
     VERBATIM)

@@ -16,9 +16,12 @@ under the main subprogram, and measures:
   no-op: zorvmake main.adb when everything is up to date, beside ninja
          doing a no-op build of the same dependency graph (an object per
          body and the main, depending on its sources and the specs it
-         withs; the executable on every object), best of --runs.
-Reports the times, the ratios to the peers and how the no-op grows from the
-smallest size to the largest.
+         withs; the executable on every object), interleaved with it
+         (benchlib: medians of --runs rounds).
+Reports the times, the ratios to the peers, how the no-op grows from the
+smallest size to the largest, and the goals: the no-op at most 1.3 times
+ninja's at every size and linear, the engine's own processor time below 2
+percent of the wall time of its -j build.
 
     zorvmake.py --zorvmake <path> --ruz <path> [--sizes 2000,10000]
                 [--runs 5] [--jobs <n>] [--work <dir>]
@@ -31,6 +34,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchlib  # noqa: E402
 
 
 def pkg(j):
@@ -106,22 +112,13 @@ def own_cpu_and_wall(cmd, cwd):
     return wall, own
 
 
-def best(cmd, cwd, runs):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run(cmd, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
-        times.append(time.perf_counter() - start)
-    return min(times)
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zorvmake", required=True)
     ap.add_argument("--ruz", required=True)
     ap.add_argument("--ninja", default=shutil.which("ninja") or "ninja")
     ap.add_argument("--sizes", default="2000,10000")
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--runs", type=int, default=benchlib.DEFAULT_RUNS)
     ap.add_argument("--jobs", type=int, default=os.cpu_count())
     ap.add_argument("--work")
     args = ap.parse_args()
@@ -131,6 +128,7 @@ def main():
     os.environ["PATH"] = env_path
     sizes = [int(s) for s in args.sizes.split(",")]
     noop = {}
+    goals = []
     print("%7s  %9s %9s %7s %8s %10s %10s   %9s %9s %7s" %
           ("units", "compile", "xargs", "ratio", "own cpu", "ninja cpu", "bind+link", "no-op",
            "ninja", "ratio"))
@@ -146,7 +144,8 @@ def main():
         full, own = own_cpu_and_wall(
             [args.zorvmake, "-q", "-c", "-j%d" % args.jobs, "main.adb"],
             os.path.join(root, "make"))
-        bind_link = best([args.zorvmake, "-q", "main.adb"], os.path.join(root, "make"), 1)
+        bind_link = benchlib.run([args.zorvmake, "-q", "main.adb"],
+                                 cwd=os.path.join(root, "make")).wall
 
         sources = ["main.adb"] + [pkg(j) + ".adb" for j in range(packages)]
         start = time.perf_counter()
@@ -158,18 +157,31 @@ def main():
         ninja_full, ninja_own = own_cpu_and_wall(
             [args.ninja, "-j%d" % args.jobs, "-d", "keeprsp"], os.path.join(root, "ninja-cc"))
 
-        zm = best([args.zorvmake, "-q", "main.adb"], os.path.join(root, "make"), args.runs)
         ninja_dir = os.path.join(root, "ninja")
-        subprocess.run([args.ninja], cwd=ninja_dir, check=True, stdout=subprocess.DEVNULL)
-        nj = best([args.ninja], ninja_dir, args.runs)
+        benchlib.run([args.ninja], cwd=ninja_dir)
+        m = benchlib.interleaved({
+            "zorvmake": benchlib.Command([args.zorvmake, "-q", "main.adb"],
+                                         cwd=os.path.join(root, "make")),
+            "ninja": benchlib.Command([args.ninja], cwd=ninja_dir),
+        }, args.runs)
+        zm, nj = m["zorvmake"].wall, m["ninja"].wall
         noop[units] = zm
         print("%7d  %8.2fs %8.2fs %7.2f %7.1f%% %9.1f%% %9.2fs   %8.4fs %8.4fs %7.2f" %
               (units, full, xargs, full / xargs, 100 * own / full, 100 * ninja_own / ninja_full,
                bind_link, zm, nj, zm / nj))
+        goals.append(("zorvmake main.adb, everything up to date, %d units / ninja no-op"
+                      % units, benchlib.ratio(zm, nj), 1.3))
+        goals.append(("zorvmake -j%d full build, %d units: the engine's own processor time"
+                      " / its wall time" % (args.jobs, units), 100 * own / full, None))
+    for what, figure, limit in goals:
+        if limit is None:
+            benchlib.goal(what, figure, below=2.0, unit="%")
+        else:
+            benchlib.goal(what, figure, at_most=limit)
     if len(sizes) > 1:
         lo, hi = sizes[0], sizes[-1]
-        print("no-op growth from %d to %d units: %.2fx for %.1fx the units" %
-              (lo, hi, noop[hi] / noop[lo], hi / lo))
+        benchlib.goal_linear("zorvmake no-op, %d -> %d units" % (lo, hi), hi / lo,
+                             benchlib.ratio(noop[hi], noop[lo]))
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -6,7 +6,7 @@ if(TARGET zorvmake)
   add_custom_target(bench_zorvmake_project
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/zorvmake_project.py
             --zorvmake $<TARGET_FILE:zorvmake> --ruz $<TARGET_FILE:ruz>
-            --sizes 2000,10000 --projects 100 --runs 5
+            --sizes 2000,10000 --projects 100
     DEPENDS zorvmake zorvbind zorvlink ruz-runtime
     USES_TERMINAL
     VERBATIM)

@@ -7,9 +7,13 @@ once in one directory (built with "zorvmake main.adb"), and once spread
 over 100 projects, each with its own source and object directory and
 importing the projects that hold the packages its bodies with, under a main
 project that holds the main subprogram (built with "zorvmake -Pmain.vqo").
-Measures the full build (-j<cores>) of both and the no-op rebuild of both
-(best of --runs), and reports the ratio of the project form to the plain
-form.
+Also writes it a third time in one directory with a project file p.vqo
+whose one source directory is that directory ("zorvmake -Pp.vqo").
+Measures the full build (-j<cores>) of each form once, and the no-op
+rebuilds of the three interleaved (benchlib: medians of --runs rounds),
+and reports the ratios of the project forms to the plain form, with the
+goal that the one-directory project's no-op costs at most 1.3 times the
+plain no-op.
 
     zorvmake_project.py --zorvmake <path> --ruz <path> [--sizes 2000]
                         [--projects 100] [--runs 5] [--jobs <n>] [--work <dir>]
@@ -22,6 +26,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchlib  # noqa: E402
 import zorvmake as flat  # noqa: E402  (the plain form and its program)
 
 
@@ -69,7 +74,7 @@ def main():
     ap.add_argument("--ruz", required=True)
     ap.add_argument("--sizes", default="2000")
     ap.add_argument("--projects", type=int, default=100)
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--runs", type=int, default=benchlib.DEFAULT_RUNS)
     ap.add_argument("--jobs", type=int, default=os.cpu_count())
     ap.add_argument("--work")
     args = ap.parse_args()
@@ -77,24 +82,41 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="zorvmake-project-bench-")
     os.environ["PATH"] = os.path.dirname(os.path.abspath(args.ruz)) + os.pathsep + \
         os.environ["PATH"]
-    print("%7s %8s  %9s %9s %7s   %9s %9s %7s" %
-          ("units", "projects", "full", "plain", "ratio", "no-op", "plain", "ratio"))
+    print("medians of %d interleaved no-op runs" % args.runs)
+    print("%7s %8s  %9s %9s %9s   %9s %9s %9s %7s %7s" %
+          ("units", "projects", "full", "one dir", "plain", "no-op", "one dir", "plain",
+           "ratio", "1 dir"))
+    goals = []
     for units in [int(s) for s in args.sizes.split(",")]:
         root = os.path.join(work, "u%d" % units)
         shutil.rmtree(root, ignore_errors=True)
         plain_dir = os.path.join(root, "plain")
         flat.write_program(plain_dir, units)
+        one_dir = os.path.join(root, "one")
+        flat.write_program(one_dir, units)
+        with open(os.path.join(one_dir, "p.vqo"), "w") as f:
+            f.write('project P is\n   for Source_Dirs use (".");\n'
+                    '   for Main use ("main.adb");\nend P;\n')
         tree_dir = os.path.join(root, "tree")
         projects = write_projects(tree_dir, units, args.projects)
 
         jobs = "-j%d" % args.jobs
-        full_p = flat.best([args.zorvmake, "-q", jobs, "-Pmain.vqo"], tree_dir, 1)
-        full_f = flat.best([args.zorvmake, "-q", jobs, "main.adb"], plain_dir, 1)
-        noop_p = flat.best([args.zorvmake, "-q", "-Pmain.vqo"], tree_dir, args.runs)
-        noop_f = flat.best([args.zorvmake, "-q", "main.adb"], plain_dir, args.runs)
-        print("%7d %8d  %8.2fs %8.2fs %7.2f   %8.4fs %8.4fs %7.2f" %
-              (units, projects, full_p, full_f, full_p / full_f, noop_p, noop_f,
-               noop_p / noop_f))
+        full_p = benchlib.run([args.zorvmake, "-q", jobs, "-Pmain.vqo"], cwd=tree_dir).wall
+        full_o = benchlib.run([args.zorvmake, "-q", jobs, "-Pp.vqo"], cwd=one_dir).wall
+        full_f = benchlib.run([args.zorvmake, "-q", jobs, "main.adb"], cwd=plain_dir).wall
+        m = benchlib.interleaved({
+            "tree": benchlib.Command([args.zorvmake, "-q", "-Pmain.vqo"], cwd=tree_dir),
+            "one": benchlib.Command([args.zorvmake, "-q", "-Pp.vqo"], cwd=one_dir),
+            "plain": benchlib.Command([args.zorvmake, "-q", "main.adb"], cwd=plain_dir),
+        }, args.runs)
+        noop_p, noop_o, noop_f = m["tree"].wall, m["one"].wall, m["plain"].wall
+        print("%7d %8d  %8.2fs %8.2fs %8.2fs   %8.4fs %8.4fs %8.4fs %7.2f %7.2f" %
+              (units, projects, full_p, full_o, full_f, noop_p, noop_o, noop_f,
+               noop_p / noop_f, noop_o / noop_f))
+        goals.append(("zorvmake -Pp.vqo (one source directory), everything up to date, %d units"
+                      " / the no-project no-op" % units, benchlib.ratio(noop_o, noop_f)))
+    for what, figure in goals:
+        benchlib.goal(what, figure, at_most=1.3)
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 

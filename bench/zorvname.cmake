@@ -5,7 +5,7 @@
 if(TARGET zorvname)
   add_custom_target(bench_zorvname
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/zorvname_bench.py
-            --zorvname $<TARGET_FILE:zorvname> --directories 5000 --runs 5
+            --zorvname $<TARGET_FILE:zorvname> --directories 5000
     DEPENDS zorvname
     USES_TERMINAL
     VERBATIM)

@@ -5,19 +5,21 @@ Generates a tree of --directories directories (ten children per level,
 three files in each), then, in the same run and from a warm page cache,
 times "find <tree> -type d" and "zorvname -d <tree>/** <pattern>" with a
 naming pattern that selects no file (so no compiler is started and only
-the walk and the matching are measured), alternately, and reports the
-best time of each and their ratio. The goal is a ratio of at most 3.
+the walk and the matching are measured), interleaved (benchlib: medians of
+--runs rounds), and reports the median of each, their ratio and the goal
+line (a ratio of at most 3).
 
-    zorvname_bench.py --zorvname <path> [--directories 5000] [--runs 5] [--work <dir>]
+    zorvname_bench.py --zorvname <path> [--directories 5000] [--runs 11] [--work <dir>]
 """
 
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchlib  # noqa: E402
 
 
 def generate(root, count):
@@ -39,17 +41,11 @@ def generate(root, count):
     return made
 
 
-def timed(argv, cwd):
-    start = time.perf_counter()
-    subprocess.run(argv, check=True, cwd=cwd, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zorvname", required=True)
     parser.add_argument("--directories", type=int, default=5000)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=benchlib.DEFAULT_RUNS)
     parser.add_argument("--work", default=None)
     args = parser.parse_args()
 
@@ -60,15 +56,15 @@ def main():
     made = generate(tree, args.directories)
     print("tree: %d directories, %d files" % (made + 1, made * 3))
 
-    best_find = best_name = float("inf")
-    for _ in range(args.runs):
-        best_find = min(best_find, timed(["find", "tree", "-type", "d"], work))
-        best_name = min(best_name, timed(
-            [args.zorvname, "-d", "tree/**", "-c", "bench.adc", "nomatch_*.ada"], work))
-
-    print("find -type d:      %.3f s" % best_find)
-    print("zorvname walk:     %.3f s" % best_name)
-    print("ratio name / find: %.2f" % (best_name / best_find))
+    m = benchlib.interleaved({
+        "find": benchlib.Command(["find", "tree", "-type", "d"], cwd=work),
+        "zorvname": benchlib.Command(
+            [args.zorvname, "-d", "tree/**", "-c", "bench.adc", "nomatch_*.ada"], cwd=work),
+    }, args.runs)
+    print("find -type d:      %.3f s (median of %d)" % (m["find"].wall, args.runs))
+    print("zorvname walk:     %.3f s" % m["zorvname"].wall)
+    benchlib.goal("zorvname walk of %d directories / find -type d" % (made + 1),
+                  benchlib.ratio(m["zorvname"].wall, m["find"].wall), at_most=3.0)
     if not args.work:
         shutil.rmtree(work)
     return 0

@@ -4,7 +4,7 @@
 if(TARGET zorvprep)
   add_custom_target(bench_zorvprep
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/zorvprep_bench.py
-            --zorvprep $<TARGET_FILE:zorvprep> --megabytes 50 --runs 5
+            --zorvprep $<TARGET_FILE:zorvprep> --megabytes 50
     DEPENDS zorvprep
     USES_TERMINAL
     VERBATIM)

@@ -5,19 +5,21 @@ Generates a directory tree of about --megabytes of sources (packages with
 comments, string literals, preprocessor lines and dollar-sign symbols),
 then, in the same run and from a warm page cache, times copying the tree
 with "cp -r" and preprocessing it with zorvprep into a fresh output tree,
-alternately, and reports the best time of each and their ratio.
+interleaved (benchlib: medians of --runs rounds), and reports the median
+of each and their ratio.
 
-    zorvprep_bench.py --zorvprep <path> [--megabytes 50] [--runs 5] [--work <dir>]
+    zorvprep_bench.py --zorvprep <path> [--megabytes 50] [--runs 11] [--work <dir>]
 """
 
 import argparse
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import benchlib  # noqa: E402
 
 BODY_LINES = [
     "   --  {n}: a comment line that explains what the next statements do",
@@ -74,17 +76,11 @@ def generate(root, megabytes):
     return written, index
 
 
-def timed(argv):
-    start = time.perf_counter()
-    subprocess.run(argv, check=True)
-    return time.perf_counter() - start
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zorvprep", required=True)
     parser.add_argument("--megabytes", type=int, default=50)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=benchlib.DEFAULT_RUNS)
     parser.add_argument("--work", default=None)
     args = parser.parse_args()
 
@@ -97,17 +93,24 @@ def main():
 
     defs = ["-DDebug=True", "-DLevel=3", "-DMode=Release", "-DTarget=arm",
             '-DVersion="7.4.0"']
-    best_copy = best_prep = float("inf")
-    for _ in range(args.runs):
-        for name in ("copy", "prep"):
-            shutil.rmtree(os.path.join(work, name), ignore_errors=True)
-        best_copy = min(best_copy, timed(["cp", "-r", src, os.path.join(work, "copy")]))
-        os.mkdir(os.path.join(work, "prep"))
-        best_prep = min(best_prep, timed([args.zorvprep] + defs + [src, os.path.join(work, "prep")]))
+    copy_dir = os.path.join(work, "copy")
+    prep_dir = os.path.join(work, "prep")
 
-    print("copy (cp -r):      %.3f s" % best_copy)
+    def fresh_copy():
+        shutil.rmtree(copy_dir, ignore_errors=True)
+
+    def fresh_prep():
+        shutil.rmtree(prep_dir, ignore_errors=True)
+        os.mkdir(prep_dir)
+
+    m = benchlib.interleaved({
+        "copy": benchlib.Command(["cp", "-r", src, copy_dir], prepare=fresh_copy),
+        "prep": benchlib.Command([args.zorvprep] + defs + [src, prep_dir], prepare=fresh_prep),
+    }, args.runs)
+    best_copy, best_prep = m["copy"].wall, m["prep"].wall
+    print("copy (cp -r):      %.3f s (median of %d)" % (best_copy, args.runs))
     print("preprocess:        %.3f s  (%.0f MB/s)" % (best_prep, size / 1e6 / best_prep))
-    print("ratio prep / copy: %.2f" % (best_prep / best_copy))
+    print("ratio prep / copy: %.2f" % benchlib.ratio(best_prep, best_copy))
     if not args.work:
         shutil.rmtree(work)
     return 0
