@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,4 +81,4 @@ BENCHMARK(BM_Scan_ALI_Read_Xref)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv); }

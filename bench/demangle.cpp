@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,4 +69,4 @@ void BM_Demangle(benchmark::State &state) {
 
 BENCHMARK(BM_Demangle)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv); }

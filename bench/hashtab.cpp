@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -49,7 +51,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 void BM_HashtabVsUnorderedSet(benchmark::State &state) {
   std::vector<int *> &k = pointers();
-  double ours = 0, theirs = 0;
+  Bench::Paired_Times times;
+  double ours = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     htab_t t = htab_create(0, htab_hash_pointer, htab_eq_pointer, nullptr);
@@ -62,7 +65,7 @@ void BM_HashtabVsUnorderedSet(benchmark::State &state) {
       htab_remove_elt(t, k[i]);
     benchmark::DoNotOptimize(found);
     htab_delete(t);
-    ours += seconds_since(start);
+    ours = seconds_since(start);
 
     start = std::chrono::steady_clock::now();
     std::unordered_set<const int *> s;
@@ -74,15 +77,16 @@ void BM_HashtabVsUnorderedSet(benchmark::State &state) {
     for (std::size_t i = 0; i < k.size(); i += 2)
       s.erase(k[i]);
     benchmark::DoNotOptimize(found);
-    theirs += seconds_since(start);
+    times.Add(ours, seconds_since(start));
   }
-  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["ratio"] = times.Ratio();
 }
 BENCHMARK(BM_HashtabVsUnorderedSet)->Unit(benchmark::kMillisecond);
 
 void BM_SplayTreeVsMap(benchmark::State &state) {
   std::vector<int> &k = keys();
-  double ours = 0, theirs = 0;
+  Bench::Paired_Times times;
+  double ours = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     splay_tree sp = splay_tree_new(splay_tree_compare_ints, nullptr, nullptr);
@@ -95,7 +99,7 @@ void BM_SplayTreeVsMap(benchmark::State &state) {
       splay_tree_remove(sp, splay_tree_key(k[i]));
     benchmark::DoNotOptimize(found);
     splay_tree_delete(sp);
-    ours += seconds_since(start);
+    ours = seconds_since(start);
 
     start = std::chrono::steady_clock::now();
     std::map<int, int> m;
@@ -107,12 +111,13 @@ void BM_SplayTreeVsMap(benchmark::State &state) {
     for (std::size_t i = 0; i < k.size(); i += 2)
       m.erase(k[i]);
     benchmark::DoNotOptimize(found);
-    theirs += seconds_since(start);
+    times.Add(ours, seconds_since(start));
   }
-  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["ratio"] = times.Ratio();
 }
 BENCHMARK(BM_SplayTreeVsMap)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The pairs of every iteration give the medians: one repetition.
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv, 1); }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <chrono>
 #include <string>
 #include <unordered_map>
@@ -118,7 +120,7 @@ struct Generated {
 void BM_Check_Source_Info_In_ALI(benchmark::State &State) {
   Generated G(static_cast<int>(State.range(0)));
   using Clock = std::chrono::steady_clock;
-  double Ours = 0, Peer = 0;
+  Bench::Paired_Times Times;
   bool Same = true;
   for (auto _ : State) {
     const auto T0 = Clock::now();
@@ -129,15 +131,14 @@ void BM_Check_Source_Info_In_ALI(benchmark::State &State) {
     const auto T2 = Clock::now();
     State.ResumeTiming();
     Same = Same && (Result != Types::No_Name) == Peer_OK;
-    Ours += std::chrono::duration<double, std::nano>(T1 - T0).count();
-    Peer += std::chrono::duration<double, std::nano>(T2 - T1).count();
+    Times.Add(std::chrono::duration<double, std::nano>(T1 - T0).count(),
+              std::chrono::duration<double, std::nano>(T2 - T1).count());
   }
   if (!Same)
     State.SkipWithError("answers differ from the peer's");
-  const double Iterations = static_cast<double>(State.iterations());
   State.counters["lines"] = static_cast<double>(G.Lines);
-  State.counters["ns_per_line"] = Ours / Iterations / static_cast<double>(G.Lines);
-  State.counters["vs_peer"] = Ours / Peer;
+  State.counters["ns_per_line"] = Times.Ours_Median() / static_cast<double>(G.Lines);
+  State.counters["vs_peer"] = Times.Ratio();
 }
 BENCHMARK(BM_Check_Source_Info_In_ALI)
     ->ArgNames({"units"})
@@ -147,4 +148,5 @@ BENCHMARK(BM_Check_Source_Info_In_ALI)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+// The pairs of every iteration give the medians: one repetition.
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv, 1); }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -99,4 +101,4 @@ BENCHMARK(Namet_Enter)->Unit(benchmark::kMillisecond);
 BENCHMARK(Namet_Lookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(Map_Lookup)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv); }

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -74,4 +76,4 @@ BENCHMARK(BM_Read_Source_File);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv); }

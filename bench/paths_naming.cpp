@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -77,4 +79,4 @@ void BM_Get_File_Name_Default_Patterns(benchmark::State &State) {
 BENCHMARK(BM_Get_File_Name_Default_Patterns);
 
 } // namespace
-BENCHMARK_MAIN();
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv); }

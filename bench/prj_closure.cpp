@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <chrono>
 #include <string>
 #include <unordered_set>
@@ -96,7 +98,7 @@ struct Generated {
 void BM_Compute_All_Imported_Projects(benchmark::State &State) {
   Generated G(static_cast<Shape>(State.range(0)), static_cast<int>(State.range(1)));
   using Clock = std::chrono::steady_clock;
-  double Ours = 0, Peer = 0;
+  Bench::Paired_Times Times;
   long long Elements = 0, Peer_Elements = 0;
   for (auto _ : State) {
     const auto T0 = Clock::now();
@@ -106,16 +108,15 @@ void BM_Compute_All_Imported_Projects(benchmark::State &State) {
     Peer_Elements = G.Peer_Closures();
     const auto T2 = Clock::now();
     State.ResumeTiming();
-    Ours += std::chrono::duration<double, std::nano>(T1 - T0).count();
-    Peer += std::chrono::duration<double, std::nano>(T2 - T1).count();
+    Times.Add(std::chrono::duration<double, std::nano>(T1 - T0).count(),
+              std::chrono::duration<double, std::nano>(T2 - T1).count());
   }
   Elements = G.Closure_Elements();
   if (Elements != Peer_Elements)
     State.SkipWithError("closures differ from the peer's");
-  const double Iterations = static_cast<double>(State.iterations());
   State.counters["elements"] = static_cast<double>(Elements);
-  State.counters["ns_per_element"] = Ours / Iterations / static_cast<double>(Elements);
-  State.counters["vs_peer"] = Ours / Peer;
+  State.counters["ns_per_element"] = Times.Ours_Median() / static_cast<double>(Elements);
+  State.counters["vs_peer"] = Times.Ratio();
 }
 BENCHMARK(BM_Compute_All_Imported_Projects)
     ->ArgNames({"lattice", "projects"})
@@ -123,4 +124,5 @@ BENCHMARK(BM_Compute_All_Imported_Projects)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+// The pairs of every iteration give the medians: one repetition.
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv, 1); }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchlib.hpp"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -134,7 +136,7 @@ void BM_Parse_Project_Tree(benchmark::State &State) {
   Set_Up();
   const Generated G(static_cast<int>(State.range(0)));
   using Clock = std::chrono::steady_clock;
-  double Ours = 0, Peer = 0;
+  Bench::Paired_Times Times;
   Types::Nat Projects = 0;
   for (auto _ : State) {
     const auto T0 = Clock::now();
@@ -144,18 +146,18 @@ void BM_Parse_Project_Tree(benchmark::State &State) {
     benchmark::DoNotOptimize(Scan_Only(G));
     const auto T2 = Clock::now();
     State.ResumeTiming();
-    Ours += std::chrono::duration<double, std::nano>(T1 - T0).count();
-    Peer += std::chrono::duration<double, std::nano>(T2 - T1).count();
+    Times.Add(std::chrono::duration<double, std::nano>(T1 - T0).count(),
+              std::chrono::duration<double, std::nano>(T2 - T1).count());
   }
   if (Projects != static_cast<Types::Nat>(G.Files.size()) || Atree::Total_Errors_Detected != 0)
     State.SkipWithError("the generated tree did not parse");
-  const double Iterations = static_cast<double>(State.iterations());
   State.SetBytesProcessed(static_cast<int64_t>(G.Bytes) * State.iterations());
   State.counters["files"] = static_cast<double>(G.Files.size());
-  State.counters["us_per_file"] = Ours / Iterations / 1000.0 / static_cast<double>(G.Files.size());
-  State.counters["vs_scan"] = Ours / Peer;
+  State.counters["us_per_file"] = Times.Ours_Median() / 1000.0 / static_cast<double>(G.Files.size());
+  State.counters["vs_scan"] = Times.Ratio();
 }
 BENCHMARK(BM_Parse_Project_Tree)->ArgName("files")->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-BENCHMARK_MAIN();
+// The pairs of every iteration give the medians: one repetition.
+int main(int Argc, char **Argv) { return Bench::Run_Main(Argc, Argv, 1); }

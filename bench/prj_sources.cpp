@@ -3,10 +3,13 @@
 // units as spec and body (50 files): parsing, evaluation, directory
 // expansion, naming and registration of 100,000 sources.  The peer, timed
 // in the same run, is a bare recursive walk of the same tree with the
-// standard library that counts its regular files ("vs_peer" is our time
-// over the walk's; the goal is at most 3).
+// standard library that counts its regular files ("vs_peer" is the median
+// of our times over the median of the walk's, the two interleaved; the
+// goal, printed after the run, is at most 2).
 
 #include <benchmark/benchmark.h>
+
+#include "bench/benchlib.hpp"
 
 #include <unistd.h>
 
@@ -127,6 +130,9 @@ long long Process(const fs::path &Root, Trees &T) {
   return Sources;
 }
 
+double Vs_Peer = 0;
+long long Source_Count = 0;
+
 void BM_Look_For_Sources(benchmark::State &State) {
   Snames::Initialize();
   Csets::Initialize();
@@ -136,29 +142,33 @@ void BM_Look_For_Sources(benchmark::State &State) {
   Sinput::Initialize();
   Prj::Initialize(Prj::No_Project_Tree);
   const Generated_Tree G;
-  using Clock = std::chrono::steady_clock;
-  double Ours = 0, Peer = 0;
+  Bench::Paired_Times Times;
   long long Sources = 0, Files = 0;
   for (auto _ : State) {
     Trees T;
-    const auto T0 = Clock::now();
-    Sources = Process(G.Root, T);
-    const auto T1 = Clock::now();
+    Times.Time([&] { Sources = Process(G.Root, T); },
+               [&] { Files = Bare_Walk(G.Root / "src"); });
     State.PauseTiming();
     T.Release();
-    const auto T1b = Clock::now();
-    Files = Bare_Walk(G.Root / "src");
-    const auto T2 = Clock::now();
     State.ResumeTiming();
-    Ours += std::chrono::duration<double, std::nano>(T1 - T0).count();
-    Peer += std::chrono::duration<double, std::nano>(T2 - T1b).count();
   }
   if (Sources != G.Files || Files != G.Files)
     State.SkipWithError("not every file of the tree was found");
   State.counters["sources"] = static_cast<double>(Sources);
-  State.counters["vs_peer"] = Ours / Peer;
+  State.counters["vs_peer"] = Times.Ratio();
+  Vs_Peer = Times.Ratio();
+  Source_Count = Sources;
 }
-BENCHMARK(BM_Look_For_Sources)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Look_For_Sources)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 } // namespace
-BENCHMARK_MAIN();
+
+int main(int Argc, char **Argv) {
+  // The pairs of every iteration give the medians: one repetition.
+  return Bench::Run_Main(Argc, Argv, 1, [] {
+    if (Source_Count > 0)
+      Bench::Goal("the \"**\" source search, " + std::to_string(Source_Count) +
+                      " sources / a bare directory walk",
+                  Vs_Peer, 2.0);
+  });
+}
