@@ -1262,6 +1262,9 @@ void _cpp_init_internal_pragmas(cpp_reader *pfile) {
 // Runs the destringized text as a #pragma directive and pushes what it
 // gives (the pragma's tokens for a deferred pragma) as a token context.
 static void destringize_and_run(cpp_reader *pfile, const cpp_string *in, source_location expansion_loc) {
+  // The tokens that follow the operator stand where it stands in the
+  // text: inside a macro expansion, where the outermost macro was invoked.
+  source_location line_loc = _cpp_in_macro_expansion_p(pfile) ? pfile->invocation_location : expansion_loc;
   std::size_t len;
   char *result = destringize(in, &len);
   result[len] = '\n';
@@ -1326,7 +1329,7 @@ static void destringize_and_run(cpp_reader *pfile, const cpp_string *in, source_
     // operator, for the tokens that follow it.
     if (pfile->cb.line_change) {
       cpp_token at_operator = pfile->directive_result;
-      at_operator.src_loc = expansion_loc;
+      at_operator.src_loc = line_loc;
       pfile->cb.line_change(pfile, &at_operator, false);
     }
   }

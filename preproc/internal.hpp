@@ -517,6 +517,8 @@ void _cpp_push_text_context(cpp_reader *, cpp_hashnode *, const unsigned char *,
 void _cpp_pop_context(cpp_reader *);
 // The expanding token getter behind cpp_get_token, for the Parts that read
 // expanded tokens themselves (directives, #if).
+// Whether the current context belongs to the expansion of a macro.
+bool _cpp_in_macro_expansion_p(cpp_reader *);
 const cpp_token *_cpp_get_token_1(cpp_reader *, source_location *);
 
 // Macro definitions (macro_def.cpp).

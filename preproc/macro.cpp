@@ -1259,6 +1259,8 @@ out:
 // ---------------------------------------------------------------------------
 // Public getters.
 
+bool _cpp_in_macro_expansion_p(cpp_reader *pfile) { return macro_of_context(pfile->context) != nullptr; }
+
 const cpp_token *_cpp_get_token_1(cpp_reader *pfile, source_location *location) {
   return get_token_1(pfile, location);
 }

@@ -238,6 +238,13 @@ void print_line(linenum_type line, const char *file, const char *flags, int sysp
   std::putc('\n', print.outf);
 }
 
+// The plain location of the expansion point of LOC, with its ordinary map
+// (none for a reserved location); an expansion point may carry a range.
+source_location expansion_point(source_location loc, const line_map_ordinary **map) {
+  loc = linemap_resolve_location(&client_line_table, loc, LRK_MACRO_EXPANSION_POINT, map);
+  return IS_ADHOC_LOC(loc) ? get_location_from_adhoc_loc(&client_line_table, loc) : loc;
+}
+
 // Ends the current output line and brings the output to the line of the
 // location: with newlines when it is at most 8 lines ahead in the same
 // file, else with a marker.
@@ -248,7 +255,7 @@ void maybe_print_line(source_location loc) {
     print.printed = false;
   }
   const line_map_ordinary *map = nullptr;
-  loc = linemap_resolve_location(&client_line_table, loc, LRK_MACRO_EXPANSION_POINT, &map);
+  loc = expansion_point(loc, &map);
   if (map == nullptr)
     return;
   linenum_type line = SOURCE_LINE(map, loc);
@@ -272,8 +279,7 @@ void cb_line_change(cpp_reader *pfile, const cpp_token *token, int parsing_args)
   // The first token goes to its own column.
   if (!CPP_OPTION(pfile, traditional)) {
     const line_map_ordinary *map = nullptr;
-    source_location loc =
-        linemap_resolve_location(&client_line_table, token->src_loc, LRK_MACRO_EXPANSION_POINT, &map);
+    source_location loc = expansion_point(token->src_loc, &map);
     int spaces = map ? (int)SOURCE_COLUMN(map, loc) - 1 : 0;
     print.printed = true;
     print.line_start = true;
