@@ -192,12 +192,13 @@ bool cb_error(cpp_reader *pfile, int level, int reason, rich_location *richloc, 
     if (spelled.column != expand_location_to_spelling_point(loc).column)
       xloc.column = spelled.column;
   }
+  // Line numbers are unsigned, whatever the width of the field that holds them.
   if (xloc.file == nullptr)
     std::fprintf(stderr, "%s: ", progname);
   else if (xloc.column == 0)
-    std::fprintf(stderr, "%s:%d: ", xloc.file, xloc.line);
+    std::fprintf(stderr, "%s:%u: ", xloc.file, (linenum_type)xloc.line);
   else
-    std::fprintf(stderr, "%s:%d:%d: ", xloc.file, xloc.line, xloc.column);
+    std::fprintf(stderr, "%s:%u:%d: ", xloc.file, (linenum_type)xloc.line, xloc.column);
   std::fprintf(stderr, "%s: ", level_text(level));
   std::vfprintf(stderr, msgid, *ap);
   std::fputc('\n', stderr);
@@ -448,7 +449,7 @@ void dump_tokens(cpp_reader *pfile) {
     const char *kind = token->type < N_TTYPES ? kind_names[token->type] : "KEYWORD";
     const char *text = dump_spelling(pfile, token);
     expanded_location xloc = expand_location(loc);
-    std::fprintf(print.outf, "%s '%s' %d:%d", kind, text, xloc.line, xloc.column);
+    std::fprintf(print.outf, "%s '%s' %u:%d", kind, text, (linenum_type)xloc.line, xloc.column);
     for (const auto &f : flag_names)
       if (token->flags & f.flag)
         std::fprintf(print.outf, " %s", f.name);
