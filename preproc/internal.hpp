@@ -334,8 +334,10 @@ struct cpp_reader {
 
   source_location *forced_token_location_p;
 
-  // Nesting depth of macro expansion and the work spent on it, bounded so
-  // that a hostile input ends with an error instead of exhausting time.
+  // Nesting depth of macro expansion and the work spent on the top-level
+  // expansion under way (in traditional mode, on the current run of the
+  // scanner), bounded so that a hostile macro ends with an error instead of
+  // exhausting time.
   unsigned int macro_depth;
   unsigned long long expansion_work;
   // Set when a limit stopped an expansion: what is left of it is dropped
@@ -363,14 +365,14 @@ inline int ustrncmp(const unsigned char *a, const unsigned char *b, std::size_t 
   return std::strncmp((const char *)a, (const char *)b, n);
 }
 
-// Limits on hostile input: macro nesting, the tokens expansion may push in
-// one run, and include nesting.
+// Limits on hostile input: macro nesting, the tokens one top-level
+// expansion may push, and include nesting.
 // Contexts on the expansion stack: chains of legitimate macros run to a few
 // hundred, and argument pre-expansion recurses once per level.
 constexpr unsigned int CPP_MAX_MACRO_DEPTH = 1024;
-// Tokens pushed by expansion in one run: far above what real units push,
-// low enough that an exponential macro ends within about a second (the
-// padding tokens of one line are kept until the line ends).
+// Tokens pushed by one top-level expansion: far above what real macros
+// push, low enough that an exponential macro ends within about a second
+// (the padding tokens of one line are kept until the line ends).
 constexpr unsigned long long CPP_MAX_EXPANSION_WORK = 1ULL << 23;
 constexpr unsigned int CPP_STACK_MAX = 200;
 // Files entered in one run (a header that includes itself twice per level

@@ -9,7 +9,7 @@
 //
 // Two limits keep hostile input bounded: the number of contexts on the
 // stack (CPP_MAX_MACRO_DEPTH), which also bounds the recursion of argument
-// pre-expansion, and the number of tokens expansion may push in one run
+// pre-expansion, and the number of tokens one top-level expansion may push
 // (CPP_MAX_EXPANSION_WORK). Reaching either reports an error and drops what
 // is left of the expansion under way.
 #include <cerrno>
@@ -1203,10 +1203,12 @@ const cpp_token *get_token_1(cpp_reader *pfile, source_location *location) {
       }
 
       int ret = 0;
-      // The outermost expansion records where and what it is.
+      // The outermost expansion records where and what it is, and starts
+      // its own count of work.
       if (!in_macro_expansion_p(pfile)) {
         pfile->invocation_location = result->src_loc;
         pfile->top_most_macro_node = node;
+        pfile->expansion_work = 0;
       }
       if (pfile->state.prevent_expansion)
         break;

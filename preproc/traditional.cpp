@@ -202,8 +202,9 @@ static const unsigned char *skip_whitespace(cpp_reader *pfile, const unsigned ch
 // is mostly reports.
 constexpr unsigned long long RECURSION_REPORT_WORK = 1024;
 
-// The expansion work of a run, counted in bytes of pushed text: the token
-// limit of ordinary expansion at about eight bytes a token.
+// The expansion work of one run of the scanner over a logical line, counted
+// in bytes of pushed text: the token limit of ordinary expansion at about
+// eight bytes a token.
 constexpr unsigned long long MAX_EXPANSION_BYTES = CPP_MAX_EXPANSION_WORK * 8;
 
 // Whether pushing len bytes of node's text must be refused because the
@@ -468,6 +469,9 @@ bool _cpp_scan_out_logical_line(cpp_reader *pfile, cpp_macro *macro, bool builti
     pfile->out.cur = pfile->out.base;
     pfile->out.first_line = pfile->line_table->highest_line;
   }
+  // A run over the text (not over a macro's own) starts its count of work.
+  if (!builtin_macro && macro == nullptr)
+    pfile->expansion_work = 0;
   // Directives start only at the very first character of the line.
   const unsigned char *start_of_input_line = pfile->buffer->cur;
 

@@ -223,14 +223,13 @@ TEST_F(MacroTest, ADroppedExpansionLeavesTheStackAtTheBase) {
   EXPECT_FALSE(node("F")->flags & NODE_DISABLED);
 }
 
-TEST_F(MacroTest, TheWorkLimitCountsTheWholeRun) {
-  open("#define A x x x x\nA\nA\n");
+TEST_F(MacroTest, TheWorkLimitCountsOneTopLevelExpansion) {
+  // Work spent before does not count against the next expansion.
+  open("#define A x x x x\n#define B A A\nA\nB\n");
   pfile->expansion_work = CPP_MAX_EXPANSION_WORK - 6;
   read_all();
-  // The first expansion fits, the second is dropped.
-  EXPECT_EQ(spellings, (std::vector<std::string>{"x", "x", "x", "x"}));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_NE(seen[0].find("exceeds the limit"), std::string::npos);
+  EXPECT_EQ(spellings, std::vector<std::string>(12, "x"));
+  EXPECT_TRUE(seen.empty());
   EXPECT_EQ(pfile->context, &pfile->base_context);
 }
 
