@@ -6,11 +6,19 @@
 #include <cstdint>
 
 #include "core/namet.hpp"
+#include "core/rident.hpp"
 #include "core/types.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 
 namespace Scans {
+
+// Whether a restriction is in force, for the scanner's own checks. The
+// restriction state belongs to the tree units, which install their query
+// here at start-up; a program without them sets no restriction.
+using Restriction_Check_Function = bool (*)(Rident::Restriction_Id);
+inline Restriction_Check_Function Restriction_Check_Required =
+    [](Rident::Restriction_Id) { return false; };
 
 using Types::Char_Code;
 using Types::Column_Number;

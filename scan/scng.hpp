@@ -35,7 +35,6 @@
 #include "scan/stylesw.hpp"
 #include "scan/utf_32.hpp"
 #include "tree/atree.hpp"
-#include "tree/restrict.hpp"
 
 namespace Scng {
 
@@ -985,7 +984,7 @@ template <typename F> bool Generic<F>::Scan_Comment() {
     return true;
   }
 
-  if (S[Start] == '#' && Restrict::Restriction_Check_Required(Rident::Restriction_Id::SPARK_05)) {
+  if (S[Start] == '#' && Scans::Restriction_Check_Required(Rident::Restriction_Id::SPARK_05)) {
     Source_Ptr Q = Start + 1;
     while (S[Q] == ' ' || S[Q] == '\t') ++Q;
     auto Is = [&](Source_Ptr K, char L) { return S[K] == L || S[K] == L - 32; };

@@ -12,7 +12,6 @@
 #include "core/tree_io.hpp"
 #include "core/widechar.hpp"
 #include "scan/scans.hpp"
-#include "tree/atree.hpp"
 
 namespace Sinput {
 
@@ -458,18 +457,7 @@ void Tree_Read() {
   }
 }
 
-void Sloc_Range(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max) {
-  Min = Atree::Sloc(N);
-  Max = Min;
-  Atree::Traverse_Func(N, [&](Types::Node_Id Node) {
-    const Source_Ptr Loc = Atree::Sloc(Atree::Original_Node(Node));
-    if (Loc >= 0) {
-      if (Loc < Min) Min = Loc;
-      if (Loc > Max) Max = Loc;
-    }
-    return Atree::Traverse_Result::OK_Orig;
-  });
-}
+void Sloc_Range(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max) { Sloc_Range_Walk(N, Min, Max); }
 
 // ---------------------------------------------------------------------------
 // Byte order mark

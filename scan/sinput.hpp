@@ -146,6 +146,11 @@ void Tree_Read();
 // of N (original nodes visited), starting from the position of N.
 void Sloc_Range(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max);
 
+// The walk of Sloc_Range over the node store, which the tree units install
+// at start-up: every program that holds nodes links them.
+using Sloc_Range_Function = void (*)(Types::Node_Id N, Source_Ptr &Min, Source_Ptr &Max);
+inline Sloc_Range_Function Sloc_Range_Walk = nullptr;
+
 // Looks for a byte order mark at Scans::Scan_Ptr of Source; a UTF-8 mark is
 // skipped and selects UTF-8, a UTF-16 or UTF-32 mark ends the tool.
 void Check_For_Bom();

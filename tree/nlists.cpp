@@ -3,6 +3,7 @@
 #include "core/debug.hpp"
 #include "core/output.hpp"
 #include "core/tree_io.hpp"
+#include "scan/sinput.hpp"
 #include "tree/atree.hpp"
 
 namespace Nlists {
@@ -547,5 +548,30 @@ void Set_List_Link(Node_Id Node, List_Id To) {
   Atree::Check_Node(Node);
   Nodes[Node].W[1] = To;
 }
+
+namespace {
+
+// The source range of a subtree, for Sinput::Sloc_Range. The scanner's
+// units lie below the node store, so the walk is installed from here: the
+// node store links this unit wherever nodes exist.
+void Sloc_Range_Of_Subtree(Node_Id N, Types::Source_Ptr &Min, Types::Source_Ptr &Max) {
+  Min = Atree::Sloc(N);
+  Max = Min;
+  Atree::Traverse_Func(N, [&](Node_Id Node) {
+    const Types::Source_Ptr Loc = Atree::Sloc(Atree::Original_Node(Node));
+    if (Loc >= 0) {
+      if (Loc < Min) Min = Loc;
+      if (Loc > Max) Max = Loc;
+    }
+    return Atree::Traverse_Result::OK_Orig;
+  });
+}
+
+const bool Sloc_Range_Installed = [] {
+  Sinput::Sloc_Range_Walk = &Sloc_Range_Of_Subtree;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace Nlists

@@ -12,6 +12,7 @@
 #include "paths/fname.hpp"
 #include "paths/fname_uf.hpp"
 #include "scan/err_vars.hpp"
+#include "scan/scans.hpp"
 #include "scan/sinput.hpp"
 #include "tree/atree.hpp"
 #include "tree/einfo.hpp"
@@ -283,6 +284,14 @@ void Set_Hidden_Part_In_SPARK(Source_Ptr Loc1, Source_Ptr Loc2) {
 // Queries
 
 bool Restriction_Check_Required(Restriction_Id R) { return Restrictions.Set[R]; }
+
+namespace {
+// The scanner lies below this unit and asks through its hook.
+const bool Scanner_Query_Installed = [] {
+  Scans::Restriction_Check_Required = &Restriction_Check_Required;
+  return true;
+}();
+}  // namespace
 
 bool Restriction_Active(Restriction_Id R) {
   return Restrictions.Set[R] && !Restriction_Warnings[R];
