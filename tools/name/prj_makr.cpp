@@ -31,6 +31,7 @@
 #include "project/model/prj_com.hpp"
 #include "project/parser/prj_part.hpp"
 #include "project/parser/prj_pp.hpp"
+#include "scan/scans.hpp"
 
 namespace Prj::Makr {
 
@@ -623,6 +624,32 @@ void Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
 // ===========================================================================
 // Initialize
 
+namespace {
+
+bool Is_Ascii_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+// The project name comes from the file name and is written as the name of
+// the project and of its naming project: a name the project parser would
+// refuse ends the run before any file is written.
+void Check_Project_Name(std::string_view Path, std::string_view Name) {
+  if (Name.empty())
+    Fail("project file name" + Quoted(Path) + " gives no project name");
+  bool Valid = Is_Ascii_Letter(Name.front()) && Name.back() != '_';
+  for (std::size_t J = 1; Valid && J < Name.size(); ++J) {
+    const char C = Name[J];
+    Valid = Is_Ascii_Letter(C) || (C >= '0' && C <= '9') || (C == '_' && Name[J - 1] != '_');
+  }
+  if (!Valid)
+    Fail("project name" + Quoted(Name) +
+         " is not an identifier (a letter, then letters, digits and single underscores)");
+  // The words the project scanner reserves, as it reserves them.
+  Scans::Initialize_Ada_Keywords();
+  if (Snames::Is_Keyword_Name(Namet::Name_Find(Name)))
+    Fail("project name" + Quoted(Name) + " is a reserved word");
+}
+
+} // namespace
+
 void Initialize(std::string_view File_Path, bool Project_File_Arg,
                 const std::vector<std::string> &Preproc_Switches, bool Very_Verbose_Arg,
                 const Prj::Processing_Flags &Flags) {
@@ -682,6 +709,8 @@ void Initialize(std::string_view File_Path, bool Project_File_Arg,
 
     Output_Name = Lower(Path);
     Output_Name_Last = static_cast<Int>(Output_Name.size()) - 4;
+    Check_Project_Name(Path, Output_Name.substr(static_cast<std::size_t>(Directory_Last),
+                                                static_cast<std::size_t>(Output_Name_Last - Directory_Last)));
 
     if (Os::Is_Regular_File(Output_Name.c_str())) {
       if (Opt::Verbose_Mode)
