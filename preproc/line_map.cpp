@@ -23,43 +23,73 @@ std::uint64_t adhoc_mix(std::uint64_t x) {
   return x;
 }
 
-unsigned adhoc_hash(source_location locus, source_location start, source_location finish, const void *data) {
-  std::uint64_t a = (std::uint64_t(locus) << 32) | start;
-  std::uint64_t b = (std::uint64_t(finish) << 32) ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(data));
-  return unsigned(adhoc_mix(a ^ adhoc_mix(b)));
+// The first bucket probed for an entry at LOCUS. Entries are mostly made in
+// the order of their locations, token after token: the locations of one
+// stretch of 128 (a line, or part of one) share a well-mixed base and spread
+// over the next buckets by column, so that the entries of one line fill
+// neighbouring cache lines and a new line costs about one line missed.
+unsigned adhoc_bucket(source_location locus) {
+  return unsigned(adhoc_mix(locus >> 7)) + ((locus & 127) >> 4);
 }
 
 void adhoc_index_free(location_adhoc_index *index) {
   if (index != nullptr)
-    std::free(index->slots);
+    std::free(index->block);
   delete index;
 }
 
-void adhoc_index_place(location_adhoc_index *index, const location_adhoc_data &d, unsigned position) {
-  unsigned at = adhoc_hash(d.locus, d.src_range.m_start, d.src_range.m_finish, d.data) & index->mask;
-  while (index->slots[at] != 0)
-    at = (at + 1) & index->mask;
-  index->slots[at] = position + 1;
+constexpr std::size_t CACHE_LINE = 64;
+static_assert(sizeof(location_adhoc_slot) * ADHOC_SLOTS_PER_BUCKET == CACHE_LINE);
+
+// The slot that holds the key, or else the empty slot where it would go:
+// buckets are probed one after the other from the key's own.
+location_adhoc_slot *adhoc_index_find(const location_adhoc_index *index, const location_adhoc_data *data,
+                                      source_location locus, source_range range, const void *client) {
+  unsigned bucket = adhoc_bucket(locus) & index->mask;
+  unsigned want_data = client != nullptr ? ADHOC_SLOT_HAS_DATA : 0;
+  for (;; bucket = (bucket + 1) & index->mask) {
+    location_adhoc_slot *slot = index->slots + std::size_t(bucket) * ADHOC_SLOTS_PER_BUCKET;
+    for (unsigned i = 0; i < ADHOC_SLOTS_PER_BUCKET; ++i, ++slot) {
+      if (slot->entry == 0)
+        return slot;
+      if (slot->locus == locus && slot->start == range.m_start && slot->finish == range.m_finish
+          && (slot->entry & ADHOC_SLOT_HAS_DATA) == want_data
+          && (want_data == 0 || data[(slot->entry & ~ADHOC_SLOT_HAS_DATA) - 1].data == client))
+        return slot;
+    }
+  }
+}
+
+void adhoc_slot_fill(location_adhoc_slot *slot, const location_adhoc_data &d, unsigned position) {
+  slot->locus = d.locus;
+  slot->start = d.src_range.m_start;
+  slot->finish = d.src_range.m_finish;
+  slot->entry = (position + 1) | (d.data != nullptr ? ADHOC_SLOT_HAS_DATA : 0);
 }
 
 // Makes room for one more entry, rebuilding the index from the data when it
 // would become more than half full.
 void adhoc_index_reserve(location_adhoc_data_map &adhoc) {
   location_adhoc_index *index = adhoc.htab;
-  if (index != nullptr && index->slots != nullptr && (index->used + 1) * 2 <= index->mask + 1)
+  if (index != nullptr && index->slots != nullptr
+      && (index->used + 1) * 2 <= (index->mask + 1) * ADHOC_SLOTS_PER_BUCKET)
     return;
   if (index == nullptr)
-    adhoc.htab = index = new location_adhoc_index{nullptr, 0, 0};
-  unsigned slots = index->slots == nullptr ? 256 : (index->mask + 1) * 2;
-  while ((index->used + 1) * 2 > slots)
-    slots *= 2;
-  std::free(index->slots);
-  index->slots = static_cast<unsigned *>(xcalloc(slots, sizeof(unsigned)));
-  index->mask = slots - 1;
-  for (unsigned i = 0; i < index->used; ++i)
-    adhoc_index_place(index, adhoc.data[i], i);
+    adhoc.htab = index = new location_adhoc_index{nullptr, nullptr, 0, 0};
+  unsigned buckets = index->slots == nullptr ? 64 : (index->mask + 1) * 2;
+  while ((index->used + 1) * 2 > buckets * ADHOC_SLOTS_PER_BUCKET)
+    buckets *= 2;
+  std::free(index->block);
+  std::size_t bytes = std::size_t(buckets) * CACHE_LINE;
+  index->block = xcalloc(1, bytes + CACHE_LINE);
+  std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(index->block) + CACHE_LINE - 1) & ~(CACHE_LINE - 1);
+  index->slots = reinterpret_cast<location_adhoc_slot *>(aligned);
+  index->mask = buckets - 1;
+  for (unsigned i = 0; i < index->used; ++i) {
+    const location_adhoc_data &d = adhoc.data[i];
+    adhoc_slot_fill(adhoc_index_find(index, adhoc.data, d.locus, d.src_range, d.data), d, i);
+  }
 }
-
 
 source_location resolve_adhoc(const line_maps *set, source_location loc) {
   if (IS_ADHOC_LOC(loc)) {
@@ -736,14 +766,9 @@ source_location get_combined_adhoc_loc(line_maps *set, source_location locus, so
 
   location_adhoc_data_map &adhoc = set->location_adhoc_data_map;
   adhoc_index_reserve(adhoc);
-  location_adhoc_index *ix = adhoc.htab;
-  unsigned at = adhoc_hash(locus, src_range.m_start, src_range.m_finish, data) & ix->mask;
-  for (unsigned slot; (slot = ix->slots[at]) != 0; at = (at + 1) & ix->mask) {
-    const location_adhoc_data &d = adhoc.data[slot - 1];
-    if (d.locus == locus && d.src_range.m_start == src_range.m_start && d.src_range.m_finish == src_range.m_finish
-        && d.data == data)
-      return (slot - 1) | 0x80000000U;
-  }
+  location_adhoc_slot *slot = adhoc_index_find(adhoc.htab, adhoc.data, locus, src_range, data);
+  if (slot->entry != 0)
+    return ((slot->entry & ~ADHOC_SLOT_HAS_DATA) - 1) | 0x80000000U;
   if (adhoc.curr_loc >= adhoc.allocated) {
     adhoc.allocated = adhoc.allocated == 0 ? 128 : adhoc.allocated * 2;
     adhoc.data = static_cast<location_adhoc_data *>(
@@ -751,7 +776,7 @@ source_location get_combined_adhoc_loc(line_maps *set, source_location locus, so
   }
   unsigned index = adhoc.curr_loc++;
   adhoc.data[index] = location_adhoc_data{locus, src_range, data};
-  adhoc.htab->slots[at] = index + 1;
+  adhoc_slot_fill(slot, adhoc.data[index], index);
   adhoc.htab->used++;
   return index | 0x80000000U;
 }
@@ -811,7 +836,7 @@ void rebuild_location_adhoc_htab(line_maps *set) {
   adhoc.htab = nullptr;
   if (adhoc.curr_loc == 0)
     return;
-  adhoc.htab = new location_adhoc_index{nullptr, 0, adhoc.curr_loc};
+  adhoc.htab = new location_adhoc_index{nullptr, nullptr, 0, adhoc.curr_loc};
   adhoc_index_reserve(adhoc);
 }
 

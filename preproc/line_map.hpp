@@ -124,12 +124,27 @@ struct location_adhoc_data {
   void *data;
 };
 
-// Index of the ad-hoc table: open addressing over the triple (location,
-// range, data); a slot holds the entry's position in `data` plus one, 0 is
-// empty. Kept at most half full.
+// One slot of the ad-hoc index: the key of an entry held inline, and the
+// entry's position in `data` plus one (0 for an empty slot), with
+// ADHOC_SLOT_HAS_DATA set when the entry carries client data, which is then
+// compared through the entry itself.
+struct location_adhoc_slot {
+  source_location locus;
+  source_location start;
+  source_location finish;
+  unsigned entry;
+};
+
+constexpr unsigned ADHOC_SLOT_HAS_DATA = 0x80000000U;
+constexpr unsigned ADHOC_SLOTS_PER_BUCKET = 4;
+
+// Index of the ad-hoc table: open addressing over buckets of four slots,
+// each bucket one cache line, so that a look-up reads one line unless the
+// bucket of its hash is full. Kept at most half full.
 struct location_adhoc_index {
-  unsigned *slots;
-  unsigned mask;  // slot count - 1
+  void *block;                 // the allocation that holds the buckets
+  location_adhoc_slot *slots;  // bucket b is slots[4b .. 4b+3], aligned
+  unsigned mask;               // bucket count - 1
   unsigned used;
 };
 

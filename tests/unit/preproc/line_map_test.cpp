@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "diag/diagnostic.hpp"
 #include "diag/input.hpp"
@@ -134,6 +135,46 @@ TEST_F(LineMapTest, RangesPackOrGoToTheAdhocTable) {
   EXPECT_EQ(expand_location(with_data).data, &block);
   EXPECT_EQ(get_combined_adhoc_loc(&table, start, source_range::from_location(start), nullptr), start);
   EXPECT_EQ(get_combined_adhoc_loc(&table, 0, source_range::from_location(0), nullptr), 0U);
+}
+
+TEST_F(LineMapTest, AdhocEntriesKeepTheirAnswersAsTheTableGrows) {
+  // Many entries on few locations crowd the buckets of one line and make
+  // the index grow several times; every triple still gives back the entry
+  // it was first given, and entries with and without data stay apart.
+  linemap_add(&table, LC_ENTER, 0, "a.c", 1);
+  std::vector<source_location> locs;
+  for (unsigned line = 1; line <= 40; ++line) {
+    linemap_line_start(&table, line, 100);
+    for (unsigned col = 1; col <= 90; col += 3)
+      locs.push_back(linemap_position_for_column(&table, col));
+  }
+  int blocks[2];
+  struct made {
+    source_location locus, finish;
+    void *data;
+    source_location adhoc;
+  };
+  std::vector<made> all;
+  for (source_location l : locs)
+    for (unsigned len = 1; len <= 3; ++len)
+      for (void *data : {(void *)nullptr, (void *)&blocks[0], (void *)&blocks[1]}) {
+        source_location a = get_combined_adhoc_loc(&table, l, source_range::from_locations(l, l + len), data);
+        ASSERT_TRUE(IS_ADHOC_LOC(a));
+        all.push_back({l, l + len, data, a});
+      }
+  EXPECT_EQ(table.location_adhoc_data_map.curr_loc, all.size());
+  for (const made &m : all) {
+    EXPECT_EQ(get_combined_adhoc_loc(&table, m.locus, source_range::from_locations(m.locus, m.finish), m.data),
+              m.adhoc);
+    EXPECT_EQ(get_location_from_adhoc_loc(&table, m.adhoc), m.locus);
+    EXPECT_EQ(get_range_from_loc(&table, m.adhoc).m_finish, m.finish);
+    EXPECT_EQ(get_data_from_adhoc_loc(&table, m.adhoc), m.data);
+  }
+  rebuild_location_adhoc_htab(&table);
+  for (const made &m : all)
+    EXPECT_EQ(get_combined_adhoc_loc(&table, m.locus, source_range::from_locations(m.locus, m.finish), m.data),
+              m.adhoc);
+  EXPECT_EQ(table.location_adhoc_data_map.curr_loc, all.size());
 }
 
 TEST_F(LineMapTest, IncludesAndSystemHeaders) {
