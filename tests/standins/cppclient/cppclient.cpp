@@ -795,6 +795,9 @@ int main(int argc, char **argv) {
   parse_command_line(argc, argv);
 
   linemap_init(&client_line_table, BUILTINS_LOCATION);
+  // Ranges of up to 31 columns are packed into the locations themselves,
+  // so that ordinary tokens need no ad-hoc entry.
+  client_line_table.default_range_bits = 5;
   line_table = &client_line_table;
 
   cpp_reader *pfile = cpp_create_reader(opts.lang, nullptr, &client_line_table);
