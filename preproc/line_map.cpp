@@ -751,7 +751,10 @@ source_location get_combined_adhoc_loc(line_maps *set, source_location locus, so
     if (src_range.m_start == locus && src_range.m_finish >= src_range.m_start && locus >= RESERVED_LOCATION_COUNT
         && locus < LINE_MAP_MAX_LOCATION_WITH_PACKED_RANGES && locus < lowest_macro
         && src_range.m_start < lowest_macro && src_range.m_finish < lowest_macro && locus <= set->highest_location) {
-      const line_map_ordinary *map = as_ordinary(linemap_lookup(set, locus));
+      // Tokens are combined as they are lexed, mostly in the newest map.
+      const line_map_ordinary *map = LINEMAPS_LAST_ORDINARY_MAP(set);
+      if (locus < map->start_location)
+        map = as_ordinary(linemap_lookup(set, locus));
       unsigned range_bits = map->m_range_bits;
       source_location col_diff = (src_range.m_finish - src_range.m_start) >> range_bits;
       if (col_diff < (1U << range_bits)) {
