@@ -1,13 +1,15 @@
 // The orders and switches of the build engine's library steps, taken on
 // their facts: the libraries to rebuild come deepest first, the libraries
 // to link shallowest first, with the archive of a static library, "-L" and
-// "-l" for a shared one, and the run path.
+// "-l" for a shared one, and the run path; the sources of a shared library
+// get the option for position-independent code.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "build/lib/mlib_tgt.hpp"
 #include "build/make/make_library.hpp"
 
 namespace {
@@ -69,6 +71,20 @@ TEST(MakeLibraryLinkSwitches, NoLibraryNoRunPath) {
   EXPECT_EQ(Make::Library_Link_Switches({{2, true, false, "/l/", "x"}}, "-Wl,-rpath,", false,
                                         true, "/rt/adalib/", "a"),
             (Strings{"/l/libx.a", "-Wl,-rpath,/rt/adalib/"}));
+}
+
+TEST(MakeLibraryPicOption, OnlyTheSourcesOfASharedLibraryWhereLibrariesAreBuilt) {
+  Prj::Project_Data Plain, Static_Lib, Shared_Lib;
+  Static_Lib.Library = Shared_Lib.Library = true;
+  Shared_Lib.Library_Kind = Prj::Lib_Kind::Relocatable;
+  const Mlib::Tgt::Library_Support_Function Saved = Mlib::Tgt::Support_For_Libraries_Ptr;
+  EXPECT_EQ(Make::PIC_Option_For(&Shared_Lib), ""); // this target: no library support
+  Mlib::Tgt::Support_For_Libraries_Ptr = &Mlib::Tgt::Support_For_Libraries_Default;
+  EXPECT_EQ(Make::PIC_Option_For(&Shared_Lib), "-fPIC");
+  EXPECT_EQ(Make::PIC_Option_For(&Static_Lib), "");
+  EXPECT_EQ(Make::PIC_Option_For(&Plain), "");
+  EXPECT_EQ(Make::PIC_Option_For(Prj::No_Project), "");
+  Mlib::Tgt::Support_For_Libraries_Ptr = Saved;
 }
 
 } // namespace
