@@ -5,6 +5,7 @@
 #include <regex.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -148,7 +149,7 @@ Name_Matcher::~Name_Matcher() {
 }
 
 void Name_Matcher::Release() {
-  if (Compiled && !Wildcard)
+  if (Compiled && !Wildcard && !Plain)
     regfree(&R->Re);
   Compiled = false;
   Wildcard = false;
@@ -203,6 +204,12 @@ bool Name_Matcher::Compile(std::string_view Expression, bool Glob, bool Case_Sen
   Fold = !Case_Sensitive;
   Plain = Fold && Is_Identifier(Expression);
   Lower = Plain ? Lower_Case(Expression) : std::string();
+  if (Plain) {
+    // Letters, digits and underscores mean themselves to either syntax:
+    // the name is compared directly, without a regular expression.
+    Compiled = true;
+    return true;
+  }
   Wildcard = Glob && Expression.find('[') == std::string_view::npos;
   if (Wildcard) {
     Glob_Chars.clear();
@@ -1041,42 +1048,80 @@ std::string Get_Full_Type(Declaration_Reference Decl) {
 // ===========================================================================
 // Printers
 
+
 namespace {
 
-// The printers' lines go out in large blocks rather than one write per
-// line; a failed write ends the program as the shared output does.
-class Block_Output {
+// The printers' lines, built as the shared output builds them (a line
+// holds at most Buffer_Max - 1 characters before it is broken, a line feed
+// in a text ends the line, blanks before a line end are dropped), go out
+// in large blocks rather than one write per line; a failed write ends the
+// program as the shared output does.
+class Listing {
 public:
-  Block_Output() {
+  Listing() {
     Output::Flush_Buffer();
-    Output::Set_Special_Output([this](std::string_view Line) {
-      Pending.append(Line);
+    // Whatever else reaches the shared output meanwhile joins the block.
+    Output::Set_Special_Output([this](std::string_view Text) {
+      Pending.append(Text);
       if (Pending.size() >= 1 << 16)
         Flush();
     });
+    Line.reserve(static_cast<std::size_t>(Output::Buffer_Max));
   }
-  Block_Output(const Block_Output &) = delete;
-  Block_Output &operator=(const Block_Output &) = delete;
-  ~Block_Output() {
+  Listing(const Listing &) = delete;
+  Listing &operator=(const Listing &) = delete;
+  ~Listing() {
     Output::Flush_Buffer();
     Output::Cancel_Special_Output();
+    Pending.append(Line); // a line left open goes out as it stands
     Flush();
   }
 
-  // A whole line that the shared output would pass on unchanged (no line
-  // feed inside, no trailing blank, shorter than its buffer) goes straight
-  // into the block; any other through the shared output.
-  void Line(std::string_view Text) {
-    if (Text.size() + 1 < static_cast<std::size_t>(Output::Buffer_Max) &&
-        Text.find('\n') == std::string_view::npos && (Text.empty() || Text.back() != ' ') &&
-        Output::Column() == 1) {
-      Pending.append(Text);
-      Pending.push_back('\n');
-      if (Pending.size() >= 1 << 16)
-        Flush();
-    } else {
-      Output::Write_Line(Text);
+  // 1-based column where the next character goes.
+  Int Column() const { return static_cast<Int>(Line.size()) + 1; }
+
+  void Char(char C) {
+    if (C == '\n' || Line.size() + 1 == static_cast<std::size_t>(Output::Buffer_Max))
+      Eol();
+    if (C != '\n')
+      Line.push_back(C);
+  }
+
+  void Str(std::string_view S) {
+    while (!S.empty()) {
+      if (S.front() == '\n') {
+        Eol();
+        S.remove_prefix(1);
+        continue;
+      }
+      if (Line.size() + 1 == static_cast<std::size_t>(Output::Buffer_Max))
+        Eol();
+      const std::size_t Room = static_cast<std::size_t>(Output::Buffer_Max) - 1 - Line.size();
+      const std::size_t Run = std::min({S.size(), Room, S.find('\n')});
+      Line.append(S.substr(0, Run));
+      S.remove_prefix(Run);
     }
+  }
+
+  void Spaces(Int N) {
+    for (Int J = 0; J < N; ++J)
+      Char(' ');
+  }
+
+  void Eol() {
+    std::size_t N = Line.size();
+    while (N > 0 && Line[N - 1] == ' ')
+      --N;
+    Pending.append(Line, 0, N);
+    Pending.push_back('\n');
+    Line.clear();
+    if (Pending.size() >= 1 << 16)
+      Flush();
+  }
+
+  void Text_Line(std::string_view S) {
+    Str(S);
+    Eol();
   }
 
 private:
@@ -1090,7 +1135,22 @@ private:
     }
     Pending.clear();
   }
+  std::string Line;
   std::string Pending;
+};
+
+// The decimal digits of a line or column, without blanks.
+class Image_Of {
+public:
+  explicit Image_Of(Nat N) {
+    const auto R = std::to_chars(Digits, Digits + sizeof Digits, N);
+    Length = static_cast<std::size_t>(R.ptr - Digits);
+  }
+  std::string_view View() const { return {Digits, Length}; }
+
+private:
+  char Digits[12];
+  std::size_t Length;
 };
 
 // A file name in its host form; "" when that form is empty.
@@ -1131,111 +1191,132 @@ private:
   std::unordered_map<File_Reference, std::string> Reported_Names, Own_Names, Short_Names;
 };
 
-std::string Location(const std::string &File, const std::string &Line, const std::string &Col) {
-  return File + ':' + Line + ':' + Col + ": ";
+// file:line:column followed by ": ", padded with blanks to the longest
+// file name plus 10.
+void Write_Location(Listing &Out, const std::string &File, Nat Line, Nat Col) {
+  const Image_Of L(Line), C(Col);
+  Out.Str(File);
+  Out.Char(':');
+  Out.Str(L.View());
+  Out.Char(':');
+  Out.Str(C.View());
+  Out.Str(": ");
+  const long Length = static_cast<long>(File.size() + L.View().size() + C.View().size() + 4);
+  const long Pad = static_cast<long>(Longest_File_Name()) + 10 - Length;
+  Out.Spaces(static_cast<Int>(Pad < 0 ? 0 : Pad));
 }
 
-void Write_Padded(const std::string &Loc) {
-  Output::Write_Str(Loc);
-  const long Pad = static_cast<long>(Longest_File_Name()) + 10 - static_cast<long>(Loc.size());
-  for (long J = 0; J < Pad; ++J)
-    Output::Write_Char(' ');
-}
-
-void Write_Source_Line(std::string_view Text) {
+void Write_Source_Line(Listing &Out, std::string_view Text) {
   if (Text.empty())
     return;
-  Output::Write_Str("   ");
-  Output::Write_Line(Text);
+  Out.Str("   ");
+  Out.Text_Line(Text);
 }
 
 // Tab stops of the listing: the blanks to the next multiple of ten.
-Int Align() {
-  const Int A = 10 - Output::Column() % 10;
+Int Align(const Listing &Out) {
+  const Int A = 10 - Out.Column() % 10;
   return A == 10 ? 0 : A;
 }
 
-void New_Line80() {
-  Output::Write_Eol();
-  Output::Write_Spaces(9);
+void New_Line80(Listing &Out) {
+  Out.Eol();
+  Out.Spaces(9);
 }
 
-void Print80(std::string_view S) {
-  Output::Write_Spaces(Align());
-  Output::Write_Str(S);
+void Print80(Listing &Out, std::string_view S) {
+  Out.Spaces(Align(Out));
+  Out.Str(S);
 }
 
-void Print_Cell(const std::string &Line, const std::string &Column) {
-  std::string Cell;
-  if (Line.size() < 4)
-    Cell.assign(4 - Line.size(), ' ');
-  Cell += Line;
-  Cell += ':';
-  Cell += Column;
-  Int A = Align();
-  if (Output::Column() + A + static_cast<Int>(Cell.size()) > 79) {
-    New_Line80();
+// A file name of the listing followed by a blank; "<unknown> " for none.
+void Print80_File(Listing &Out, const std::string &Name) {
+  Out.Spaces(Align(Out));
+  if (Name.empty()) {
+    Out.Str("<unknown> ");
+  } else {
+    Out.Str(Name);
+    Out.Char(' ');
+  }
+}
+
+// One line:column cell, the line right-aligned in four columns, on a new
+// line when it would pass column 79.
+void Print_Cell(Listing &Out, Nat Line, Nat Column) {
+  const Image_Of L(Line), C(Column);
+  const Int Pad = L.View().size() < 4 ? static_cast<Int>(4 - L.View().size()) : 0;
+  const Int Width = Pad + static_cast<Int>(L.View().size() + 1 + C.View().size());
+  Int A = Align(Out);
+  if (Out.Column() + A + Width > 79) {
+    New_Line80(Out);
     A = 0;
   }
-  Output::Write_Spaces(A);
-  Output::Write_Str(Cell);
+  Out.Spaces(A + Pad);
+  Out.Str(L.View());
+  Out.Char(':');
+  Out.Str(C.View());
 }
 
-void Print_List(Declaration_Reference Decl, std::string_view Msg, bool Get_Reads, bool Get_Writes,
-                bool Get_Bodies, Printed_Names &Names) {
+void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, bool Get_Reads,
+                bool Get_Writes, bool Get_Bodies, Printed_Names &Names) {
   const Reference_Array Arr = Get_References(Decl, Get_Reads, Get_Writes, Get_Bodies);
   if (Arr.empty())
     return;
-  Output::Write_Eol();
-  Output::Write_Str(Msg);
+  Out.Eol();
+  Out.Str(Msg);
   File_Reference Current = nullptr;
   for (std::size_t J = 0; J < Arr.size(); ++J) {
     const Reference R = Arr[J];
     if (J == 0 || Get_File_Ref(R) != Current) {
       if (J != 0)
-        New_Line80();
+        New_Line80(Out);
       Current = Get_File_Ref(R);
-      const std::string &Name = Names.Reported(Get_File_Ref(R));
-      Output::Write_Str(Name.empty() ? std::string("<unknown> ") : Name + ' ');
+      const std::string &Name = Names.Reported(Current);
+      if (Name.empty()) {
+        Out.Str("<unknown> ");
+      } else {
+        Out.Str(Name);
+        Out.Char(' ');
+      }
     }
-    Print_Cell(Get_Line(R), Get_Column(R));
+    Print_Cell(Out, R->Line, R->Column);
   }
 }
 
 } // namespace
 
 void Print_Zorvfind(bool References, bool Full_Path_Name) {
-  Block_Output Block;
+  Listing Out;
   Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(true);
   for (Declaration_Reference D : Decls) {
     if (!Match(D))
       continue;
-    const std::string Loc = Location(Names.Reported(D->Decl.File), Get_Line(D), Get_Column(D));
-    Write_Padded(Loc);
-    Output::Write_Str("(spec) ");
-    Output::Write_Line(Get_Symbol(D));
+    const std::string &Decl_File = Names.Reported(D->Decl.File);
+    Write_Location(Out, Decl_File, D->Decl.Line, D->Decl.Column);
+    Out.Str("(spec) ");
+    Out.Text_Line(Get_Symbol(D));
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
-      Write_Padded(Loc);
-      Output::Write_Str("   derived from ");
-      Output::Write_Str(Get_Symbol(Parent));
-      Output::Write_Str(" (");
-      Output::Write_Str(Names.Short(Parent->Decl.File));
-      Output::Write_Char(':');
-      Output::Write_Str(Get_Line(Parent));
-      Output::Write_Char(':');
-      Output::Write_Str(Get_Column(Parent));
-      Output::Write_Line(")");
+      Write_Location(Out, Decl_File, D->Decl.Line, D->Decl.Column);
+      Out.Str("   derived from ");
+      Out.Str(Get_Symbol(Parent));
+      Out.Str(" (");
+      Out.Str(Names.Short(Parent->Decl.File));
+      Out.Char(':');
+      Out.Str(Image_Of(Parent->Decl.Line).View());
+      Out.Char(':');
+      Out.Str(Image_Of(Parent->Decl.Column).View());
+      Out.Text_Line(")");
     }
-    Write_Source_Line(Get_Source_Line(D));
+    Write_Source_Line(Out, Get_Source_Line(D));
 
     auto Print_Ref = [&](Reference R, std::string_view Msg) {
-      Write_Padded(Location(Names.Reported(Get_File_Ref(R)), Get_Line(R), Get_Column(R)));
-      Output::Write_Str(Msg);
-      Output::Write_Char(' ');
-      Output::Write_Line(Get_Symbol(D));
-      Write_Source_Line(Get_Source_Line(R));
+      Write_Location(Out, Names.Reported(Get_File_Ref(R)), R->Line, R->Column);
+      Out.Str(Msg);
+      Out.Char(' ');
+      Out.Text_Line(Get_Symbol(D));
+      Write_Source_Line(Out, Get_Source_Line(R));
     };
     for (Reference R : Get_References(D, false, false, true))
       Print_Ref(R, "(body)");
@@ -1246,83 +1327,79 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
 }
 
 void Print_Xref(bool Full_Path_Name) {
-  Block_Output Block;
+  Listing Out;
   Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(true);
   for (Declaration_Reference D : Decls) {
-    Output::Write_Str(Get_Symbol(D));
-    while (Output::Column() < 49)
-      Output::Write_Char(' ');
-    Output::Write_Char(' ');
-    Output::Write_Line(Get_Full_Type(D));
+    Out.Str(Get_Symbol(D));
+    while (Out.Column() < 49)
+      Out.Char(' ');
+    Out.Char(' ');
+    Out.Text_Line(Get_Full_Type(D));
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
-      Output::Write_Str("  Ptype: ");
-      Print80(Names.Short(Parent->Decl.File));
-      Print_Cell(Get_Line(Parent), Get_Column(Parent));
-      Print80("  " + Get_Symbol(Parent));
-      Output::Write_Eol();
+      Out.Str("  Ptype: ");
+      Print80(Out, Names.Short(Parent->Decl.File));
+      Print_Cell(Out, Parent->Decl.Line, Parent->Decl.Column);
+      Print80(Out, "  " + Get_Symbol(Parent));
+      Out.Eol();
     }
 
-    Output::Write_Str("  Decl:  ");
-    const std::string &Name = Names.Reported(D->Decl.File);
-    Print80(Name.empty() ? std::string("<unknown> ") : Name + ' ');
-    Print_Cell(Get_Line(D), Get_Column(D));
+    Out.Str("  Decl:  ");
+    Print80_File(Out, Names.Reported(D->Decl.File));
+    Print_Cell(Out, D->Decl.Line, D->Decl.Column);
 
-    Print_List(D, "  Body:  ", false, false, true, Names);
-    Print_List(D, "  Modi:  ", false, true, false, Names);
-    Print_List(D, "  Ref:   ", true, false, false, Names);
-    Output::Write_Eol();
+    Print_List(Out, D, "  Body:  ", false, false, true, Names);
+    Print_List(Out, D, "  Modi:  ", false, true, false, Names);
+    Print_List(Out, D, "  Ref:   ", true, false, false, Names);
+    Out.Eol();
   }
 }
 
 void Print_Vi(bool Full_Path_Name) {
-  Block_Output Block;
+  Listing Out;
   Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(false);
   for (Declaration_Reference D : Decls) {
-    std::string Text;
-    auto Tag = [&](File_Reference File, const std::string &Line) {
-      Text = Get_Symbol(D);
-      Text += HT;
-      Text += Names.Own(File);
-      Text += HT;
-      Text += Line;
-      Block.Line(Text);
+    auto Tag = [&](File_Reference File, Nat Line) {
+      Out.Str(Get_Symbol(D));
+      Out.Char(HT);
+      Out.Str(Names.Own(File));
+      Out.Char(HT);
+      Out.Text_Line(Image_Of(Line).View());
     };
-    Tag(D->Decl.File, Get_Line(D));
+    Tag(D->Decl.File, D->Decl.Line);
     for (Reference R : Get_References(D, false, false, true))
-      Tag(Get_File_Ref(R), Get_Line(R));
+      Tag(Get_File_Ref(R), R->Line);
     for (Reference R : Get_References(D, true, true, false))
-      Tag(Get_File_Ref(R), Get_Line(R));
+      Tag(Get_File_Ref(R), R->Line);
   }
 }
 
 void Print_Unused(bool Full_Path_Name) {
-  Block_Output Block;
+  Listing Out;
   Printed_Names Names(Full_Path_Name);
   const Declaration_Array Decls = Get_Declarations(true);
+  auto Position = [&](File_Reference File, Nat Line, Nat Column) {
+    Out.Str(Names.Reported(File));
+    Out.Char(':');
+    Out.Str(Image_Of(Line).View());
+    Out.Char(':');
+    Out.Str(Image_Of(Column).View());
+  };
   for (Declaration_Reference D : Decls) {
     if (References_Count(D, true, true, false) != 0)
       continue;
-    Output::Write_Str(Get_Symbol(D));
-    Output::Write_Str(" (");
-    Output::Write_Str(Get_Full_Type(D));
-    Output::Write_Str(") ");
-    Output::Write_Str(Names.Reported(D->Decl.File));
-    Output::Write_Char(':');
-    Output::Write_Str(Get_Line(D));
-    Output::Write_Char(':');
-    Output::Write_Str(Get_Column(D));
+    Out.Str(Get_Symbol(D));
+    Out.Str(" (");
+    Out.Str(Get_Full_Type(D));
+    Out.Str(") ");
+    Position(D->Decl.File, D->Decl.Line, D->Decl.Column);
     for (Reference R : Get_References(D, false, false, true)) {
-      Output::Write_Char(' ');
-      Output::Write_Str(Names.Reported(Get_File_Ref(R)));
-      Output::Write_Char(':');
-      Output::Write_Str(Get_Line(R));
-      Output::Write_Char(':');
-      Output::Write_Str(Get_Column(R));
+      Out.Char(' ');
+      Position(Get_File_Ref(R), R->Line, R->Column);
     }
-    Output::Write_Eol();
+    Out.Eol();
   }
 }
 
