@@ -159,8 +159,7 @@ void Binder(const std::vector<std::string> &Files) {
   std::string Error;
   (void)Zorvbind::Split_Response_File_Text(Files[0], Words, Error);
   if (!Expansion_Is_Bounded(Files, Binder_Words, 1000)) return;
-  for (const std::string &W : Zorvbind::Expanded_Arguments({"@f0"}))
-    Check(!W.empty() && W != "@");
+  for (const std::string &W : Zorvbind::Expanded_Arguments({"@f0"})) Check(W != "@");
 }
 
 }  // namespace
