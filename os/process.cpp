@@ -16,6 +16,16 @@ namespace Os {
 
 namespace {
 
+// The signal mask this process started with. Children start with it, not
+// with whatever the caller happens to block around its own bookkeeping when
+// it starts one.
+const sigset_t Start_Up_Mask = [] {
+  sigset_t Mask;
+  sigemptyset(&Mask);
+  sigprocmask(SIG_SETMASK, nullptr, &Mask);
+  return Mask;
+}();
+
 // Everything the child needs, prepared by the parent before the fork so
 // that the child only makes system calls.
 struct Child_Plan {
@@ -88,6 +98,7 @@ bool Write_All(int FD, const char *Text)
     Child_Fail(Plan, Call_Dup2, errno);
   if (Plan.Environment != nullptr)
     environ = Plan.Environment;
+  sigprocmask(SIG_SETMASK, &Start_Up_Mask, nullptr);
   if (Plan.Search_Path) {
     execvp(Plan.Program, Plan.Argv);
     Child_Fail(Plan, Call_Execvp, errno);
@@ -127,6 +138,55 @@ int Above_Standard(int FD)
   int Moved = fcntl(FD, F_DUPFD_CLOEXEC, 3);
   close(FD);
   return Moved;
+}
+
+// Whether FD is an open descriptor.
+bool Is_Open(int FD)
+{
+  return fcntl(FD, F_GETFD) >= 0;
+}
+
+// Starts the plan's program through posix_spawn, which shares the caller's
+// memory with the child until the exec instead of copying it, and sets the
+// child's standard streams and signal mask in its file actions and
+// attributes. Returns 0 or the error number of the failed start.
+int Spawn(const Child_Plan &Plan, pid_t &Pid)
+{
+  posix_spawn_file_actions_t Actions;
+  posix_spawnattr_t Attributes;
+  if (int Error = posix_spawn_file_actions_init(&Actions); Error != 0)
+    return Error;
+  if (int Error = posix_spawnattr_init(&Attributes); Error != 0) {
+    posix_spawn_file_actions_destroy(&Actions);
+    return Error;
+  }
+  int Error = posix_spawnattr_setsigmask(&Attributes, &Start_Up_Mask);
+  if (Error == 0)
+    Error = posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK);
+  // The same steps, in the same order, as a forked child takes.
+  const int Sources[3] = {Plan.In, Plan.Out, Plan.Err};
+  for (int Target = 0; Target < 3 && Error == 0; ++Target)
+    if (Sources[Target] != Target)
+      Error = posix_spawn_file_actions_adddup2(&Actions, Sources[Target], Target);
+  for (int I = 0; I < 3 && Error == 0; ++I) {
+    int FD = Sources[I];
+    bool Seen = (I > 0 && Sources[0] == FD) || (I > 1 && Sources[1] == FD);
+    if (FD > 2 && !Seen)
+      Error = posix_spawn_file_actions_addclose(&Actions, FD);
+  }
+  if (Error == 0 && Plan.To_Close >= 0)
+    Error = posix_spawn_file_actions_addclose(&Actions, Plan.To_Close);
+  if (Error == 0 && Plan.Stderr_To_Stdout)
+    Error = posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+  if (Error == 0) {
+    char *const *Environment = Plan.Environment != nullptr ? Plan.Environment : environ;
+    Error = Plan.Search_Path
+                ? posix_spawnp(&Pid, Plan.Program, &Actions, &Attributes, Plan.Argv, Environment)
+                : posix_spawn(&Pid, Plan.Program, &Actions, &Attributes, Plan.Argv, Environment);
+  }
+  posix_spawnattr_destroy(&Attributes);
+  posix_spawn_file_actions_destroy(&Actions);
+  return Error;
 }
 
 } // namespace
@@ -177,21 +237,6 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
       return Fail("open", Error);
     }
   }
-  if (!Options.Child_Error_Prefix) {
-    if (pipe2(Report, O_CLOEXEC) < 0) {
-      int Error = errno;
-      Close_Own();
-      return Fail("pipe", Error);
-    }
-    Report[0] = Above_Standard(Report[0]);
-    Report[1] = Above_Standard(Report[1]);
-    if (Report[0] < 0 || Report[1] < 0) {
-      int Error = errno;
-      Close_Own();
-      return Fail("fcntl", Error);
-    }
-  }
-
   Child_Plan Plan{};
   Plan.Program = Program.c_str();
   Plan.Argv = Argv_Pointers.data();
@@ -203,6 +248,46 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
   Plan.Stderr_To_Stdout = Options.Stderr_To_Stdout;
   Plan.Search_Path = Options.Search_Path;
   Plan.Error_Prefix = Options.Child_Error_Prefix ? Options.Child_Error_Prefix->c_str() : nullptr;
+
+  if (Plan.Error_Prefix == nullptr) {
+    // A descriptor that is not open fails here as it would in the child,
+    // so that a failed spawn can only be a failed exec.
+    const int Sources[3] = {Plan.In, Plan.Out, Plan.Err};
+    for (int Target = 0; Target < 3; ++Target)
+      if (Sources[Target] != Target && !Is_Open(Sources[Target])) {
+        Close_Own();
+        return Fail("dup2", EBADF);
+      }
+    if (Plan.To_Close >= 0 && !Is_Open(Plan.To_Close)) {
+      Close_Own();
+      return Fail("close", EBADF);
+    }
+    pid_t Pid;
+    const int Error = Spawn(Plan, Pid);
+    if (Error == 0) {
+      Close_Own();
+      Result.Pid = Pid;
+      return Result;
+    }
+    // A file that the search finds but the system cannot execute is run by
+    // the shell, as execvp does: that start goes through a fork below.
+    if (!(Error == ENOEXEC && Plan.Search_Path)) {
+      Close_Own();
+      return Fail(Plan.Search_Path ? "execvp" : "execv", Error);
+    }
+    if (pipe2(Report, O_CLOEXEC) < 0) {
+      int Pipe_Error = errno;
+      Close_Own();
+      return Fail("pipe", Pipe_Error);
+    }
+    Report[0] = Above_Standard(Report[0]);
+    Report[1] = Above_Standard(Report[1]);
+    if (Report[0] < 0 || Report[1] < 0) {
+      int Fcntl_Error = errno;
+      Close_Own();
+      return Fail("fcntl", Fcntl_Error);
+    }
+  }
   Plan.Report_FD = Report[1];
 
   pid_t Pid = fork();
@@ -237,21 +322,7 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
 
 Start_Result Spawn_Process(const std::string &Program, const std::vector<std::string> &Argv)
 {
-  std::vector<char *> Pointers;
-  Pointers.reserve(Argv.size() + 1);
-  for (const std::string &A : Argv)
-    Pointers.push_back(const_cast<char *>(A.c_str()));
-  Pointers.push_back(nullptr);
-  Start_Result Result;
-  pid_t Pid;
-  const int Error = posix_spawn(&Pid, Program.c_str(), nullptr, nullptr, Pointers.data(), environ);
-  if (Error != 0) {
-    Result.Failed_Call = "posix_spawn";
-    Result.Error = Error;
-    return Result;
-  }
-  Result.Pid = Pid;
-  return Result;
+  return Start_Process(Program, Argv);
 }
 
 bool Wait_Status::Exited() const { return WIFEXITED(Raw); }

@@ -3,11 +3,13 @@
 // environment changes and redirected standard streams, waiting for one
 // child or for any, and decoding wait statuses.
 //
-// Programs are started with fork and exec. A child that cannot start its
-// program either reports the failure back to the parent (the default: the
-// start then fails with the name of the failed call and its error number)
-// or, when a Child_Error_Prefix is given, prints the failure on its own
-// standard error and ends with status 255.
+// Programs are started with posix_spawn, which does not copy the caller's
+// memory, so a large parent starting many children pays little for each. A
+// program that cannot be started makes the start fail with the name of the
+// failed call and its error number; when a Child_Error_Prefix is given, the
+// child is forked instead and prints the failure on its own standard error
+// and ends with status 255. Every child starts with the signal mask that this
+// process started with, whatever the caller blocks at the moment.
 
 #include <cstdint>
 #include <optional>
@@ -79,10 +81,7 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
 
 // Starts the program at the path Program with the argument vector Argv,
 // sharing this process's environment, standard streams and current
-// directory, and returns at once. It goes through posix_spawn, which does
-// not copy the caller's memory, so a large parent starting many children
-// pays little for each; a program that cannot be started is reported as by
-// Start_Process (the failed call is "posix_spawn").
+// directory: Start_Process with the default options.
 Start_Result Spawn_Process(const std::string &Program, const std::vector<std::string> &Argv);
 
 // The raw status of an ended (or stopped) child, as waitpid reports it.

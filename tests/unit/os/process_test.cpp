@@ -99,6 +99,66 @@ TEST_F(Process, FailedStartIsReportedToTheParent)
   EXPECT_EQ(No_File.Error, ENOENT);
 }
 
+TEST_F(Process, BadDescriptorFailsTheStart)
+{
+  int Closed = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  close(Closed);
+  Os::Process_Options Options;
+  Options.Stdout_FD = Closed;
+  Os::Start_Result R = Os::Start_Process("/bin/true", {"true"}, Options);
+  EXPECT_FALSE(R);
+  EXPECT_STREQ(R.Failed_Call, "dup2");
+  EXPECT_EQ(R.Error, EBADF);
+  EXPECT_EQ(Os::Wait_Any_Process().Pid, Os::Invalid_Pid);
+}
+
+TEST_F(Process, ScriptWithoutInterpreterLineRunsInTheShell)
+{
+  {
+    std::ofstream(Dir / "zorv-plain-script") << "echo \"ran $1\"\nexit 7\n";
+  }
+  fs::permissions(Dir / "zorv-plain-script", fs::perms::owner_all);
+  const std::string Old_Path = getenv("PATH") != nullptr ? getenv("PATH") : "";
+  setenv("PATH", (Dir.string() + ":" + Old_Path).c_str(), 1);
+  Os::Process_Options Options;
+  Options.Search_Path = true;
+  Options.Stdout_File = Dir / "out";
+  Os::Run_Result R = Os::Run_Process("zorv-plain-script", {"zorv-plain-script", "here"}, Options);
+  setenv("PATH", Old_Path.c_str(), 1);
+  ASSERT_TRUE(R.Start);
+  EXPECT_EQ(R.Wait.Status.Exit_Code(), 7);
+  EXPECT_EQ(Read_File(Dir / "out"), "ran here\n");
+}
+
+// The signals blocked in the child, from the kernel's view of it.
+unsigned long long Blocked_In_Child(const fs::path &Out, const Os::Process_Options &Base)
+{
+  Os::Process_Options Options = Base;
+  Options.Stdout_File = Out;
+  Os::Run_Result R = Shell("exec grep '^SigBlk:' /proc/self/status", Options);
+  EXPECT_TRUE(R.Wait.Status.Success());
+  return std::stoull(Read_File(Out).substr(std::strlen("SigBlk:")), nullptr, 16);
+}
+
+TEST_F(Process, ChildStartsWithTheMaskOfTheStartUp)
+{
+  sigset_t Block, Old;
+  sigemptyset(&Block);
+  sigaddset(&Block, SIGINT);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &Block, &Old), 0);
+  ASSERT_FALSE(sigismember(&Old, SIGINT)); // the test started with it unblocked
+  const unsigned long long Sigint_Bit = 1ull << (SIGINT - 1);
+  // Started by posix_spawn, and forked (a child that reports its own failed
+  // start).
+  Os::Process_Options Forked;
+  Forked.Child_Error_Prefix = "test";
+  const unsigned long long Spawned_Mask = Blocked_In_Child(Dir / "spawned", {});
+  const unsigned long long Forked_Mask = Blocked_In_Child(Dir / "forked", Forked);
+  sigprocmask(SIG_SETMASK, &Old, nullptr);
+  EXPECT_EQ(Spawned_Mask & Sigint_Bit, 0u);
+  EXPECT_EQ(Forked_Mask & Sigint_Bit, 0u);
+}
+
 TEST_F(Process, FailedStartReportedByTheChild)
 {
   fs::path Err = Dir / "err";
