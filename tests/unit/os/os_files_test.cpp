@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +131,39 @@ TEST_F(Scratch, UtcCalendarIsIndependentOfTimeZone) {
   EXPECT_EQ(R.Minute, 9);
   EXPECT_EQ(R.Second, 1);
   EXPECT_FALSE(Os::GM_Split(Os::Invalid_Time, R));
+}
+
+// The split agrees with the C library's gmtime_r field by field: around the
+// epoch, before it, at leap days and century years, and far out.
+TEST(Calendar, SplitAgreesWithTheCLibrary) {
+  std::vector<Os::OS_Time> Times = {0,          -1,          86399,        86400,
+                                    951782400,  951868799,   -2203891200,  4107542400,
+                                    4107456000, 13569465600, -62135596800, 253402300799,
+                                    -86401,     1700000000};
+  std::uint64_t X = 88172645463325252ull; // xorshift: times spread over +-2**40 s
+  for (int I = 0; I < 20000; ++I) {
+    X ^= X << 13;
+    X ^= X >> 7;
+    X ^= X << 17;
+    Times.push_back(static_cast<Os::OS_Time>(X % (std::uint64_t{1} << 41)) -
+                    (Os::OS_Time{1} << 40));
+  }
+  for (Os::OS_Time T : Times) {
+    std::time_t TT = static_cast<std::time_t>(T);
+    std::tm L{};
+    ASSERT_NE(::gmtime_r(&TT, &L), nullptr) << T;
+    Os::Calendar_Time C;
+    ASSERT_TRUE(Os::GM_Split(T, C)) << T;
+    EXPECT_EQ(C.Year, L.tm_year + 1900) << T;
+    EXPECT_EQ(C.Month, L.tm_mon + 1) << T;
+    EXPECT_EQ(C.Day, L.tm_mday) << T;
+    EXPECT_EQ(C.Hour, L.tm_hour) << T;
+    EXPECT_EQ(C.Minute, L.tm_min) << T;
+    EXPECT_EQ(C.Second, L.tm_sec) << T;
+  }
+  // A year beyond the calendar fields cannot be split.
+  Os::Calendar_Time C;
+  EXPECT_FALSE(Os::GM_Split(std::numeric_limits<Os::OS_Time>::max(), C));
 }
 
 TEST_F(Scratch, NormalizeMakesAbsoluteCleanAndResolvesLinks) {
