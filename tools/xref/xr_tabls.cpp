@@ -308,23 +308,40 @@ Declaration_Array Get_Declarations(bool Sorted) {
       if (D)
         Arr.push_back(D);
     // The symbols are compared in lower case; keys are unique, so the
-    // order is total.
-    std::vector<std::pair<std::string, Declaration_Reference>> Keyed;
+    // order is total. The lower-case symbols are made once, side by side
+    // in one text, and their first eight bytes, read as a big-endian
+    // number, decide most comparisons.
+    struct Keyed_Entry {
+      std::uint64_t Prefix;
+      std::size_t Offset;
+      std::size_t Length;
+      Declaration_Reference Decl;
+    };
+    std::string Lower;
+    std::vector<Keyed_Entry> Keyed;
     Keyed.reserve(Arr.size());
     for (Declaration_Reference D : Arr) {
-      std::string L = D->Symbol;
-      for (char &C : L)
-        C = static_cast<char>(To_Lower(static_cast<unsigned char>(C)));
-      Keyed.emplace_back(std::move(L), D);
+      const std::size_t Offset = Lower.size();
+      std::uint64_t Prefix = 0;
+      for (std::size_t J = 0; J < D->Symbol.size(); ++J) {
+        const unsigned char C = To_Lower(static_cast<unsigned char>(D->Symbol[J]));
+        Lower.push_back(static_cast<char>(C));
+        if (J < 8)
+          Prefix |= static_cast<std::uint64_t>(C) << (56 - 8 * J);
+      }
+      Keyed.push_back({Prefix, Offset, D->Symbol.size(), D});
     }
-    std::sort(Keyed.begin(), Keyed.end(), [](const auto &A, const auto &B) {
-      const int C = Compare_Bytes(A.first, B.first);
+    const std::string_view Text = Lower;
+    std::sort(Keyed.begin(), Keyed.end(), [Text](const Keyed_Entry &A, const Keyed_Entry &B) {
+      if (A.Prefix != B.Prefix)
+        return A.Prefix < B.Prefix;
+      const int C = Compare_Bytes(Text.substr(A.Offset, A.Length), Text.substr(B.Offset, B.Length));
       if (C != 0)
         return C < 0;
-      return Compare_Bytes(A.second->Key, B.second->Key) < 0;
+      return Compare_Bytes(A.Decl->Key, B.Decl->Key) < 0;
     });
     for (std::size_t J = 0; J < Keyed.size(); ++J)
-      Arr[J] = Keyed[J].second;
+      Arr[J] = Keyed[J].Decl;
     return Arr;
   }
   // Buckets 1 .. 10000 in order, each newest first: a stable distribution

@@ -1088,6 +1088,10 @@ public:
   }
 
   void Str(std::string_view S) {
+    if (Fits(S.size()) && std::memchr(S.data(), '\n', S.size()) == nullptr) {
+      Line.append(S);
+      return;
+    }
     while (!S.empty()) {
       if (S.front() == '\n') {
         Eol();
@@ -1104,8 +1108,20 @@ public:
   }
 
   void Spaces(Int N) {
+    if (N > 0 && Fits(static_cast<std::size_t>(N))) {
+      Line.append(static_cast<std::size_t>(N), ' ');
+      return;
+    }
     for (Int J = 0; J < N; ++J)
       Char(' ');
+  }
+
+  // Text known to hold no line feed (digits, the printers' own words).
+  void Plain(std::string_view S) {
+    if (Fits(S.size()))
+      Line.append(S);
+    else
+      Str(S);
   }
 
   void Eol() {
@@ -1125,6 +1141,11 @@ public:
   }
 
 private:
+  // N more characters go on the line without breaking it.
+  bool Fits(std::size_t N) const {
+    return Line.size() + N < static_cast<std::size_t>(Output::Buffer_Max);
+  }
+
   void Flush() {
     if (Pending.empty())
       return;
@@ -1197,9 +1218,9 @@ void Write_Location(Listing &Out, const std::string &File, Nat Line, Nat Col) {
   const Image_Of L(Line), C(Col);
   Out.Str(File);
   Out.Char(':');
-  Out.Str(L.View());
+  Out.Plain(L.View());
   Out.Char(':');
-  Out.Str(C.View());
+  Out.Plain(C.View());
   Out.Str(": ");
   const long Length = static_cast<long>(File.size() + L.View().size() + C.View().size() + 4);
   const long Pad = static_cast<long>(Longest_File_Name()) + 10 - Length;
@@ -1252,9 +1273,9 @@ void Print_Cell(Listing &Out, Nat Line, Nat Column) {
     A = 0;
   }
   Out.Spaces(A + Pad);
-  Out.Str(L.View());
+  Out.Plain(L.View());
   Out.Char(':');
-  Out.Str(C.View());
+  Out.Plain(C.View());
 }
 
 void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, bool Get_Reads,
@@ -1304,9 +1325,9 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
       Out.Str(" (");
       Out.Str(Names.Short(Parent->Decl.File));
       Out.Char(':');
-      Out.Str(Image_Of(Parent->Decl.Line).View());
+      Out.Plain(Image_Of(Parent->Decl.Line).View());
       Out.Char(':');
-      Out.Str(Image_Of(Parent->Decl.Column).View());
+      Out.Plain(Image_Of(Parent->Decl.Column).View());
       Out.Text_Line(")");
     }
     Write_Source_Line(Out, Get_Source_Line(D));
@@ -1366,7 +1387,8 @@ void Print_Vi(bool Full_Path_Name) {
       Out.Char(HT);
       Out.Str(Names.Own(File));
       Out.Char(HT);
-      Out.Text_Line(Image_Of(Line).View());
+      Out.Plain(Image_Of(Line).View());
+      Out.Eol();
     };
     Tag(D->Decl.File, D->Decl.Line);
     for (Reference R : Get_References(D, false, false, true))
@@ -1383,9 +1405,9 @@ void Print_Unused(bool Full_Path_Name) {
   auto Position = [&](File_Reference File, Nat Line, Nat Column) {
     Out.Str(Names.Reported(File));
     Out.Char(':');
-    Out.Str(Image_Of(Line).View());
+    Out.Plain(Image_Of(Line).View());
     Out.Char(':');
-    Out.Str(Image_Of(Column).View());
+    Out.Plain(Image_Of(Column).View());
   };
   for (Declaration_Reference D : Decls) {
     if (References_Count(D, true, true, false) != 0)
