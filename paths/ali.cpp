@@ -236,6 +236,8 @@ private:
   File_Name_Type Get_File_Name(bool Lower, bool May_Be_Quoted = false);
   Time_Stamp_Type Get_Stamp();
   void Add_To_Name_Buffer(char Ch);
+  // The characters from Start up to (excluding) P, into the name buffer.
+  void Span_To_Name_Buffer(Int Start);
   // The characters from P up to (excluding) the next one at or below the
   // space, into the name buffer.
   void Field_To_Name_Buffer();
@@ -382,9 +384,22 @@ void Reader::Add_To_Name_Buffer(char Ch) {
 }
 
 void Reader::Field_To_Name_Buffer() {
-  Namet::Name_Len = 0;
+  const Int Start = P;
   while (Code(T[P]) > 32)
-    Add_To_Name_Buffer(T[P++]);
+    ++P;
+  Span_To_Name_Buffer(Start);
+}
+
+void Reader::Span_To_Name_Buffer(Int Start) {
+  const Int Len = P - Start;
+  if (Len > Namet::Name_Buffer_Max) {
+    // Where adding one character at a time stops: just after the first one
+    // that does not fit.
+    P = Start + Namet::Name_Buffer_Max + 1;
+    Fatal_Error();
+  }
+  std::memcpy(Namet::Name_Buffer, T + Start, static_cast<size_t>(Len));
+  Namet::Name_Len = Len;
 }
 
 Name_Id Reader::Get_Name(bool Ignore_Spaces, bool Ignore_Special, bool May_Be_Quoted) {
@@ -423,16 +438,17 @@ Name_Id Reader::Get_Name(bool Ignore_Spaces, bool Ignore_Special, bool May_Be_Qu
 
   --P; // the first character is read again below
   if (!Ignore_Special && !Ignore_Spaces) {
-    // The common case: a plain field, cut before a special character.
+    // The common case: a plain field, cut before a special character. The
+    // end is found first, then the field copied whole.
+    const Int Start = P;
     const bool Quote_First = Nextc() == '"';
     for (;;) {
-      const char Added = Getc();
-      Add_To_Name_Buffer(Added);
+      const char Added = T[P++];
       const char N = Nextc();
       if (Code(N) <= 32)
         break;
       if (Quote_First) {
-        if (Namet::Name_Len > 1 && Added == '"')
+        if (P - Start > 1 && Added == '"')
           break;
       } else if (N == '(' || N == ')' || N == '{' || N == '}' || N == '<' || N == '>' ||
                  N == '=' || N == ',' || (N == '[' && T[P + 1 <= Last ? P + 1 : Last] != '"') ||
@@ -440,6 +456,7 @@ Name_Id Reader::Get_Name(bool Ignore_Spaces, bool Ignore_Special, bool May_Be_Qu
         break;
       }
     }
+    Span_To_Name_Buffer(Start);
     return Namet::Name_Find();
   }
 
