@@ -309,10 +309,10 @@ Declaration_Array Get_Declarations(bool Sorted) {
         Arr.push_back(D);
     // The symbols are compared in lower case; keys are unique, so the
     // order is total. The lower-case symbols are made once, side by side
-    // in one text, and their first eight bytes, read as a big-endian
-    // number, decide most comparisons.
+    // in one text, and their first sixteen bytes, read as two big-endian
+    // numbers (blank bytes as zeros), decide most comparisons.
     struct Keyed_Entry {
-      std::uint64_t Prefix;
+      std::uint64_t Word[2];
       std::size_t Offset;
       std::size_t Length;
       Declaration_Reference Decl;
@@ -321,21 +321,28 @@ Declaration_Array Get_Declarations(bool Sorted) {
     std::vector<Keyed_Entry> Keyed;
     Keyed.reserve(Arr.size());
     for (Declaration_Reference D : Arr) {
-      const std::size_t Offset = Lower.size();
-      std::uint64_t Prefix = 0;
+      Keyed_Entry E{{0, 0}, Lower.size(), D->Symbol.size(), D};
       for (std::size_t J = 0; J < D->Symbol.size(); ++J) {
         const unsigned char C = To_Lower(static_cast<unsigned char>(D->Symbol[J]));
         Lower.push_back(static_cast<char>(C));
-        if (J < 8)
-          Prefix |= static_cast<std::uint64_t>(C) << (56 - 8 * J);
+        if (J < 16)
+          E.Word[J / 8] |= static_cast<std::uint64_t>(C) << (56 - 8 * (J % 8));
       }
-      Keyed.push_back({Prefix, Offset, D->Symbol.size(), D});
+      Keyed.push_back(E);
     }
     const std::string_view Text = Lower;
     std::sort(Keyed.begin(), Keyed.end(), [Text](const Keyed_Entry &A, const Keyed_Entry &B) {
-      if (A.Prefix != B.Prefix)
-        return A.Prefix < B.Prefix;
-      const int C = Compare_Bytes(Text.substr(A.Offset, A.Length), Text.substr(B.Offset, B.Length));
+      if (A.Word[0] != B.Word[0])
+        return A.Word[0] < B.Word[0];
+      if (A.Word[1] != B.Word[1])
+        return A.Word[1] < B.Word[1];
+      // The first sixteen bytes agree, or the shorter symbol ends in
+      // what the padding holds.
+      int C;
+      if (A.Length <= 16 && B.Length <= 16)
+        C = A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
+      else
+        C = Compare_Bytes(Text.substr(A.Offset, A.Length), Text.substr(B.Offset, B.Length));
       if (C != 0)
         return C < 0;
       return Compare_Bytes(A.Decl->Key, B.Decl->Key) < 0;
