@@ -170,6 +170,10 @@ void Set_Output(File_Descriptor FD) {
   Current_FD = FD;
 }
 
+File_Descriptor Current_Output() {
+  return Current_FD;
+}
+
 void Set_Standard_Error() {
   Set_Output(Standerr);
 }

@@ -48,6 +48,8 @@ void Indent();
 void Outdent();
 
 void Set_Output(File_Descriptor FD);
+// The descriptor the next line goes to (when no special procedure is set).
+File_Descriptor Current_Output();
 void Set_Standard_Error();
 void Set_Standard_Output();
 void Set_Special_Output(Output_Proc P);

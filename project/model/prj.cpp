@@ -509,30 +509,42 @@ std::string Indentation() {
   return std::string(static_cast<size_t>(2 * std::max<Int>(Debug_Level, 0)), ' ');
 }
 
+// Trace lines go to standard error; the stream that was current before
+// them is current again afterwards, so a trace never moves a tool's own
+// messages.
+class On_Standard_Error {
+public:
+  On_Standard_Error() : Was(Output::Current_Output()) { Output::Set_Standard_Error(); }
+  ~On_Standard_Error() { Output::Set_Output(Was); }
+  On_Standard_Error(const On_Standard_Error &) = delete;
+  On_Standard_Error &operator=(const On_Standard_Error &) = delete;
+
+private:
+  Output::File_Descriptor Was;
+};
+
 } // namespace
 
 void Debug_Output(std::string_view Str) {
   if (Current_Verbosity == Verbosity::Default)
     return;
-  Output::Set_Standard_Error();
+  On_Standard_Error Trace;
   Output::Write_Str(Indentation());
   Output::Write_Line(Str);
-  Output::Set_Standard_Output();
 }
 
 void Debug_Indent() {
   if (Current_Verbosity != Verbosity::High)
     return;
-  Output::Set_Standard_Error();
+  On_Standard_Error Trace;
   Output::Write_Str(Indentation());
-  Output::Set_Standard_Output();
 }
 
 void Debug_Output(std::string_view Str, Name_Id Str2) {
   if (Current_Verbosity == Verbosity::Default)
     return;
   Debug_Indent();
-  Output::Set_Standard_Error();
+  On_Standard_Error Trace;
   Output::Write_Str(Str);
   if (Str2 == No_Name) {
     Output::Write_Line(" <no_name>");
@@ -541,7 +553,6 @@ void Debug_Output(std::string_view Str, Name_Id Str2) {
     Output::Write_Str(Namet::Name_Spelling(Str2));
     Output::Write_Line("\"");
   }
-  Output::Set_Standard_Output();
 }
 
 void Debug_Increase_Indent(std::string_view Str, Name_Id Str2) {

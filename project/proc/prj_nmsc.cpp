@@ -1273,12 +1273,8 @@ void Locate_Directory(Project_Id Project, File_Name_Type Name, Path_Information 
             Project);
     }
   }
-  if (High()) {
-    Debug_Indent();
-    Output::Set_Standard_Error();
-    Output::Write_Line("Locate_Directory (\"" + The_Name + "\", in \"" + Parent + "\")");
-    Output::Set_Standard_Output();
-  }
+  if (High())
+    Debug_Output("Locate_Directory (\"" + The_Name + "\", in \"" + Parent + "\")");
   Path = No_Path_Information;
   Dir_Exists = false;
 
@@ -1448,13 +1444,9 @@ struct Pattern_Expander {
         return;
       }
       Glob = Pattern.substr(static_cast<size_t>(Pattern_End + 1));
-      if (High()) {
-        Debug_Indent();
-        Output::Set_Standard_Error();
-        Output::Write_Line("file_pattern=" + Glob + " dir_pattern=" +
-                           Pattern.substr(0, static_cast<size_t>(Pattern_End + 1)));
-        Output::Set_Standard_Output();
-      }
+      if (High())
+        Debug_Output("file_pattern=" + Glob +
+                     " dir_pattern=" + Pattern.substr(0, static_cast<size_t>(Pattern_End + 1)));
       if (Pattern_End > 0)
         --Pattern_End;
     }
@@ -2427,13 +2419,11 @@ void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
     const Unit_Exception Exc = Project.Unit_Exceptions.Get(Unit);
     const File_Name_Type Masking = Kind == Source_Kind::Spec ? Exc.Spec : Exc.Impl;
     if (Masking != No_File && Masking != File_Name) {
-      if (High()) {
-        Debug_Indent();
-        Output::Write_Line("   \"" + std::string(Filename) + "\" contains the " +
-                           (Kind == Source_Kind::Spec ? "spec of a unit found in \""
-                                                      : "body of a unit found in \"") +
-                           Str(Masking) + "\" (ignored)");
-      }
+      if (High())
+        Direct_Line("   \"" + std::string(Filename) + "\" contains the " +
+                    (Kind == Source_Kind::Spec ? "spec of a unit found in \""
+                                               : "body of a unit found in \"") +
+                    Str(Masking) + "\" (ignored)");
       Unit = No_Name;
     }
   }

@@ -515,6 +515,33 @@ TEST_F(Debug, IndentationFollowsIncreaseAndDecrease) {
   EXPECT_EQ(Debug_Level, 0);
 }
 
+TEST_F(Debug, TraceLeavesTheCurrentStreamAsItFoundIt) {
+  // A tool writing on standard error keeps writing there after a trace, as
+  // one writing on standard output keeps writing there.
+  Current_Verbosity = Verbosity::High;
+  for (const Output::File_Descriptor FD : {Output::Standerr, Output::Standout}) {
+    Output::Set_Output(FD);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Output::Write_Str("before ");
+    Debug_Output("x");
+    Debug_Output("Found", N("a.adb"));
+    Output::Write_Line("after");
+    Output::Flush_Buffer();
+    const std::string Err = testing::internal::GetCapturedStderr();
+    const std::string Out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Output::Current_Output(), FD);
+    if (FD == Output::Standerr) {
+      EXPECT_EQ(Err, "before x\nFound \"a.adb\"\nafter\n");
+      EXPECT_EQ(Out, "");
+    } else {
+      EXPECT_EQ(Err, "x\nFound \"a.adb\"\n");
+      EXPECT_EQ(Out, "before after\n");
+    }
+  }
+  Output::Set_Standard_Output();
+}
+
 // ---------------------------------------------------------------------------
 // Hash tables
 
