@@ -823,8 +823,9 @@ void Locate_Source_Info_File(Project_Tree_Ref Project_Tree, Project_Id Main_Proj
     Dir = Value;
   else
     Dir = Project_Dir + Value;
-  Project_Tree->Source_Info_File_Name =
-      std::make_shared<std::string>(Dir + Directory_Separator + Name);
+  if (!Dir.empty() && Dir.back() != Directory_Separator)
+    Dir += Directory_Separator;
+  Project_Tree->Source_Info_File_Name = std::make_shared<std::string>(Dir + Name);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <deque>
 #include <set>
 #include <sstream>
@@ -14,7 +17,9 @@
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
+#include "core/snames.hpp"
 #include "os/files.hpp"
+#include "os/paths.hpp"
 #include "project/proc/prj_util.hpp"
 
 namespace Prj::Source_Info {
@@ -48,20 +53,54 @@ uint64_t Digest(const std::string &Text) {
   return H;
 }
 
-// "<kind> <seconds> <nanoseconds> <size> <path>": the stamp of a file or
-// directory as it stands, or the empty string when it does not exist.
-std::string Stamp_Of(const std::string &Path) {
+// What a file or directory stamp records ("file <seconds> <nanoseconds>
+// <size>" or "dir <digest>", without the path), or the empty string when
+// the path names nothing on disk.
+//
+// A directory is stamped by the names in it that could be sources: those
+// that end with one of Suffixes and are made only of the characters of a
+// source file name, and its subdirectories. Its time stamp would not do: the
+// build writes objects, library information and bound programs, and this
+// file, into the same directories.
+bool Could_Be_Source(std::string_view Name, const std::set<std::string> &Suffixes) {
+  for (char C : Name)
+    if (!(std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '-' || C == '.'))
+      return false;
+  for (const std::string &Suffix : Suffixes)
+    if (Name.size() > Suffix.size() && Name.ends_with(Suffix))
+      return true;
+  return false;
+}
+
+std::string Stamp_Of(const std::string &Path, const std::set<std::string> &Suffixes) {
   struct stat St;
   if (::stat(Path.c_str(), &St) != 0)
     return "";
-  std::ostringstream S;
-  S << (S_ISDIR(St.st_mode) ? 'D' : 'F') << ' ' << St.st_mtim.tv_sec << ' '
-    << St.st_mtim.tv_nsec << ' ' << (S_ISDIR(St.st_mode) ? 0 : St.st_size) << ' ' << Path;
-  return S.str();
+  if (!S_ISDIR(St.st_mode))
+    return "file " + std::to_string(St.st_mtim.tv_sec) + ' ' + std::to_string(St.st_mtim.tv_nsec) +
+           ' ' + std::to_string(St.st_size);
+  std::vector<std::string> Names;
+  std::error_code Ec;
+  for (const auto &Entry : std::filesystem::directory_iterator(Path, Ec)) {
+    const std::string Name = Entry.path().filename().string();
+    std::error_code Is_Dir_Ec;
+    if (Entry.is_directory(Is_Dir_Ec))
+      Names.push_back(Name + '/');
+    else if (Could_Be_Source(Name, Suffixes))
+      Names.push_back(Name);
+  }
+  if (Ec)
+    return "";
+  std::sort(Names.begin(), Names.end());
+  std::string Listing;
+  for (const std::string &Name : Names)
+    Listing.append(Name).push_back('\n');
+  return "dir " + std::to_string(Digest(Listing));
 }
 
 // Whether the companion file vouches for Contents and every stamp it
-// records still holds.
+// records still holds. Its lines: "digest <n>", then "suffix <text>" lines,
+// then "<stamp>" and "<path>" line pairs.
 bool Stamps_Hold(const std::string &Name, const std::string &Contents) {
   std::string Stamps;
   if (!Os::Read_Whole_File(Stamps_Name(Name), Stamps))
@@ -70,19 +109,43 @@ bool Stamps_Hold(const std::string &Name, const std::string &Contents) {
   std::string Line;
   if (!std::getline(In, Line) || Line != "digest " + std::to_string(Digest(Contents)))
     return false;
+  std::set<std::string> Suffixes;
   while (std::getline(In, Line)) {
-    // The path is what follows the fourth blank.
-    size_t From = 0;
-    for (int I = 0; I < 4; ++I) {
-      const size_t Pos = Line.find(' ', From);
-      if (Pos == std::string::npos)
-        return false;
-      From = Pos + 1;
+    if (Line.starts_with("suffix ")) {
+      Suffixes.insert(Line.substr(7));
+      continue;
     }
-    if (Stamp_Of(Line.substr(From)) != Line)
+    std::string Path;
+    if (Line.empty() || !std::getline(In, Path) || Stamp_Of(Path, Suffixes) != Line)
       return false;
   }
   return true;
+}
+
+// The files and directories the sources of Tree were found from: project
+// files, source and excluded source list files, source directories and the
+// sources themselves.
+void Add_Project_Files(Project_Tree_Ref Tree, std::set<std::string> &Watched,
+                       std::set<std::string> &Suffixes) {
+  const Shared_Project_Tree_Data *Shared = Tree->Shared;
+  for (Project_List L = Tree->Projects; L != nullptr; L = L->Next) {
+    const Project_Id P = L->Project;
+    Watched.insert(Str(P->Path.Display_Name));
+    for (Name_Id List_File : {Snames::Name_Source_List_File, Snames::Name_Excluded_Source_List_File}) {
+      const Variable_Value V = Util::Value_Of(List_File, Util::In_Variables{P->Decl.Attributes}, Shared);
+      if (V.Kind == Variable_Kind::Single && !V.Default && V.Value != No_Name) {
+        const std::string File = Str(V.Value);
+        Watched.insert(Os::Is_Absolute_Path(File) ? File : Str(P->Directory.Display_Name) + File);
+      }
+    }
+    for (String_List_Id Id = P->Source_Dirs; Id != Nil_String; Id = Shared->String_Elements[Id].Next)
+      Watched.insert(Str(Shared->String_Elements[Id].Display_Value));
+    for (Language_Ptr Lang = P->Languages; Lang != No_Language_Index; Lang = Lang->Next)
+      for (File_Name_Type Suffix : {Lang->Config.Naming_Data.Spec_Suffix, Lang->Config.Naming_Data.Body_Suffix,
+                                    Lang->Config.Naming_Data.Separate_Suffix})
+        if (Suffix != No_File && Namet::Length_Of_Name(Suffix) > 0)
+          Suffixes.insert(Str(Suffix));
+  }
 }
 
 bool Kind_Value(std::string_view Text, Source_Kind &Kind) {
@@ -248,14 +311,8 @@ void Write_Source_Info_File(Project_Tree_Ref Tree) {
   };
 
   std::string Text;
-  std::set<std::string> Watched;
-  for (Project_List L = Tree->Projects; L != nullptr; L = L->Next) {
-    Watched.insert(Str(L->Project->Path.Display_Name));
-    const Shared_Project_Tree_Data *Shared = Tree->Shared;
-    for (String_List_Id Id = L->Project->Source_Dirs; Id != Nil_String;
-         Id = Shared->String_Elements[Id].Next)
-      Watched.insert(Str(Shared->String_Elements[Id].Display_Value));
-  }
+  std::set<std::string> Watched, Suffixes;
+  Add_Project_Files(Tree, Watched, Suffixes);
   for (Source_Iterator It = For_Each_Source(Tree); Element(It) != No_Source; Next(It)) {
     const Source_Id S = Element(It);
     if (S->Locally_Removed || S->Replaced_By != No_Source)
@@ -279,16 +336,13 @@ void Write_Source_Info_File(Project_Tree_Ref Tree) {
   }
 
   std::string Stamps = "digest " + std::to_string(Digest(Text)) + "\n";
-  for (const std::string &Path : Watched) {
-    if (Path.empty())
-      continue;
-    const std::string Stamp = Stamp_Of(Path);
-    if (Stamp.empty()) {
-      Unable();
-      return;
-    }
-    Stamps += Stamp + "\n";
-  }
+  for (const std::string &Suffix : Suffixes)
+    Stamps += "suffix " + Suffix + "\n";
+  // What does not exist on disk (the configuration project built in
+  // memory) cannot change under the cache.
+  for (const std::string &Path : Watched)
+    if (const std::string Stamp = Path.empty() ? "" : Stamp_Of(Path, Suffixes); !Stamp.empty())
+      Stamps += Stamp + "\n" + Path + "\n";
 
   Util::Text_File File = nullptr;
   Util::Create(File, Temp);
