@@ -239,6 +239,17 @@ TEST(NmscSources, SourceInfoFileWrittenAndTrustedWhileUnchanged) {
     fs::rename(Scratch() + "sif/k.adb.away", Scratch() + "sif/src/k.adb");
   }
   {
+    // What a build writes beside the sources leaves the cache trusted.
+    for (const char *Product : {"sif/src/k.o", "sif/src/k.ali", "sif/src/b~k.adb", "sif/src/b~k.ads",
+                                "sif/src/k", "sif/src/sources.txt"})
+      Write(Product, "x");
+    Nmsc_Test::Run R;
+    ASSERT_TRUE(R.Load("sif/p.vqo"));
+    R.Tree->Source_Info_File_Name = std::make_shared<std::string>(Info);
+    Source_Info::Read_Source_Info_File(R.Tree);
+    EXPECT_TRUE(R.Tree->Source_Info_File_Exists);
+  }
+  {
     // A new file in a source directory: the cache is stale.
     Write("sif/src/n.ads", "");
     Nmsc_Test::Run R;
