@@ -2,6 +2,7 @@
 // compiler front end in preprocess-only mode would, and prints the
 // preprocessed text with line markers (or one line per token), the
 // dependency rules and the diagnostics (file:line:col: level: text).
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -61,9 +62,89 @@ struct settings {
   std::vector<std::pair<std::string, std::string>> option_sets;
 };
 
+// The output text gathers in a block of its own and goes to the stream a
+// block at a time, so that a token costs a copy, not a call into the
+// stream. Whatever else writes to the stream, or must follow the text on
+// another stream, flushes the block first.
+class text_buffer {
+public:
+  FILE *stream = stdout;
+
+  void put(char c) {
+    if (used == sizeof block)
+      flush();
+    block[used++] = c;
+  }
+  void write(const char *text, std::size_t len) {
+    if (len > sizeof block - used) {
+      flush();
+      if (len > sizeof block) {
+        std::fwrite(text, 1, len, stream);
+        return;
+      }
+    }
+    std::memcpy(block + used, text, len);
+    used += len;
+  }
+  void puts(const char *text) { write(text, std::strlen(text)); }
+  void spaces(int n) {
+    while (n > 0) {
+      if (used == sizeof block)
+        flush();
+      std::size_t k = std::min<std::size_t>((std::size_t)n, sizeof block - used);
+      std::memset(block + used, ' ', k);
+      used += k;
+      n -= (int)k;
+    }
+  }
+  [[gnu::format(printf, 2, 3)]] void printf(const char *fmt, ...) {
+    char text[256];
+    va_list ap;
+    va_start(ap, fmt);
+    int len = std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    if (len < 0)
+      return;
+    if ((std::size_t)len < sizeof text) {
+      write(text, (std::size_t)len);
+      return;
+    }
+    std::string longer((std::size_t)len + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(longer.data(), longer.size(), fmt, ap);
+    va_end(ap);
+    write(longer.data(), (std::size_t)len);
+  }
+  // A token's spelling, as cpp_output_token writes it.
+  void token(cpp_reader *pfile, const cpp_token *token) {
+    if (TOKEN_SPELL(token) == SPELL_NONE)
+      return;
+    std::size_t bound = cpp_token_len(token);
+    if (bound > sizeof block - used) {
+      flush();
+      if (bound > sizeof block) {
+        cpp_output_token(token, stream);
+        return;
+      }
+    }
+    unsigned char *start = (unsigned char *)block + used;
+    used += (std::size_t)(cpp_spell_token(pfile, token, start, false) - start);
+  }
+  void flush() {
+    if (used != 0)
+      std::fwrite(block, 1, used, stream);
+    used = 0;
+  }
+
+private:
+  char block[1 << 16];
+  std::size_t used = 0;
+};
+
+text_buffer out;
+
 // State of the text writer.
 struct printer {
-  FILE *outf = stdout;
   const cpp_token *prev = nullptr;
   const cpp_token *source = nullptr;
   linenum_type src_line = 0;
@@ -183,7 +264,8 @@ bool cb_error(cpp_reader *pfile, int level, int reason, rich_location *richloc, 
       && linemap_location_in_system_header_p(&client_line_table, loc))
     return false;
 
-  std::fflush(print.outf);
+  out.flush();
+  std::fflush(out.stream);
   expanded_location xloc{};
   if (loc != 0) {
     xloc = expand_location(loc);
@@ -217,26 +299,27 @@ bool cb_error(cpp_reader *pfile, int level, int reason, rich_location *richloc, 
 void print_quoted_file(const char *name) {
   for (const char *p = name; *p; p++) {
     if (*p == '\\' || *p == '"')
-      std::putc('\\', print.outf);
-    std::putc(*p, print.outf);
+      out.put('\\');
+    out.put(*p);
   }
 }
 
 // A line marker for the line and file, on a line of its own.
 void print_line(linenum_type line, const char *file, const char *flags, int sysp) {
   if (print.printed)
-    std::putc('\n', print.outf);
+    out.put('\n');
   print.printed = false;
   print.src_line = line;
   print.src_file = file;
-  std::fprintf(print.outf, "# %u \"", line == 0 ? 1 : line);
+  out.printf("# %u \"", line == 0 ? 1 : line);
   print_quoted_file(file);
-  std::fprintf(print.outf, "\"%s", flags);
+  out.put('"');
+  out.puts(flags);
   if (sysp == 2)
-    std::fputs(" 3 4", print.outf);
+    out.puts(" 3 4");
   else if (sysp == 1)
-    std::fputs(" 3", print.outf);
-  std::putc('\n', print.outf);
+    out.puts(" 3");
+  out.put('\n');
 }
 
 // The plain location of the expansion point of LOC, with its ordinary map
@@ -251,7 +334,7 @@ source_location expansion_point(source_location loc, const line_map_ordinary **m
 // file, else with a marker.
 void maybe_print_line(source_location loc) {
   if (print.printed) {
-    std::putc('\n', print.outf);
+    out.put('\n');
     print.src_line++;
     print.printed = false;
   }
@@ -263,7 +346,7 @@ void maybe_print_line(source_location loc) {
   const char *file = ORDINARY_MAP_FILE_NAME(map);
   if (line >= print.src_line && line - print.src_line <= 8 && print.src_file == file) {
     while (line > print.src_line) {
-      std::putc('\n', print.outf);
+      out.put('\n');
       print.src_line++;
     }
   } else
@@ -284,8 +367,7 @@ void cb_line_change(cpp_reader *pfile, const cpp_token *token, int parsing_args)
     int spaces = map ? (int)SOURCE_COLUMN(map, loc) - 1 : 0;
     print.printed = true;
     print.line_start = true;
-    while (--spaces >= 0)
-      std::putc(' ', print.outf);
+    out.spaces(spaces);
   }
 }
 
@@ -315,22 +397,27 @@ void cb_file_change(cpp_reader *pfile, const line_map_ordinary *map) {
 
 void cb_def_pragma(cpp_reader *pfile, source_location line) {
   maybe_print_line(line);
-  std::fputs("#pragma ", print.outf);
-  cpp_output_line(pfile, print.outf);
+  out.puts("#pragma ");
+  out.flush();
+  cpp_output_line(pfile, out.stream);
   print.printed = false;
   print.src_line++;
 }
 
 void cb_ident(cpp_reader *, source_location line, const cpp_string *str) {
   maybe_print_line(line);
-  std::fprintf(print.outf, "#ident %.*s\n", (int)str->len, (const char *)str->text);
+  out.puts("#ident ");
+  // As "%.*s" would, the text ends at a NUL.
+  out.write((const char *)str->text, strnlen((const char *)str->text, str->len));
+  out.put('\n');
   print.src_line++;
 }
 
 // The directory preprocessed input names is shown on standard error, so
 // that the text keeps its lines.
 void cb_dir_change(cpp_reader *, const char *dir) {
-  std::fflush(print.outf);
+  out.flush();
+  std::fflush(out.stream);
   std::fprintf(stderr, "%s: working directory \"%s\"\n", progname, dir);
 }
 
@@ -366,20 +453,20 @@ void scan_translation_unit(cpp_reader *pfile) {
     // gets a space so that the output never shows a directive.
     if (print.line_start) {
       if (print.prev == nullptr && token->type == CPP_HASH)
-        std::putc(' ', print.outf);
+        out.put(' ');
     } else if (avoid_paste) {
       const cpp_token *source = print.source ? print.source : token;
       if ((source->flags & PREV_WHITE) || (print.prev && cpp_avoid_paste(pfile, print.prev, token))
           || (print.prev == nullptr && token->type == CPP_HASH))
-        std::putc(' ', print.outf);
+        out.put(' ');
     } else if (token->flags & PREV_WHITE)
-      std::putc(' ', print.outf);
+      out.put(' ');
 
     avoid_paste = false;
     print.line_start = false;
     print.source = nullptr;
     print.prev = token;
-    cpp_output_token(token, print.outf);
+    out.token(pfile, token);
     print.printed = true;
     if (token->type == CPP_COMMENT)
       account_for_newlines(token->val.str.text, token->val.str.len);
@@ -395,7 +482,7 @@ void scan_translation_unit_trad(cpp_reader *pfile) {
       continue;
     std::size_t len = pfile->out.cur - pfile->out.base;
     maybe_print_line(pfile->out.first_line);
-    std::fwrite(pfile->out.base, 1, len, print.outf);
+    out.write((const char *)pfile->out.base, len);
     print.printed = true;
     if (!CPP_OPTION(pfile, discard_comments))
       account_for_newlines(pfile->out.base, len);
@@ -438,22 +525,21 @@ void dump_tokens(cpp_reader *pfile) {
     if (stop_reading() || token->type == CPP_EOF)
       break;
     if (token->type == CPP_PADDING) {
-      std::fputs("PADDING src=", print.outf);
-      if (token->val.source == nullptr)
-        std::fputs("none", print.outf);
-      else
-        std::fputs(dump_spelling(pfile, token->val.source), print.outf);
-      std::putc('\n', print.outf);
+      out.puts("PADDING src=");
+      out.puts(token->val.source == nullptr ? "none" : dump_spelling(pfile, token->val.source));
+      out.put('\n');
       continue;
     }
     const char *kind = token->type < N_TTYPES ? kind_names[token->type] : "KEYWORD";
     const char *text = dump_spelling(pfile, token);
     expanded_location xloc = expand_location(loc);
-    std::fprintf(print.outf, "%s '%s' %u:%d", kind, text, (linenum_type)xloc.line, xloc.column);
+    out.printf("%s '%s' %u:%d", kind, text, (linenum_type)xloc.line, xloc.column);
     for (const auto &f : flag_names)
-      if (token->flags & f.flag)
-        std::fprintf(print.outf, " %s", f.name);
-    std::putc('\n', print.outf);
+      if (token->flags & f.flag) {
+        out.put(' ');
+        out.puts(f.name);
+      }
+    out.put('\n');
   }
 }
 
@@ -822,8 +908,8 @@ int main(int argc, char **argv) {
   }
 
   if (opts.output != nullptr) {
-    print.outf = std::fopen(opts.output, "w");
-    if (print.outf == nullptr) {
+    out.stream = std::fopen(opts.output, "w");
+    if (out.stream == nullptr) {
       std::fprintf(stderr, "%s: fatal error: %s: %s\n", progname, opts.output, std::strerror(errno));
       return 1;
     }
@@ -863,7 +949,7 @@ int main(int argc, char **argv) {
     else
       scan_translation_unit(pfile);
     if (print.printed)
-      std::putc('\n', print.outf);
+      out.put('\n');
     read_ok = !seen_fatal;
   }
 
@@ -877,7 +963,8 @@ int main(int argc, char **argv) {
         seen_error = true;
       }
     }
-    std::fflush(print.outf);
+    out.flush();
+    std::fflush(out.stream);
     cpp_finish(pfile, deps_stream);
     if (deps_stream != nullptr && deps_stream != stdout && std::fclose(deps_stream) != 0) {
       std::fprintf(stderr, "%s: error: %s: %s\n", progname, opts.deps_file, std::strerror(errno));
@@ -889,7 +976,8 @@ int main(int argc, char **argv) {
   cpp_destroy(pfile);
   free_include_chain(quote);
 
-  if (std::fflush(print.outf) != 0 || (print.outf != stdout && std::fclose(print.outf) != 0)) {
+  out.flush();
+  if (std::fflush(out.stream) != 0 || (out.stream != stdout && std::fclose(out.stream) != 0)) {
     std::fprintf(stderr, "%s: error: %s: %s\n", progname, opts.output ? opts.output : "stdout",
                  std::strerror(errno));
     seen_error = true;
