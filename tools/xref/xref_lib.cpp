@@ -1058,38 +1058,39 @@ namespace {
 // program as the shared output does.
 class Listing {
 public:
-  Listing() {
+  Listing() : Block(new char[Block_Size + Output::Buffer_Max]) {
     Output::Flush_Buffer();
-    // Whatever else reaches the shared output meanwhile joins the block.
+    // Whatever else reaches the shared output meanwhile goes out after
+    // the lines finished before it.
     Output::Set_Special_Output([this](std::string_view Text) {
-      Pending.append(Text);
-      if (Pending.size() >= 1 << 16)
-        Flush();
+      Write(Block.get(), Line_Start);
+      std::memmove(Block.get(), Block.get() + Line_Start, End - Line_Start);
+      End -= Line_Start;
+      Line_Start = 0;
+      Write(Text.data(), Text.size());
     });
-    Line.reserve(static_cast<std::size_t>(Output::Buffer_Max));
   }
   Listing(const Listing &) = delete;
   Listing &operator=(const Listing &) = delete;
   ~Listing() {
     Output::Flush_Buffer();
     Output::Cancel_Special_Output();
-    Pending.append(Line); // a line left open goes out as it stands
-    Flush();
+    Write(Block.get(), End); // a line left open goes out as it stands
   }
 
   // 1-based column where the next character goes.
-  Int Column() const { return static_cast<Int>(Line.size()) + 1; }
+  Int Column() const { return static_cast<Int>(End - Line_Start) + 1; }
 
   void Char(char C) {
-    if (C == '\n' || Line.size() + 1 == static_cast<std::size_t>(Output::Buffer_Max))
+    if (C == '\n' || !Fits(1))
       Eol();
     if (C != '\n')
-      Line.push_back(C);
+      Block[End++] = C;
   }
 
   void Str(std::string_view S) {
     if (Fits(S.size()) && std::memchr(S.data(), '\n', S.size()) == nullptr) {
-      Line.append(S);
+      Append(S);
       return;
     }
     while (!S.empty()) {
@@ -1098,18 +1099,19 @@ public:
         S.remove_prefix(1);
         continue;
       }
-      if (Line.size() + 1 == static_cast<std::size_t>(Output::Buffer_Max))
+      if (!Fits(1))
         Eol();
-      const std::size_t Room = static_cast<std::size_t>(Output::Buffer_Max) - 1 - Line.size();
+      const std::size_t Room = static_cast<std::size_t>(Output::Buffer_Max) - 1 - (End - Line_Start);
       const std::size_t Run = std::min({S.size(), Room, S.find('\n')});
-      Line.append(S.substr(0, Run));
+      Append(S.substr(0, Run));
       S.remove_prefix(Run);
     }
   }
 
   void Spaces(Int N) {
     if (N > 0 && Fits(static_cast<std::size_t>(N))) {
-      Line.append(static_cast<std::size_t>(N), ' ');
+      std::memset(Block.get() + End, ' ', static_cast<std::size_t>(N));
+      End += static_cast<std::size_t>(N);
       return;
     }
     for (Int J = 0; J < N; ++J)
@@ -1119,20 +1121,20 @@ public:
   // Text known to hold no line feed (digits, the printers' own words).
   void Plain(std::string_view S) {
     if (Fits(S.size()))
-      Line.append(S);
+      Append(S);
     else
       Str(S);
   }
 
   void Eol() {
-    std::size_t N = Line.size();
-    while (N > 0 && Line[N - 1] == ' ')
-      --N;
-    Pending.append(Line, 0, N);
-    Pending.push_back('\n');
-    Line.clear();
-    if (Pending.size() >= 1 << 16)
-      Flush();
+    while (End > Line_Start && Block[End - 1] == ' ')
+      --End;
+    Block[End++] = '\n';
+    Line_Start = End;
+    if (End >= Block_Size) {
+      Write(Block.get(), End);
+      End = Line_Start = 0;
+    }
   }
 
   void Text_Line(std::string_view S) {
@@ -1141,23 +1143,31 @@ public:
   }
 
 private:
+  // Finished lines are written once they fill this much of the block,
+  // which also has room for one more whole line and its line feed.
+  static constexpr std::size_t Block_Size = 1 << 16;
+
   // N more characters go on the line without breaking it.
   bool Fits(std::size_t N) const {
-    return Line.size() + N < static_cast<std::size_t>(Output::Buffer_Max);
+    return End - Line_Start + N < static_cast<std::size_t>(Output::Buffer_Max);
   }
 
-  void Flush() {
-    if (Pending.empty())
-      return;
-    if (Os::Write(Os::Standout, Pending.data(), Pending.size()) != Pending.size()) {
+  void Append(std::string_view S) {
+    std::memcpy(Block.get() + End, S.data(), S.size());
+    End += S.size();
+  }
+
+  static void Write(const char *Data, std::size_t Size) {
+    if (Size != 0 && Os::Write(Os::Standout, Data, Size) != Size) {
       static constexpr char Msg[] = "fatal error: disk full\n";
       (void)Os::Write(Os::Standerr, Msg, sizeof Msg - 1);
       std::_Exit(2);
     }
-    Pending.clear();
   }
-  std::string Line;
-  std::string Pending;
+
+  std::unique_ptr<char[]> Block;
+  std::size_t Line_Start = 0; // where the open line begins
+  std::size_t End = 0;        // one past its last character
 };
 
 // The decimal digits of a line or column, without blanks.
