@@ -265,11 +265,6 @@ line_maps::~line_maps() {
   std::free(location_adhoc_data_map.data);
 }
 
-line_map_ordinary *LINEMAPS_LAST_ORDINARY_MAP(const line_maps *set) {
-  ruz_assert(set->info_ordinary.used > 0);
-  return &set->info_ordinary.maps[set->info_ordinary.used - 1];
-}
-
 line_map_ordinary *LINEMAPS_ORDINARY_MAP_AT(const line_maps *set, int index) {
   ruz_assert(index >= 0 && unsigned(index) < set->info_ordinary.used);
   return &set->info_ordinary.maps[index];
@@ -278,12 +273,6 @@ line_map_ordinary *LINEMAPS_ORDINARY_MAP_AT(const line_maps *set, int index) {
 line_map_macro *LINEMAPS_MACRO_MAP_AT(const line_maps *set, int index) {
   ruz_assert(index >= 0 && unsigned(index) < set->info_macro.used);
   return &set->info_macro.maps[index];
-}
-
-source_location LINEMAPS_MACRO_LOWEST_LOCATION(const line_maps *set) {
-  if (set == nullptr || set->info_macro.used == 0)
-    return MAX_SOURCE_LOCATION;
-  return set->info_macro.maps[set->info_macro.used - 1].start_location;
 }
 
 const line_map_ordinary *INCLUDED_FROM(const line_maps *set, const line_map_ordinary *map) {
@@ -444,18 +433,15 @@ source_location linemap_line_start(line_maps *set, linenum_type to_line, unsigne
   return r;
 }
 
-source_location linemap_position_for_column(line_maps *set, unsigned int to_column) {
+source_location linemap_position_for_column_beyond_hint(line_maps *set, unsigned int to_column) {
   source_location r = set->highest_line;
-  if (to_column >= set->max_column_hint) {
-    if (r > LINE_MAP_MAX_LOCATION_WITH_COLS || to_column > LINE_MAP_MAX_COLUMN_NUMBER)
-      return r;
-    line_map_ordinary *map = LINEMAPS_LAST_ORDINARY_MAP(set);
-    r = linemap_line_start(set, SOURCE_LINE(map, r), to_column + 50);
-    map = LINEMAPS_LAST_ORDINARY_MAP(set);
-    if (map->m_column_and_range_bits == 0)
-      return r;
-  }
+  if (r > LINE_MAP_MAX_LOCATION_WITH_COLS || to_column > LINE_MAP_MAX_COLUMN_NUMBER)
+    return r;
   line_map_ordinary *map = LINEMAPS_LAST_ORDINARY_MAP(set);
+  r = linemap_line_start(set, SOURCE_LINE(map, r), to_column + 50);
+  map = LINEMAPS_LAST_ORDINARY_MAP(set);
+  if (map->m_column_and_range_bits == 0)
+    return r;
   r = r + (to_column << map->m_range_bits);
   if (r >= set->highest_location)
     set->highest_location = r;
@@ -742,7 +728,8 @@ bool linemap_get_file_highest_location(const line_maps *set, const char *file_na
   return true;
 }
 
-source_location get_combined_adhoc_loc(line_maps *set, source_location locus, source_range src_range, void *data) {
+source_location get_combined_adhoc_loc_1(line_maps *set, source_location locus, source_range src_range,
+                                         void *data) {
   locus = resolve_adhoc(set, locus);
   if (locus == 0 && data == nullptr)
     return 0;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstddef>
 
+#include "util/internal_check.hpp"
+
 typedef std::uint32_t source_location;
 typedef source_location location_t;
 typedef unsigned int linenum_type;
@@ -212,11 +214,18 @@ inline bool ORDINARY_MAP_IN_SYSTEM_HEADER_P(const line_map_ordinary *m) { return
 inline bool MAIN_FILE_P(const line_map_ordinary *m) { return m->included_from < 0; }
 inline unsigned LINEMAPS_ORDINARY_USED(const line_maps *s) { return s->info_ordinary.used; }
 inline unsigned LINEMAPS_MACRO_USED(const line_maps *s) { return s->info_macro.used; }
-line_map_ordinary *LINEMAPS_LAST_ORDINARY_MAP(const line_maps *set);
+inline line_map_ordinary *LINEMAPS_LAST_ORDINARY_MAP(const line_maps *set) {
+  ruz_assert(set->info_ordinary.used > 0);
+  return &set->info_ordinary.maps[set->info_ordinary.used - 1];
+}
 line_map_ordinary *LINEMAPS_ORDINARY_MAP_AT(const line_maps *set, int index);
 line_map_macro *LINEMAPS_MACRO_MAP_AT(const line_maps *set, int index);
 // The lowest macro location in use (MAX_SOURCE_LOCATION without macro maps).
-source_location LINEMAPS_MACRO_LOWEST_LOCATION(const line_maps *set);
+inline source_location LINEMAPS_MACRO_LOWEST_LOCATION(const line_maps *set) {
+  if (set == nullptr || set->info_macro.used == 0)
+    return MAX_SOURCE_LOCATION;
+  return set->info_macro.maps[set->info_macro.used - 1].start_location;
+}
 // The map that included the given one, or none for the main file.
 const line_map_ordinary *INCLUDED_FROM(const line_maps *set, const line_map_ordinary *map);
 
@@ -238,7 +247,17 @@ void linemap_init(line_maps *set, source_location builtin_location);
 const line_map *linemap_add(line_maps *set, lc_reason reason, unsigned int sysp,
                             const char *to_file, linenum_type to_line);
 source_location linemap_line_start(line_maps *set, linenum_type to_line, unsigned int max_column_hint);
-source_location linemap_position_for_column(line_maps *set, unsigned int to_column);
+// The lexer asks for a location at every token, so the common case, a
+// column below the current line's hint, is answered inline.
+source_location linemap_position_for_column_beyond_hint(line_maps *set, unsigned int to_column);
+inline source_location linemap_position_for_column(line_maps *set, unsigned int to_column) {
+  if (to_column >= set->max_column_hint)
+    return linemap_position_for_column_beyond_hint(set, to_column);
+  source_location r = set->highest_line + (to_column << LINEMAPS_LAST_ORDINARY_MAP(set)->m_range_bits);
+  if (r >= set->highest_location)
+    set->highest_location = r;
+  return r;
+}
 source_location linemap_position_for_line_and_column(line_maps *set, const line_map_ordinary *map,
                                                      linenum_type line, unsigned int column);
 source_location linemap_position_for_loc_and_offset(line_maps *set, source_location loc,
@@ -275,8 +294,25 @@ inline bool linemap_location_before_p(const line_maps *set, source_location a, s
 bool linemap_get_file_highest_location(const line_maps *set, const char *file_name, source_location *loc);
 
 // Ad-hoc locations and ranges.
-source_location get_combined_adhoc_loc(line_maps *set, source_location locus, source_range src_range,
-                                       void *data);
+source_location get_combined_adhoc_loc_1(line_maps *set, source_location locus, source_range src_range,
+                                         void *data);
+// Every token combines its location with its range; a range that starts at
+// the location, in the newest map, and is short enough to be packed into
+// it is answered inline, all else by the table.
+inline source_location get_combined_adhoc_loc(line_maps *set, source_location locus, source_range src_range,
+                                              void *data) {
+  if (data == nullptr && src_range.m_start == locus && locus >= RESERVED_LOCATION_COUNT
+      && locus < LINE_MAP_MAX_LOCATION_WITH_PACKED_RANGES && src_range.m_finish >= locus
+      && src_range.m_finish < LINEMAPS_MACRO_LOWEST_LOCATION(set) && locus <= set->highest_location) {
+    const line_map_ordinary *map = LINEMAPS_LAST_ORDINARY_MAP(set);
+    source_location col_diff = (src_range.m_finish - locus) >> map->m_range_bits;
+    if (locus >= map->start_location && col_diff < (1U << map->m_range_bits)) {
+      set->num_optimized_ranges++;
+      return locus | col_diff;
+    }
+  }
+  return get_combined_adhoc_loc_1(set, locus, src_range, data);
+}
 void *get_data_from_adhoc_loc(const line_maps *set, source_location loc);
 source_location get_location_from_adhoc_loc(const line_maps *set, source_location loc);
 source_range get_range_from_loc(const line_maps *set, source_location loc);
