@@ -20,13 +20,37 @@ if(NOT TARGET GTest::gmock)
 endif()
 include(GoogleTest)
 
+# The benchmarks link Google Benchmark built here in release mode from the
+# sources scripts/benchmark-source fetches from Debian's archive: the
+# packaged library is built without NDEBUG and marks every report as taken
+# from a debug build. Without those sources the packaged library serves.
+set(ZORV_BENCHMARK_SOURCE ${PROJECT_SOURCE_DIR}/out/deps/benchmark-1.7.1 CACHE PATH
+  "Sources of Google Benchmark to build in release mode for the benchmarks")
 if(ZORV_BENCHMARKS)
-  find_package(benchmark QUIET)
-  if(NOT benchmark_FOUND)
-    message(FATAL_ERROR "Cannot find Google Benchmark: install the Debian package 'libbenchmark-dev'")
+  if(EXISTS ${ZORV_BENCHMARK_SOURCE}/CMakeLists.txt)
+    set(BENCHMARK_ENABLE_TESTING OFF CACHE BOOL "" FORCE)
+    set(BENCHMARK_ENABLE_GTEST_TESTS OFF CACHE BOOL "" FORCE)
+    set(BENCHMARK_ENABLE_WERROR OFF CACHE BOOL "" FORCE)
+    set(BENCHMARK_ENABLE_INSTALL OFF CACHE BOOL "" FORCE)
+    set(BENCHMARK_INSTALL_DOCS OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${ZORV_BENCHMARK_SOURCE} ${CMAKE_BINARY_DIR}/deps/benchmark EXCLUDE_FROM_ALL SYSTEM)
+    foreach(t benchmark benchmark_main)
+      target_compile_definitions(${t} PRIVATE NDEBUG)
+      target_compile_options(${t} PRIVATE -O2 -w)
+    endforeach()
+  else()
+    find_package(benchmark QUIET)
+    if(NOT benchmark_FOUND)
+      message(FATAL_ERROR "Cannot find Google Benchmark: run scripts/benchmark-source, or install the Debian package 'libbenchmark-dev'")
+    endif()
   endif()
 endif()
 
+# Debian's own interpreter sees the Python packages the setup installs from
+# Debian's archive (psutil gives lit its per-test time limit).
+if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
 find_package(Python3 COMPONENTS Interpreter QUIET)
 if(NOT Python3_Interpreter_FOUND)
   message(FATAL_ERROR "Cannot find python3: install the Debian package 'python3'")
