@@ -398,11 +398,16 @@ std::size_t Store_References(Declaration_Reference Decl, bool Get_Writes, bool G
 
 Reference_Array Get_References(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes,
                                bool Get_Bodies) {
-  Reference_Array Arr(static_cast<std::size_t>(
-      References_Count(Decl, Get_Reads, Get_Writes, Get_Bodies)));
+  Reference_Array Arr;
+  Get_References(Decl, Get_Reads, Get_Writes, Get_Bodies, Arr);
+  return Arr;
+}
+
+void Get_References(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes, bool Get_Bodies,
+                    Reference_Array &Arr) {
+  Arr.resize(static_cast<std::size_t>(References_Count(Decl, Get_Reads, Get_Writes, Get_Bodies)));
   (void)Store_References(Decl, Get_Writes, Get_Reads, Get_Bodies, false, Arr, 0);
   Sort(Arr);
-  return Arr;
 }
 
 void Sort(Reference_Array &Arr) {

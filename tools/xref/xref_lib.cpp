@@ -414,15 +414,17 @@ std::size_t Parse_EOL(std::string_view Source, std::size_t Ptr, bool Skip_Contin
 }
 
 Nat Parse_Number(std::string_view Source, std::size_t &Ptr) {
-  while (Is_Blank(At(Source, Ptr)))
-    ++Ptr;
+  const char *P = Source.data() + std::min(Ptr, Source.size());
+  const char *const End = Source.data() + Source.size();
+  while (P != End && Is_Blank(*P))
+    ++P;
   long long Value = 0;
-  while (Is_Digit(At(Source, Ptr))) {
-    Value = Value * 10 + (Source[Ptr] - '0');
+  for (; P != End && Is_Digit(*P); ++P) {
+    Value = Value * 10 + (*P - '0');
     if (Value > INT_MAX)
       Value = INT_MAX;
-    ++Ptr;
   }
+  Ptr = std::max(Ptr, static_cast<std::size_t>(P - Source.data()));
   return static_cast<Nat>(Value);
 }
 
@@ -1289,8 +1291,8 @@ void Print_Cell(Listing &Out, Nat Line, Nat Column) {
 }
 
 void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, bool Get_Reads,
-                bool Get_Writes, bool Get_Bodies, Printed_Names &Names) {
-  const Reference_Array Arr = Get_References(Decl, Get_Reads, Get_Writes, Get_Bodies);
+                bool Get_Writes, bool Get_Bodies, Printed_Names &Names, Reference_Array &Arr) {
+  Get_References(Decl, Get_Reads, Get_Writes, Get_Bodies, Arr);
   if (Arr.empty())
     return;
   Out.Eol();
@@ -1360,11 +1362,12 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
 void Print_Xref(bool Full_Path_Name) {
   Listing Out;
   Printed_Names Names(Full_Path_Name);
+  Reference_Array Refs;
   const Declaration_Array Decls = Get_Declarations(true);
   for (Declaration_Reference D : Decls) {
     Out.Str(Get_Symbol(D));
-    while (Out.Column() < 49)
-      Out.Char(' ');
+    if (Out.Column() < 49)
+      Out.Spaces(49 - Out.Column());
     Out.Char(' ');
     Out.Text_Line(Get_Full_Type(D));
 
@@ -1380,9 +1383,9 @@ void Print_Xref(bool Full_Path_Name) {
     Print80_File(Out, Names.Reported(D->Decl.File));
     Print_Cell(Out, D->Decl.Line, D->Decl.Column);
 
-    Print_List(Out, D, "  Body:  ", false, false, true, Names);
-    Print_List(Out, D, "  Modi:  ", false, true, false, Names);
-    Print_List(Out, D, "  Ref:   ", true, false, false, Names);
+    Print_List(Out, D, "  Body:  ", false, false, true, Names, Refs);
+    Print_List(Out, D, "  Modi:  ", false, true, false, Names, Refs);
+    Print_List(Out, D, "  Ref:   ", true, false, false, Names, Refs);
     Out.Eol();
   }
 }
