@@ -249,7 +249,10 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
   Plan.Search_Path = Options.Search_Path;
   Plan.Error_Prefix = Options.Child_Error_Prefix ? Options.Child_Error_Prefix->c_str() : nullptr;
 
-  if (Plan.Error_Prefix == nullptr) {
+  // A search along "PATH" follows the child's own environment, which only a
+  // forked child has in place when it searches.
+  const bool Fork = Plan.Error_Prefix != nullptr || (Plan.Search_Path && New_Environment);
+  if (!Fork) {
     // A descriptor that is not open fails here as it would in the child,
     // so that a failed spawn can only be a failed exec.
     const int Sources[3] = {Plan.In, Plan.Out, Plan.Err};
@@ -275,6 +278,8 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
       Close_Own();
       return Fail(Plan.Search_Path ? "execvp" : "execv", Error);
     }
+  }
+  if (Plan.Error_Prefix == nullptr && Report[1] < 0) {
     if (pipe2(Report, O_CLOEXEC) < 0) {
       int Pipe_Error = errno;
       Close_Own();

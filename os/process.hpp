@@ -8,7 +8,8 @@
 // program that cannot be started makes the start fail with the name of the
 // failed call and its error number; when a Child_Error_Prefix is given, the
 // child is forked instead and prints the failure on its own standard error
-// and ends with status 255. Every child starts with the signal mask that this
+// and ends with status 255; so is a child that searches "PATH" in an
+// environment of its own. Every child starts with the signal mask that this
 // process started with, whatever the caller blocks at the moment.
 
 #include <cstdint>
