@@ -414,17 +414,15 @@ std::size_t Parse_EOL(std::string_view Source, std::size_t Ptr, bool Skip_Contin
 }
 
 Nat Parse_Number(std::string_view Source, std::size_t &Ptr) {
-  const char *P = Source.data() + std::min(Ptr, Source.size());
-  const char *const End = Source.data() + Source.size();
-  while (P != End && Is_Blank(*P))
-    ++P;
+  while (Is_Blank(At(Source, Ptr)))
+    ++Ptr;
   long long Value = 0;
-  for (; P != End && Is_Digit(*P); ++P) {
-    Value = Value * 10 + (*P - '0');
+  while (Is_Digit(At(Source, Ptr))) {
+    Value = Value * 10 + (Source[Ptr] - '0');
     if (Value > INT_MAX)
       Value = INT_MAX;
+    ++Ptr;
   }
-  Ptr = std::max(Ptr, static_cast<std::size_t>(P - Source.data()));
   return static_cast<Nat>(Value);
 }
 
