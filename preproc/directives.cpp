@@ -1338,7 +1338,8 @@ static void destringize_and_run(cpp_reader *pfile, const cpp_string *in, source_
   _cpp_pop_buffer(pfile);
   std::free(result);
 
-  std::free(pfile->context);
+  // With the contexts that the pragma's expansion left behind it.
+  _cpp_free_contexts(pfile->context);
   pfile->context = saved_context;
   pfile->cur_token = saved_cur_token;
   pfile->cur_run = saved_cur_run;

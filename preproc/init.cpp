@@ -457,10 +457,7 @@ void cpp_destroy(cpp_reader *pfile) {
     }
   }
 
-  for (cpp_context *context = pfile->base_context.next, *next; context; context = next) {
-    next = context->next;
-    std::free(context);
-  }
+  _cpp_free_contexts(pfile->base_context.next);
 
   if (pfile->comments.entries) {
     for (int i = 0; i < pfile->comments.count; i++)

@@ -517,6 +517,8 @@ int _cpp_warn_if_unused_macro(cpp_reader *, cpp_hashnode *, void *);
 void _cpp_push_token_context(cpp_reader *, cpp_hashnode *, const cpp_token *, unsigned int);
 void _cpp_push_text_context(cpp_reader *, cpp_hashnode *, const unsigned char *, std::size_t);
 void _cpp_pop_context(cpp_reader *);
+// Frees the context FIRST and those linked after it.
+void _cpp_free_contexts(cpp_context *first);
 // The expanding token getter behind cpp_get_token, for the Parts that read
 // expanded tokens themselves (directives, #if).
 // Whether the current context belongs to the expansion of a macro.

@@ -115,7 +115,9 @@ bool expansion_refused(cpp_reader *pfile, const cpp_hashnode *node, unsigned lon
 // Contexts.
 
 // A context is allocated with room for the macro_context of an extended
-// one behind it, so that pushing costs one allocation.
+// one behind it, so that pushing costs one allocation. A popped context
+// stays linked behind its predecessor and serves the next push there; the
+// reader frees the chain when it is destroyed.
 struct context_block {
   cpp_context context;
   macro_context mc;
@@ -1474,6 +1476,13 @@ void _cpp_push_text_context(cpp_reader *pfile, cpp_hashnode *macro, const unsign
     macro->flags |= NODE_DISABLED;
 }
 
+void _cpp_free_contexts(cpp_context *first) {
+  for (cpp_context *next; first != nullptr; first = next) {
+    next = first->next;
+    std::free(first);
+  }
+}
+
 void _cpp_pop_context(cpp_reader *pfile) {
   cpp_context *context = pfile->context;
   // The base context is never popped.
@@ -1501,8 +1510,6 @@ void _cpp_pop_context(cpp_reader *pfile) {
     _cpp_release_buff(pfile, context->buff);
 
   pfile->context = context->prev;
-  pfile->context->next = nullptr;
-  std::free(reinterpret_cast<context_block *>(context));
   if (pfile->macro_depth > 0)
     --pfile->macro_depth;
 }
