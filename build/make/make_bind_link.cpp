@@ -1,0 +1,262 @@
+#include "build/make/make_internal.hpp"
+
+#include "core/hostparm.hpp"
+#include "os/paths.hpp"
+#include "paths/targparm.hpp"
+#include "project/env/prj_env.hpp"
+
+// The bind and link steps of a main: its executable, whether that is out
+// of date by the linker options, and the binder and link driver runs.
+
+namespace Make {
+
+namespace {
+
+bool Objects_In_Subdirs() {
+  return Main_Project == Prj::No_Project && Prj::Subdirs && Object_Directory_Path;
+}
+
+// Without a project, "--subdirs=" binds and links in the object directory
+// (where the executable is then written); the directory the tool was
+// started in is restored afterwards, so that later mains and their
+// relative names are found as given.
+class In_Object_Directory_For_Subdirs {
+public:
+  In_Object_Directory_For_Subdirs() {
+    if (!Objects_In_Subdirs())
+      return;
+    Start_Dir = Os::Get_Current_Dir();
+    if (!Os::Change_Dir(*Object_Directory_Path))
+      Make_Failed("unable to change to object directory \"" + *Object_Directory_Path + '"');
+  }
+  ~In_Object_Directory_For_Subdirs() {
+    if (!Start_Dir.empty() && !Os::Change_Dir(Start_Dir))
+      Make_Failed("unable to change to directory \"" + Start_Dir + '"');
+  }
+  In_Object_Directory_For_Subdirs(const In_Object_Directory_For_Subdirs &) = delete;
+  In_Object_Directory_For_Subdirs &operator=(const In_Object_Directory_For_Subdirs &) = delete;
+
+private:
+  std::string Start_Dir;
+};
+
+void Bind(File_Name_Type ALI_File, Argument_List Args) {
+  if (Args.size() == 2 && *Args[0] == std::string("-aO") + Hostparm::Normalized_CWD &&
+      *Args[1] == "-I-" && Osint::Strip_Directory(ALI_File) == ALI_File)
+    Args.clear();
+  std::vector<std::string> Bind_Args = Texts(Args);
+  Bind_Args.emplace_back("-x");
+  Bind_Args.push_back(Spelling(ALI_File));
+  Display(Zorvbind, Bind_Args);
+  if (!Zorvbind_Path)
+    Make_Failed("error, unable to locate " + Zorvbind);
+  if (!Run_And_Wait(*Zorvbind_Path, Zorvbind, Bind_Args))
+    Make_Failed("*** bind failed.");
+}
+
+bool Link(File_Name_Type ALI_File, const Argument_List &Args) {
+  std::vector<std::string> Link_Args;
+  Link_Args.push_back(Spelling(ALI_File));
+  for (const String_Ptr &S : Args)
+    Link_Args.push_back(*S);
+  Display(Zorvlink, Link_Args);
+  if (!Zorvlink_Path)
+    Make_Failed("error, unable to locate " + Zorvlink);
+  return Run_And_Wait(*Zorvlink_Path, Zorvlink, Link_Args);
+}
+
+} // namespace
+
+void Compute_Executable(File_Name_Type Main_Source_File, File_Name_Type &Executable,
+                        bool &Non_Std_Executable) {
+  Executable = No_File;
+  Non_Std_Executable = Targparm::Executable_Extension_On_Target != No_Name;
+  for (std::size_t J = Linker_Switches.size(); J > 0; --J) {
+    if (*Linker_Switches[J - 1] == "-o" && J < Linker_Switches.size()) {
+      if (Osint::Number_Of_Files() > 1)
+        Make_Failed("cannot specify a single executable for several mains");
+      Executable = Namet::Name_Find(*Linker_Switches[J]);
+      Verbose(Executable, "final executable");
+      break;
+    }
+  }
+  if (Executable == No_File) {
+    if (Main_Project == Prj::No_Project)
+      Executable = Osint::Executable_Name(Osint::Strip_Suffix(Main_Source_File));
+    else
+      Executable = Prj::Util::Executable_Of(Main_Project, Shared(), Main_Source_File,
+                                            Opt::Main_Index, true, "", true);
+  }
+  if (Main_Project != Prj::No_Project && !Prj::Is_None(Main_Project->Exec_Directory)) {
+    const std::string E = Spelling(Executable);
+    if (!Os::Is_Absolute_Path(E))
+      Executable =
+          Namet::Name_Find(Spelling(Main_Project->Exec_Directory.Display_Name) + E);
+    Non_Std_Executable = true;
+  }
+}
+
+// Youngest file named by a linker option that is newer than the
+// executable, else the first missing one.
+File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, File_Name_Type &O_File,
+                                    Time_Stamp_Type &O_Stamp) {
+  O_File = No_File;
+  O_Stamp = Types::Empty_Time_Stamp;
+
+  auto Get_Library_File = [](std::string_view Name) {
+    // The host's library file template is "lib*.a".
+    return Osint::Full_Lib_File_Name(Namet::Name_Find("lib" + std::string(Name) + ".a"));
+  };
+  auto Check_File = [&](std::string Text) {
+    while (!Text.empty() && Text.back() == '\0')
+      Text.pop_back();
+    if (Text.empty())
+      return;
+    File_Name_Type File = No_File;
+    if (Text[0] == '-') {
+      if (Text.size() < 2 || Text[1] != 'l')
+        return;
+      File = Get_Library_File(std::string_view(Text).substr(2));
+      if (File == No_File)
+        return;
+    } else {
+      File = Namet::Name_Find(Text);
+    }
+    const Time_Stamp_Type Stamp = Osint::File_Stamp(File);
+    if ((Stamp > O_Stamp && Stamp > E_Stamp) ||
+        (O_File == No_File && Stamp.Chars[0] == ' ')) {
+      O_File = File;
+      O_Stamp = Stamp;
+    }
+  };
+
+  for (Int J = 1; J <= Ali::Linker_Options.Last(); ++J) {
+    const std::string Options = Spelling(Ali::Linker_Options[J].Name);
+    // The options of one unit, each followed by a NUL.
+    std::size_t Start = 0;
+    while (Start < Options.size()) {
+      std::size_t End = Options.find('\0', Start);
+      if (End == std::string::npos)
+        End = Options.size();
+      Check_File(Options.substr(Start, End - Start));
+      Start = End + 1;
+    }
+  }
+  for (std::size_t J = 0; J < Linker_Switches.size(); ++J) {
+    if (J > 0) {
+      const std::string &Before = *Linker_Switches[J - 1];
+      if (Before == "-u" || Before == "-Xlinker" || Before == "-L")
+        continue;
+    }
+    Check_File(*Linker_Switches[J]);
+  }
+  return O_File;
+}
+
+// The executable as seen from the directory the tool was started in.
+File_Name_Type Executable_Seen_From_Start(File_Name_Type Executable) {
+  const std::string E = Spelling(Executable);
+  if (Objects_In_Subdirs() && !Os::Is_Absolute_Path(E))
+    return Namet::Name_Find(*Object_Directory_Path + E);
+  return Executable;
+}
+
+void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File) {
+  bool Shared_Libs = false;
+  // Shared libraries of the project tree would be looked for here on a
+  // target with library support; this one has none.
+  for (const String_Ptr &S : Binder_Switches)
+    if (*S == "-shared")
+      Shared_Libs = true;
+  if (Shared_Libs)
+    Link_With_Shared_Libruz = &Shared_Libruz_Switch;
+
+  Argument_List Args = Binder_Switches;
+  if (Stand_Alone_Libraries)
+    Args.push_back(New_String("-F"));
+  if (Opt::Sarv_Mode)
+    Args.push_back(New_String("-P"));
+
+  Path_Name_Type Mapping_Path = No_Path;
+  if (Main_Project != Prj::No_Project) {
+    Prj::Env::Set_Ada_Paths(Main_Project, Project_Tree, true, Opt::Use_Include_Path_File, true);
+    if (Opt::Create_Mapping_File) {
+      Mapping_Path = Makeutl::Create_Binder_Mapping_File(Project_Tree);
+      if (Mapping_Path != No_Path)
+        Args.push_back(New_String("-F=" + Spelling(Mapping_Path)));
+    }
+    Publish_Temporary_Files();
+  }
+
+  // The binder's mapping file lives for this one bind, whatever its end.
+  struct Mapping_File_Guard {
+    Path_Name_Type Path;
+    ~Mapping_File_Guard() {
+      if (Path != No_Path) {
+        Prj::Delete_Temporary_File(Project_Tree->Shared, Path);
+        Publish_Temporary_Files();
+      }
+    }
+  } Guard{Mapping_Path};
+
+  In_Object_Directory_For_Subdirs In_Objects;
+  Argument_List All = *Bind_Shared;
+  All.insert(All.end(), Args.begin(), Args.end());
+  Bind(Main_ALI_File, All);
+}
+
+void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
+                   File_Name_Type Main_ALI_File) {
+  const std::size_t Linker_Switches_Last = Linker_Switches.size();
+  if (!Opt::Run_Path_Option)
+    Linker_Switches.push_back(New_String("-R"));
+  if (Main_Project != Prj::No_Project) {
+    // This target's libraries are built as ordinary projects, so there
+    // are no library options or run paths to add.
+    Prj::Env::Set_Ada_Paths(Main_Project, Project_Tree, false, false, true);
+    Publish_Temporary_Files();
+    for (const String_Ptr &Option : Makeutl::Linker_Options_Switches(
+             Main_Project, [](std::string_view S) { Make_Failed(S); }, Project_Tree))
+      if (Option)
+        Linker_Switches.push_back(Option);
+  }
+  if (Opt::Sarv_Mode)
+    Linker_Switches.push_back(New_String("-P"));
+  if (Map_File)
+    Linker_Switches.push_back(New_String("-M" + *Map_File));
+
+  Argument_List Args;
+  for (std::size_t J = 0; J < Linker_Switches.size(); ++J) {
+    if (Non_Std_Executable && *Linker_Switches[J] == "-o") {
+      ++J;
+      continue;
+    }
+    Args.push_back(Linker_Switches[J]);
+  }
+  if (Non_Std_Executable) {
+    Args.push_back(New_String("-o"));
+    Args.push_back(New_String(Spelling(Executable)));
+  }
+
+  Argument_List All = *Link_With_Shared_Libruz;
+  All.insert(All.end(), Args.begin(), Args.end());
+  bool Linked;
+  {
+    In_Object_Directory_For_Subdirs In_Objects;
+    Linked = Link(Main_ALI_File, All);
+  }
+  if (Linked) {
+    Successful_Links.push_back(Main_ALI_File);
+  } else if (Osint::Number_Of_Files() == 1 || !Opt::Keep_Going) {
+    Make_Failed("*** link failed.");
+  } else {
+    Output::Set_Standard_Error();
+    Write_Line("*** link failed");
+    if (Opt::Commands_To_Stdout)
+      Output::Set_Standard_Output();
+    Failed_Links.push_back(Main_ALI_File);
+  }
+  Linker_Switches.resize(Linker_Switches_Last);
+}
+
+} // namespace Make

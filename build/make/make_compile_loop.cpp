@@ -1,0 +1,463 @@
+#include "build/make/make_internal.hpp"
+
+#include <cstring>
+
+#include "build/util/makeutl_queue.hpp"
+#include "os/paths.hpp"
+#include "paths/ali_util.hpp"
+#include "paths/fname.hpp"
+#include "paths/targparm.hpp"
+#include "project/env/prj_env.hpp"
+
+// The parallel compilation loop of one main: up to Max_Process compiler
+// processes started without waiting and collected one at a time, the
+// queue filled from the library information of every unit found or
+// compiled.
+
+namespace Make {
+
+namespace {
+
+class Compile_Sources_Run {
+public:
+  Compile_Sources_Run(File_Name_Type Main_Source, const Argument_List &Args, Int Main_Index,
+                      Nat Max_Process)
+      : Main_Source(Main_Source), Args(Args), Main_Index(Main_Index), Max_Process(Max_Process) {}
+
+  Compile_Result Run();
+
+private:
+  struct ALI_Project {
+    Ali::ALI_Id ALI = Ali::No_ALI_Id;
+    Prj::Project_Id Project = Prj::No_Project;
+  };
+
+  bool Start_Compile_If_Possible();
+  void Get_Mapping_File(Prj::Project_Id Project);
+  void Add_Process(Os::Process_Id Pid, File_Name_Type Sfile, File_Name_Type Afile,
+                   Unit_Name_Type Uname, File_Name_Type Full_Lib_File, Nat Mfile);
+  void Wait_For_Available_Slot();
+  bool Await_Compile(Compilation_Data &Data);
+  void Free_Slot(std::size_t J);
+  void Fill_Queue_From_Ali_Files();
+  void Check_Standard_Library();
+  void Record_Failure(File_Name_Type File, Unit_Name_Type Unit, bool Found = true) {
+    Bad_Compilation.push_back({File, Unit, Found});
+  }
+  bool Must_Exit_Because_Of_Error();
+
+  File_Name_Type Main_Source;
+  const Argument_List &Args;
+  Int Main_Index;
+  Nat Max_Process;
+
+  Nat Mfile = No_Mapping_File;
+  std::string Mapping_File_Arg;
+  bool Need_To_Check_Standard_Library = false;
+  std::vector<ALI_Project> Good_ALI;
+  Compile_Result Result;
+};
+
+Compile_Result Compile_Sources_Run::Run() {
+  Need_To_Check_Standard_Library =
+      (Must_Compile || Opt::Check_Readonly_Files) && !Unique_Compile;
+  {
+    Sigint_Block Block;
+    Outstanding_Compiles = 0;
+    Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
+    Publish_Running_Compilations_Blocked();
+  }
+
+  Ali::Initialize_ALI();
+  Ali::Util::Initialize_ALI_Source();
+  Opt::Check_Source_Files = true;
+  Opt::All_Sources = false;
+
+  Makeutl::Queue::Insert(Makeutl::Queue::Zorvmake_Source(Main_Source, No_Unit_Name, Main_Index,
+                                                         Main_Project, Prj::No_Source));
+
+  while (!Makeutl::Queue::Is_Empty() || Outstanding_Compiles > 0) {
+    if (Must_Exit_Because_Of_Error())
+      break;
+    if (Start_Compile_If_Possible())
+      break;
+    Wait_For_Available_Slot();
+    Fill_Queue_From_Ali_Files();
+    if (Opt::Display_Compilation_Progress) {
+      const Nat P = Makeutl::Queue::Processed(), S = Makeutl::Queue::Size();
+      Output::Write_Str("completed ");
+      Output::Write_Int(P);
+      Output::Write_Str(" out of ");
+      Output::Write_Int(S);
+      Output::Write_Str(" (");
+      Output::Write_Int(S == 0 ? 0 : static_cast<Int>(static_cast<long long>(P) * 100 / S));
+      Output::Write_Str("%)...");
+      Output::Write_Eol();
+    }
+  }
+
+  Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
+  if (!Opt::Keep_Temporary_Files) {
+    Prj::Delete_Temp_Config_Files(Project_Tree);
+    Publish_Temporary_Files();
+  }
+  return Result;
+}
+
+bool Compile_Sources_Run::Start_Compile_If_Possible() {
+  if (Makeutl::Queue::Is_Virtually_Empty() || Outstanding_Compiles >= Max_Process)
+    return false;
+
+  bool Found = false;
+  Makeutl::Queue::Source_Info Source;
+  Makeutl::Queue::Extract(Found, Source);
+  if (!Found)
+    return false;
+
+  const File_Name_Type File = Source.File;
+  Osint::File_Attributes Source_Attr = Osint::Unknown_Attributes;
+  Osint::File_Attributes Lib_Attr = Osint::Unknown_Attributes;
+  File_Name_Type Full_Source_File = No_File;
+  File_Name_Type Lib_File = No_File;
+  File_Name_Type Full_Lib_File = No_File;
+
+  if (Source.Sid != Prj::No_Source) {
+    Makeutl::Initialize_Source_Record(Source.Sid);
+    Full_Source_File = Source.Sid->Path.Display_Name;
+    Lib_File = Source.Sid->Dep_Name;
+    Full_Lib_File = Source.Sid->Dep_Path;
+    if (Full_Lib_File != No_File &&
+        !Osint::Is_Regular_File(Spelling(Full_Lib_File).c_str(), &Lib_Attr))
+      Full_Lib_File = No_File;
+  }
+  if (Full_Lib_File == No_File) {
+    Full_Source_File = Osint::Full_Source_Name(File, Source_Attr);
+    Lib_File = Osint::Lib_File_Name(File, Source.Index);
+    Full_Lib_File = Osint::Full_Lib_File_Name(Lib_File, Lib_Attr);
+  }
+
+  if (Is_In_Obsoleted(File))
+    Executable_Obsolete = true;
+
+  const bool In_Lib_Dir = Full_Lib_File != No_File && In_Ada_Lib_Dir(Full_Lib_File);
+  bool Read_Only = false;
+  if (!In_Lib_Dir && Full_Lib_File != No_File && !Opt::Check_Readonly_Files && !Must_Compile)
+    Read_Only = !Osint::Is_Writable_File(Spelling(Full_Lib_File).c_str(), &Lib_Attr);
+
+  auto High = [&](std::string_view Text) {
+    Verbose(Lib_File, Text, No_Name, "", "  ", Opt::Verbosity_Level_Type::High);
+  };
+
+  if (In_Lib_Dir) {
+    High("is in an Ada library");
+    return false;
+  }
+  if (Read_Only && Is_In_Object_Directory(File, Full_Lib_File)) {
+    High("is a read-only library");
+    return false;
+  }
+  if (Full_Source_File == No_File) {
+    Record_Failure(File, Source.Unit, false);
+    return false;
+  }
+  if (!Opt::Check_Readonly_Files && !Must_Compile && Full_Lib_File != No_File &&
+      Fname::Is_Internal_File_Name(File, false)) {
+    if (Opt::Force_Compilations)
+      Make_Failed("not allowed to compile \"" + Spelling(File) +
+                  "\"; use -a switch, or use the compiler directly with the \"-zorvg\" switch");
+    High("is an internal library");
+    return false;
+  }
+
+  // 7, 8. The switches themselves (and the configuration pragmas files
+  // they name) are collected only for a source that is compiled, or
+  // compared under "-s" by the check.
+  Find_Arguments_Project(File);
+  if (Arguments_Project != Prj::No_Project && Arguments_Project->Externally_Built && !Must_Compile)
+    return false;
+  Ali::ALI_Id ALI = Ali::No_ALI_Id;
+  File_Name_Type Obj_File = No_File;
+  Time_Stamp_Type Obj_Stamp = Types::Empty_Time_Stamp;
+  bool Need_To_Compile = Opt::Force_Compilations;
+  if (!Opt::Force_Compilations) {
+    Check(File, Args, Lib_File, Full_Lib_File, &Lib_Attr, Read_Only, ALI, Obj_File, Obj_Stamp);
+    Need_To_Compile = ALI == Ali::No_ALI_Id;
+  }
+
+  if (!Need_To_Compile) {
+    Good_ALI.push_back({ALI, Arguments_Project});
+    if (Result.First_Compiled_File == No_File &&
+        (Result.Most_Recent_Obj_File == No_File || Obj_Stamp > Result.Most_Recent_Obj_Stamp)) {
+      Result.Most_Recent_Obj_File = Obj_File;
+      Result.Most_Recent_Obj_Stamp = Obj_Stamp;
+    }
+    return false;
+  }
+
+  if (Main_Project != Prj::No_Project && Arguments_Project == Prj::No_Project &&
+      !Opt::External_Unit_Compilation_Allowed)
+    Make_Failed("external source (" + Spelling(File) + ") is not part of any project;" +
+                " cannot be compiled without" + " zorvmake switch -x");
+
+  if (Result.First_Compiled_File == No_File) {
+    Result.First_Compiled_File = Full_Source_File;
+    Result.Most_Recent_Obj_File = No_File;
+    if (Opt::Do_Not_Execute)
+      return true;
+  }
+
+  if (Opt::In_Place_Mode) {
+    if (Full_Lib_File == No_File) {
+      Lib_File = Osint::Lib_File_Name(Full_Source_File, Source.Index);
+      Full_Lib_File = Lib_File;
+    } else {
+      Lib_File = Full_Lib_File;
+    }
+  }
+
+  // Collect_Arguments_And_Compile.
+  Collect_Arguments(File, Args);
+  if (Opt::Create_Mapping_File)
+    Get_Mapping_File(Arguments_Project);
+  const Nat Taken_Mapping_File = Opt::Create_Mapping_File ? Mfile : No_Mapping_File;
+  Os::Process_Id Pid = Os::Invalid_Pid;
+  if (Arguments_Project != Prj::No_Project) {
+    Prj::Env::Set_Ada_Paths(Arguments_Project, Project_Tree, true, Opt::Use_Include_Path_File,
+                            true);
+    Publish_Temporary_Files();
+    Pid = Compile(Arguments_Project, Arguments_Path_Name, Lib_File, Source.Index, Arguments,
+                  Mapping_File_Arg, Opt::Check_Readonly_Files);
+  } else {
+    Pid = Compile(Main_Project, Full_Source_File, Lib_File, Source.Index, Arguments,
+                  Mapping_File_Arg, Opt::Check_Readonly_Files);
+  }
+
+  if (!Opt::In_Place_Mode) {
+    std::string Where = Spelling(Lib_File);
+    if (Object_Directory_Path)
+      Where = *Object_Directory_Path + Where;
+    else if (Project_Of_Current_Object_Directory != Prj::No_Project)
+      Where = Spelling(Project_Of_Current_Object_Directory->Object_Directory.Display_Name) + Where;
+    Full_Lib_File = Namet::Name_Find(Where);
+  }
+  Lib_Attr = Osint::Unknown_Attributes;
+
+  if (Pid == Os::Invalid_Pid) {
+    // The mapping file goes back to its pool: no compilation holds it.
+    if (Taken_Mapping_File != No_Mapping_File)
+      Project_Compilation[Arguments_Project].Free_Mapping_File_Indexes.push_back(
+          Taken_Mapping_File);
+    Record_Failure(Full_Source_File, Source.Unit, true);
+  } else {
+    Add_Process(Pid, Full_Source_File, Lib_File, Source.Unit, Full_Lib_File, Taken_Mapping_File);
+  }
+  return false;
+}
+
+void Compile_Sources_Run::Get_Mapping_File(Prj::Project_Id Project) {
+  Project_Compilation_Data &Data = Project_Compilation[Project];
+  if (!Data.Free_Mapping_File_Indexes.empty()) {
+    Mfile = Data.Free_Mapping_File_Indexes.back();
+    Data.Free_Mapping_File_Indexes.pop_back();
+  } else {
+    Mfile = Init_Mapping_File(Project, Data);
+  }
+  Mapping_File_Arg =
+      "-zorvem=" + Spelling(Data.Mapping_File_Names[static_cast<std::size_t>(Mfile) - 1]);
+}
+
+void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
+                                      File_Name_Type Afile, Unit_Name_Type Uname,
+                                      File_Name_Type Full_Lib_File, Nat Mapping) {
+  // The compiler runs in the current directory: a relative name is taken
+  // from there, before a later compilation changes it.
+  std::string Lib_Path = Spelling(Full_Lib_File);
+  if (!Lib_Path.starts_with('/'))
+    Lib_Path = Os::Get_Current_Dir() + Lib_Path;
+  std::string Object_Path = Object_Name_Of(Lib_Path);
+  {
+    Sigint_Block Block;
+    Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
+    Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
+            Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
+    ++Outstanding_Compiles;
+    Publish_Running_Compilations_Blocked();
+  }
+  if (Arguments_Project != Prj::No_Project)
+    Makeutl::Queue::Set_Obj_Dir_Busy(Arguments_Project->Object_Directory.Name);
+}
+
+void Compile_Sources_Run::Free_Slot(std::size_t J) {
+  Compilation_Data &Slot = Running_Compile[J];
+  if (Slot.Project != Prj::No_Project)
+    Makeutl::Queue::Set_Obj_Dir_Free(Slot.Project->Object_Directory.Name);
+  if (Slot.Mapping_File != No_Mapping_File)
+    Project_Compilation[Slot.Project].Free_Mapping_File_Indexes.push_back(Slot.Mapping_File);
+  {
+    Sigint_Block Block;
+    const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
+    if (J != Last)
+      Running_Compile[J] = Running_Compile[Last];
+    Running_Compile[Last] = No_Compilation_Data;
+    --Outstanding_Compiles;
+    Publish_Running_Compilations_Blocked();
+  }
+}
+
+bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
+  Data = No_Compilation_Data;
+  for (;;) {
+    const Os::Wait_Result W = Os::Wait_Any_Process();
+    if (W.Pid == Os::Invalid_Pid) {
+      // No child is left although slots are busy: those compilations can
+      // never be collected, so each of them fails here.
+      while (Outstanding_Compiles > 0) {
+        const Compilation_Data Lost = Running_Compile[0];
+        Inform(Lost.Full_Source_File, "compilation process lost: " +
+                                          std::string(std::strerror(W.Error)));
+        Free_Slot(0);
+        Record_Failure(Lost.Full_Source_File, Lost.Source_Unit, true);
+      }
+      return false;
+    }
+    for (std::size_t J = 0; J < static_cast<std::size_t>(Outstanding_Compiles); ++J) {
+      if (Running_Compile[J].Pid == W.Pid) {
+        Data = Running_Compile[J];
+        Free_Slot(J);
+        return W.Status.Success();
+      }
+    }
+    // A process that is in no slot: not one of ours to collect; wait on.
+  }
+}
+
+void Compile_Sources_Run::Wait_For_Available_Slot() {
+  if (!(Outstanding_Compiles == Max_Process ||
+        (Makeutl::Queue::Is_Virtually_Empty() && Good_ALI.empty() && Outstanding_Compiles > 0)))
+    return;
+
+  Compilation_Data Data;
+  bool Compilation_OK = Await_Compile(Data);
+  if (Data.Pid == Os::Invalid_Pid)
+    return; // the lost compilations were recorded as failures
+  if (!Compilation_OK)
+    Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
+
+  if (Compilation_OK || Opt::Keep_Going) {
+    const bool Saved = Opt::Check_Object_Consistency;
+    Opt::Check_Object_Consistency =
+        Opt::Check_Object_Consistency && Compilation_OK && (Output_Is_Object || Do_Bind_Step);
+    Osint::Text_Buffer_Ptr Text =
+        Osint::Read_Library_Info_From_Full(Data.Full_Lib_File, &Data.Lib_File_Attr, false);
+    Opt::Check_Object_Consistency = Saved;
+
+    if (Text) {
+      const Ali::ALI_Id ALI = Ali::Scan_ALI(Data.Lib_File, *Text, false, true);
+      if (ALI == Ali::No_ALI_Id) {
+        if (Compilation_OK) {
+          Inform(Data.Lib_File, "incompatible ALI file, please recompile");
+          Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
+        }
+      } else {
+        Good_ALI.push_back({ALI, Data.Project});
+      }
+    } else if (Compilation_OK && !Syntax_Only) {
+      Inform(Data.Lib_File, "WARNING: ALI or object file not found after compile");
+      Osint::File_Attributes Attr = Osint::Unknown_Attributes;
+      if (!Osint::Is_Regular_File(Spelling(Data.Full_Lib_File).c_str(), &Attr))
+        Inform(Data.Full_Lib_File, "not found");
+      Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
+    }
+  }
+}
+
+void Compile_Sources_Run::Check_Standard_Library() {
+  Need_To_Check_Standard_Library = false;
+  const char *Name = Targparm::Suppress_Standard_Library_On_Target ? "system.ads" : "s-stalib.adb";
+  const File_Name_Type F = Namet::Name_Enter(Name);
+  bool Add_It = true;
+  if (Opt::RTS_Switch)
+    Add_It = Osint::Full_Source_Name(F) != No_File;
+  if (Add_It &&
+      !Makeutl::Queue::Insert(
+          Makeutl::Queue::Zorvmake_Source(F, No_Unit_Name, 0, Prj::No_Project, Prj::No_Source)) &&
+      Is_In_Obsoleted(F))
+    Executable_Obsolete = true;
+}
+
+void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
+  while (!Good_ALI.empty()) {
+    const ALI_Project Entry = Good_ALI.back();
+    Good_ALI.pop_back();
+    const Ali::ALIs_Record &R = Ali::ALIs[Entry.ALI];
+
+    if (R.Sfile == Main_Source && Makeutl::Unit_Index_Of(R.Afile) == Main_Index)
+      Result.Main_Unit = R.Main_Program != Ali::Main_Program_Type::None;
+
+    if (Need_To_Check_Standard_Library)
+      Check_Standard_Library();
+
+    if (Unique_Compile)
+      continue;
+
+    for (Ali::Unit_Id U = R.First_Unit; U <= R.Last_Unit; ++U) {
+      for (Ali::With_Id W = Ali::Units[U].First_With; W <= Ali::Units[U].Last_With; ++W) {
+        const Ali::With_Record &With = Ali::Withs[W];
+        const File_Name_Type Sfile = With.Sfile;
+        Dependencies.push_back({R.Sfile, Sfile});
+        if (Is_In_Obsoleted(Sfile))
+          Executable_Obsolete = true;
+        if (Sfile == No_File) {
+          Debug_Msg("Skipping generic:", With.Uname);
+          continue;
+        }
+        File_Name_Type Queued = Sfile;
+        Prj::Source_Id Sid = Prj::No_Source;
+        if (Main_Project != Prj::No_Project) {
+          const std::string U = Spelling(With.Uname);
+          const Prj::Unit_Index Unit = Project_Tree->Units_HT.Get(
+              Namet::Name_Find(std::string_view(U).substr(0, U.size() >= 2 ? U.size() - 2 : 0)));
+          if (Unit != Prj::No_Unit_Index) {
+            for (Prj::Source_Kind K : {Prj::Source_Kind::Impl, Prj::Source_Kind::Spec}) {
+              const Prj::Source_Id S = Unit->File_Name(K);
+              if (Sid == Prj::No_Source && S != Prj::No_Source && !S->Locally_Removed)
+                Sid = S;
+            }
+            if (Sid != Prj::No_Source)
+              Queued = Sid->File;
+          }
+        }
+        const Int Index = Makeutl::Unit_Index_Of(With.Afile);
+        if (!Opt::Check_Readonly_Files && !Must_Compile &&
+            Fname::Is_Internal_File_Name(Queued, false)) {
+          Debug_Msg("Skipping internal file:", Queued);
+          continue;
+        }
+        Makeutl::Queue::Insert(
+            Makeutl::Queue::Zorvmake_Source(Queued, With.Uname, Index, Entry.Project, Sid));
+      }
+    }
+  }
+}
+
+bool Compile_Sources_Run::Must_Exit_Because_Of_Error() {
+  if (!Bad_Compilation.empty() && !Opt::Keep_Going) {
+    while (Outstanding_Compiles > 0) {
+      Compilation_Data Data;
+      const bool OK = Await_Compile(Data);
+      if (!OK && Data.Pid != Os::Invalid_Pid)
+        Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
+    }
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
+Compile_Result Compile_Sources(File_Name_Type Main_Source, const Argument_List &Args,
+                               Int Main_Index, Nat Max_Process) {
+  return Compile_Sources_Run(Main_Source, Args, Main_Index, Max_Process).Run();
+}
+
+} // namespace Make
