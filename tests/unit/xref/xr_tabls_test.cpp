@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/types.hpp"
 #include "os/paths.hpp"
@@ -22,7 +23,13 @@ void Write(const std::string &Path, const std::string &Text) {
 
 } // namespace
 
-TEST(XrTabls, StripAndLibraryNames) {
+// Every test starts from empty tables, as a run of a tool does.
+class XrTabls : public ::testing::Test {
+protected:
+  void SetUp() override { Reset_For_Testing(); }
+};
+
+TEST_F(XrTabls, StripAndLibraryNames) {
   const struct {
     const char *Name;
     Nat Strip;
@@ -38,7 +45,7 @@ TEST(XrTabls, StripAndLibraryNames) {
   EXPECT_EQ(ALI_File_Name("dir.d/main"), "dir.ali");
 }
 
-TEST(XrTabls, KeysAndBuckets) {
+TEST_F(XrTabls, KeysAndBuckets) {
   File_Reference F = Add_To_Xref_File("main.adb");
   EXPECT_EQ(Key_From_Ref(F, 12, 5), "main.adb 12 5");
   EXPECT_EQ(Hash_Value("a"), 97u);
@@ -46,7 +53,7 @@ TEST(XrTabls, KeysAndBuckets) {
   EXPECT_EQ(Hash("a"), 98);
 }
 
-TEST(XrTabls, FilesAndStack) {
+TEST_F(XrTabls, FilesAndStack) {
   File_Reference A = Add_To_Xref_File("a/x.adb", true);
   File_Reference B = Add_To_Xref_File("b/x.adb", false);
   EXPECT_EQ(A, B);
@@ -63,7 +70,7 @@ TEST(XrTabls, FilesAndStack) {
   EXPECT_EQ(Next_Unvisited_File(), Empty_File);
 }
 
-TEST(XrTabls, DeclarationsAndPlaceholders) {
+TEST_F(XrTabls, DeclarationsAndPlaceholders) {
   File_Reference F = Add_To_Xref_File("a.adb");
   Set_Default_Match(true);
   Declaration_Reference D = Add_Declaration(F, "Foo", 3, 1, 'i');
@@ -102,7 +109,7 @@ TEST(XrTabls, DeclarationsAndPlaceholders) {
   EXPECT_TRUE(Get_References(Add_Declaration(F, "Lone", 20, 1, 'i')).empty());
 }
 
-TEST(XrTabls, Orders) {
+TEST_F(XrTabls, Orders) {
   File_Reference A = Add_To_Xref_File("a.adb");
   Set_Default_Match(true);
   Declaration_Reference Upper = Add_Declaration(A, "Foo", 3, 1, 'i');
@@ -126,7 +133,30 @@ TEST(XrTabls, Orders) {
   EXPECT_EQ(Get_File_Ref(R[3]), B);
 }
 
-TEST(XrTabls, MatchPositions) {
+// The sorted declarations follow the lower-case symbols byte by byte (a
+// proper prefix first, Latin-1 letters folded, bytes unsigned), then the
+// keys, however long the symbols' common beginning.
+TEST_F(XrTabls, SortedSymbols) {
+  File_Reference A = Add_To_Xref_File("a.adb");
+  Set_Default_Match(true);
+  const std::vector<std::string> Expected = {
+      "",  "a", "ab", std::string("ab\0", 3), "abcdefgh", "ABCDEFGH_", "abcdefghijklmnop",
+      "Abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnopqr", "ABCDEFGHIJKLMNOPQS",
+      "x\x7f", "x\xff", "\xc9" "clair", "\xe9" "clairs"};
+  // Entered in reverse, at lines chosen so that equal symbols order by key
+  // ("a.adb 12 1" before "a.adb 7 1").
+  std::vector<Declaration_Reference> Entered(Expected.size());
+  for (std::size_t J = Expected.size(); J-- > 0;) {
+    const Nat Line = Expected[J] == "Abcdefghijklmnop" ? 7 : static_cast<Nat>(10 + J);
+    Entered[J] = Add_Declaration(A, Expected[J], Line, 1, 'i');
+  }
+  const Declaration_Array Sorted = Get_Declarations(true);
+  ASSERT_EQ(Sorted.size(), Expected.size());
+  for (std::size_t J = 0; J < Expected.size(); ++J)
+    EXPECT_EQ(Get_Symbol(Sorted[J]), Expected[J]) << J;
+}
+
+TEST_F(XrTabls, MatchPositions) {
   File_Reference F = Add_To_Xref_File("m.adb");
   EXPECT_FALSE(Match(F, 1, 1));
   Add_Line(F, 12, 0);
@@ -160,7 +190,7 @@ TEST(XrTabls, MatchPositions) {
   EXPECT_EQ(Longest_File_Name(), 5);
 }
 
-TEST(XrTabls, SourceLines) {
+TEST_F(XrTabls, SourceLines) {
   const std::string Dir = Scratch("grep");
   std::filesystem::create_directories(Dir);
   Write(Dir + "/three.adb", "first\n \t  second line\n   \n");
@@ -194,7 +224,7 @@ TEST(XrTabls, SourceLines) {
   EXPECT_EQ(Get_Source_Line(R[6]), "");
 }
 
-TEST(XrTabls, ReadFile) {
+TEST_F(XrTabls, ReadFile) {
   const std::string Empty = Scratch("empty.txt");
   Write(Empty, "");
   std::string Text;
@@ -203,7 +233,7 @@ TEST(XrTabls, ReadFile) {
   EXPECT_EQ(Read_File(Scratch("nowhere.txt"), Text), Read_Status::Open_Failure);
 }
 
-TEST(XrTabls, ProjectFileAndObjectDirectories) {
+TEST_F(XrTabls, ProjectFileAndObjectDirectories) {
   const std::string Adp = Scratch("p.adp");
   Write(Adp, "src_dir=  src  \r\nobj_dir=o1\nbuild_dir=/home/u/proj\n OBJ_DIR=no\nobj_dir=o2");
   Create_Project_File(Adp);

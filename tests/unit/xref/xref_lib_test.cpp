@@ -26,7 +26,13 @@ std::string With_EOF(std::string S) {
 
 } // namespace
 
-TEST(XrefLib, LineEnds) {
+// Every test starts from empty tables, as a run of a tool does.
+class XrefLib : public ::testing::Test {
+protected:
+  void SetUp() override { X::Reset_For_Testing(); }
+};
+
+TEST_F(XrefLib, LineEnds) {
   // CR LF, LF CR, LF and CR end one line; CR CR and LF LF two.
   const std::string T = With_EOF("a\r\nb\n\rc\nd\re\r\rf\n\ng");
   std::size_t P = Parse_EOL(T, 0);
@@ -50,7 +56,7 @@ TEST(XrefLib, LineEnds) {
   EXPECT_EQ(C[Parse_EOL(C, 0, false)], '.');
 }
 
-TEST(XrefLib, NumbersAndTokens) {
+TEST_F(XrefLib, NumbersAndTokens) {
   std::string T = With_EOF(" \t42x 99999999999999 ");
   std::size_t P = 0;
   EXPECT_EQ(Parse_Number(T, P), 42);
@@ -75,7 +81,7 @@ TEST(XrefLib, NumbersAndTokens) {
   }
 }
 
-TEST(XrefLib, Patterns) {
+TEST_F(XrefLib, Patterns) {
   {
     Search_Pattern P;
     Add_Entity(P, "Foo", true);
@@ -132,7 +138,7 @@ TEST(XrefLib, Patterns) {
   }
 }
 
-TEST(XrefLib, KindDescriptions) {
+TEST_F(XrefLib, KindDescriptions) {
   X::File_Reference F = X::Add_To_Xref_File("k.adb");
   X::Set_Default_Match(true);
   auto Kind = [&](char K, bool Param) {
@@ -152,7 +158,7 @@ TEST(XrefLib, KindDescriptions) {
   EXPECT_EQ(Kind('q', false), "block label");
 }
 
-TEST(XrefLib, ReaderDependencyLines) {
+TEST_F(XrefLib, ReaderDependencyLines) {
   const std::string Ali = Scratch("deps.ali");
   Write(Ali, "V \"ZORV Lib v7\"\n"
              "W other%s other.adb other.ali\n"
