@@ -1261,8 +1261,7 @@ void Print80(Listing &Out, std::string_view S) {
 }
 
 // A file name of the listing followed by a blank; "<unknown> " for none.
-void Print80_File(Listing &Out, const std::string &Name) {
-  Out.Spaces(Align(Out));
+void Print_File(Listing &Out, const std::string &Name) {
   if (Name.empty()) {
     Out.Str("<unknown> ");
   } else {
@@ -1302,13 +1301,7 @@ void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, 
       if (J != 0)
         New_Line80(Out);
       Current = Get_File_Ref(R);
-      const std::string &Name = Names.Reported(Current);
-      if (Name.empty()) {
-        Out.Str("<unknown> ");
-      } else {
-        Out.Str(Name);
-        Out.Char(' ');
-      }
+      Print_File(Out, Names.Reported(Current));
     }
     Print_Cell(Out, R->Line, R->Column);
   }
@@ -1378,7 +1371,8 @@ void Print_Xref(bool Full_Path_Name) {
     }
 
     Out.Str("  Decl:  ");
-    Print80_File(Out, Names.Reported(D->Decl.File));
+    Out.Spaces(Align(Out));
+    Print_File(Out, Names.Reported(D->Decl.File));
     Print_Cell(Out, D->Decl.Line, D->Decl.Column);
 
     Print_List(Out, D, "  Body:  ", false, false, true, Names, Refs);
