@@ -7,7 +7,8 @@
 // The decisions that need no process or file system (the switch
 // comparison of the up-to-date check, the object-output test, the Ada file
 // name test, the hidden arguments of the command echo) are functions of
-// their facts, so that they can be tested on their own.
+// their facts, so that they can be tested on their own; so is the
+// up-to-date check of a unit (make_check.hpp).
 
 #include <memory>
 #include <optional>

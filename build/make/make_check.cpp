@@ -1,3 +1,5 @@
+#include "build/make/make_check.hpp"
+
 #include "build/make/make_internal.hpp"
 
 #include <algorithm>
@@ -27,14 +29,15 @@ File_Name_Type Simple_File(File_Name_Type F) {
 // information file is taken only from the object directory of its
 // project, or of a project that extends it without replacing any of the
 // sources it depends on.
-bool Object_Directory_Rejects(Ali::ALI_Id A, File_Name_Type Source_File,
-                              File_Name_Type Lib_File, File_Name_Type Full_Lib_File) {
+Object_Directory_Status Object_Directory_Of(Ali::ALI_Id A, File_Name_Type Source_File,
+                                            File_Name_Type Full_Lib_File) {
+  using enum Object_Directory_Status;
   const Name_Id Uname = Makeutl::Check_Source_Info_In_ALI(A, Project_Tree);
   if (Uname == No_Name)
-    return true;
+    return Foreign_Sources;
   const Prj::Unit_Index Unit = Project_Tree->Units_HT.Get(Uname);
   if (Unit == Prj::No_Unit_Index)
-    return false;
+    return Accepted;
   Prj::Project_Id Owner = Prj::No_Project;
   for (Prj::Source_Kind K : {Prj::Source_Kind::Impl, Prj::Source_Kind::Spec}) {
     const Prj::Source_Id S = Unit->File_Name(K);
@@ -42,7 +45,7 @@ bool Object_Directory_Rejects(Ali::ALI_Id A, File_Name_Type Source_File,
       Owner = S->Project;
   }
   if (Owner == Prj::No_Project)
-    return false;
+    return Accepted;
   // The directory as found on the object path is most often already the
   // canonical name of an object directory of the chain.
   const File_Name_Type Found_Dir = Osint::Get_Directory(Full_Lib_File);
@@ -58,23 +61,19 @@ bool Object_Directory_Rejects(Ali::ALI_Id A, File_Name_Type Source_File,
     while (P != Prj::No_Project && P->Object_Directory.Name != Dir_Name)
       P = P->Extended_By;
   }
-  auto Reject = [&] {
-    Verbose(Lib_File, " wrong object directory");
-    return true;
-  };
   if (P == Prj::No_Project)
-    return Reject();
+    return Wrong_Directory;
   if (P->Extended_By == Prj::No_Project)
-    return false;
+    return Accepted;
   std::unordered_set<Prj::Project_Id> Extending;
   for (Prj::Project_Id E = P->Extended_By; E != Prj::No_Project; E = E->Extended_By)
     Extending.insert(E);
   for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep; D <= Ali::ALIs[A].Last_Sdep; ++D) {
     const Prj::Source_Id S = Project_Tree->Source_Files_HT.Get(Ali::Sdep[D].Sfile);
     if (S != Prj::No_Source && Extending.contains(S->Project))
-      return Reject();
+      return Wrong_Directory;
   }
-  return false;
+  return Accepted;
 }
 
 // The spec of a body-only unit, or of a withed body-only unit, that has
@@ -209,74 +208,183 @@ Switch_Comparison Compare_Switches(const std::vector<std::string> &To_Check,
   return R;
 }
 
+Unit_Verdict Check_Unit(const Unit_Facts &Facts, const Unit_Queries &Queries) {
+  Unit_Verdict V;
+  auto Fail = [&V](Unit_Status Status) {
+    V.Status = Status;
+    return V;
+  };
+
+  if (Facts.Text == nullptr) {
+    if (!Facts.Lib_File_Found)
+      return Fail(Unit_Status::Lib_File_Missing);
+    if (Facts.Obj_Stamp.Chars[0] == ' ')
+      return Fail(Unit_Status::Object_Missing);
+    return Fail(Unit_Status::Lib_File_Newer);
+  }
+
+  // A file without a dependency line for its own source was cut short (the
+  // compiler was stopped while writing it): it is no more usable than one
+  // that does not scan.
+  const Ali::ALI_Id A = Ali::Scan_ALI(Facts.Lib_File, *Facts.Text, false, true);
+  if (A == Ali::No_ALI_Id || !Names_Own_Source(A))
+    return Fail(Unit_Status::Badly_Formatted);
+  V.ALI = A;
+  const Ali::ALIs_Record &R = Ali::ALIs[A];
+  if (R.Version_Text() != "ZORV Lib v7")
+    return Fail(Unit_Status::Old_Version);
+  if (R.Compile_Errors)
+    return Fail(Unit_Status::Compile_Errors);
+  if (!Facts.Check_Semantics && R.No_Object)
+    return Fail(Unit_Status::No_Object);
+  if (Facts.Check_Semantics) {
+    bool Same = false;
+    for (Ali::Unit_Id U = R.First_Unit; U <= R.Last_Unit && !Same; ++U)
+      Same = Spelling(Ali::Units[U].Sfile) == Facts.Source;
+    if (!Same)
+      return Fail(Unit_Status::Other_Source);
+  }
+
+  if (Facts.Check_Switches) {
+    if (Queries.Switches)
+      V.To_Check = Queries.Switches();
+    if (R.First_Unit != Ali::No_Unit_Id)
+      for (Ali::Arg_Id J = Ali::Units[R.First_Unit].First_Arg;
+           J != Ali::No_Arg_Id && J <= Ali::Units[R.First_Unit].Last_Arg; ++J)
+        V.Recorded.push_back(*Ali::Args[J]);
+    const Switch_Comparison C = Compare_Switches(V.To_Check, V.Recorded);
+    if (C.Result == Switch_Comparison::Outcome::Missing) {
+      V.Switch = C.Switch;
+      return Fail(Unit_Status::Switch_Mismatch);
+    }
+    if (C.Result == Switch_Comparison::Outcome::Different_Number)
+      return Fail(Unit_Status::Different_Number_Of_Switches);
+  }
+
+  if (Queries.Modified_Source) {
+    V.File = Queries.Modified_Source(A);
+    if (V.File != No_File)
+      return Fail(Unit_Status::Source_Changed);
+  }
+  if (Queries.New_Spec) {
+    V.File = Queries.New_Spec(A);
+    if (V.File != No_File)
+      return Fail(Unit_Status::New_Spec);
+  }
+  if (Queries.Object_Directory) {
+    switch (Queries.Object_Directory(A)) {
+    case Object_Directory_Status::Accepted:
+      break;
+    case Object_Directory_Status::Foreign_Sources:
+      return Fail(Unit_Status::Foreign_Sources);
+    case Object_Directory_Status::Wrong_Directory:
+      return Fail(Unit_Status::Wrong_Object_Directory);
+    }
+  }
+  return V;
+}
+
+namespace {
+
+void Write_Words(const std::vector<std::string> &Words) {
+  for (const std::string &S : Words) {
+    Output::Write_Str(S);
+    Output::Write_Char(' ');
+  }
+  Output::Write_Eol();
+}
+
+// The trace line of a unit found out of date.
+void Report(const Unit_Verdict &V, const Unit_Facts &Facts, File_Name_Type Full_Lib_File,
+            File_Name_Type Full_Obj_File) {
+  switch (V.Status) {
+  case Unit_Status::Up_To_Date:
+  case Unit_Status::Foreign_Sources: // the source check said why
+    break;
+  case Unit_Status::Lib_File_Missing:
+    Verbose(Facts.Lib_File, "missing.");
+    break;
+  case Unit_Status::Object_Missing:
+    Verbose(Full_Obj_File, "missing.");
+    break;
+  case Unit_Status::Lib_File_Newer:
+    Verbose(Full_Lib_File, "(" + Stamp_Text(Facts.Lib_Stamp) + ") newer than", Full_Obj_File,
+            "(" + Stamp_Text(Facts.Obj_Stamp) + ")");
+    break;
+  case Unit_Status::Badly_Formatted:
+    Verbose(Full_Lib_File, "incorrectly formatted ALI file");
+    break;
+  case Unit_Status::Old_Version:
+    Verbose(Full_Lib_File, "compiled with old ZORV version");
+    break;
+  case Unit_Status::Compile_Errors:
+    Verbose(Full_Lib_File, "had errors, must be recompiled");
+    break;
+  case Unit_Status::No_Object:
+    Verbose(Full_Lib_File, "has no corresponding object");
+    break;
+  case Unit_Status::Other_Source:
+    Verbose(Full_Lib_File, "not generated for the same source");
+    break;
+  case Unit_Status::Switch_Mismatch:
+    Verbose(Ali::ALIs[V.ALI].Sfile, "switch mismatch \"" + V.Switch + '"');
+    break;
+  case Unit_Status::Different_Number_Of_Switches:
+    Verbose(Ali::ALIs[V.ALI].Sfile, "different number of switches");
+    if (Opt::Verbose_Mode) {
+      Write_Words(V.Recorded);
+      Write_Words(V.To_Check);
+    }
+    break;
+  case Unit_Status::Source_Changed:
+    if (Opt::Verbose_Mode) {
+      const File_Name_Type Full = Osint::Full_Source_Name(V.File);
+      if (Full != No_File)
+        Verbose(Full, "time stamp mismatch");
+      else
+        Verbose(V.File, "missing");
+    }
+    break;
+  case Unit_Status::New_Spec:
+    Verbose(Osint::Full_Source_Name(V.File), "new spec");
+    break;
+  case Unit_Status::Wrong_Object_Directory:
+    Verbose(Facts.Lib_File, " wrong object directory");
+    break;
+  }
+}
+
+} // namespace
+
 void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_Type Lib_File,
            File_Name_Type Full_Lib_File, Osint::File_Attributes *Lib_File_Attr, bool Read_Only,
            Ali::ALI_Id &ALI, File_Name_Type &O_File, Time_Stamp_Type &O_Stamp) {
-  // 1: the read.
   const bool Saved_Consistency = Opt::Check_Object_Consistency;
   if (Read_Only)
     Opt::Check_Object_Consistency = false;
-  Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info_From_Full(Full_Lib_File, Lib_File_Attr);
+  const Osint::Text_Buffer_Ptr Text =
+      Osint::Read_Library_Info_From_Full(Full_Lib_File, Lib_File_Attr);
   Opt::Check_Object_Consistency = Saved_Consistency;
 
   const File_Name_Type Full_Obj_File = Osint::Full_Object_File_Name();
-  const Time_Stamp_Type Lib_Stamp = Osint::Current_Library_File_Stamp();
-  const Time_Stamp_Type Obj_Stamp = Osint::Current_Object_File_Stamp();
+  Unit_Facts Facts;
+  Facts.Lib_File = Lib_File;
+  Facts.Lib_File_Found = Full_Lib_File != No_File;
+  Facts.Text = Text.get();
+  Facts.Lib_Stamp = Osint::Current_Library_File_Stamp();
+  Facts.Obj_Stamp = Osint::Current_Object_File_Stamp();
+  Facts.Check_Semantics = Opt::Operating_Mode == Opt::Operating_Mode_Type::Check_Semantics;
+  if (Facts.Check_Semantics) {
+    Facts.Source = Spelling(Source_File);
+    Osint::Canonical_Case_File_Name(Facts.Source);
+  }
+  Facts.Check_Switches = Opt::Check_Switches;
 
   Verbose(Full_Lib_File == No_File ? Lib_File : Full_Lib_File, "being checked ...", No_Name, "",
           "  ", Opt::Verbosity_Level_Type::Medium);
 
-  ALI = Ali::No_ALI_Id;
-  O_File = Full_Obj_File;
-  O_Stamp = Obj_Stamp;
-
-  if (!Text) {
-    if (Full_Lib_File == No_File)
-      Verbose(Lib_File, "missing.");
-    else if (Obj_Stamp.Chars[0] == ' ')
-      Verbose(Full_Obj_File, "missing.");
-    else
-      Verbose(Full_Lib_File, "(" + Stamp_Text(Lib_Stamp) + ") newer than", Full_Obj_File,
-              "(" + Stamp_Text(Obj_Stamp) + ")");
-    return;
-  }
-
-  // 2: the scan. A file without a dependency line for its own source was
-  // cut short (the compiler was stopped while writing it): it is no more
-  // usable than one that does not scan.
-  Ali::ALI_Id A = Ali::Scan_ALI(Lib_File, *Text, false, true);
-  Text.reset();
-  if (A == Ali::No_ALI_Id || !Names_Own_Source(A)) {
-    Verbose(Full_Lib_File, "incorrectly formatted ALI file");
-    return;
-  }
-  const Ali::ALIs_Record &R = Ali::ALIs[A];
-  if (R.Version_Text() != "ZORV Lib v7") {
-    Verbose(Full_Lib_File, "compiled with old ZORV version");
-    return;
-  }
-  if (R.Compile_Errors) {
-    Verbose(Full_Lib_File, "had errors, must be recompiled");
-    return;
-  }
-  if (Opt::Operating_Mode != Opt::Operating_Mode_Type::Check_Semantics && R.No_Object) {
-    Verbose(Full_Lib_File, "has no corresponding object");
-    return;
-  }
-  if (Opt::Operating_Mode == Opt::Operating_Mode_Type::Check_Semantics) {
-    std::string Source = Spelling(Source_File);
-    Osint::Canonical_Case_File_Name(Source);
-    bool Same = false;
-    for (Ali::Unit_Id U = R.First_Unit; U <= R.Last_Unit && !Same; ++U)
-      Same = Spelling(Ali::Units[U].Sfile) == Source;
-    if (!Same) {
-      Verbose(Full_Lib_File, "not generated for the same source");
-      return;
-    }
-  }
-
-  // Switches, under "-s".
-  if (Opt::Check_Switches) {
+  Unit_Queries Queries;
+  Queries.Switches = [&] {
     Collect_Arguments(Source_File, The_Args);
     std::vector<std::string> To_Check;
     for (const String_Ptr &Arg : Arguments) {
@@ -286,59 +394,23 @@ void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_
       for (const String_Ptr &N : Switch::M::Normalize_Compiler_Switches(S))
         To_Check.push_back(*N);
     }
-    std::vector<std::string> Recorded;
-    if (R.First_Unit != Ali::No_Unit_Id)
-      for (Ali::Arg_Id J = Ali::Units[R.First_Unit].First_Arg;
-           J != Ali::No_Arg_Id && J <= Ali::Units[R.First_Unit].Last_Arg; ++J)
-        Recorded.push_back(*Ali::Args[J]);
-    const Switch_Comparison C = Compare_Switches(To_Check, Recorded);
-    if (C.Result == Switch_Comparison::Outcome::Missing) {
-      Verbose(R.Sfile, "switch mismatch \"" + C.Switch + '"');
-      return;
-    }
-    if (C.Result == Switch_Comparison::Outcome::Different_Number) {
-      Verbose(R.Sfile, "different number of switches");
-      if (Opt::Verbose_Mode) {
-        for (const std::string &S : Recorded) {
-          Output::Write_Str(S);
-          Output::Write_Char(' ');
-        }
-        Output::Write_Eol();
-        for (const std::string &S : To_Check) {
-          Output::Write_Str(S);
-          Output::Write_Char(' ');
-        }
-        Output::Write_Eol();
-      }
-      return;
-    }
-  }
+    return To_Check;
+  };
+  Queries.Modified_Source = [Read_Only](Ali::ALI_Id A) {
+    Ali::Util::Set_Source_Table(A);
+    return Ali::Util::Time_Stamp_Mismatch(A, Read_Only);
+  };
+  Queries.New_Spec = First_New_Spec;
+  if (!Read_Only && Main_Project != Prj::No_Project)
+    Queries.Object_Directory = [&](Ali::ALI_Id A) {
+      return Object_Directory_Of(A, Source_File, Full_Lib_File);
+    };
 
-  // Source dependencies.
-  Ali::Util::Set_Source_Table(A);
-  const File_Name_Type Modified = Ali::Util::Time_Stamp_Mismatch(A, Read_Only);
-  if (Modified != No_File) {
-    if (Opt::Verbose_Mode) {
-      const File_Name_Type Full = Osint::Full_Source_Name(Modified);
-      if (Full != No_File)
-        Verbose(Full, "time stamp mismatch");
-      else
-        Verbose(Modified, "missing");
-    }
-    return;
-  }
-
-  const File_Name_Type New_Spec = First_New_Spec(A);
-  if (New_Spec != No_File) {
-    Verbose(Osint::Full_Source_Name(New_Spec), "new spec");
-    return;
-  }
-
-  if (!Read_Only && Main_Project != Prj::No_Project &&
-      Object_Directory_Rejects(A, Source_File, Lib_File, Full_Lib_File))
-    return;
-
-  ALI = A;
+  const Unit_Verdict V = Check_Unit(Facts, Queries);
+  Report(V, Facts, Full_Lib_File, Full_Obj_File);
+  ALI = V.Status == Unit_Status::Up_To_Date ? V.ALI : Ali::No_ALI_Id;
+  O_File = Full_Obj_File;
+  O_Stamp = Facts.Obj_Stamp;
 }
 
 } // namespace Make
