@@ -15,7 +15,7 @@
 #include "paths/targparm.hpp"
 #include "scan/err_vars.hpp"
 #include "scan/sinput.hpp"
-#include "tree/atree.hpp"
+#include "tree/atree_counters.hpp"
 
 namespace Erroutc {
 

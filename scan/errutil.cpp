@@ -11,7 +11,7 @@
 #include "scan/scans.hpp"
 #include "scan/sinput.hpp"
 #include "scan/stylesw.hpp"
-#include "tree/atree.hpp"
+#include "tree/atree_counters.hpp"
 
 namespace Errutil {
 

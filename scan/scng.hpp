@@ -34,7 +34,7 @@
 #include "scan/sinput.hpp"
 #include "scan/stylesw.hpp"
 #include "scan/utf_32.hpp"
-#include "tree/atree.hpp"
+#include "tree/atree_counters.hpp"
 
 namespace Scng {
 

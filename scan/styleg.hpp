@@ -20,13 +20,18 @@
 #include "scan/scans.hpp"
 #include "scan/sinput.hpp"
 #include "scan/stylesw.hpp"
-#include "tree/atree.hpp"
-#include "tree/einfo.hpp"
-#include "tree/sinfo.hpp"
 
 namespace Styleg {
 
 using Types::Source_Ptr;
+
+// The Boolean operator check reads the syntax tree, which builds on this
+// library: the tree units install the query at start-up. It answers whether
+// an operator node from the source needs a short-circuit form, and where to
+// report it. Without a tree there is nothing to check.
+enum class Boolean_Operator_Style { Accepted, And_Then_Required, Or_Else_Required };
+using Boolean_Operator_Query = Boolean_Operator_Style (*)(Types::Node_Id Node, Source_Ptr &Loc);
+inline Boolean_Operator_Query Boolean_Operator_Check = nullptr;
 
 template <typename Formals> class Generic {
  public:
@@ -373,36 +378,18 @@ template <typename F> void Generic<F>::Check_Separate_Stmt_Lines_Cont() {
 }
 
 template <typename F> void Generic<F>::Check_Boolean_Operator(Types::Node_Id Node) {
-  using Sinfo::Node_Kind;
-  if (!Stylesw::Style_Check_Boolean_And_Or || !Atree::Comes_From_Source(Node)) return;
-  const Types::Node_Id Orig = Atree::Original_Node(Node);
-  const bool Is_And = Atree::Nkind(Orig) == Node_Kind::N_Op_And;
-  const bool Is_Or = Atree::Nkind(Orig) == Node_Kind::N_Op_Or;
-  if (!Is_And && !Is_Or) return;
-
-  // Identifiers, expanded names, and not/and/or of such operands.
-  struct Ok {
-    static bool Operand(Types::Node_Id N) {
-      const Types::Node_Id O = Atree::Original_Node(N);
-      switch (Atree::Nkind(O)) {
-        case Node_Kind::N_Identifier:
-        case Node_Kind::N_Expanded_Name:
-          return true;
-        case Node_Kind::N_Op_Not:
-          return Operand(Sinfo::Right_Opnd(O));
-        case Node_Kind::N_Op_And:
-        case Node_Kind::N_Op_Or:
-          return Operand(Sinfo::Left_Opnd(O)) && Operand(Sinfo::Right_Opnd(O));
-        default:
-          return false;
-      }
-    }
-  };
-  if (Ok::Operand(Sinfo::Left_Opnd(Orig)) && Ok::Operand(Sinfo::Right_Opnd(Orig))) return;
-  const Types::Node_Id Typ = Sinfo::Etype(Node);
-  if (Einfo::Is_Modular_Integer_Type(Typ) || Einfo::Is_Array_Type(Typ)) return;
-  F::Error_Msg(Is_And ? "(style) `AND THEN` required" : "(style) `OR ELSE` required",
-               Atree::Sloc(Orig));
+  if (!Stylesw::Style_Check_Boolean_And_Or || Boolean_Operator_Check == nullptr) return;
+  Types::Source_Ptr Loc = Types::No_Location;
+  switch (Boolean_Operator_Check(Node, Loc)) {
+    case Boolean_Operator_Style::Accepted:
+      return;
+    case Boolean_Operator_Style::And_Then_Required:
+      F::Error_Msg("(style) `AND THEN` required", Loc);
+      return;
+    case Boolean_Operator_Style::Or_Else_Required:
+      F::Error_Msg("(style) `OR ELSE` required", Loc);
+      return;
+  }
 }
 
 }  // namespace Styleg

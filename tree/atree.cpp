@@ -763,6 +763,15 @@ void List_With_Parent(Node_Id N, List_Id Val, void (*Set)(Node_Id, List_Id)) {
 }
 }  // namespace
 
+namespace {
+// The scanner's style checks read the tree through queries installed here,
+// where every program that holds nodes links them.
+const bool Style_Queries_Installed = [] {
+  Sinfo::Install_Style_Queries();
+  return true;
+}();
+}  // namespace
+
 void Set_Node1_With_Parent(Node_Id N, Node_Id Val) { Node_With_Parent(N, Val, Set_Node1); }
 void Set_Node2_With_Parent(Node_Id N, Node_Id Val) { Node_With_Parent(N, Val, Set_Node2); }
 void Set_Node3_With_Parent(Node_Id N, Node_Id Val) { Node_With_Parent(N, Val, Set_Node3); }

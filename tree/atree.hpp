@@ -3,8 +3,8 @@
 // 32-byte record in one growable table addressed by Node_Id, with three
 // tables beside it indexed by the same id (a flags byte per node, the
 // original node of every node, and the list links of Nlists), a small table
-// of parenthesis counts above 2, and the message counters that every message
-// reporter updates.
+// of parenthesis counts above 2; the message counters that every message
+// reporter updates are in tree/atree_counters.hpp.
 //
 // The record layout is the layout of the node section of a tree file:
 //   byte 0: is_extension, pflag1, pflag2, in_list, has_aspects, rewrite_ins,
@@ -30,6 +30,7 @@
 #include "core/types.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "tree/atree_counters.hpp"
 #include "tree/einfo.hpp"
 #include "tree/nlists.hpp"
 #include "tree/sinfo.hpp"
@@ -46,17 +47,6 @@ using Types::Node_Id;
 using Types::Source_Ptr;
 using Types::String_Id;
 using Types::Union_Id;
-
-// ---------------------------------------------------------------------------
-// Message counters.
-
-inline Nat Serious_Errors_Detected = 0;
-inline Nat Total_Errors_Detected = 0;
-inline Nat Warnings_Detected = 0;
-inline Nat Info_Messages = 0;
-inline Nat Check_Messages = 0;
-inline Nat Warnings_Treated_As_Errors = 0;
-inline Nat Configurable_Run_Time_Violations = 0;
 
 // ---------------------------------------------------------------------------
 // Records and tables.

@@ -1,6 +1,8 @@
 #include "tree/sinfo.hpp"
 
+#include "scan/styleg.hpp"
 #include "tree/atree.hpp"
+#include "tree/einfo.hpp"
 
 namespace Sinfo {
 
@@ -45,5 +47,47 @@ void Next_Entity(Node_Id *N) { *N = Next_Entity(*N); }
 void Next_Named_Actual(Node_Id *N) { *N = Next_Named_Actual(*N); }
 void Next_Rep_Item(Node_Id *N) { *N = Next_Rep_Item(*N); }
 void Next_Use_Clause(Node_Id *N) { *N = Next_Use_Clause(*N); }
+
+namespace {
+
+// The style check of Boolean operators: an and-operator or or-operator from
+// the source whose operands are not all names (or not/and/or of names) needs
+// its short-circuit form, unless its type is a modular integer or an array
+// type.
+bool Boolean_Operand(Node_Id N) {
+  const Node_Id O = Atree::Original_Node(N);
+  switch (Atree::Nkind(O)) {
+    case Node_Kind::N_Identifier:
+    case Node_Kind::N_Expanded_Name:
+      return true;
+    case Node_Kind::N_Op_Not:
+      return Boolean_Operand(Right_Opnd(O));
+    case Node_Kind::N_Op_And:
+    case Node_Kind::N_Op_Or:
+      return Boolean_Operand(Left_Opnd(O)) && Boolean_Operand(Right_Opnd(O));
+    default:
+      return false;
+  }
+}
+
+Styleg::Boolean_Operator_Style Boolean_Operator_Verdict(Node_Id Node, Source_Ptr &Loc) {
+  using Styleg::Boolean_Operator_Style;
+  if (!Atree::Comes_From_Source(Node)) return Boolean_Operator_Style::Accepted;
+  const Node_Id Orig = Atree::Original_Node(Node);
+  const bool Is_And = Atree::Nkind(Orig) == Node_Kind::N_Op_And;
+  if (!Is_And && Atree::Nkind(Orig) != Node_Kind::N_Op_Or) return Boolean_Operator_Style::Accepted;
+  if (Boolean_Operand(Left_Opnd(Orig)) && Boolean_Operand(Right_Opnd(Orig)))
+    return Boolean_Operator_Style::Accepted;
+  const Node_Id Typ = Etype(Node);
+  if (Einfo::Is_Modular_Integer_Type(Typ) || Einfo::Is_Array_Type(Typ))
+    return Boolean_Operator_Style::Accepted;
+  Loc = Atree::Sloc(Orig);
+  return Is_And ? Boolean_Operator_Style::And_Then_Required
+                : Boolean_Operator_Style::Or_Else_Required;
+}
+
+}  // namespace
+
+void Install_Style_Queries() { Styleg::Boolean_Operator_Check = &Boolean_Operator_Verdict; }
 
 }  // namespace Sinfo

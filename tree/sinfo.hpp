@@ -125,6 +125,10 @@ Name_Id Pragma_Name(Node_Id N);
 Source_Ptr End_Location(Node_Id N);
 void Set_End_Location(Node_Id N, Source_Ptr S);
 
+// Installs the queries through which the scanner's style checks read the
+// tree (called once at start-up by the node store).
+void Install_Style_Queries();
+
 // The expression of a pragma argument association; any other node itself.
 Node_Id Get_Pragma_Arg(Node_Id Arg);
 
