@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "build/lib/mlib.hpp"
 #include "build/make/makeusg.hpp"
 #include "build/util/makeutl_mains.hpp"
 #include "build/util/makeutl_queue.hpp"
@@ -123,6 +124,7 @@ void Check_Mains() {
 
 void Run() {
   Nat Total_Compilation_Failures = 0;
+  bool Stand_Alone_Libraries = false;
   File_Name_Type Executable = No_File;
   bool Non_Std_Executable = false;
   Int Current_Main_Index = 0;
@@ -170,6 +172,9 @@ void Run() {
 
   // 8.
   if (Osint::Number_Of_Files() == 0) {
+    if (Main_Project != Prj::No_Project && Main_Project->Library)
+      Build_Main_Library(Project_Tree, Main_Project, Do_Bind_Step, Library_Programs_Now(),
+                         Opt::Bind_Only, Opt::Link_Only);
     try {
       Targparm::Get_Target_Parameters();
     } catch (const Types::Unrecoverable_Error &) {
@@ -207,7 +212,7 @@ void Run() {
       Change_To_Object_Directory(Main_Project);
     }
     Osint::Source_File_Data(true);
-    // This target has no library support: no library sources are queued.
+    Queue_Library_Project_Sources(Project_Tree, Unique_Compile, &Queue_Library_Sources);
   }
 
   // 12.
@@ -289,7 +294,7 @@ void Run() {
     bool Stop = false;
     if (Do_Compile_Step)
       Stop = Compilation_Phase(Main_Source_File, Current_Main_Index, Total_Compilation_Failures,
-                               Executable);
+                               Stand_Alone_Libraries, Executable, N == Number_Of_Mains);
     if (Stop) {
       if (Total_Compilation_Failures != 0) {
         if (!Opt::Keep_Going) {
@@ -316,7 +321,7 @@ void Run() {
         Make_Failed("could not find the main ALI file");
 
       if (Do_Bind_Step)
-        Binding_Phase(false, Main_ALI_File);
+        Binding_Phase(Stand_Alone_Libraries, Main_ALI_File);
       if (Do_Link_Step)
         Linking_Phase(Non_Std_Executable, Executable, Main_ALI_File);
     }
@@ -352,7 +357,11 @@ void Start_Up() {
   Ruz = Osint::Program_Name("ruz", "zorvmake");
   Zorvbind = Osint::Program_Name("zorvbind", "zorvmake");
   Zorvlink = Osint::Program_Name("zorvlink", "zorvmake");
+  Ruz_Path = Locate(Ruz);
+  Zorvbind_Path = Locate(Zorvbind);
+  Zorvlink_Path = Locate(Zorvlink);
   Prj::Com::Fail = [](std::string_view S) { Make_Failed(S); };
+  Mlib::Fail = [](std::string_view S) { Make_Failed(S); };
 }
 
 } // namespace

@@ -163,8 +163,10 @@ File_Name_Type Executable_Seen_From_Start(File_Name_Type Executable) {
 
 void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File) {
   bool Shared_Libs = false;
-  // Shared libraries of the project tree would be looked for here on a
-  // target with library support; this one has none.
+  if (Main_Project != Prj::No_Project && Shared_Libraries_In(Project_Tree)) {
+    Shared_Libs = true;
+    Bind_Shared = &Shared_Switch;
+  }
   for (const String_Ptr &S : Binder_Switches)
     if (*S == "-shared")
       Shared_Libs = true;
@@ -211,8 +213,9 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
   if (!Opt::Run_Path_Option)
     Linker_Switches.push_back(New_String("-R"));
   if (Main_Project != Prj::No_Project) {
-    // This target's libraries are built as ordinary projects, so there
-    // are no library options or run paths to add.
+    for (const std::string &S :
+         Library_Link_Switches(Project_Tree, Main_Project, Opt::Run_Path_Option))
+      Linker_Switches.push_back(New_String(S));
     Prj::Env::Set_Ada_Paths(Main_Project, Project_Tree, false, false, true);
     Publish_Temporary_Files();
     for (const String_Ptr &Option : Makeutl::Linker_Options_Switches(

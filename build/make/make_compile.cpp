@@ -91,8 +91,9 @@ void Collect_Arguments(File_Name_Type Source_File, const Argument_List &Args) {
     if (Arguments_Project == Prj::No_Project) {
       Add_Arguments(The_Saved_Ruz_Switches);
     } else if (!Arguments_Project->Externally_Built || Must_Compile) {
-      // A non-static library project would add the target's option for
-      // position-independent code here; this target builds no libraries.
+      const std::string PIC_Option = PIC_Option_For(Arguments_Project);
+      if (!PIC_Option.empty())
+        Arguments.push_back(New_String(PIC_Option));
       const Prj::Package_Id Compiler_Package = Package_Of(Arguments_Project, "compiler");
       Prj::Variable_Value Switches;
       if (Compiler_Package != Prj::No_Package)

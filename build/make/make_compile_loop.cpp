@@ -225,6 +225,8 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     Prj::Env::Set_Ada_Paths(Arguments_Project, Project_Tree, true, Opt::Use_Include_Path_File,
                             true);
     Publish_Temporary_Files();
+    Queue_Sources_Of_Library(Arguments_Project, Must_Compile, Unique_Compile,
+                             &Queue_Library_Sources);
     Pid = Compile(Arguments_Project, Arguments_Path_Name, Lib_File, Source.Index, Arguments,
                   Mapping_File_Arg, Opt::Check_Readonly_Files);
   } else {

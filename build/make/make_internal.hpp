@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "build/make/make.hpp"
+#include "build/make/make_library.hpp"
 #include "build/util/makeutl.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
@@ -302,10 +303,19 @@ void Change_To_Object_Directory(Prj::Project_Id Project);
 // Queues the sources of The_Project (of every project with All_Projects).
 void Insert_Project_Sources(Prj::Project_Id The_Project, bool All_Projects, bool Into_Q);
 
-// Compiles the closure of one main and decides whether it must be bound
-// and linked; true when the work on this main ends here.
+// Compiles the closure of one main, rebuilds the libraries that need it,
+// and decides whether the main must be bound and linked; true when the
+// work on this main ends here. Stand_Alone_Libraries is set when the tree
+// holds a stand-alone library.
 bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
-                       Nat &Total_Compilation_Failures, File_Name_Type Executable);
+                       Nat &Total_Compilation_Failures, bool &Stand_Alone_Libraries,
+                       File_Name_Type Executable, bool Is_Last_Main);
+
+// Queues every source of a library project whose library is to be built.
+void Queue_Library_Sources(Prj::Project_Id Project);
+
+// The binder and the compiler driver as the library builder starts them.
+Library_Programs Library_Programs_Now();
 
 // ---------------------------------------------------------------------------
 // Command echo and child processes (make_programs.cpp)

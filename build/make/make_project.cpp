@@ -167,8 +167,16 @@ void Insert_Project_Sources(Prj::Project_Id The_Project, bool All_Projects, bool
   }
 }
 
+void Queue_Library_Sources(Prj::Project_Id Project) { Insert_Project_Sources(Project, false, true); }
+
+Library_Programs Library_Programs_Now() {
+  return {Zorvbind, Zorvbind_Path ? &*Zorvbind_Path : nullptr, Ruz,
+          Ruz_Path ? &*Ruz_Path : nullptr};
+}
+
 bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
-                       Nat &Total_Compilation_Failures, File_Name_Type Executable) {
+                       Nat &Total_Compilation_Failures, bool &Stand_Alone_Libraries,
+                       File_Name_Type Executable, bool Is_Last_Main) {
   const Argument_List Args = Ruz_Switches;
   const Nat Failures_Before = static_cast<Nat>(Bad_Compilation.size());
   const Compile_Result R = Compile_Sources(Main_Source_File, Args, Current_Main_Index,
@@ -182,13 +190,22 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
   if (R.Compilation_Failures != Failures_Before)
     return true;
 
+  bool Library_Rebuilt = false;
+  if (Main_Project != Prj::No_Project && !Opt::Sarv_Mode && Libraries_Supported() &&
+      (Do_Bind_Step || Unique_Compile_All_Projects || !Opt::Compile_Only) &&
+      (Do_Link_Step || Is_Last_Main)) {
+    Library_Rebuilt = Library_Phase(Project_Tree, Stand_Alone_Libraries, Library_Programs_Now());
+    if (Library_Rebuilt)
+      Executable_Obsolete = true;
+  }
+
   if (Opt::List_Dependencies) {
     if (R.First_Compiled_File != No_File)
       Inform(R.First_Compiled_File, "must be recompiled. Can't generate dependence list.");
     else
       List_Depend();
   } else if (R.First_Compiled_File == No_File && !Do_Bind_Step && !Opt::Quiet_Output &&
-             Osint::Number_Of_Files() == 1) {
+             !Library_Rebuilt && Osint::Number_Of_Files() == 1) {
     Inform(No_Name, "objects up to date.");
     return true;
   } else if (Opt::Do_Not_Execute && R.First_Compiled_File != No_File) {
@@ -227,6 +244,14 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
       Executable_Obsolete = true;
       Youngest = O_File;
       Youngest_Stamp = O_Stamp;
+    }
+  }
+  if (!Executable_Obsolete && Main_Project != Prj::No_Project) {
+    const Prj::Project_Id Newer = Library_Newer_Than(Project_Tree, Executable_Stamp);
+    if (Newer != Prj::No_Project) {
+      Executable_Obsolete = true;
+      Youngest = Namet::Name_Find("library " + Spelling(Newer->Library_Name));
+      Youngest_Stamp = Newer->Library_TS;
     }
   }
 
