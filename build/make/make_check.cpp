@@ -10,6 +10,7 @@
 #include "paths/ali_util.hpp"
 #include "paths/fname_uf.hpp"
 #include "project/env/prj_env.hpp"
+#include "project/parser/sinput_p.hpp"
 
 // The up-to-date check of one unit, and the small services that the
 // up-to-date decisions of a run share: the obsoleted sources, the Ada
@@ -398,7 +399,11 @@ void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_
   };
   Queries.Modified_Source = [Read_Only](Ali::ALI_Id A) {
     Ali::Util::Set_Source_Table(A);
-    return Ali::Util::Time_Stamp_Mismatch(A, Read_Only);
+    const File_Name_Type Modified = Ali::Util::Time_Stamp_Mismatch(A, Read_Only);
+    // The sources read for their checksums are not kept.
+    if (Opt::Minimal_Recompilation)
+      Sinput::P::Clear_Source_File_Table();
+    return Modified;
   };
   Queries.New_Spec = First_New_Spec;
   if (!Read_Only && Main_Project != Prj::No_Project)
