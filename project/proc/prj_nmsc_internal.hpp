@@ -1,0 +1,195 @@
+#pragma once
+// What the files of the source naming package share among themselves and
+// with no one else: small helpers over names, values and the Latin-1
+// character set, and the state of one run of the checks.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/namet.hpp"
+#include "core/output.hpp"
+#include "paths/osint.hpp"
+#include "project/model/prj_err.hpp"
+#include "project/proc/prj_nmsc.hpp"
+#include "project/proc/prj_util.hpp"
+#include "scan/err_vars.hpp"
+
+namespace Prj::Nmsc::Internal {
+
+using Util::In_Array;
+using Util::In_Arrays;
+using Util::In_Package;
+using Util::In_Packages;
+using Util::In_Variables;
+
+// ---------------------------------------------------------------------------
+// Small helpers over names, values and the Latin-1 character set
+
+inline Name_Id N(std::string_view S) { return Namet::Name_Find(S); }
+
+inline std::string Str(Name_Id Id) {
+  return Id == No_Name ? std::string() : std::string(Namet::Name_Spelling(Id));
+}
+
+inline bool Is_Letter(char Ch) {
+  const auto C = static_cast<unsigned char>(Ch);
+  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= 0xC0 && C != 0xD7 && C != 0xF7);
+}
+inline bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+inline bool Is_Alnum(char C) { return Is_Letter(C) || Is_Digit(C); }
+inline bool Is_Upper(char Ch) {
+  const auto C = static_cast<unsigned char>(Ch);
+  return (C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7);
+}
+inline bool Is_Lower(char Ch) {
+  const auto C = static_cast<unsigned char>(Ch);
+  return (C >= 'a' && C <= 'z') || (C >= 0xDF && C != 0xF7);
+}
+inline char To_Lower(char C) { return Is_Upper(C) ? static_cast<char>(C + 32) : C; }
+
+inline std::string Lower(std::string_view S) {
+  std::string R(S);
+  for (char &C : R)
+    C = To_Lower(C);
+  return R;
+}
+
+// The text with leading and trailing blanks dropped, in lower case.
+inline std::string Trimmed_Lower(std::string_view S) {
+  size_t B = 0, E = S.size();
+  while (B < E && (S[B] == ' ' || S[B] == '\t'))
+    ++B;
+  while (E > B && (S[E - 1] == ' ' || S[E - 1] == '\t'))
+    --E;
+  return Lower(S.substr(B, E - B));
+}
+
+// The empty-string name, or none at all.
+inline bool Is_Empty(Name_Id Id) { return Id == No_Name || Id == Empty_String(); }
+
+// Declared in the project (not a default, not absent).
+inline bool Declared(const Variable_Value &V) {
+  return V.Kind != Variable_Kind::Undefined && !V.Default;
+}
+
+inline Shared_Project_Tree_Data *Shared_Of(const Tree_Processing_Data &Data) {
+  return Data.Tree->Shared;
+}
+
+inline Variable_Value Attribute(Project_Id Project, std::string_view Name,
+                         const Shared_Project_Tree_Data *Shared) {
+  return Util::Value_Of(N(Name), In_Variables{Project->Decl.Attributes}, Shared);
+}
+
+inline Package_Id Package(Project_Id Project, std::string_view Name,
+                   const Shared_Project_Tree_Data *Shared) {
+  return Util::Value_Of(N(Name), In_Packages{Project->Decl.Packages}, Shared);
+}
+
+inline void Error(const Tree_Processing_Data &Data, std::string_view Msg, Source_Ptr Location,
+           Project_Id Project) {
+  Err::Error_Msg(Data.Flags, Msg, Location, Project);
+}
+
+inline void Set_Msg_String(std::string_view S) {
+  const size_t Len = std::min(S.size(), Err_Vars::Error_Msg_String.size());
+  std::copy_n(S.begin(), Len, Err_Vars::Error_Msg_String.begin());
+  Err_Vars::Error_Msg_Strlen = static_cast<Nat>(Len);
+}
+
+inline bool High() { return Current_Verbosity == Verbosity::High; }
+
+// A refused "--subdirs=" value is reported once per run of the checks.
+inline bool Subdirs_Refusal_Reported = false;
+
+// While the driver runs, the entries other than subdirectories of every
+// directory that a "**" walk read, by display path, in the platform's
+// order: the source search takes them from here instead of reading the
+// directory a second time.
+struct Listed_Entry {
+  std::string Name;
+  unsigned char Type; // the dirent type
+};
+inline bool Listing_Cache_On = false;
+inline std::unordered_map<Path_Name_Type, std::vector<Listed_Entry>> Listing_Cache;
+
+// A line written directly on the current output, after the debug
+// indentation.
+inline void Direct_Line(std::string_view S) {
+  Debug_Indent();
+  Output::Write_Line(S);
+}
+
+inline std::string Canonical(std::string_view S) {
+  std::string R(S);
+  Osint::Canonical_Case_File_Name(R);
+  return R;
+}
+
+// Str with every occurrence of Pattern replaced by Replacement and every
+// other character folded to lower case.
+inline std::string Replaced(std::string_view Str, std::string_view Pattern, char Replacement) {
+  std::string Out;
+  Out.reserve(Str.size());
+  size_t I = 0;
+  while (I < Str.size()) {
+    if (!Pattern.empty() && Str.size() - I >= Pattern.size() &&
+        Str.compare(I, Pattern.size(), Pattern) == 0) {
+      Out += Replacement;
+      I += Pattern.size();
+    } else {
+      Out += To_Lower(Str[I]);
+      ++I;
+    }
+  }
+  return Out;
+}
+
+// The 70 reserved words of the language.
+inline bool Is_Reserved_Word(std::string_view S) {
+  static const std::unordered_set<std::string_view> Words{
+      "abort",    "abs",       "abstract", "accept",  "access",    "aliased",   "all",
+      "and",      "array",     "at",       "begin",   "body",      "case",      "constant",
+      "declare",  "delay",     "delta",    "digits",  "do",        "else",      "elsif",
+      "end",      "entry",     "exception", "exit",   "for",       "function",  "generic",
+      "goto",     "if",        "in",       "is",      "limited",   "loop",      "mod",
+      "new",      "not",       "null",     "of",      "or",        "others",    "out",
+      "package",  "pragma",    "private",  "procedure", "protected", "raise",   "range",
+      "record",   "rem",       "renames",  "requeue", "return",    "reverse",   "select",
+      "separate", "some",      "subtype",  "tagged",  "task",      "terminate", "then",
+      "type",     "until",     "use",      "when",    "while",     "with",      "xor"};
+  return Words.count(S) != 0;
+}
+
+inline bool Is_Reserved(std::string_view Lower_Name) {
+  if (Is_Reserved_Word(Lower_Name)) {
+    Debug_Output(std::string("Ada reserved word: ") + std::string(Lower_Name));
+    return true;
+  }
+  return false;
+}
+
+inline bool Has_Directory_Separator(std::string_view S) {
+  return std::any_of(S.begin(), S.end(), [](char C) { return Osint::Is_Directory_Separator(C); });
+}
+
+// A directory name with a final separator.
+inline std::string With_Separator(std::string S) {
+  if (S.empty() || S.back() != '/')
+    S += '/';
+  return S;
+}
+
+inline bool Unit_Based(Language_Ptr L) {
+  return L != No_Language_Index && L->Config.Kind == Language_Kind::Unit_Based;
+}
+
+} // namespace Prj::Nmsc::Internal
+
+namespace Prj::Nmsc {
+using namespace Internal;
+} // namespace Prj::Nmsc
