@@ -283,9 +283,14 @@ expanded_location expand_location_to_spelling_point(source_location loc) {
   return expand_location_1(loc, false);
 }
 
-expanded_location linemap_client_expand_location_to_spelling_point(source_location loc) {
-  return expand_location_1(loc, false);
-}
+namespace {
+// The line maps reach the spelling-point expansion of the current line table
+// through their client hook.
+const bool Client_Expander_Installed = [] {
+  linemap_client_expand_hook = &expand_location_to_spelling_point;
+  return true;
+}();
+}  // namespace
 
 source_location expansion_point_location(source_location location) {
   return linemap_resolve_location(line_table, location, LRK_MACRO_EXPANSION_POINT, nullptr);

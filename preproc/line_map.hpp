@@ -77,9 +77,15 @@ struct expanded_location {
   bool sysp;
 };
 
-// Client hook supplied by the diagnostics: the expansion of a location at
-// its spelling point.
-expanded_location linemap_client_expand_location_to_spelling_point(source_location loc);
+// The expansion of a location at its spelling point, which only the client
+// of the line maps can give (it knows the line table in use): the
+// diagnostics install it at start-up. Without a client every field is
+// empty.
+using linemap_client_expander = expanded_location (*)(source_location loc);
+inline linemap_client_expander linemap_client_expand_hook = nullptr;
+inline expanded_location linemap_client_expand_location_to_spelling_point(source_location loc) {
+  return linemap_client_expand_hook ? linemap_client_expand_hook(loc) : expanded_location{};
+}
 
 // Identifier node of the preprocessor (preproc/cpplib.hpp); the line maps
 // use only its name.
