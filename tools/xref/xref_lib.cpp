@@ -579,6 +579,14 @@ ALI_File::Index &Lines_Index(ALI_File &File) {
   File.Lines_Index = std::make_unique<ALI_File::Index>();
   ALI_File::Index &X = *File.Lines_Index;
   const std::string_view B = File.Buffer;
+  // Room for every line at once, so that the tables are not rebuilt as
+  // they fill.
+  const std::size_t Line_Ends = static_cast<std::size_t>(
+      std::count(B.begin() + static_cast<std::ptrdiff_t>(std::min(File.Xref_Line, B.size())),
+                 B.end(), LF));
+  X.Lines.reserve(Line_Ends + 1);
+  X.By_Name.reserve(Line_Ends + 1);
+  X.By_Position.reserve(Line_Ends + 1);
   File_Reference Section = Empty_File;
   std::size_t P = File.Xref_Line;
   while (At(B, P) != EOF_Char) {
@@ -673,11 +681,12 @@ void Search_Parents(ALI_File &File, bool Der_Info, bool Labels_As_Ref) {
       continue; // a parent name that cannot make a pattern
     }
     Set_Default_Match(false);
-    std::vector<std::size_t> Candidates;
+    std::vector<std::size_t> Scanned;
+    const std::vector<std::size_t> *Candidates = &Scanned;
     if (Parent.Entity->Is_Plain_Name()) {
       const auto Found = X.By_Name.find(Parent.Entity->Plain_Lower());
       if (Found != X.By_Name.end())
-        Candidates = Found->second;
+        Candidates = &Found->second;
     } else {
       const std::string_view B = File.Buffer;
       for (std::size_t J = 0; J < X.Lines.size(); ++J) {
@@ -686,11 +695,11 @@ void Search_Parents(ALI_File &File, bool Der_Info, bool Labels_As_Ref) {
         std::size_t T = X.Lines[J].Name_Pos;
         const std::size_t Start = Parse_Token(B, T);
         if (Parent.Entity->Match(B.substr(Start, T - Start)))
-          Candidates.push_back(J);
+          Scanned.push_back(J);
       }
     }
     const Line_Flags Flags{false, Der_Info, true, false, Labels_As_Ref};
-    for (std::size_t J : Candidates) {
+    for (std::size_t J : *Candidates) {
       File.X_File = X.Lines[J].Section;
       File.Current_Line = X.Lines[J].Pos;
       Parse_Line(Parent, File, Flags);
