@@ -50,10 +50,38 @@ void write_part(const char *name, const std::string_view *text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << *text;
 }
 
-constexpr unsigned long long expansion_budget = 250000;
-constexpr unsigned long include_budget = 1000;
+// The library bounds the work of one top-level expansion and the files
+// entered in a run; an input gets a small share of each, a bound of its
+// own on the expansion work of the whole run, and bounds on the tokens it
+// reads and on the text and work of its traditional-mode lines, so that the most hostile input (a
+// file that includes itself and expands an exponential macro at each
+// level) ends within a second even under the sanitizers.
+constexpr unsigned long long expansion_budget = 50000;
+constexpr unsigned long long work_budget = 2000000;
+constexpr unsigned long include_budget = 100;
+constexpr unsigned long tokens_budget = 2000000;
+constexpr unsigned long long text_budget = 1ULL << 22;
 
 unsigned int fatal_errors;
+// The expansion work of the run's earlier top-level expansions, and of the
+// current one as last seen.
+unsigned long long work_spent, work_current;
+
+// Called for every macro expanded. The first call of a top-level expansion
+// (the work count is below the charge only after the library has restarted
+// it) charges all of the library's limit but the budget, or the whole limit
+// once the run has spent its share; later calls note the work done.
+void charge_expansion(cpp_reader *pfile, source_location, cpp_hashnode *) {
+  constexpr unsigned long long charge = CPP_MAX_EXPANSION_WORK - expansion_budget;
+  if (pfile->expansion_work >= charge) {
+    if (pfile->expansion_work <= CPP_MAX_EXPANSION_WORK)
+      work_current = pfile->expansion_work - charge;
+    return;
+  }
+  work_spent += work_current + pfile->expansion_work + 1;
+  work_current = 0;
+  pfile->expansion_work += work_spent > work_budget ? CPP_MAX_EXPANSION_WORK : charge;
+}
 
 bool count_error(cpp_reader *, int level, int, rich_location *, const char *msgid, va_list *ap) {
   // The text is still formatted, so that every argument is used.
@@ -78,6 +106,7 @@ void run(unsigned char mode) {
   line_maps table{};
   linemap_init(&table, BUILTINS_LOCATION);
   fatal_errors = 0;
+  work_spent = work_current = 0;
 
   c_lang lang = (c_lang)(mode & 0x0F);
   cpp_reader *pfile = cpp_create_reader(lang, nullptr, &table);
@@ -95,10 +124,7 @@ void run(unsigned char mode) {
     o->deps.phony_targets = 1;
   }
   cpp_get_callbacks(pfile)->error = count_error;
-  // Each input gets a small share of the library's limits on expansion
-  // and on files entered, so that the most hostile input ends within a
-  // second even under the sanitizers.
-  pfile->expansion_work = CPP_MAX_EXPANSION_WORK - expansion_budget;
+  cpp_get_callbacks(pfile)->used = charge_expansion;
   pfile->files_entered = CPP_MAX_INCLUDE_WORK - include_budget;
   cpp_post_options(pfile);
   cpp_init_iconv(pfile);
@@ -115,13 +141,27 @@ void run(unsigned char mode) {
     cpp_assert(pfile, "machine=fuzz");
     // Traditional mode produces logical lines of text, not tokens.
     bool traditional = CPP_OPTION(pfile, traditional);
-    while (traditional && fatal_errors == 0 && _cpp_read_logical_line_trad(pfile))
+    // The run is finished only when the whole input was read.
+    bool ended = false;
+    // Its count of work restarts at every logical line, and holds the
+    // line's work when the line is read.
+    for (unsigned long long text = 0; traditional && fatal_errors == 0 && text < text_budget;) {
+      if (!_cpp_read_logical_line_trad(pfile)) {
+        ended = true;
+        break;
+      }
+      text += (unsigned long long)(pfile->out.cur - pfile->out.base) + pfile->expansion_work + 1;
       pfile->out.cur = pfile->out.base;
+    }
     const cpp_token *prev = nullptr;
-    while (!traditional) {
+    for (unsigned long tokens = 0; !traditional && tokens < tokens_budget; tokens++) {
       source_location loc;
       const cpp_token *tok = cpp_get_token_with_location(pfile, &loc);
-      if (tok->type == CPP_EOF || fatal_errors != 0)
+      if (tok->type == CPP_EOF) {
+        ended = true;
+        break;
+      }
+      if (fatal_errors != 0)
         break;
       if (tok->type == CPP_PADDING)
         continue;
@@ -130,7 +170,7 @@ void run(unsigned char mode) {
         cpp_avoid_paste(pfile, prev, tok);
       prev = tok;
     }
-    if (fatal_errors == 0) {
+    if (ended && fatal_errors == 0) {
       FILE *sink = std::fopen("/dev/null", "w");
       cpp_finish(pfile, sink);
       if (sink != nullptr)
