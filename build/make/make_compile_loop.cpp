@@ -65,7 +65,7 @@ Compile_Result Compile_Sources_Run::Run() {
     Sigint_Block Block;
     Outstanding_Compiles = 0;
     Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
-    Publish_Running_Compilations_Blocked();
+    Prepare_Running_Compilations(static_cast<std::size_t>(Max_Process));
   }
 
   Ali::Initialize_ALI();
@@ -277,14 +277,11 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
   if (!Lib_Path.starts_with('/'))
     Lib_Path = Os::Get_Current_Dir() + Lib_Path;
   std::string Object_Path = Object_Name_Of(Lib_Path);
-  {
-    Sigint_Block Block;
-    Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
-    Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
-            Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
-    ++Outstanding_Compiles;
-    Publish_Running_Compilations_Blocked();
-  }
+  Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
+  Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
+          Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
+  ++Outstanding_Compiles;
+  Publish_Started_Compilation(Slot);
   if (Arguments_Project != Prj::No_Project)
     Makeutl::Queue::Set_Obj_Dir_Busy(Arguments_Project->Object_Directory.Name);
 }
@@ -295,15 +292,12 @@ void Compile_Sources_Run::Free_Slot(std::size_t J) {
     Makeutl::Queue::Set_Obj_Dir_Free(Slot.Project->Object_Directory.Name);
   if (Slot.Mapping_File != No_Mapping_File)
     Project_Compilation[Slot.Project].Free_Mapping_File_Indexes.push_back(Slot.Mapping_File);
-  {
-    Sigint_Block Block;
-    const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
-    if (J != Last)
-      Running_Compile[J] = Running_Compile[Last];
-    Running_Compile[Last] = No_Compilation_Data;
-    --Outstanding_Compiles;
-    Publish_Running_Compilations_Blocked();
-  }
+  Withdraw_Compilation(J);
+  const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
+  if (J != Last)
+    Running_Compile[J] = std::move(Running_Compile[Last]);
+  Running_Compile[Last] = No_Compilation_Data;
+  --Outstanding_Compiles;
 }
 
 bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
