@@ -18,6 +18,19 @@ namespace Make {
 
 namespace {
 
+// The current directory, asked of the system again only once the run has
+// moved to another object directory: every other move returns to where it
+// started.
+const std::string &Current_Dir() {
+  static std::string Dir;
+  static Prj::Project_Id Dir_Of = Prj::No_Project;
+  if (Dir.empty() || Dir_Of != Project_Of_Current_Object_Directory) {
+    Dir = Os::Get_Current_Dir();
+    Dir_Of = Project_Of_Current_Object_Directory;
+  }
+  return Dir;
+}
+
 class Compile_Sources_Run {
 public:
   Compile_Sources_Run(File_Name_Type Main_Source, const Argument_List &Args, Int Main_Index,
@@ -275,7 +288,7 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
   // from there, before a later compilation changes it.
   std::string Lib_Path = Spelling(Full_Lib_File);
   if (!Lib_Path.starts_with('/'))
-    Lib_Path = Os::Get_Current_Dir() + Lib_Path;
+    Lib_Path = Current_Dir() + Lib_Path;
   std::string Object_Path = Object_Name_Of(Lib_Path);
   Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
   Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
