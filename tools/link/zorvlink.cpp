@@ -180,6 +180,8 @@ void Error_Msg(std::string_view Message) {
 }
 
 [[noreturn]] void Exit_With_Error(std::string_view Error) {
+  if (Exit_With_Error_Hook != nullptr)
+    Exit_With_Error_Hook(Error);
   Error_Msg(Error);
   Osint::Exit_Program(Exit_Code_Type::E_Fatal);
 }
@@ -541,6 +543,7 @@ public:
   explicit Binder_File_Reader(std::FILE *F) : Fd(F) {}
   ~Binder_File_Reader() {
     std::free(Buffer);
+    std::fclose(Fd);
   }
   Binder_File_Reader(const Binder_File_Reader &) = delete;
   Binder_File_Reader &operator=(const Binder_File_Reader &) = delete;
@@ -616,6 +619,8 @@ void Process_Run_Time_Library(const std::string &T, bool ZORV_Static, bool ZORV_
     Linker_Options.push_back(T);
   }
 }
+
+} // namespace
 
 void Process_Binder_File(const std::string &Name) {
   std::FILE *F = std::fopen(Name.c_str(), "r");
@@ -712,8 +717,9 @@ void Process_Binder_File(const std::string &Name) {
 
   if (ZORV_Shared)
     Linker_Options.push_back(Shared_Libruz);
-  std::fclose(F);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The steps of the run
@@ -1020,6 +1026,23 @@ int Run_Link_Driver() {
 }
 
 } // namespace
+
+Binder_File_Tables Binder_File_Read() {
+  return {Linker_Objects, Linker_Options, Response_File_Objects, Libpath, Tname};
+}
+
+void Reset_Binder_File_Tables(bool List_File_Required) {
+  if (Tname_FD != Os::Invalid_FD)
+    Delete(Tname);
+  Disarm(Cleanup_Response_File);
+  Tname_FD = Os::Invalid_FD;
+  Object_List_File_Required = List_File_Required;
+  Tname = std::string();
+  Libpath = std::string();
+  Linker_Objects = Strings();
+  Linker_Options = Strings();
+  Response_File_Objects = Strings();
+}
 
 // ---------------------------------------------------------------------------
 // Helpers
