@@ -52,6 +52,12 @@ constexpr size_t Max_Response_Line = 4096;
 // The files being expanded, outermost first, by their canonical paths.
 std::vector<std::string> Response_File_Path;
 
+// Files that name others many times grow the words without bound though
+// none names itself: one expansion of the arguments reads at most this
+// many response files.
+constexpr size_t Max_Response_Files = 2000;
+size_t Response_Files_Named = 0;
+
 std::string Identity_Of(const std::string &File) {
   std::error_code Ec;
   fs::path P = fs::canonical(File, Ec);
@@ -113,6 +119,9 @@ bool Split_Response_File_Text(std::string_view Text, std::vector<std::string> &W
 }
 
 void Append_Response_File_Words(const std::string &File, std::vector<std::string> &Words) {
+  if (++Response_Files_Named > Max_Response_Files)
+    Osint::Fail("more than " + std::to_string(Max_Response_Files) +
+                " response files named, at response file " + File);
   std::ifstream In(File, std::ios::binary);
   if (!In || fs::is_directory(File))
     return;
@@ -141,6 +150,7 @@ void Append_Response_File_Words(const std::string &File, std::vector<std::string
 
 std::vector<std::string> Expanded_Arguments(const std::vector<std::string> &Args) {
   std::vector<std::string> Result;
+  Response_Files_Named = 0;
   for (const std::string &A : Args) {
     if (A.empty() || A == "@")
       continue;

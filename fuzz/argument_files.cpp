@@ -5,8 +5,8 @@
 // "f3", separated by lines that are exactly "--next--"; the expansion
 // starts from "@f0".
 //
-// Both expanders end the run on a response file that names itself, and the
-// library also after 2000 "@" words; an input that would end the run so is
+// Both expanders end the run on a response file that names itself, and
+// after 2000 "@" words (the library) or response files (the binder); an input that would end the run so is
 // only split, never expanded, since the fuzzer cannot survive an exit.
 
 #include <sys/stat.h>
