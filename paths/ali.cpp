@@ -1302,7 +1302,7 @@ void Reader::Scan_Units() {
       Unit_Record &R = Units[U];
       R.Uname = Uname;
       R.Predefined = Butil::Is_Predefined_Unit();
-      R.Internal = Butil::Is_Internal_Unit();
+      R.Internal = Butil::Is_Internal_Unit(R.Predefined);
       R.My_ALI = Id;
     }
     const File_Name_Type Sfile = Get_File_Name(true);

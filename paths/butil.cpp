@@ -27,16 +27,21 @@ bool Starts_With_Any(std::string_view Text, std::initializer_list<std::string_vi
 
 bool Is_Predefined_Unit() {
   const std::string_view Text = Namet::Global_Name_Buffer.View();
+  // Most units are the user's own: the first letter rules out nearly all
+  // of the prefixes.
+  if (Text.empty())
+    return false;
   for (std::string_view P : Predefined_Prefixes)
-    if (Text.starts_with(P))
+    if (P[0] == Text[0] && Text.starts_with(P))
       return true;
   return false;
 }
 
-bool Is_Internal_Unit() {
-  return Is_Predefined_Unit() ||
-         Starts_With_Any(Namet::Global_Name_Buffer.View(), {"zorv%", "zorv."});
+bool Is_Internal_Unit(bool Predefined) {
+  return Predefined || Starts_With_Any(Namet::Global_Name_Buffer.View(), {"zorv%", "zorv."});
 }
+
+bool Is_Internal_Unit() { return Is_Internal_Unit(Is_Predefined_Unit()); }
 
 bool Uname_Less(Unit_Name_Type U1, Unit_Name_Type U2) {
   const std::string_view T1 = Namet::Name_Spelling(U1);

@@ -15,8 +15,10 @@ using Types::Unit_Name_Type;
 bool Is_Predefined_Unit();
 
 // True when the global name buffer holds a predefined unit or a unit of the
-// toolset's own library ("zorv%", "zorv.").
+// toolset's own library ("zorv%", "zorv."); the second form is told
+// whether the buffer holds a predefined unit.
 bool Is_Internal_Unit();
+bool Is_Internal_Unit(bool Predefined);
 
 // Byte-wise (unsigned) comparison of the two texts, suffixes included; a
 // proper prefix is less than the longer text.
