@@ -183,27 +183,28 @@ struct Pattern_Expander {
       Children.clear();
       const bool Keep_Listing =
           Listing_Cache_On && Search_For == Search_Type::Search_Directories;
-      std::vector<Listed_Entry> Listing;
+      Directory_Listing Listing;
+      std::string Sub;
       while (struct dirent *E = ::readdir(D)) {
         const std::string_view Entry = E->d_name;
         if (Entry == "." || Entry == "..")
           continue;
-        std::string Sub;
-        if (Resolve_Links)
-          Sub = Os::Normalize_Pathname(Entry, Dir, true) + '/';
-        else
-          Sub = Dir + std::string(Entry) + '/';
-        bool Is_Dir;
-        if (E->d_type == DT_DIR)
-          Is_Dir = true;
-        else if (E->d_type == DT_REG || E->d_type == DT_FIFO || E->d_type == DT_SOCK ||
-                 E->d_type == DT_CHR || E->d_type == DT_BLK)
-          Is_Dir = false;
-        else
-          Is_Dir = Os::Is_Directory(Sub.c_str());
+        // The path of an entry is formed only for a directory, or for an
+        // entry whose type the platform does not give.
+        const bool Known_Not_Dir = E->d_type == DT_REG || E->d_type == DT_FIFO ||
+                                   E->d_type == DT_SOCK || E->d_type == DT_CHR ||
+                                   E->d_type == DT_BLK;
+        if (!Known_Not_Dir) {
+          if (Resolve_Links)
+            Sub = Os::Normalize_Pathname(Entry, Dir, true) + '/';
+          else
+            Sub.assign(Dir).append(Entry).append(1, '/');
+        }
+        const bool Is_Dir =
+            !Known_Not_Dir && (E->d_type == DT_DIR || Os::Is_Directory(Sub.c_str()));
         if (!Is_Dir) {
           if (Keep_Listing)
-            Listing.push_back({std::string(Entry), E->d_type});
+            Listing.Add(Entry, E->d_type);
           continue;
         }
         if (!Ignore.empty()) {

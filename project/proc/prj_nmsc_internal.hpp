@@ -110,12 +110,27 @@ inline bool Subdirs_Refusal_Reported = false;
 // directory that a "**" walk read, by display path, in the platform's
 // order: the source search takes them from here instead of reading the
 // directory a second time.
-struct Listed_Entry {
-  std::string Name;
-  unsigned char Type; // the dirent type
+struct Directory_Listing {
+  std::string Names;                // each name followed by a NUL
+  std::vector<unsigned char> Types; // the dirent type of each name
+
+  void Add(std::string_view Name, unsigned char Type) {
+    Names.append(Name).push_back('\0');
+    Types.push_back(Type);
+  }
+
+  // Action (name, type) for each entry, in the order they were added.
+  template <typename F> void For_Each(F &&Action) const {
+    size_t At = 0;
+    for (const unsigned char Type : Types) {
+      const size_t End = Names.find('\0', At);
+      Action(std::string_view(Names).substr(At, End - At), Type);
+      At = End + 1;
+    }
+  }
 };
 inline bool Listing_Cache_On = false;
-inline std::unordered_map<Path_Name_Type, std::vector<Listed_Entry>> Listing_Cache;
+inline std::unordered_map<Path_Name_Type, Directory_Listing> Listing_Cache;
 
 // A line written directly on the current output, after the debug
 // indentation.

@@ -13,10 +13,17 @@ namespace Prj::Nmsc {
 bool Suffix_Matches(std::string_view Filename, File_Name_Type Suffix) {
   if (Suffix == No_File || Suffix == Empty_File())
     return false;
-  std::string S = Str(Suffix);
+  // The suffix is folded only where file names are not case-sensitive:
+  // elsewhere its spelling serves as it is, with no copy per file.
+  std::string Folded;
+  std::string_view S = Namet::Name_Spelling(Suffix);
   if (S.empty())
     return false;
-  Osint::Canonical_Case_File_Name(S);
+  if (!Osint::File_Names_Case_Sensitive) {
+    Folded = S;
+    Osint::Canonical_Case_File_Name(Folded);
+    S = Folded;
+  }
   const size_t Min_Prefix = S[0] == '.' ? 1 : 0;
   return Filename.size() >= S.size() + Min_Prefix &&
          Filename.compare(Filename.size() - S.size(), S.size(), S) == 0;

@@ -3,6 +3,7 @@
 
 #include "project/proc/prj_nmsc_internal.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 namespace Prj::Nmsc {
@@ -30,6 +31,34 @@ const char *Kind_Image(Source_Kind K) {
 void Keep(void *Record) {
   static auto *Kept = new std::vector<void *>;
   Kept->push_back(Record);
+}
+
+bool Has_Line_Break(std::string_view S) {
+  return std::any_of(S.begin(), S.end(), [](char C) { return C == '\n' || C == '\r'; });
+}
+
+// The text of a file name without its last extension (a leading dot is
+// none), of which the object, dependency and switches names are formed.
+std::string_view Stem_Of(std::string_view Name) {
+  const size_t Dot = Name.rfind('.');
+  return Dot == std::string_view::npos || Dot == 0 ? Name : Name.substr(0, Dot);
+}
+
+// The other part of Unit when it is a single-unit source of Lang whose file
+// name has the stem of File_Name: a spec and its body then share their
+// object, dependency and switches names, formed once.
+Source_Id Same_Stem_Part(Unit_Index Unit, Source_Kind Kind, Language_Ptr Lang,
+                         File_Name_Type File_Name, Int Index) {
+  if (Unit == No_Unit_Index || Lang == No_Language_Index || Index != 0 ||
+      !Is_Spec_Or_Body(Kind))
+    return No_Source;
+  const Source_Id Other =
+      Unit->File_Name(Kind == Source_Kind::Spec ? Source_Kind::Impl : Source_Kind::Spec);
+  if (Other == No_Source || Other->Language != Lang || Other->Index != 0 ||
+      Other->File == No_File ||
+      Stem_Of(Namet::Name_Spelling(Other->File)) != Stem_Of(Namet::Name_Spelling(File_Name)))
+    return No_Source;
+  return Other;
 }
 
 } // namespace
@@ -91,8 +120,7 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
   Project_Tree_Ref Tree = Data.Tree;
   // Path, mapping and source info files hold one name a line.
   const std::string_view Shown = Namet::Name_Spelling(Display_File);
-  if (Shown.find_first_of("\n\r") != std::string_view::npos ||
-      Namet::Name_Spelling(File_Name).find_first_of("\n\r") != std::string_view::npos) {
+  if (Has_Line_Break(Shown) || Has_Line_Break(Namet::Name_Spelling(File_Name))) {
     std::string Visible;
     for (char C : Shown)
       Visible += C == '\n' ? std::string("\\n") : C == '\r' ? std::string("\\r") : std::string(1, C);
@@ -198,12 +226,19 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
   Src->Index = Index;
   Src->File = File_Name;
   Src->Display_File = Display_File;
-  if (Lang_Id != No_Language_Index) {
-    Src->Object = Object_Name(File_Name, Lang_Id->Config.Object_File_Suffix);
-    Src->Dep_Name = Dependency_Name(File_Name, Lang_Id->Config.Dependency_Kind);
+  if (const Source_Id Twin = Same_Stem_Part(Prev_Unit, Kind, Lang_Id, File_Name, Index);
+      Twin != No_Source) {
+    Src->Object = Twin->Object;
+    Src->Dep_Name = Twin->Dep_Name;
+    Src->Switches = Twin->Switches;
+  } else {
+    if (Lang_Id != No_Language_Index) {
+      Src->Object = Object_Name(File_Name, Lang_Id->Config.Object_File_Suffix);
+      Src->Dep_Name = Dependency_Name(File_Name, Lang_Id->Config.Dependency_Kind);
+    }
+    Src->Switches = Switches_Name(File_Name);
   }
   Src->Naming_Exception = Naming_Exception;
-  Src->Switches = Switches_Name(File_Name);
 
   if (Unit != No_Name) {
     Unit_Index U = Prev_Unit;

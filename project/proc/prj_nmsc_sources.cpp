@@ -335,6 +335,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     const std::string Display_Dir = With_Separator(Str(Elem.Display_Value));
     if (High())
       Debug_Increase_Indent("Source_Dir (node=" + std::to_string(Rank) + ") \"" + Dir + "\"");
+    std::string Path_Text; // reused from one entry to the next
     auto Take = [&](std::string_view Entry, unsigned char Type) {
       if (Entry == "." || Entry == "..")
         return;
@@ -354,11 +355,10 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       }
       const File_Name_Type Display_File_Name = N(Entry);
       const File_Name_Type File_Name = Canonical_Case_File_Name(Display_File_Name);
-      std::string Path_Text;
       if (Opt::Follow_Links_For_Files)
         Path_Text = Os::Normalize_Pathname(Entry, Dir, true);
       else
-        Path_Text = Dir + std::string(Entry);
+        Path_Text.assign(Dir).append(Entry);
       Osint::Canonical_Case_File_Name(Path_Text);
       const Path_Name_Type Path = N(Path_Text);
 
@@ -384,8 +384,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     const auto Cached = Listing_Cache_On ? Listing_Cache.find(N(Display_Dir))
                                          : Listing_Cache.end();
     if (Cached != Listing_Cache.end()) {
-      for (const Listed_Entry &E : Cached->second)
-        Take(E.Name, E.Type);
+      Cached->second.For_Each(Take);
     } else if (DIR *D = ::opendir(Display_Dir.c_str()); D != nullptr) {
       while (struct dirent *E = ::readdir(D))
         Take(E->d_name, E->d_type);
