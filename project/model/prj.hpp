@@ -159,8 +159,10 @@ public:
   void Set(Key K, Element E) {
     if (Heads.empty())
       Heads.assign(static_cast<size_t>(Hash_Table_Size), -1);
-    if (auto It = Index.find(K); It != Index.end()) {
-      Nodes[static_cast<size_t>(It->second)].E = E;
+    Grow_Index();
+    size_t At = Probe(K);
+    if (Index[At].Node >= 0) {
+      Nodes[static_cast<size_t>(Index[At].Node)].E = E;
       return;
     }
     const Header_Num B = Hash(K);
@@ -174,13 +176,17 @@ public:
     }
     Nodes[static_cast<size_t>(Slot)] = {K, E, Heads[static_cast<size_t>(B)]};
     Heads[static_cast<size_t>(B)] = Slot;
-    Index.emplace(K, Slot);
+    if (Index[At].Node == Removed_Slot)
+      --Removed_Slots;
+    Index[At] = {K, Slot};
     ++Count;
   }
 
   Element Get(Key K) const {
-    const auto It = Index.find(K);
-    return It == Index.end() ? No_Element : Nodes[static_cast<size_t>(It->second)].E;
+    if (Index.empty())
+      return No_Element;
+    const int32_t Node = Index[Probe(K)].Node;
+    return Node < 0 ? No_Element : Nodes[static_cast<size_t>(Node)].E;
   }
 
   void Remove(Key K) {
@@ -194,7 +200,8 @@ public:
         *Link = N.Next;
         N = {Key{}, No_Element, Free_Node};
         Free_Node = Slot;
-        Index.erase(K);
+        Index[Probe(K)].Node = Removed_Slot;
+        ++Removed_Slots;
         --Count;
         return;
       }
@@ -208,7 +215,9 @@ public:
     Heads.shrink_to_fit();
     Nodes.clear();
     Nodes.shrink_to_fit();
-    Index = {};
+    Index.clear();
+    Index.shrink_to_fit();
+    Removed_Slots = 0;
     Free_Node = -1;
     Count = 0;
   }
@@ -230,11 +239,59 @@ private:
     Element E = No_Element;
     int32_t Next = -1;
   };
+  // Where each key's node is, so that no lookup walks a chain: the chains
+  // give only the order of iteration.  An open-addressed table of keys,
+  // probed linearly, never more than half full of keys and removed slots.
+  struct Index_Slot {
+    Key K{};
+    int32_t Node = Empty_Slot;
+  };
+  static constexpr int32_t Empty_Slot = -1;
+  static constexpr int32_t Removed_Slot = -2;
+
+  static size_t Mixed(Key K) {
+    return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(K)) *
+                                0x9E3779B97F4A7C15ULL) >> 32);
+  }
+
+  // The slot of K, or the slot where K would go: the first removed slot
+  // met on the way, else the empty slot that ends the probe.
+  size_t Probe(Key K) const {
+    const size_t Mask = Index.size() - 1;
+    size_t Reuse = Index.size();
+    for (size_t At = Mixed(K) & Mask;; At = (At + 1) & Mask) {
+      const Index_Slot &S = Index[At];
+      if (S.Node == Empty_Slot)
+        return Reuse != Index.size() ? Reuse : At;
+      if (S.Node == Removed_Slot) {
+        if (Reuse == Index.size())
+          Reuse = At;
+      } else if (S.K == K) {
+        return At;
+      }
+    }
+  }
+
+  // Room for one more key, the removed slots dropped when the table grows.
+  void Grow_Index() {
+    const size_t Used = static_cast<size_t>(Count) + static_cast<size_t>(Removed_Slots);
+    if (!Index.empty() && (Used + 1) * 2 <= Index.size())
+      return;
+    size_t Capacity = 16;
+    while (Capacity < (static_cast<size_t>(Count) + 1) * 4)
+      Capacity *= 2;
+    std::vector<Index_Slot> Old(Capacity);
+    Old.swap(Index);
+    Removed_Slots = 0;
+    for (const Index_Slot &S : Old)
+      if (S.Node >= 0)
+        Index[Probe(S.K)] = S;
+  }
+
   std::vector<int32_t> Heads;
   std::vector<Node> Nodes;
-  // Where each key's node is, so that no lookup walks a chain: the chains
-  // give only the order of iteration.
-  std::unordered_map<Key, int32_t> Index;
+  std::vector<Index_Slot> Index;
+  Nat Removed_Slots = 0;
   int32_t Free_Node = -1;
   Nat Count = 0;
 };
