@@ -70,6 +70,35 @@ TEST(NmscSources, OnlyRegularFilesWithOneLineNamesAreSources) {
       << Messages();
 }
 
+// The object, dependency and switches names of a source follow its own
+// file name, whether or not the other part of its unit has the same stem.
+TEST(NmscSources, DerivedNamesFollowEachFileName) {
+  fs::remove_all(Scratch() + "drv");
+  for (const char *F : {"src/pkg.ads", "src/pkg.adb", "src/q.ads", "src/q_impl.ada"})
+    Write(std::string("drv/") + F, "");
+  Write("drv/p.vqo", "project P is\n"
+                     "   for Source_Dirs use (\"src\");\n"
+                     "   package Naming is\n"
+                     "      for Body (\"q\") use \"q_impl.ada\";\n"
+                     "   end Naming;\n"
+                     "end P;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("drv/p.vqo"));
+  Process(R);
+  std::vector<std::string> V;
+  for (Source_Iterator It = For_Each_Source(R.Tree, R.Project); Element(It) != No_Source;
+       Next(It)) {
+    const Source_Id S = Element(It);
+    V.push_back(Text(S->File) + ":" + Text(S->Object) + ":" + Text(S->Dep_Name) + ":" +
+                Text(S->Switches));
+  }
+  std::sort(V.begin(), V.end());
+  EXPECT_EQ(V, (std::vector<std::string>{"pkg.adb:pkg.o:pkg.ali:pkg.cswi",
+                                         "pkg.ads:pkg.o:pkg.ali:pkg.cswi",
+                                         "q.ads:q.o:q.ali:q.cswi",
+                                         "q_impl.ada:q_impl.o:q_impl.ali:q_impl.cswi"}));
+}
+
 TEST(NmscSources, ListedSourcesExceptionsAndDuplicates) {
   fs::remove_all(Scratch() + "lst");
   Write("lst/src/a/dup.ads", "");
