@@ -83,6 +83,9 @@ struct File_Info_Cache {
 };
 std::unordered_map<File_Name_Type, File_Info_Cache> File_Name_Hash_Table;
 bool File_Cache_Enabled = false;
+// The attributes of sources already looked at by full path, under the
+// file-info cache.
+std::unordered_map<std::string, File_Attributes> Source_Path_Attributes;
 
 // Full names of the user sources read, each followed by LF.
 std::string File_Name_Chars;
@@ -734,6 +737,15 @@ File_Name_Type Next_Main_File() {
 
 namespace {
 
+// Attr := what is known of the source at the full path Full, if anything.
+void Recall_Source_Attributes(const std::string &Full, File_Attributes &Attr) {
+  if (!File_Cache_Enabled || Source_Path_Attributes.empty())
+    return;
+  const auto Known = Source_Path_Attributes.find(Full);
+  if (Known != Source_Path_Attributes.end())
+    Attr = Known->second;
+}
+
 // Looks for Name in slot Dir of the path of T.
 File_Name_Type Locate_File(File_Name_Type N, File_Type T, size_t Dir, const std::string &Name,
                            File_Attributes &Attr) {
@@ -744,6 +756,8 @@ File_Name_Type Locate_File(File_Name_Type N, File_Type T, size_t Dir, const std:
   }
   std::string Full = Dir_Name + Name;
   Attr = Unknown_Attributes;
+  if (T == File_Type::Source)
+    Recall_Source_Attributes(Full, Attr);
   if (!Os::Is_Regular_File(Full.c_str(), Attr))
     return No_File;
   if (Dir_Name.empty())
@@ -777,6 +791,8 @@ File_Name_Type Find_File(File_Name_Type N, File_Type T, File_Attributes &Attr, b
   }
   if (Mapped != No_File) {
     Attr = Unknown_Attributes;
+    if (T == File_Type::Source)
+      Recall_Source_Attributes(Name_Text(Mapped), Attr);
     return Mapped;
   }
 
@@ -847,6 +863,16 @@ Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T) {
 Time_Stamp_Type Source_File_Stamp(File_Name_Type N) { return Smart_File_Stamp(N, File_Type::Source); }
 
 void Source_File_Data(bool Cache) { File_Cache_Enabled = Cache; }
+
+Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path) {
+  if (!File_Cache_Enabled || Path == No_File)
+    return File_Stamp(Path);
+  std::string Text = Name_Text(Path);
+  File_Attributes Attr = Unknown_Attributes;
+  const Time_Stamp_Type Stamp = OS_Time_To_Zorv_Time(File_Time_Stamp(Text.c_str(), &Attr));
+  Source_Path_Attributes.insert_or_assign(std::move(Text), Attr);
+  return Stamp;
+}
 
 File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type &T) {
   std::string Name = Name_Text(N);

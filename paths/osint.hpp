@@ -264,6 +264,12 @@ Time_Stamp_Type Source_File_Stamp(File_Name_Type N);
 // Turns the file-info cache on or off.
 void Source_File_Data(bool Cache);
 
+// Stamp of the source at the full path Path, as File_Stamp; while the
+// file-info cache is on, what was learnt of the file also answers a later
+// search of the source path that finds it there (the sources do not change
+// while a build runs).
+Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path);
+
 File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type &T);
 
 File_Name_Type Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index = 0);

@@ -607,7 +607,7 @@ bool Is_Subunit(Prj::Source_Id Source) {
 void Initialize_Source_Record(Prj::Source_Id Source) {
   if (Source->Initialized)
     return;
-  Source->Source_TS = Osint::File_Stamp(Source->Path.Display_Name);
+  Source->Source_TS = Osint::Source_Path_Stamp(Source->Path.Display_Name);
   const Prj::Language_Ptr Lang = Source->Language;
 
   if (Lang != Prj::No_Language_Index && Lang->Config.Kind == Prj::Language_Kind::Unit_Based &&
