@@ -1,7 +1,8 @@
 #include "tools/xref/xr_tabls.hpp"
 
 #include <algorithm>
-#include <deque>
+#include <charconv>
+#include <utility>
 
 #include "core/opt.hpp"
 #include "core/output.hpp"
@@ -14,20 +15,21 @@ namespace Xr_Tabls {
 
 namespace {
 
-// A hash table over records that carry their key and its full hash: open
-// addressing with linear probing over (hash, record) slots, so that a
-// probe touches a record only when the hashes agree. The slots double
-// whenever the table is half full.
-template <typename Record, std::string Record::*Key_Field> class Hashed_Table {
+// A hash table over records that carry their full hash: open addressing
+// with linear probing over (hash, record) slots, so that a probe touches a
+// record only when the hashes agree. The slots double whenever the table
+// is half full.
+template <typename Record> class Hashed_Table {
 public:
-  Record *Get(std::string_view Key, std::uint32_t H) const {
+  // The record of hash H for which Same (record) holds.
+  template <typename Pred> Record *Get(std::uint32_t H, Pred &&Same) const {
     if (Slots.empty())
       return nullptr;
     for (std::size_t J = Home(H);; J = (J + 1) & Mask) {
       const Slot &S = Slots[J];
       if (S.Item == nullptr)
         return nullptr;
-      if (S.Hash == H && S.Item != Removed() && std::string_view(S.Item->*Key_Field) == Key)
+      if (S.Hash == H && S.Item != Removed() && Same(*S.Item))
         return S.Item;
     }
   }
@@ -95,15 +97,38 @@ private:
   std::size_t Mask = 0;
 };
 
-Hashed_Table<File_Record, &File_Record::File> File_HTable;
-Hashed_Table<Declaration_Record, &Declaration_Record::Key> Entities_HTable;
+Hashed_Table<File_Record> File_HTable;
+Hashed_Table<Declaration_Record> Entities_HTable;
 
-// Storage of the records; addresses stay valid until exit.
-std::deque<File_Record> File_Store;
-std::deque<Reference_Record> Reference_Store;
-std::deque<std::string> Line_Store;
+// Storage of records whose addresses stay valid until exit: blocks of a
+// fixed capacity filled in turn, so that records made one after the other
+// lie side by side and a record costs no allocation of its own.
+template <typename Record> class Record_Store {
+public:
+  Record &emplace_back() {
+    if (Blocks.empty() || Blocks.back().size() == Blocks.back().capacity()) {
+      Blocks.emplace_back();
+      Blocks.back().reserve(Block_Size);
+    }
+    return Blocks.back().emplace_back();
+  }
+  template <typename Value> Record &emplace_back(Value &&V) {
+    Record &R = emplace_back();
+    R = std::forward<Value>(V);
+    return R;
+  }
+  void clear() { Blocks.clear(); }
+
+private:
+  static constexpr std::size_t Block_Size = 4096;
+  std::vector<std::vector<Record>> Blocks;
+};
+
+Record_Store<File_Record> File_Store;
+Record_Store<Reference_Record> Reference_Store;
+Record_Store<std::string> Line_Store;
 // Declarations in insertion order; a removed placeholder leaves a null.
-std::deque<Declaration_Record> Declaration_Store;
+Record_Store<Declaration_Record> Declaration_Store;
 std::vector<Declaration_Reference> Declarations;
 
 Nat Entities_Count_Value = 0;
@@ -161,11 +186,67 @@ bool Ends_With_ALI_Suffix(std::string_view Name) {
 // ===========================================================================
 // Hashing
 
-std::uint32_t Hash_Value(std::string_view Key) {
-  std::uint32_t H = 0;
-  for (char C : Key)
+namespace {
+
+std::uint32_t Continue_Hash(std::uint32_t H, std::string_view Bytes) {
+  for (char C : Bytes)
     H = H * 65599u + static_cast<unsigned char>(C);
   return H;
+}
+
+// What a position key holds after the file name: " line column".
+class Key_Suffix {
+public:
+  Key_Suffix(Nat Line, Nat Column) {
+    char *P = Text;
+    *P++ = ' ';
+    P = std::to_chars(P, Text + sizeof Text, Line).ptr;
+    *P++ = ' ';
+    P = std::to_chars(P, Text + sizeof Text, Column).ptr;
+    Length = static_cast<std::size_t>(P - Text);
+  }
+  std::string_view View() const { return {Text, Length}; }
+
+private:
+  char Text[26];
+  std::size_t Length;
+};
+
+// The hash of the position key, continued from that of the file name
+// (which its record keeps), so that no key is made for it.
+std::uint32_t Key_Hash(File_Reference File, Nat Line, Nat Column) {
+  return Continue_Hash(File->Hash, Key_Suffix(Line, Column).View());
+}
+
+// The byte order of the position keys of two entities. A file record
+// stands for one base name, so entities are the same key exactly when
+// their file, line and column agree.
+int Compare_Keys(const Declaration_Record &A, const Declaration_Record &B) {
+  const std::string_view Name_A = A.Decl.File->File, Name_B = B.Decl.File->File;
+  const Key_Suffix Suffix_A(A.Decl.Line, A.Decl.Column), Suffix_B(B.Decl.Line, B.Decl.Column);
+  const std::string_view Rest_A = Suffix_A.View(), Rest_B = Suffix_B.View();
+  const std::size_t Length_A = Name_A.size() + Rest_A.size();
+  const std::size_t Length_B = Name_B.size() + Rest_B.size();
+  std::size_t J = 0;
+  if (A.Decl.File == B.Decl.File)
+    J = Name_A.size();
+  for (const std::size_t N = std::min(Length_A, Length_B); J < N; ++J) {
+    const auto X = static_cast<unsigned char>(J < Name_A.size() ? Name_A[J] : Rest_A[J - Name_A.size()]);
+    const auto Y = static_cast<unsigned char>(J < Name_B.size() ? Name_B[J] : Rest_B[J - Name_B.size()]);
+    if (X != Y)
+      return X < Y ? -1 : 1;
+  }
+  return Length_A < Length_B ? -1 : Length_A > Length_B ? 1 : 0;
+}
+
+bool Is_At(const Declaration_Record &E, File_Reference File, Nat Line, Nat Column) {
+  return E.Decl.File == File && E.Decl.Line == Line && E.Decl.Column == Column;
+}
+
+} // namespace
+
+std::uint32_t Hash_Value(std::string_view Key) {
+  return Continue_Hash(0, Key);
 }
 
 HTable_Headers Hash(std::string_view Key) {
@@ -174,10 +255,7 @@ HTable_Headers Hash(std::string_view Key) {
 
 std::string Key_From_Ref(File_Reference File, Nat Line, Nat Column) {
   std::string K = File->File;
-  K += ' ';
-  K += Image(Line);
-  K += ' ';
-  K += Image(Column);
+  K += Key_Suffix(Line, Column).View();
   return K;
 }
 
@@ -187,9 +265,9 @@ std::string Key_From_Ref(File_Reference File, Nat Line, Nat Column) {
 Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view Symbol, Nat Line,
                                       Nat Column, char Decl_Type, bool Is_Parameter,
                                       bool Remove_Only, bool Symbol_Match) {
-  std::string Key = Key_From_Ref(File_Ref, Line, Column);
-  const std::uint32_t H = Hash_Value(Key);
-  Declaration_Reference E = Entities_HTable.Get(Key, H);
+  const std::uint32_t H = Key_Hash(File_Ref, Line, Column);
+  Declaration_Reference E = Entities_HTable.Get(
+      H, [&](const Declaration_Record &R) { return Is_At(R, File_Ref, Line, Column); });
   bool Param = Is_Parameter;
 
   if (E != nullptr && E->Symbol.empty()) {
@@ -205,7 +283,6 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
     if (Remove_Only)
       return nullptr;
     E = &Declaration_Store.emplace_back();
-    E->Key = std::move(Key);
     E->Symbol = Symbol;
     E->Decl.File = File_Ref;
     E->Decl.Line = Line;
@@ -296,8 +373,9 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
 }
 
 Declaration_Reference Get_Declaration(File_Reference File_Ref, Nat Line, Nat Column) {
-  const std::string Key = Key_From_Ref(File_Ref, Line, Column);
-  return Entities_HTable.Get(Key, Hash_Value(Key));
+  return Entities_HTable.Get(Key_Hash(File_Ref, Line, Column), [&](const Declaration_Record &R) {
+    return Is_At(R, File_Ref, Line, Column);
+  });
 }
 
 Declaration_Array Get_Declarations(bool Sorted) {
@@ -345,7 +423,7 @@ Declaration_Array Get_Declarations(bool Sorted) {
         C = Compare_Bytes(Text.substr(A.Offset, A.Length), Text.substr(B.Offset, B.Length));
       if (C != 0)
         return C < 0;
-      return Compare_Bytes(A.Decl->Key, B.Decl->Key) < 0;
+      return Compare_Keys(*A.Decl, *B.Decl) < 0;
     });
     for (std::size_t J = 0; J < Keyed.size(); ++J)
       Arr[J] = Keyed[J].Decl;
@@ -418,7 +496,7 @@ bool Is_Less_Than(Declaration_Reference Decl1, Declaration_Reference Decl2) {
   const int C = Compare_Lower(Decl1->Symbol, Decl2->Symbol);
   if (C != 0)
     return C < 0;
-  return Compare_Bytes(Decl1->Key, Decl2->Key) < 0;
+  return Compare_Keys(*Decl1, *Decl2) < 0;
 }
 
 bool Is_Less_Than(Reference Ref1, Reference Ref2) {
@@ -491,7 +569,7 @@ File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited, bool E
   const std::string_view Base =
       Slash == std::string_view::npos ? File_Name : File_Name.substr(Slash + 1);
   const std::uint32_t H = Hash_Value(Base);
-  if (File_Reference F = File_HTable.Get(Base, H))
+  if (File_Reference F = File_HTable.Get(H, [&](const File_Record &R) { return R.File == Base; }))
     return F;
 
   File_Record &F = File_Store.emplace_back();

@@ -80,7 +80,6 @@ struct Reference_Record {
 };
 
 struct Declaration_Record {
-  std::string Key;    // position key (Key_From_Ref)
   std::string Symbol; // empty for a parameter placeholder
   Reference_Record Decl;
   bool Is_Parameter = false;
@@ -93,8 +92,8 @@ struct Declaration_Record {
   Nat Modif_Count = 0;
   bool Match = false;
   Declaration_Reference Par_Symbol = nullptr;
-  std::uint32_t Hash = 0;
-  std::size_t Seq = 0; // insertion number
+  std::uint32_t Hash = 0; // of the position key (Key_From_Ref)
+  std::size_t Seq = 0;    // insertion number
 };
 
 // Arrays handed to callers are indexed from 0 here; they belong to the
