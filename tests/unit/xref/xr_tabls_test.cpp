@@ -156,6 +156,27 @@ TEST_F(XrTabls, SortedSymbols) {
     EXPECT_EQ(Get_Symbol(Sorted[J]), Expected[J]) << J;
 }
 
+// Equal symbols order by their whole keys, byte by byte, not by file name
+// first: "q 1 2 1" (file "q 1") comes before "q 10 1" (file "q").
+TEST_F(XrTabls, EqualSymbolsByKeyAcrossFiles) {
+  Set_Default_Match(true);
+  File_Reference Q = Add_To_Xref_File("q");
+  File_Reference Q1 = Add_To_Xref_File("q 1");
+  File_Reference Qa = Add_To_Xref_File("qa");
+  Declaration_Reference In_Qa = Add_Declaration(Qa, "X", 1, 1, 'i');
+  Declaration_Reference In_Q = Add_Declaration(Q, "X", 10, 1, 'i');
+  Declaration_Reference In_Q1 = Add_Declaration(Q1, "x", 2, 1, 'i');
+  EXPECT_TRUE(Is_Less_Than(In_Q1, In_Q));
+  EXPECT_FALSE(Is_Less_Than(In_Q, In_Q1));
+  const Declaration_Array Sorted = Get_Declarations(true);
+  ASSERT_EQ(Sorted.size(), 3u);
+  EXPECT_EQ(Sorted[0], In_Q1);
+  EXPECT_EQ(Sorted[1], In_Q);
+  EXPECT_EQ(Sorted[2], In_Qa);
+  EXPECT_EQ(Get_Declaration(Q, 10, 1), In_Q);
+  EXPECT_EQ(Get_Declaration(Q1, 10, 1), nullptr);
+}
+
 TEST_F(XrTabls, MatchPositions) {
   File_Reference F = Add_To_Xref_File("m.adb");
   EXPECT_FALSE(Match(F, 1, 1));
