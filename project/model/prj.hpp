@@ -153,19 +153,16 @@ Header_Num Hash(Project_Id Project); // of its Name; 0 for none
 // A hash table from Key to Element with 6151 buckets: a new key goes to the
 // head of its bucket's chain, and the iteration runs through the buckets in
 // order and each chain from its head.  No_Element is the answer for a key
-// that is absent.  The bucket heads exist only from the first insertion.
+// that is absent.  The bucket heads exist only once a chain is needed.
 template <typename Key, typename Element, Element No_Element> class Simple_HTable {
 public:
   void Set(Key K, Element E) {
-    if (Heads.empty())
-      Heads.assign(static_cast<size_t>(Hash_Table_Size), -1);
     Grow_Index();
     size_t At = Probe(K);
     if (Index[At].Node >= 0) {
       Nodes[static_cast<size_t>(Index[At].Node)].E = E;
       return;
     }
-    const Header_Num B = Hash(K);
     int32_t Slot;
     if (Free_Node >= 0) {
       Slot = Free_Node;
@@ -174,8 +171,8 @@ public:
       Slot = static_cast<int32_t>(Nodes.size());
       Nodes.push_back({});
     }
-    Nodes[static_cast<size_t>(Slot)] = {K, E, Heads[static_cast<size_t>(B)]};
-    Heads[static_cast<size_t>(B)] = Slot;
+    Nodes[static_cast<size_t>(Slot)] = {K, E, -1};
+    Unlinked.push_back(Slot);
     if (Index[At].Node == Removed_Slot)
       --Removed_Slots;
     Index[At] = {K, Slot};
@@ -190,6 +187,7 @@ public:
   }
 
   void Remove(Key K) {
+    Link_Chains();
     if (Heads.empty())
       return;
     int32_t *Link = &Heads[static_cast<size_t>(Hash(K))];
@@ -213,6 +211,8 @@ public:
   void Reset() {
     Heads.clear();
     Heads.shrink_to_fit();
+    Unlinked.clear();
+    Unlinked.shrink_to_fit();
     Nodes.clear();
     Nodes.shrink_to_fit();
     Index.clear();
@@ -228,6 +228,7 @@ public:
   // Calls Action (Key, Element) for every entry, in the iteration order
   // above.  Action must not change the table.
   template <typename F> void Iterate(F &&Action) const {
+    Link_Chains();
     for (int32_t H : Heads)
       for (int32_t N = H; N >= 0; N = Nodes[static_cast<size_t>(N)].Next)
         Action(Nodes[static_cast<size_t>(N)].K, Nodes[static_cast<size_t>(N)].E);
@@ -288,8 +289,26 @@ private:
         Index[Probe(S.K)] = S;
   }
 
-  std::vector<int32_t> Heads;
-  std::vector<Node> Nodes;
+  // A new node goes to the head of its bucket's chain only when the chains
+  // are next needed (by Iterate or Remove), in the order of insertion, so
+  // that a table that is never iterated never hashes the text of a key.
+  void Link_Chains() const {
+    if (Unlinked.empty())
+      return;
+    if (Heads.empty())
+      Heads.assign(static_cast<size_t>(Hash_Table_Size), -1);
+    for (const int32_t Slot : Unlinked) {
+      Node &N = Nodes[static_cast<size_t>(Slot)];
+      const Header_Num B = Hash(N.K);
+      N.Next = Heads[static_cast<size_t>(B)];
+      Heads[static_cast<size_t>(B)] = Slot;
+    }
+    Unlinked.clear();
+  }
+
+  mutable std::vector<int32_t> Heads;
+  mutable std::vector<Node> Nodes;
+  mutable std::vector<int32_t> Unlinked; // the nodes not yet in a chain, oldest first
   std::vector<Index_Slot> Index;
   Nat Removed_Slots = 0;
   int32_t Free_Node = -1;
