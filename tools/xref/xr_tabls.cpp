@@ -82,7 +82,7 @@ private:
   void Grow() {
     std::vector<Slot> Old;
     Old.swap(Slots);
-    Bits = Old.empty() ? 10 : Bits + 1;
+    Bits = Old.empty() ? 4 : Bits + 1;
     Slots.assign(std::size_t{1} << Bits, Slot{});
     Mask = Slots.size() - 1;
     Used = 0;
@@ -98,7 +98,14 @@ private:
 };
 
 Hashed_Table<File_Record> File_HTable;
-Hashed_Table<Declaration_Record> Entities_HTable;
+// The entities of each file (by file number), found by their position:
+// one small table per file rather than one for all, so that the entities
+// of the file being read are looked up where the last ones were.
+std::vector<Hashed_Table<Declaration_Record>> Entities_By_File;
+
+Hashed_Table<Declaration_Record> &Entities_Of(File_Reference File) {
+  return Entities_By_File[File->Id];
+}
 
 // Storage of records whose addresses stay valid until exit: blocks of a
 // fixed capacity filled in turn, so that records made one after the other
@@ -266,14 +273,14 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
                                       Nat Column, char Decl_Type, bool Is_Parameter,
                                       bool Remove_Only, bool Symbol_Match) {
   const std::uint32_t H = Key_Hash(File_Ref, Line, Column);
-  Declaration_Reference E = Entities_HTable.Get(
+  Declaration_Reference E = Entities_Of(File_Ref).Get(
       H, [&](const Declaration_Record &R) { return Is_At(R, File_Ref, Line, Column); });
   bool Param = Is_Parameter;
 
   if (E != nullptr && E->Symbol.empty()) {
     // A placeholder left by a parameter-mode reference.
     Param = Param || E->Is_Parameter;
-    Entities_HTable.Remove(E);
+    Entities_Of(File_Ref).Remove(E);
     --Entities_Count_Value;
     Declarations[E->Seq] = nullptr;
     E = nullptr;
@@ -293,7 +300,7 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
     E->Hash = H;
     E->Seq = Declarations.size();
     Declarations.push_back(E);
-    Entities_HTable.Insert(E);
+    Entities_Of(File_Ref).Insert(E);
     ++Entities_Count_Value;
     if (E->Match)
       Raise_Longest(File_Ref);
@@ -373,7 +380,7 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
 }
 
 Declaration_Reference Get_Declaration(File_Reference File_Ref, Nat Line, Nat Column) {
-  return Entities_HTable.Get(Key_Hash(File_Ref, Line, Column), [&](const Declaration_Record &R) {
+  return Entities_Of(File_Ref).Get(Key_Hash(File_Ref, Line, Column), [&](const Declaration_Record &R) {
     return Is_At(R, File_Ref, Line, Column);
   });
 }
@@ -573,6 +580,8 @@ File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited, bool E
     return F;
 
   File_Record &F = File_Store.emplace_back();
+  F.Id = static_cast<Nat>(Entities_By_File.size());
+  Entities_By_File.emplace_back();
   F.File = Base;
   if (Slash != std::string_view::npos)
     F.Dir = std::string(File_Name.substr(0, Slash + 1));
@@ -833,7 +842,7 @@ std::string Get_Zorvchop_File(Reference Ref, bool With_Dir) {
 
 void Reset_For_Testing() {
   File_HTable.Clear();
-  Entities_HTable.Clear();
+  Entities_By_File.clear();
   Declarations.clear();
   Declaration_Store.clear();
   File_Store.clear();

@@ -7,9 +7,10 @@
 // and the source lines of reported positions.
 //
 // The tables live from start-up to exit; nothing is removed from them but
-// the parameter placeholders (entries with an empty symbol). Both hashed
-// tables grow with their contents (open addressing, so records carry no
-// chain link); the unsorted order of Get_Declarations
+// the parameter placeholders (entries with an empty symbol). The hashed
+// tables (of the files, and of the entities of each file) grow with their
+// contents (open addressing, so records carry no chain link); the unsorted
+// order of Get_Declarations
 // is nevertheless the order of a table of 10000 chains (bucket Hash of the
 // key, newest entry first within a bucket), so that the tags file keeps one
 // order whatever the table's size.
@@ -69,6 +70,7 @@ struct File_Record {
   std::string Zorvchop_File; // file this source was split from, or ""
   Int Zorvchop_Offset = 0;
   std::uint32_t Hash = 0;
+  Nat Id = 0; // number of the file, from 0 in the order met
 };
 
 struct Reference_Record {
