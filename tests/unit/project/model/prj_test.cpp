@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/opt.hpp"
 #include "core/output.hpp"
@@ -586,6 +589,52 @@ TEST_F(Hashing, TableKeepsBucketOrderAndReplaces) {
   EXPECT_EQ(T.Size(), 1);
   T.Reset();
   EXPECT_TRUE(T.Is_Empty());
+}
+
+// Many keys set, replaced, removed and set again, the table growing on the
+// way: every answer and the order of iteration are those of buckets whose
+// chains take each new key at their head.
+TEST_F(Hashing, TableMatchesItsBucketsThroughRemovalsAndGrowth) {
+  File_Name_HTable T;
+  std::vector<std::vector<std::pair<Name_Id, Name_Id>>> Buckets(Hash_Table_Size);
+  auto Find = [&](Name_Id K) {
+    auto &B = Buckets[static_cast<size_t>(Hash(K))];
+    return std::find_if(B.begin(), B.end(), [&](const auto &E) { return E.first == K; });
+  };
+  auto Check = [&] {
+    std::vector<Name_Id> Got, Expected;
+    T.Iterate([&](Name_Id K, Name_Id) { Got.push_back(K); });
+    for (const auto &B : Buckets)
+      for (const auto &E : B)
+        Expected.push_back(E.first);
+    EXPECT_EQ(Got, Expected);
+    EXPECT_EQ(static_cast<size_t>(T.Size()), Expected.size());
+  };
+  for (int Round = 0; Round < 3; ++Round) {
+    for (int J = 0; J < 3000; ++J) {
+      const Name_Id K = N("key" + std::to_string(J * 7 % 5000));
+      const Name_Id V = N("v" + std::to_string(J + Round));
+      T.Set(K, V);
+      auto &B = Buckets[static_cast<size_t>(Hash(K))];
+      if (auto It = Find(K); It != B.end())
+        It->second = V;
+      else
+        B.insert(B.begin(), {K, V});
+    }
+    Check();
+    for (int J = Round; J < 5000; J += 3) {
+      const Name_Id K = N("key" + std::to_string(J));
+      T.Remove(K);
+      if (auto It = Find(K); It != Buckets[static_cast<size_t>(Hash(K))].end())
+        Buckets[static_cast<size_t>(Hash(K))].erase(It);
+    }
+    for (int J = 0; J < 5000; J += 11) {
+      const Name_Id K = N("key" + std::to_string(J));
+      const auto It = Find(K);
+      EXPECT_EQ(T.Get(K), It == Buckets[static_cast<size_t>(Hash(K))].end() ? No_File : It->second);
+    }
+    Check();
+  }
 }
 
 // ---------------------------------------------------------------------------
