@@ -1218,17 +1218,20 @@ public:
   }
 
 private:
-  template <typename Make>
-  const std::string &Get(std::unordered_map<File_Reference, std::string> &Cache,
-                         File_Reference F, Make &&M) {
-    auto It = Cache.find(F);
-    if (It == Cache.end())
-      It = Cache.emplace(F, Host_Name(M())).first;
-    return It->second;
+  // A cache per kind, indexed by the file's number.
+  using Cache_Type = std::vector<std::optional<std::string>>;
+
+  template <typename Make> const std::string &Get(Cache_Type &Cache, File_Reference F, Make &&M) {
+    const auto Id = static_cast<std::size_t>(F->Id);
+    if (Id >= Cache.size())
+      Cache.resize(Id + 1);
+    if (!Cache[Id])
+      Cache[Id] = Host_Name(M());
+    return *Cache[Id];
   }
 
   bool Full;
-  std::unordered_map<File_Reference, std::string> Reported_Names, Own_Names, Short_Names;
+  Cache_Type Reported_Names, Own_Names, Short_Names;
 };
 
 // file:line:column followed by ": ", padded with blanks to the longest
