@@ -117,6 +117,7 @@ public:
       Blocks.emplace_back();
       Blocks.back().reserve(Block_Size);
     }
+    ++Count;
     return Blocks.back().emplace_back();
   }
   template <typename Value> Record &emplace_back(Value &&V) {
@@ -124,11 +125,17 @@ public:
     R = std::forward<Value>(V);
     return R;
   }
-  void clear() { Blocks.clear(); }
+  void clear() {
+    Blocks.clear();
+    Count = 0;
+  }
+  std::size_t size() const { return Count; }
+  Record &operator[](std::size_t J) { return Blocks[J / Block_Size][J % Block_Size]; }
 
 private:
   static constexpr std::size_t Block_Size = 4096;
   std::vector<std::vector<Record>> Blocks;
+  std::size_t Count = 0;
 };
 
 Record_Store<File_Record> File_Store;
@@ -152,12 +159,13 @@ void Raise_Longest(File_Reference F) {
     Longest_File_Name_In_Table = static_cast<Nat>(F->File.size());
 }
 
-Reference New_Reference(File_Reference F, Nat Line, Nat Column) {
+// A new reference, and its number in the store plus one, which links it.
+std::pair<Reference, std::uint32_t> New_Reference(File_Reference F, Nat Line, Nat Column) {
   Reference_Record &R = Reference_Store.emplace_back();
   R.File = F;
   R.Line = Line;
   R.Column = Column;
-  return &R;
+  return {&R, static_cast<std::uint32_t>(Reference_Store.size())};
 }
 
 // Latin-1 lower case.
@@ -351,16 +359,16 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
   if (Declaration == nullptr || Declaration->Symbol.empty())
     return;
 
-  const Reference New = New_Reference(File_Ref, Line, Column);
+  const auto [New, Number] = New_Reference(File_Ref, Line, Column);
   switch (Ref_Type) {
   case 'b': case 'c':
     New->Next = Declaration->Body_Ref;
-    Declaration->Body_Ref = New;
+    Declaration->Body_Ref = Number;
     ++Declaration->Body_Count;
     break;
   case 'm':
     New->Next = Declaration->Modif_Ref;
-    Declaration->Modif_Ref = New;
+    Declaration->Modif_Ref = Number;
     ++Declaration->Modif_Count;
     break;
   case '<': case '=': case '>': case '^':
@@ -368,7 +376,7 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
     break;
   default:
     New->Next = Declaration->Ref_Ref;
-    Declaration->Ref_Ref = New;
+    Declaration->Ref_Ref = Number;
     ++Declaration->Ref_Count;
     break;
   }
@@ -468,9 +476,12 @@ std::size_t Store_References(Declaration_Reference Decl, bool Get_Writes, bool G
                              std::size_t Index) {
   if (Get_Declaration)
     Arr[Index++] = &Decl->Decl;
-  auto Store_List = [&](Reference R) {
-    for (; R != nullptr; R = R->Next)
+  auto Store_List = [&](std::uint32_t Number) {
+    while (Number != 0) {
+      const Reference R = &Reference_Store[Number - 1];
       Arr[Index++] = R;
+      Number = R->Next;
+    }
   };
   if (Get_Reads)
     Store_List(Decl->Ref_Ref);
@@ -891,7 +902,7 @@ void Grep_Source_Files() {
   bool Readable = false;
   Nat Line = 0;
   std::size_t End = 0; // one past the end of the last line reached
-  const std::string *Current_Line = nullptr;
+  std::uint32_t Current_Line = 0;
   bool First = true;
 
   for (Reference R : Arr) {
@@ -902,7 +913,7 @@ void Grep_Source_Files() {
       Readable = Read_File(Get_File(Current_File, true, 0), Text) == Read_Status::Ok;
       Line = 0;
       End = 0;
-      Current_Line = nullptr;
+      Current_Line = 0;
       if (!Readable)
         Text.clear();
     }
@@ -921,16 +932,17 @@ void Grep_Source_Files() {
       std::size_t First_Char = Start;
       while (First_Char < End && (Text[First_Char] == ' ' || Text[First_Char] == '\t'))
         ++First_Char;
-      Current_Line = &Line_Store.emplace_back(Text.substr(First_Char, End - First_Char));
+      Line_Store.emplace_back(Text.substr(First_Char, End - First_Char));
+      Current_Line = static_cast<std::uint32_t>(Line_Store.size());
     }
-    R->Source_Line = Readable ? Current_Line : nullptr;
+    R->Source_Line = Readable ? Current_Line : 0;
   }
 }
 
 std::string_view Get_Source_Line(Reference Ref) {
-  if (Ref->Source_Line == nullptr)
+  if (Ref->Source_Line == 0)
     return {};
-  return *Ref->Source_Line;
+  return Line_Store[Ref->Source_Line - 1];
 }
 
 std::string_view Get_Source_Line(Declaration_Reference Decl) {

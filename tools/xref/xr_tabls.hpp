@@ -77,8 +77,11 @@ struct Reference_Record {
   File_Reference File = nullptr;
   Nat Line = 0;
   Nat Column = 0;
-  const std::string *Source_Line = nullptr; // shared; filled by Grep_Source_Files
-  Reference Next = nullptr;
+  // Links are numbers plus one in the tables' stores, 0 for none, so that
+  // a record takes 24 bytes: the next reference of the same list, and the
+  // source line (shared; filled by Grep_Source_Files).
+  std::uint32_t Next = 0;
+  std::uint32_t Source_Line = 0;
 };
 
 struct Declaration_Record {
@@ -86,9 +89,9 @@ struct Declaration_Record {
   Reference_Record Decl;
   bool Is_Parameter = false;
   char Decl_Type = ' ';
-  Reference Body_Ref = nullptr; // lists, newest first
-  Reference Ref_Ref = nullptr;
-  Reference Modif_Ref = nullptr;
+  std::uint32_t Body_Ref = 0; // lists, newest first, linked as Next is
+  std::uint32_t Ref_Ref = 0;
+  std::uint32_t Modif_Ref = 0;
   Nat Body_Count = 0;
   Nat Ref_Count = 0;
   Nat Modif_Count = 0;
