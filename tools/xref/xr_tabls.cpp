@@ -410,7 +410,11 @@ Declaration_Array Get_Declarations(bool Sorted) {
       std::size_t Length;
       Declaration_Reference Decl;
     };
+    std::size_t Total = 0;
+    for (Declaration_Reference D : Arr)
+      Total += D->Symbol.size();
     std::string Lower;
+    Lower.reserve(Total);
     std::vector<Keyed_Entry> Keyed;
     Keyed.reserve(Arr.size());
     for (Declaration_Reference D : Arr) {
@@ -499,11 +503,12 @@ Reference_Array Get_References(Declaration_Reference Decl, bool Get_Reads, bool 
   return Arr;
 }
 
-void Get_References(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes, bool Get_Bodies,
-                    Reference_Array &Arr) {
+const Reference_Array &Get_References(Declaration_Reference Decl, bool Get_Reads,
+                                      bool Get_Writes, bool Get_Bodies, Reference_Array &Arr) {
   Arr.resize(static_cast<std::size_t>(References_Count(Decl, Get_Reads, Get_Writes, Get_Bodies)));
   (void)Store_References(Decl, Get_Writes, Get_Reads, Get_Bodies, false, Arr, 0);
   Sort(Arr);
+  return Arr;
 }
 
 void Sort(Reference_Array &Arr) {

@@ -149,9 +149,10 @@ std::size_t Store_References(Declaration_Reference Decl, bool Get_Writes, bool G
 
 Reference_Array Get_References(Declaration_Reference Decl, bool Get_Reads = false,
                                bool Get_Writes = false, bool Get_Bodies = false);
-// The same into Arr, whose storage is kept from one call to the next.
-void Get_References(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes, bool Get_Bodies,
-                    Reference_Array &Arr);
+// The same into Arr, whose storage is kept from one call to the next;
+// returns Arr.
+const Reference_Array &Get_References(Declaration_Reference Decl, bool Get_Reads,
+                                      bool Get_Writes, bool Get_Bodies, Reference_Array &Arr);
 
 void Sort(Reference_Array &Arr);
 

@@ -1243,7 +1243,7 @@ void Write_Location(Listing &Out, const std::string &File, Nat Line, Nat Col) {
   Out.Plain(L.View());
   Out.Char(':');
   Out.Plain(C.View());
-  Out.Str(": ");
+  Out.Plain(": ");
   const long Length = static_cast<long>(File.size() + L.View().size() + C.View().size() + 4);
   const long Pad = static_cast<long>(Longest_File_Name()) + 10 - Length;
   Out.Spaces(static_cast<Int>(Pad < 0 ? 0 : Pad));
@@ -1252,7 +1252,7 @@ void Write_Location(Listing &Out, const std::string &File, Nat Line, Nat Col) {
 void Write_Source_Line(Listing &Out, std::string_view Text) {
   if (Text.empty())
     return;
-  Out.Str("   ");
+  Out.Plain("   ");
   Out.Text_Line(Text);
 }
 
@@ -1275,7 +1275,7 @@ void Print80(Listing &Out, std::string_view S) {
 // A file name of the listing followed by a blank; "<unknown> " for none.
 void Print_File(Listing &Out, const std::string &Name) {
   if (Name.empty()) {
-    Out.Str("<unknown> ");
+    Out.Plain("<unknown> ");
   } else {
     Out.Str(Name);
     Out.Char(' ');
@@ -1305,7 +1305,7 @@ void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, 
   if (Arr.empty())
     return;
   Out.Eol();
-  Out.Str(Msg);
+  Out.Plain(Msg);
   File_Reference Current = nullptr;
   for (std::size_t J = 0; J < Arr.size(); ++J) {
     const Reference R = Arr[J];
@@ -1324,20 +1324,21 @@ void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, 
 void Print_Zorvfind(bool References, bool Full_Path_Name) {
   Listing Out;
   Printed_Names Names(Full_Path_Name);
+  Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(true);
   for (Declaration_Reference D : Decls) {
     if (!Match(D))
       continue;
     const std::string &Decl_File = Names.Reported(D->Decl.File);
     Write_Location(Out, Decl_File, D->Decl.Line, D->Decl.Column);
-    Out.Str("(spec) ");
+    Out.Plain("(spec) ");
     Out.Text_Line(Get_Symbol(D));
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
       Write_Location(Out, Decl_File, D->Decl.Line, D->Decl.Column);
-      Out.Str("   derived from ");
+      Out.Plain("   derived from ");
       Out.Str(Get_Symbol(Parent));
-      Out.Str(" (");
+      Out.Plain(" (");
       Out.Str(Names.Short(Parent->Decl.File));
       Out.Char(':');
       Out.Plain(Image_Of(Parent->Decl.Line).View());
@@ -1349,15 +1350,15 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
 
     auto Print_Ref = [&](Reference R, std::string_view Msg) {
       Write_Location(Out, Names.Reported(Get_File_Ref(R)), R->Line, R->Column);
-      Out.Str(Msg);
+      Out.Plain(Msg);
       Out.Char(' ');
       Out.Text_Line(Get_Symbol(D));
       Write_Source_Line(Out, Get_Source_Line(R));
     };
-    for (Reference R : Get_References(D, false, false, true))
+    for (Reference R : Get_References(D, false, false, true, Refs))
       Print_Ref(R, "(body)");
     if (References)
-      for (Reference R : Get_References(D, true, true, false))
+      for (Reference R : Get_References(D, true, true, false, Refs))
         Print_Ref(R, "      ");
   }
 }
@@ -1375,14 +1376,14 @@ void Print_Xref(bool Full_Path_Name) {
     Out.Text_Line(Get_Full_Type(D));
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
-      Out.Str("  Ptype: ");
+      Out.Plain("  Ptype: ");
       Print80(Out, Names.Short(Parent->Decl.File));
       Print_Cell(Out, Parent->Decl.Line, Parent->Decl.Column);
       Print80(Out, "  " + Get_Symbol(Parent));
       Out.Eol();
     }
 
-    Out.Str("  Decl:  ");
+    Out.Plain("  Decl:  ");
     Out.Spaces(Align(Out));
     Print_File(Out, Names.Reported(D->Decl.File));
     Print_Cell(Out, D->Decl.Line, D->Decl.Column);
@@ -1397,6 +1398,7 @@ void Print_Xref(bool Full_Path_Name) {
 void Print_Vi(bool Full_Path_Name) {
   Listing Out;
   Printed_Names Names(Full_Path_Name);
+  Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(false);
   for (Declaration_Reference D : Decls) {
     auto Tag = [&](File_Reference File, Nat Line) {
@@ -1408,9 +1410,9 @@ void Print_Vi(bool Full_Path_Name) {
       Out.Eol();
     };
     Tag(D->Decl.File, D->Decl.Line);
-    for (Reference R : Get_References(D, false, false, true))
+    for (Reference R : Get_References(D, false, false, true, Refs))
       Tag(Get_File_Ref(R), R->Line);
-    for (Reference R : Get_References(D, true, true, false))
+    for (Reference R : Get_References(D, true, true, false, Refs))
       Tag(Get_File_Ref(R), R->Line);
   }
 }
@@ -1418,6 +1420,7 @@ void Print_Vi(bool Full_Path_Name) {
 void Print_Unused(bool Full_Path_Name) {
   Listing Out;
   Printed_Names Names(Full_Path_Name);
+  Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(true);
   auto Position = [&](File_Reference File, Nat Line, Nat Column) {
     Out.Str(Names.Reported(File));
@@ -1430,11 +1433,11 @@ void Print_Unused(bool Full_Path_Name) {
     if (References_Count(D, true, true, false) != 0)
       continue;
     Out.Str(Get_Symbol(D));
-    Out.Str(" (");
+    Out.Plain(" (");
     Out.Str(Get_Full_Type(D));
-    Out.Str(") ");
+    Out.Plain(") ");
     Position(D->Decl.File, D->Decl.Line, D->Decl.Column);
-    for (Reference R : Get_References(D, false, false, true)) {
+    for (Reference R : Get_References(D, false, false, true, Refs)) {
       Out.Char(' ');
       Position(Get_File_Ref(R), R->Line, R->Column);
     }
