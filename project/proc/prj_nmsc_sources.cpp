@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/opt.hpp"
@@ -517,10 +516,9 @@ namespace {
 // sources looked at are those of the project and of the projects it
 // extends, taken in the order of the tree's project list.
 void Check_Object_Files(Project_Id Project, Tree_Processing_Data &Data) {
-  std::unordered_map<File_Name_Type, Source_Id> Object_File_Names;
+  Simple_HTable<File_Name_Type, Source_Id, No_Source> Object_File_Names;
   auto Check_Object = [&](Source_Id Src) {
-    const auto Found = Object_File_Names.find(Src->Object);
-    const Source_Id Other = Found == Object_File_Names.end() ? No_Source : Found->second;
+    const Source_Id Other = Object_File_Names.Get(Src->Object);
     if (Other != No_Source && Other->Replaced_By == No_Source && Other->Path != Src->Path &&
         Other->Index == 0 && Src->Index == 0 && Is_Extending(Src->Project, Other->Project)) {
       Err_Vars::Error_Msg_File_1 = Src->File;
@@ -528,7 +526,7 @@ void Check_Object_Files(Project_Id Project, Tree_Processing_Data &Data) {
       Error(Data, "\\{ and { have the same object file name", No_Location, Project);
       return;
     }
-    Object_File_Names[Src->Object] = Src;
+    Object_File_Names.Set(Src->Object, Src);
   };
   for (Project_List L = Data.Tree->Projects; L != nullptr; L = L->Next) {
     if (!Is_Extending(Project, L->Project))
