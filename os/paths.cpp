@@ -63,10 +63,45 @@ std::string Raw_Current_Dir() {
 
 bool Is_Absolute_Path(std::string_view Name) { return !Name.empty() && Name[0] == '/'; }
 
+namespace {
+
+// The length of Dir without its one trailing separator when Dir is an
+// absolute name already in normal form (no empty, "." or ".." part);
+// 0 otherwise. The root gives 1.
+size_t Normal_Directory_Length(std::string_view Dir) {
+  if (!Is_Absolute_Path(Dir))
+    return 0;
+  const size_t End = Dir.size() > 1 && Dir.back() == '/' ? Dir.size() - 1 : Dir.size();
+  if (End == 1)
+    return Dir.size() == 1 ? 1 : 0;
+  for (size_t J = 1; J <= End;) {
+    size_t K = Dir.find('/', J);
+    if (K == std::string_view::npos || K > End)
+      K = End;
+    const std::string_view Part = Dir.substr(J, K - J);
+    if (Part.empty() || Part == "." || Part == "..")
+      return 0;
+    J = K + 1;
+  }
+  return End;
+}
+
+} // namespace
+
 std::string Normalize_Pathname(std::string_view Name, std::string_view Directory,
                                bool Resolve_Links) {
   if (Name.empty())
     return std::string();
+  // A file name without directory part in a directory in normal form, the
+  // common case of the build tools, is the two joined.
+  if (!Resolve_Links && Name != "." && Name != ".." && Name.find('/') == std::string_view::npos) {
+    if (const size_t Len = Normal_Directory_Length(Directory); Len > 0) {
+      std::string Result(Directory.substr(0, Len == 1 ? 0 : Len));
+      Result += '/';
+      Result += Name;
+      return Result;
+    }
+  }
   std::deque<std::string> Parts;
   if (!Is_Absolute_Path(Name)) {
     std::string Base;

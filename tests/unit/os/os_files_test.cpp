@@ -177,6 +177,15 @@ TEST_F(Scratch, NormalizeMakesAbsoluteCleanAndResolvesLinks) {
   EXPECT_EQ(Os::Normalize_Pathname("/tmp/../tmp/", ""), fs::canonical("/tmp").string());
   EXPECT_EQ(Os::Normalize_Pathname("/a//./b/", "", false), "/a/b");
   EXPECT_EQ(Os::Normalize_Pathname("/..", ""), "/");
+  // A simple name in a directory: the directory put in normal form first.
+  EXPECT_EQ(Os::Normalize_Pathname("f.o", "/a/b/", false), "/a/b/f.o");
+  EXPECT_EQ(Os::Normalize_Pathname("f.o", "/a/b", false), "/a/b/f.o");
+  EXPECT_EQ(Os::Normalize_Pathname("f.o", "/", false), "/f.o");
+  EXPECT_EQ(Os::Normalize_Pathname("f.o", "//", false), "/f.o");
+  EXPECT_EQ(Os::Normalize_Pathname("f.o", "/a//b/", false), "/a/b/f.o");
+  EXPECT_EQ(Os::Normalize_Pathname("f.o", "/a/./b//", false), "/a/b/f.o");
+  EXPECT_EQ(Os::Normalize_Pathname("f.o", "/a/b/..", false), "/a/f.o");
+  EXPECT_EQ(Os::Normalize_Pathname("..", "/a/b", false), "/a");
   EXPECT_EQ(Os::Normalize_Pathname("", D), "");
   // Relative to the current directory.
   ASSERT_TRUE(Os::Change_Dir(D + "/real"));
