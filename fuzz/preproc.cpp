@@ -57,10 +57,13 @@ void write_part(const char *name, const std::string_view *text) {
 // file that includes itself and expands an exponential macro at each
 // level) ends within a second even under the sanitizers.
 constexpr unsigned long long expansion_budget = 50000;
-constexpr unsigned long long work_budget = 2000000;
+constexpr unsigned long long work_budget = 250000;
 constexpr unsigned long include_budget = 100;
-constexpr unsigned long tokens_budget = 2000000;
-constexpr unsigned long long text_budget = 1ULL << 22;
+// Traditional mode counts its work per logical line, and a line can take
+// long without showing it in the count: fewer files there.
+constexpr unsigned long traditional_include_budget = 10;
+constexpr unsigned long tokens_budget = 250000;
+constexpr unsigned long long text_budget = 1ULL << 20;
 
 unsigned int fatal_errors;
 // The expansion work of the run's earlier top-level expansions, and of the
@@ -125,7 +128,8 @@ void run(unsigned char mode) {
   }
   cpp_get_callbacks(pfile)->error = count_error;
   cpp_get_callbacks(pfile)->used = charge_expansion;
-  pfile->files_entered = CPP_MAX_INCLUDE_WORK - include_budget;
+  pfile->files_entered =
+      CPP_MAX_INCLUDE_WORK - (o->traditional ? traditional_include_budget : include_budget);
   cpp_post_options(pfile);
   cpp_init_iconv(pfile);
 
