@@ -13,12 +13,7 @@
 
 #include <unistd.h>
 
-#include "core/csets.hpp"
 #include "core/namet.hpp"
-#include "core/snames.hpp"
-#include "core/stringt.hpp"
-#include "core/uintp.hpp"
-#include "core/urealp.hpp"
 #include "project/env/prj_env.hpp"
 #include "project/parser/prj_part.hpp"
 #include "project/parser/prj_pp.hpp"
@@ -26,6 +21,7 @@
 #include "project/parser/sinput_p.hpp"
 #include "scan/errutil.hpp"
 #include "scan/sinput.hpp"
+#include "tests/standins/prj_startup.hpp"
 #include "tree/atree.hpp"
 
 namespace {
@@ -37,13 +33,7 @@ void Write(const std::string &Name, std::string_view Text) {
 }
 
 void Set_Up() {
-  Snames::Initialize();
-  Csets::Initialize();
-  Stringt::Initialize();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Sinput::Initialize();
-  Prj::Initialize(Prj::No_Project_Tree);
+  Initialize_Project_Tables();
   char Template[] = "/tmp/prj_parser_fuzz.XXXXXX";
   if (mkdtemp(Template) == nullptr)
     std::abort();

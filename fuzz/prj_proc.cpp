@@ -27,14 +27,9 @@
 
 #include <unistd.h>
 
-#include "core/csets.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
-#include "core/snames.hpp"
-#include "core/stringt.hpp"
-#include "core/uintp.hpp"
-#include "core/urealp.hpp"
 #include "fuzz/fuzz_tables.hpp"
 #include "project/env/prj_conf.hpp"
 #include "project/env/prj_env.hpp"
@@ -44,6 +39,7 @@
 #include "project/parser/sinput_p.hpp"
 #include "scan/errutil.hpp"
 #include "scan/sinput.hpp"
+#include "tests/standins/prj_startup.hpp"
 
 namespace {
 
@@ -53,18 +49,9 @@ void Write(const std::string &Name, std::string_view Text) {
   std::ofstream(Dir + Name, std::ios::binary | std::ios::trunc) << Text;
 }
 
-void Initialize_Tables() {
-  Snames::Initialize();
-  Csets::Initialize();
-  Stringt::Initialize();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Sinput::Initialize();
-  Prj::Initialize(Prj::No_Project_Tree);
-}
 
 void Set_Up() {
-  Initialize_Tables();
+  Initialize_Project_Tables();
   char Template[] = "/tmp/prj_proc_fuzz.XXXXXX";
   if (mkdtemp(Template) == nullptr)
     std::abort();
@@ -98,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   std::string_view Input(reinterpret_cast<const char *>(Data + 1), Size - 1);
   if (!Stays_In_Scratch(Input))
     return -1;
-  Fuzz_Tables::Bound_Names(Initialize_Tables);
+  Fuzz_Tables::Bound_Names(Initialize_Project_Tables);
 
   std::string_view Parts[3];
   constexpr std::string_view Markers[] = {"\n--imported--\n", "\n--list--\n"};

@@ -11,8 +11,9 @@
 #include "project/model/prj.hpp"
 #include "scan/sinput.hpp"
 
-inline void Start_Project_Test_Driver(int Argc, char **Argv) {
-  Os::Initialize_Command_Line(Argc, Argv);
+// The tables alone, for a harness that reads projects without a command
+// line (the fuzz targets).
+inline void Initialize_Project_Tables() {
   Snames::Initialize();
   Csets::Initialize();
   Stringt::Initialize();
@@ -20,4 +21,9 @@ inline void Start_Project_Test_Driver(int Argc, char **Argv) {
   Urealp::Initialize();
   Sinput::Initialize();
   Prj::Initialize(Prj::No_Project_Tree);
+}
+
+inline void Start_Project_Test_Driver(int Argc, char **Argv) {
+  Os::Initialize_Command_Line(Argc, Argv);
+  Initialize_Project_Tables();
 }

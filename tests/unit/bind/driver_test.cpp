@@ -8,27 +8,14 @@
 #include <vector>
 
 #include "bind/zorvbind.hpp"
+#include "tests/unit/bind/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Driver : public ::testing::Test {
+class Driver : public Scratch_Dir_Test {
 protected:
-  fs::path Dir;
-  fs::path Saved;
-  void SetUp() override {
-    Dir = fs::path(ZORV_TEST_BINARY_DIR) /
-          ("driver-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-    Saved = fs::current_path();
-    fs::current_path(Dir);
-  }
-  void TearDown() override {
-    fs::current_path(Saved);
-    fs::remove_all(Dir);
-  }
   void Write(const std::string &File, const std::string &Text) {
     std::ofstream(Dir / File, std::ios::binary) << Text;
   }

@@ -11,30 +11,14 @@
 #include <unistd.h>
 
 #include "bind/osint_b.hpp"
+#include "tests/unit/bind/scratch_dir.hpp"
 #include "core/output.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class BoundFile : public ::testing::Test {
-protected:
-  fs::path Dir;
-  fs::path Saved;
-  void SetUp() override {
-    Dir = fs::path(ZORV_TEST_BINARY_DIR) /
-          ("osint-b-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-    Saved = fs::current_path();
-    fs::current_path(Dir);
-  }
-  void TearDown() override {
-    fs::current_path(Saved);
-    fs::remove_all(Dir);
-  }
-};
+class BoundFile : public Scratch_Dir_Test {};
 
 TEST_F(BoundFile, LinesOfManyBlocksArriveWholeAndInOrder) {
   Types::File_Name_Type Id;
