@@ -558,16 +558,68 @@ Path_Name_Type Normalized_In(File_Name_Type Name, const std::string &Dir) {
   return Create_Name(Os::Normalize_Pathname(Text_Of(Name), Dir, Opt::Follow_Links_For_Files));
 }
 
-void Set_Object_Project(Prj::Source_Id Source, const std::string &Dir, Prj::Project_Id Project,
-                        Path_Name_Type Object_Path, const Time_Stamp_Type &Stamp) {
+// The names of the files of a source in one object directory. Without link
+// resolution, a simple file name in an absolute directory normalises to the
+// directory's own normal form joined with the name, so the directory is
+// normalised once and each name is built once, in a buffer that keeps its
+// storage from one source to the next.
+class Object_Dir_Names {
+public:
+  explicit Object_Dir_Names(Path_Name_Type Dir_Name) {
+    const std::string_view Dir = Namet::Name_Spelling(Dir_Name);
+    if (Dir != Last_Dir()) {
+      Last_Dir().assign(Dir);
+      Last_Prefix().clear();
+      if (Os::Is_Absolute_Path(Dir)) {
+        Last_Prefix() = Os::Normalize_Pathname(Dir, "", false);
+        if (Last_Prefix().back() != '/')
+          Last_Prefix().push_back('/');
+      }
+    }
+  }
+
+  const std::string &Dir() const { return Last_Dir(); }
+
+  Path_Name_Type Path_Of(File_Name_Type Name) const {
+    if (Name == Types::No_File)
+      return Types::No_Path;
+    const std::string_view Simple = Namet::Name_Spelling(Name);
+    if (Opt::Follow_Links_For_Files || Last_Prefix().empty() || Simple.empty() ||
+        Simple == "." || Simple == ".." || Simple.find('/') != std::string_view::npos)
+      return Normalized_In(Name, Last_Dir());
+    std::string &Path = Buffer();
+    Path.assign(Last_Prefix()).append(Simple);
+    return Create_Name(Path);
+  }
+
+private:
+  // The directory last asked for and its normal form followed by a
+  // separator, empty when names in it take the general normalisation.
+  static std::string &Last_Dir() {
+    static std::string Dir;
+    return Dir;
+  }
+  static std::string &Last_Prefix() {
+    static std::string Prefix;
+    return Prefix;
+  }
+  static std::string &Buffer() {
+    static std::string Path;
+    return Path;
+  }
+};
+
+void Set_Object_Project(Prj::Source_Id Source, const Object_Dir_Names &Dir,
+                        Prj::Project_Id Project, Path_Name_Type Object_Path,
+                        const Time_Stamp_Type &Stamp) {
   Source->Object_Project = Project;
   Source->Object_Path = Object_Path;
   Source->Object_TS = Stamp;
   if (Source->Language->Config.Dependency_Kind != Prj::Dependency_File_Kind::None) {
-    Source->Dep_Path = Normalized_In(Source->Dep_Name, Dir);
+    Source->Dep_Path = Dir.Path_Of(Source->Dep_Name);
     Source->Dep_TS = Osint::Unknown_Attributes;
   }
-  Source->Switches_Path = Normalized_In(Source->Switches, Dir);
+  Source->Switches_Path = Dir.Path_Of(Source->Switches);
   if (!Stamp.Identical(Types::Empty_Time_Stamp))
     Source->Switches_TS = Osint::File_Stamp(Source->Switches_Path);
 }
@@ -631,8 +683,8 @@ void Initialize_Source_Record(Prj::Source_Id Source) {
     for (Prj::Project_Id P = Source->Project; P != Prj::No_Project; P = P->Extended_By) {
       if (P->Object_Directory.Display_Name == Types::No_Path)
         continue;
-      const std::string Dir = Text_Of(P->Object_Directory.Display_Name);
-      const Path_Name_Type Object_Path = Normalized_In(Source->Object, Dir);
+      const Object_Dir_Names Dir(P->Object_Directory.Display_Name);
+      const Path_Name_Type Object_Path = Dir.Path_Of(Source->Object);
       Time_Stamp_Type Stamp = Types::Empty_Time_Stamp;
       if (!Spec_With_Body)
         Stamp = Osint::File_Stamp(Object_Path);

@@ -121,6 +121,49 @@ TEST(MakeutlSourceRecord, ObjectOfTheLastProjectOfTheChainThatHoldsIt) {
   }
 }
 
+// The object directory as the project gives it, in normal form or not, and
+// with links followed or not: the object, dependency and switches paths are
+// those of the path normalisation, whichever directory came before.
+TEST(MakeutlSourceRecord, FilePathsInEveryFormOfObjectDirectory) {
+  const std::string Root = Scratch("dirforms");
+  fs::create_directories(Root + "real/obj");
+  fs::create_directories(Root + "sub");
+  fs::create_symlink(Root + "real", Root + "link");
+  Write(Root + "real/obj/s.o");
+  Write(Root + "real/obj/s.cswi");
+  struct Case {
+    std::string Dir;
+    bool Follow_Links;
+    std::string Expected; // the directory of the paths, with a separator
+  };
+  const Case Cases[] = {
+      {Root + "real/obj/", false, Root + "real/obj/"},
+      {Root + "real/obj", false, Root + "real/obj/"},
+      {Root + "sub/../real/./obj/", false, Root + "real/obj/"},
+      {Root + "real//obj/", false, Root + "real/obj/"},
+      {Root + "link/obj/", false, Root + "link/obj/"},
+      {Root + "link/obj/", true, Root + "real/obj/"},
+      {Root + "real/obj/", false, Root + "real/obj/"},
+  };
+  const bool Saved_Follow = Opt::Follow_Links_For_Files;
+  int Row = 0;
+  for (const Case &C : Cases) {
+    ++Row;
+    Opt::Follow_Links_For_Files = C.Follow_Links;
+    Model M;
+    Prj::Project_Id P = M.Project("p");
+    Set_Object_Dir(P, C.Dir);
+    Prj::Source_Id S = Source_In(M, P, Ada(P), Root, "s.adb");
+    Makeutl::Initialize_Source_Record(S);
+    EXPECT_EQ(Text(S->Object_Path), C.Expected + "s.o") << Row;
+    EXPECT_EQ(Text(S->Dep_Path), C.Expected + "s.ali") << Row;
+    EXPECT_EQ(Text(S->Switches_Path), C.Expected + "s.cswi") << Row;
+    EXPECT_FALSE(S->Object_TS.Identical(Types::Empty_Time_Stamp)) << Row;
+    EXPECT_FALSE(S->Switches_TS.Identical(Types::Empty_Time_Stamp)) << Row;
+  }
+  Opt::Follow_Links_For_Files = Saved_Follow;
+}
+
 TEST(MakeutlSourceRecord, OnlyOnceSpecsWithABodyAndUnitsOfMultiUnitFiles) {
   const std::string Root = Scratch("kinds");
   Model M;
