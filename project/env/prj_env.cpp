@@ -610,17 +610,23 @@ bool Medium_Verbosity() {
 // characters of codes 128 to 255 encoded; with Kind_Suffix, "%s" for a
 // spec and "%b" otherwise.
 std::string Encoded_Unit_Name(const Prj::Source_Data &S, bool Kind_Suffix) {
+  const std::string_view Unit = Spelling(S.Unit->Name);
   std::string Name;
-  for (const char C : Spelling(S.Unit->Name)) {
-    const unsigned char Code = static_cast<unsigned char>(C);
-    if (Code < 128) {
-      Name += C;
-    } else {
-      static constexpr char Hex[] = "0123456789abcdef";
-      Name += 'U';
-      Name += Hex[Code >> 4];
-      Name += Hex[Code & 15];
-    }
+  Name.reserve(Unit.size() + 2);
+  for (std::size_t From = 0; From < Unit.size();) {
+    // The run of 7-bit characters goes in as it is.
+    std::size_t To = From;
+    while (To < Unit.size() && static_cast<unsigned char>(Unit[To]) < 128)
+      ++To;
+    Name.append(Unit, From, To - From);
+    if (To == Unit.size())
+      break;
+    static constexpr char Hex[] = "0123456789abcdef";
+    const unsigned char Code = static_cast<unsigned char>(Unit[To]);
+    Name += 'U';
+    Name += Hex[Code >> 4];
+    Name += Hex[Code & 15];
+    From = To + 1;
   }
   if (Kind_Suffix)
     Name += S.Kind == Prj::Source_Kind::Spec ? "%s" : "%b";
@@ -972,35 +978,51 @@ public:
   }
 
 private:
+  // The candidates are a few slots (the parts of one or two units), so
+  // they are kept in small vectors and compared one by one.
   void Add(const Slot &S) {
-    if (Added.insert(&S.Unit->File_Name(S.Kind)).second)
-      Candidates.push_back(S);
+    const Prj::Source_Id *Where = &S.Unit->File_Name(S.Kind);
+    for (const Slot &C : Candidates)
+      if (&C.Unit->File_Name(C.Kind) == Where)
+        return;
+    Candidates.push_back(S);
   }
 
   // The position of every candidate unit in the iteration of the table:
   // its bucket, unless two of them share one.
   void Rank_Units() {
     Rank.clear();
-    std::unordered_map<std::size_t, Prj::Unit_Index> Bucket_Taken;
     bool Tie = false;
     for (const Slot &C : Candidates) {
       const std::size_t Bucket = static_cast<std::size_t>(Prj::Hash(C.Unit->Name));
-      Rank.try_emplace(C.Unit, Bucket);
-      const auto [It, New] = Bucket_Taken.try_emplace(Bucket, C.Unit);
-      Tie = Tie || (!New && It->second != C.Unit);
+      bool Known = false;
+      for (const auto &[Unit, Position] : Rank) {
+        Known = Known || Unit == C.Unit;
+        Tie = Tie || (Unit != C.Unit && Position == Bucket);
+      }
+      if (!Known)
+        Rank.emplace_back(C.Unit, Bucket);
     }
     if (!Tie)
       return;
     std::size_t Position = 0;
     Tree->Units_HT.Iterate([&](Name_Id, Prj::Unit_Index U) {
-      if (auto It = Rank.find(U); It != Rank.end())
-        It->second = Position;
+      for (auto &[Unit, Ranked] : Rank)
+        if (Unit == U)
+          Ranked = Position;
       ++Position;
     });
   }
 
+  std::size_t Rank_Of(Prj::Unit_Index U) const {
+    for (const auto &[Unit, Position] : Rank)
+      if (Unit == U)
+        return Position;
+    return 0;
+  }
+
   bool Before(const Slot &L, const Slot &R) const {
-    const std::size_t RL = Rank.at(L.Unit), RR = Rank.at(R.Unit);
+    const std::size_t RL = Rank_Of(L.Unit), RR = Rank_Of(R.Unit);
     if (RL != RR)
       return RL < RR;
     // Within a unit: the first part examined.
@@ -1010,8 +1032,7 @@ private:
   Prj::Project_Tree_Ref Tree;
   bool Body_First;
   std::vector<Slot> Candidates;
-  std::unordered_set<const Prj::Source_Id *> Added; // the slots of the candidates
-  std::unordered_map<Prj::Unit_Index, std::size_t> Rank;
+  std::vector<std::pair<Prj::Unit_Index, std::size_t>> Rank;
 };
 
 // The names a main may be given by: the plain name, and the name with the
@@ -1154,6 +1175,7 @@ void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_T
       Output::Write_Line("Cannot be found.");
   }
 }
+
 
 Types::String_Ptr Get_Runtime_Path(const Project_Search_Path &Self, std::string_view Name) {
   if (High_Verbosity())
