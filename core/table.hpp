@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <sys/mman.h>
 #include <type_traits>
 
 #include "core/debug.hpp"
@@ -45,6 +46,46 @@ inline void *System_Realloc(void *Block, size_t Size) {
   return std::realloc(Block, Size);
 }
 inline Realloc_Function Realloc_Hook = &System_Realloc;
+
+// A block of at least this many bytes is mapped from the system directly
+// rather than taken from the heap: growing it remaps its pages instead of
+// copying them, and its pages not yet reached are never touched.
+inline constexpr size_t Map_Threshold = size_t{256} << 10;
+
+inline size_t Mapped_Bytes(size_t Bytes) {
+  constexpr size_t Page = 4096;
+  return (std::max<size_t>(Bytes, 1) + Page - 1) / Page * Page;
+}
+
+// Resizes a block of Old_Bytes to New_Bytes, mapping it once it reaches
+// Map_Threshold (Mapped tells, and is kept telling, which kind it is); null
+// when the memory is refused, the block then being left as it was. Heap
+// blocks go through Realloc_Hook.
+inline void *Resize_Block(void *Block, bool &Mapped, size_t Old_Bytes, size_t New_Bytes) {
+  if (Mapped) {
+    void *P = mremap(Block, Mapped_Bytes(Old_Bytes), Mapped_Bytes(New_Bytes), MREMAP_MAYMOVE);
+    return P == MAP_FAILED ? nullptr : P;
+  }
+  if (New_Bytes < Map_Threshold || Realloc_Hook != &System_Realloc)
+    return Realloc_Hook(Block, New_Bytes);
+  void *P = mmap(nullptr, Mapped_Bytes(New_Bytes), PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (P == MAP_FAILED)
+    return nullptr;
+  if (Block != nullptr) {
+    std::memcpy(P, Block, std::min(Old_Bytes, New_Bytes));
+    std::free(Block);
+  }
+  Mapped = true;
+  return P;
+}
+
+inline void Free_Block(void *Block, bool Mapped, size_t Bytes) {
+  if (Mapped)
+    munmap(Block, Mapped_Bytes(Bytes));
+  else
+    std::free(Block);
+}
 
 // Reports "available memory exhausted" on standard error and raises
 // Types::Unrecoverable_Error.
@@ -75,7 +116,7 @@ public:
 
   Table(const Table &) = delete;
   Table &operator=(const Table &) = delete;
-  ~Table() { Free_Storage(Storage, Capacity); }
+  ~Table() { Free_Storage(Storage, Capacity, Mapped); }
 
   // The storage taken away by Save, given back by Restore.
   struct Saved_Table {
@@ -83,6 +124,7 @@ public:
     Int Max;
     Component *Table;
     Int Capacity;
+    bool Mapped = false;
   };
 
   const Index First;
@@ -203,18 +245,20 @@ public:
   // Frees the storage. Last is kept; the next extension allocates a new
   // block, starting from the initial size.
   void Free() {
-    Free_Storage(Storage, Capacity);
+    Free_Storage(Storage, Capacity, Mapped);
     Storage = nullptr;
     Capacity = 0;
+    Mapped = false;
     Length_Val = 0;
     Max_Val = Min - 1;
   }
 
   // Takes the storage away and restarts the table empty.
   Saved_Table Save() {
-    Saved_Table Result{Last_Val, Max_Val, Storage, Capacity};
+    Saved_Table Result{Last_Val, Max_Val, Storage, Capacity, Mapped};
     Storage = nullptr;
     Capacity = 0;
+    Mapped = false;
     Length_Val = 0;
     Init();
     return Result;
@@ -222,11 +266,12 @@ public:
 
   // Gives back storage taken by Save (the current storage is freed).
   void Restore(const Saved_Table &T) {
-    Free_Storage(Storage, Capacity);
+    Free_Storage(Storage, Capacity, Mapped);
     Last_Val = T.Last_Val;
     Max_Val = T.Max;
     Storage = T.Table;
     Capacity = T.Capacity;
+    Mapped = T.Mapped;
     Length_Val = Max_Val - Min + 1;
   }
 
@@ -262,6 +307,7 @@ private:
   Int Length_Val = 0;
   Component *Storage = nullptr;
   Int Capacity = 0; // elements in the block Storage points to
+  bool Mapped = false; // the block is a mapping of its own, not heap memory
 
   static Int Block_Bytes(Int Elements) {
     int64_t Bytes = static_cast<int64_t>(Elements) * static_cast<int64_t>(sizeof(Component));
@@ -270,12 +316,12 @@ private:
     return static_cast<Int>(Bytes);
   }
 
-  static void Free_Storage(Component *Block, Int Elements) {
+  static void Free_Storage(Component *Block, Int Elements, bool Is_Mapped) {
     if constexpr (Raw) {
-      (void)Elements;
-      std::free(Block);
+      Free_Block(Block, Is_Mapped, static_cast<size_t>(Elements) * sizeof(Component));
     } else {
       (void)Elements;
+      (void)Is_Mapped;
       delete[] Block;
     }
   }
@@ -307,7 +353,8 @@ private:
     size_t New_Size = static_cast<size_t>(New_Capacity) * sizeof(Component);
     if constexpr (Raw) {
       if (Storage == nullptr || New_Size != 0) {
-        void *Block = Realloc_Hook(Storage, New_Size);
+        void *Block = Resize_Block(Storage, Mapped,
+                                   static_cast<size_t>(Capacity) * sizeof(Component), New_Size);
         if (Block == nullptr) {
           if (Length_Val != 0)
             Memory_Exhausted();

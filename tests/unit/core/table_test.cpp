@@ -215,6 +215,38 @@ TEST(Table, IndexBeyondTheIntegerRangeIsExhaustion) {
   EXPECT_EQ(Out.Text, "available memory exhausted\n");
 }
 
+// A table that outgrows the heap keeps its contents through every growth,
+// Save and Restore, Release and Free, on either side of that size.
+TEST(Table, LargeTablesKeepTheirContentsThroughEveryResize) {
+  Table::Table<Rec, Int> T{1, 10, 100, "Large"};
+  T.Init();
+  const Int Many = static_cast<Int>(4 * Table::Map_Threshold / sizeof(Rec));
+  for (Int I = 1; I <= Many; ++I)
+    T.Append(Rec{I, -I});
+  auto Check = [&](Int Last) {
+    ASSERT_EQ(T.Last(), Last);
+    for (Int I = 1; I <= Last; ++I)
+      if (T[I].A != I || T[I].B != -I)
+        FAIL() << "element " << I;
+  };
+  Check(Many);
+  auto Saved = T.Save();
+  EXPECT_EQ(T.Last(), 0);
+  T.Append(Rec{7, 7});
+  T.Restore(Saved);
+  Check(Many);
+  T.Set_Last(Many / 8); // below the size mapped apart, then trimmed to it
+  T.Release();
+  Check(Many / 8);
+  EXPECT_EQ(T.Length(), Many / 8);
+  for (Int I = Many / 8 + 1; I <= Many; ++I)
+    T.Append(Rec{I, -I});
+  Check(Many);
+  T.Free();
+  T.Set_Item(3, Rec{3, -3});
+  EXPECT_EQ(T[3].B, -3);
+}
+
 TEST(Table, ElementsWithOwnStorageAreMovedOnGrowth) {
   Table::Table<std::string, Int> T{0, 2, 100, "Strings"};
   T.Init();
