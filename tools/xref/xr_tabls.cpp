@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "core/opt.hpp"
@@ -15,43 +17,38 @@ namespace Xr_Tabls {
 
 namespace {
 
-// A hash table over records that carry their full hash: open addressing
-// with linear probing over (hash, record) slots, so that a probe touches a
-// record only when the hashes agree. The slots double whenever the table
-// is half full.
-template <typename Record> class Hashed_Table {
+// A hash table over records that carry their full hash, each named by its
+// number plus one in its store: open addressing with linear probing over
+// (hash, number) slots of 8 bytes, so that a probe touches a record only
+// when the hashes agree. The slots double whenever the table is half full.
+class Hashed_Table {
 public:
-  // The record of hash H for which Same (record) holds.
-  template <typename Pred> Record *Get(std::uint32_t H, Pred &&Same) const {
+  // The number of the record of hash H for which Same (number) holds; 0
+  // when there is none.
+  template <typename Pred> std::uint32_t Get(std::uint32_t H, Pred &&Same) const {
     if (Slots.empty())
-      return nullptr;
+      return 0;
     for (std::size_t J = Home(H);; J = (J + 1) & Mask) {
       const Slot &S = Slots[J];
-      if (S.Item == nullptr)
-        return nullptr;
-      if (S.Hash == H && S.Item != Removed() && Same(*S.Item))
-        return S.Item;
+      if (S.Number == 0)
+        return 0;
+      if (S.Hash == H && S.Number != Removed && Same(S.Number))
+        return S.Number;
     }
   }
 
-  void Insert(Record *R) {
+  void Insert(std::uint32_t H, std::uint32_t Number) {
     if ((Used + 1) * 2 > Slots.size())
       Grow();
-    for (std::size_t J = Home(R->Hash);; J = (J + 1) & Mask) {
-      if (Slots[J].Item == nullptr) {
-        Slots[J] = {R->Hash, R};
-        ++Used;
-        return;
-      }
-    }
+    Place(H, Number);
   }
 
-  void Remove(Record *R) {
+  void Remove(std::uint32_t H, std::uint32_t Number) {
     if (Slots.empty())
       return;
-    for (std::size_t J = Home(R->Hash); Slots[J].Item != nullptr; J = (J + 1) & Mask)
-      if (Slots[J].Item == R) {
-        Slots[J].Item = Removed(); // the probe sequences through it stay whole
+    for (std::size_t J = Home(H); Slots[J].Number != 0; J = (J + 1) & Mask)
+      if (Slots[J].Number == Number) {
+        Slots[J].Number = Removed; // the probe sequences through it stay whole
         return;
       }
   }
@@ -66,17 +63,22 @@ public:
 private:
   struct Slot {
     std::uint32_t Hash = 0;
-    Record *Item = nullptr;
+    std::uint32_t Number = 0;
   };
-
-  static Record *Removed() {
-    static Record Tombstone;
-    return &Tombstone;
-  }
+  static constexpr std::uint32_t Removed = ~std::uint32_t{0};
 
   std::size_t Home(std::uint32_t H) const {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(H) * 0x9E3779B97F4A7C15ull) >>
                                     (64 - Bits));
+  }
+
+  void Place(std::uint32_t H, std::uint32_t Number) {
+    for (std::size_t J = Home(H);; J = (J + 1) & Mask)
+      if (Slots[J].Number == 0) {
+        Slots[J] = {H, Number};
+        ++Used;
+        return;
+      }
   }
 
   void Grow() {
@@ -87,8 +89,8 @@ private:
     Mask = Slots.size() - 1;
     Used = 0;
     for (const Slot &S : Old)
-      if (S.Item != nullptr && S.Item != Removed())
-        Insert(S.Item);
+      if (S.Number != 0 && S.Number != Removed)
+        Place(S.Hash, S.Number);
   }
 
   std::vector<Slot> Slots;
@@ -96,16 +98,6 @@ private:
   unsigned Bits = 0;
   std::size_t Mask = 0;
 };
-
-Hashed_Table<File_Record> File_HTable;
-// The entities of each file (by file number), found by their position:
-// one small table per file rather than one for all, so that the entities
-// of the file being read are looked up where the last ones were.
-std::vector<Hashed_Table<Declaration_Record>> Entities_By_File;
-
-Hashed_Table<Declaration_Record> &Entities_Of(File_Reference File) {
-  return Entities_By_File[File->Id];
-}
 
 // Storage of records whose addresses stay valid until exit: blocks of a
 // fixed capacity filled in turn, so that records made one after the other
@@ -132,18 +124,77 @@ public:
   std::size_t size() const { return Count; }
   Record &operator[](std::size_t J) { return Blocks[J / Block_Size][J % Block_Size]; }
 
+  // Do (record) for every record, in the order made, or newest first.
+  template <typename Action> void Each(Action &&Do) {
+    for (std::vector<Record> &B : Blocks)
+      for (Record &R : B)
+        Do(R);
+  }
+  template <typename Action> void Each_Newest_First(Action &&Do) {
+    for (auto B = Blocks.rbegin(); B != Blocks.rend(); ++B)
+      for (auto R = B->rbegin(); R != B->rend(); ++R)
+        Do(*R);
+  }
+
 private:
   static constexpr std::size_t Block_Size = 4096;
   std::vector<std::vector<Record>> Blocks;
   std::size_t Count = 0;
 };
 
+// Texts kept until exit, side by side in large blocks.
+class Text_Store {
+public:
+  const char *Add(std::string_view S) {
+    if (S.empty())
+      return nullptr;
+    if (Blocks.empty() || Room < S.size()) {
+      const std::size_t Size = std::max(Block_Size, S.size());
+      Blocks.push_back(std::make_unique<char[]>(Size));
+      Next = Blocks.back().get();
+      Room = Size;
+    }
+    char *Text = Next;
+    std::memcpy(Text, S.data(), S.size());
+    Next += S.size();
+    Room -= S.size();
+    return Text;
+  }
+  void clear() {
+    Blocks.clear();
+    Next = nullptr;
+    Room = 0;
+  }
+
+private:
+  static constexpr std::size_t Block_Size = 1 << 16;
+  std::vector<std::unique_ptr<char[]>> Blocks;
+  char *Next = nullptr;
+  std::size_t Room = 0;
+};
+
+Hashed_Table File_HTable;
 Record_Store<File_Record> File_Store;
+// The entities of each file (by file number), found by their position:
+// one small table per file rather than one for all, so that the entities
+// of the file being read are looked up where the last ones were.
+std::vector<Hashed_Table> Entities_By_File;
 Record_Store<Reference_Record> Reference_Store;
-Record_Store<std::string> Line_Store;
-// Declarations in insertion order; a removed placeholder leaves a null.
+// Declarations in insertion order; a removed placeholder stays, marked.
 Record_Store<Declaration_Record> Declaration_Store;
-std::vector<Declaration_Reference> Declarations;
+Text_Store Symbols;
+// The source lines of Grep_Source_Files, and the line of each reference
+// that has one (numbers plus one in Line_Store).
+Record_Store<std::string> Line_Store;
+std::unordered_map<const Reference_Record *, std::uint32_t> Source_Lines;
+
+Hashed_Table &Entities_Of(File_Reference File) {
+  return Entities_By_File[File->Id];
+}
+
+Reference_Record &Reference_Numbered(std::uint32_t Number) {
+  return Reference_Store[Number - 1];
+}
 
 Nat Entities_Count_Value = 0;
 Nat Longest_File_Name_In_Table = 0;
@@ -162,7 +213,7 @@ void Raise_Longest(File_Reference F) {
 // A new reference, and its number in the store plus one, which links it.
 std::pair<Reference, std::uint32_t> New_Reference(File_Reference F, Nat Line, Nat Column) {
   Reference_Record &R = Reference_Store.emplace_back();
-  R.File = F;
+  R.File = static_cast<std::uint32_t>(F->Id);
   R.Line = Line;
   R.Column = Column;
   return {&R, static_cast<std::uint32_t>(Reference_Store.size())};
@@ -237,7 +288,7 @@ std::uint32_t Key_Hash(File_Reference File, Nat Line, Nat Column) {
 // stands for one base name, so entities are the same key exactly when
 // their file, line and column agree.
 int Compare_Keys(const Declaration_Record &A, const Declaration_Record &B) {
-  const std::string_view Name_A = A.Decl.File->File, Name_B = B.Decl.File->File;
+  const std::string_view Name_A = A.File()->File, Name_B = B.File()->File;
   const Key_Suffix Suffix_A(A.Decl.Line, A.Decl.Column), Suffix_B(B.Decl.Line, B.Decl.Column);
   const std::string_view Rest_A = Suffix_A.View(), Rest_B = Suffix_B.View();
   const std::size_t Length_A = Name_A.size() + Rest_A.size();
@@ -255,7 +306,7 @@ int Compare_Keys(const Declaration_Record &A, const Declaration_Record &B) {
 }
 
 bool Is_At(const Declaration_Record &E, File_Reference File, Nat Line, Nat Column) {
-  return E.Decl.File == File && E.Decl.Line == Line && E.Decl.Column == Column;
+  return E.Decl.File == static_cast<std::uint32_t>(File->Id) && E.Decl.Line == Line && E.Decl.Column == Column;
 }
 
 } // namespace
@@ -277,20 +328,31 @@ std::string Key_From_Ref(File_Reference File, Nat Line, Nat Column) {
 // ===========================================================================
 // Entities and references
 
+namespace {
+
+// The number of the entity at (File, Line, Column) of hash H, 0 for none.
+std::uint32_t Entity_Number(File_Reference File, std::uint32_t H, Nat Line, Nat Column) {
+  return Entities_Of(File).Get(H, [&](std::uint32_t Number) {
+    return Is_At(Declaration_Store[Number - 1], File, Line, Column);
+  });
+}
+
+} // namespace
+
 Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view Symbol, Nat Line,
                                       Nat Column, char Decl_Type, bool Is_Parameter,
                                       bool Remove_Only, bool Symbol_Match) {
   const std::uint32_t H = Key_Hash(File_Ref, Line, Column);
-  Declaration_Reference E = Entities_Of(File_Ref).Get(
-      H, [&](const Declaration_Record &R) { return Is_At(R, File_Ref, Line, Column); });
+  const std::uint32_t Number = Entity_Number(File_Ref, H, Line, Column);
+  Declaration_Reference E = Number == 0 ? nullptr : &Declaration_Store[Number - 1];
   bool Param = Is_Parameter;
 
-  if (E != nullptr && E->Symbol.empty()) {
+  if (E != nullptr && E->Symbol_Length == 0) {
     // A placeholder left by a parameter-mode reference.
     Param = Param || E->Is_Parameter;
-    Entities_Of(File_Ref).Remove(E);
+    Entities_Of(File_Ref).Remove(H, Number);
     --Entities_Count_Value;
-    Declarations[E->Seq] = nullptr;
+    E->Removed = true;
     E = nullptr;
   }
 
@@ -298,17 +360,16 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
     if (Remove_Only)
       return nullptr;
     E = &Declaration_Store.emplace_back();
-    E->Symbol = Symbol;
-    E->Decl.File = File_Ref;
+    E->Symbol_Text = Symbols.Add(Symbol);
+    E->Symbol_Length = static_cast<std::uint32_t>(Symbol.size());
+    E->Decl.File = static_cast<std::uint32_t>(File_Ref->Id);
     E->Decl.Line = Line;
     E->Decl.Column = Column;
     E->Is_Parameter = Param;
     E->Decl_Type = Decl_Type;
     E->Match = Symbol_Match && (Default_Match || Match(File_Ref, Line, Column));
     E->Hash = H;
-    E->Seq = Declarations.size();
-    Declarations.push_back(E);
-    Entities_Of(File_Ref).Insert(E);
+    Entities_Of(File_Ref).Insert(H, static_cast<std::uint32_t>(Declaration_Store.size()));
     ++Entities_Count_Value;
     if (E->Match)
       Raise_Longest(File_Ref);
@@ -356,7 +417,7 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
 
   // A parameter-mode reference may have replaced Declaration's own
   // placeholder: it is then no longer in the table and gets nothing.
-  if (Declaration == nullptr || Declaration->Symbol.empty())
+  if (Declaration == nullptr || Declaration->Symbol_Length == 0)
     return;
 
   const auto [New, Number] = New_Reference(File_Ref, Line, Column);
@@ -364,12 +425,10 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
   case 'b': case 'c':
     New->Next = Declaration->Body_Ref;
     Declaration->Body_Ref = Number;
-    ++Declaration->Body_Count;
     break;
   case 'm':
     New->Next = Declaration->Modif_Ref;
     Declaration->Modif_Ref = Number;
-    ++Declaration->Modif_Count;
     break;
   case '<': case '=': case '>': case '^':
     // These join no list.
@@ -377,7 +436,6 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
   default:
     New->Next = Declaration->Ref_Ref;
     Declaration->Ref_Ref = Number;
-    ++Declaration->Ref_Count;
     break;
   }
 
@@ -388,90 +446,158 @@ void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, N
 }
 
 Declaration_Reference Get_Declaration(File_Reference File_Ref, Nat Line, Nat Column) {
-  return Entities_Of(File_Ref).Get(Key_Hash(File_Ref, Line, Column), [&](const Declaration_Record &R) {
-    return Is_At(R, File_Ref, Line, Column);
-  });
+  const std::uint32_t Number = Entity_Number(File_Ref, Key_Hash(File_Ref, Line, Column), Line, Column);
+  return Number == 0 ? nullptr : &Declaration_Store[Number - 1];
 }
+
+namespace {
+
+// A declaration with the first sixteen bytes of its lower-case symbol read
+// as two big-endian numbers (bytes past its end as zeros), which decide
+// most comparisons of the sorted order.
+struct Keyed_Entry {
+  std::uint64_t Word[2];
+  Declaration_Reference Decl;
+};
+
+Keyed_Entry Keyed(Declaration_Reference D) {
+  Keyed_Entry E{{0, 0}, D};
+  const std::string_view S = D->Symbol();
+  const std::size_t N = std::min<std::size_t>(S.size(), 16);
+  for (std::size_t J = 0; J < N; ++J)
+    E.Word[J / 8] |= static_cast<std::uint64_t>(To_Lower(static_cast<unsigned char>(S[J])))
+                     << (56 - 8 * (J % 8));
+  return E;
+}
+
+// The order of the sorted declarations: the symbols in lower case, then
+// the position keys. Keys are unique, so the order is total.
+bool Keyed_Less(const Keyed_Entry &A, const Keyed_Entry &B) {
+  if (A.Word[0] != B.Word[0])
+    return A.Word[0] < B.Word[0];
+  if (A.Word[1] != B.Word[1])
+    return A.Word[1] < B.Word[1];
+  // The first sixteen bytes agree, or the shorter symbol ends in what the
+  // padding holds.
+  const std::size_t Length_A = A.Decl->Symbol_Length, Length_B = B.Decl->Symbol_Length;
+  int C;
+  if (Length_A <= 16 && Length_B <= 16)
+    C = Length_A < Length_B ? -1 : Length_A > Length_B ? 1 : 0;
+  else
+    C = Compare_Lower(A.Decl->Symbol(), B.Decl->Symbol());
+  if (C != 0)
+    return C < 0;
+  return Compare_Keys(*A.Decl, *B.Decl) < 0;
+}
+
+unsigned Key_Byte(const Keyed_Entry &E, unsigned Depth) {
+  return static_cast<unsigned>(E.Word[Depth / 8] >> (56 - 8 * (Depth % 8))) & 0xFF;
+}
+
+// Sorts entries that agree on their first Depth key bytes: distributed in
+// place by the next byte, each group sorted the same way from the byte
+// after; small groups, and groups that agree on all sixteen bytes, by
+// comparison.
+void Sort_Keyed(Keyed_Entry *First, Keyed_Entry *Last, unsigned Depth) {
+  for (;;) {
+    const std::size_t N = static_cast<std::size_t>(Last - First);
+    if (N < 48 || Depth == 16) {
+      std::sort(First, Last, Keyed_Less);
+      return;
+    }
+    std::size_t Count[256] = {};
+    for (const Keyed_Entry *E = First; E != Last; ++E)
+      ++Count[Key_Byte(*E, Depth)];
+    if (Count[Key_Byte(*First, Depth)] == N) {
+      ++Depth; // one group: nothing to move
+      continue;
+    }
+    std::size_t Next[256], End[256];
+    std::size_t Sum = 0;
+    for (unsigned B = 0; B < 256; ++B) {
+      Next[B] = Sum;
+      Sum += Count[B];
+      End[B] = Sum;
+    }
+    for (unsigned B = 0; B < 256; ++B)
+      while (Next[B] < End[B]) {
+        Keyed_Entry E = First[Next[B]];
+        for (unsigned D = Key_Byte(E, Depth); D != B; D = Key_Byte(E, Depth))
+          std::swap(E, First[Next[D]++]);
+        First[Next[B]++] = E;
+      }
+    std::size_t Start = 0;
+    for (unsigned B = 0; B < 256; ++B) {
+      if (Count[B] > 1)
+        Sort_Keyed(First + Start, First + Start + Count[B], Depth + 1);
+      Start += Count[B];
+    }
+    return;
+  }
+}
+
+} // namespace
 
 Declaration_Array Get_Declarations(bool Sorted) {
   Declaration_Array Arr;
-  Arr.reserve(static_cast<std::size_t>(Entities_Count_Value));
   if (Sorted) {
-    for (Declaration_Reference D : Declarations)
-      if (D)
-        Arr.push_back(D);
-    // The symbols are compared in lower case; keys are unique, so the
-    // order is total. The lower-case symbols are made once, side by side
-    // in one text, and their first sixteen bytes, read as two big-endian
-    // numbers (blank bytes as zeros), decide most comparisons.
-    struct Keyed_Entry {
-      std::uint64_t Word[2];
-      std::size_t Offset;
-      std::size_t Length;
-      Declaration_Reference Decl;
-    };
-    std::size_t Total = 0;
-    for (Declaration_Reference D : Arr)
-      Total += D->Symbol.size();
-    std::string Lower;
-    Lower.reserve(Total);
-    std::vector<Keyed_Entry> Keyed;
-    Keyed.reserve(Arr.size());
-    for (Declaration_Reference D : Arr) {
-      Keyed_Entry E{{0, 0}, Lower.size(), D->Symbol.size(), D};
-      for (std::size_t J = 0; J < D->Symbol.size(); ++J) {
-        const unsigned char C = To_Lower(static_cast<unsigned char>(D->Symbol[J]));
-        Lower.push_back(static_cast<char>(C));
-        if (J < 16)
-          E.Word[J / 8] |= static_cast<std::uint64_t>(C) << (56 - 8 * (J % 8));
-      }
-      Keyed.push_back(E);
-    }
-    const std::string_view Text = Lower;
-    std::sort(Keyed.begin(), Keyed.end(), [Text](const Keyed_Entry &A, const Keyed_Entry &B) {
-      if (A.Word[0] != B.Word[0])
-        return A.Word[0] < B.Word[0];
-      if (A.Word[1] != B.Word[1])
-        return A.Word[1] < B.Word[1];
-      // The first sixteen bytes agree, or the shorter symbol ends in
-      // what the padding holds.
-      int C;
-      if (A.Length <= 16 && B.Length <= 16)
-        C = A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
-      else
-        C = Compare_Bytes(Text.substr(A.Offset, A.Length), Text.substr(B.Offset, B.Length));
-      if (C != 0)
-        return C < 0;
-      return Compare_Keys(*A.Decl, *B.Decl) < 0;
+    std::vector<Keyed_Entry> Entries;
+    Entries.reserve(static_cast<std::size_t>(Entities_Count_Value));
+    Declaration_Store.Each([&](Declaration_Record &D) {
+      if (!D.Removed)
+        Entries.push_back(Keyed(&D));
     });
-    for (std::size_t J = 0; J < Keyed.size(); ++J)
-      Arr[J] = Keyed[J].Decl;
+    Sort_Keyed(Entries.data(), Entries.data() + Entries.size(), 0);
+    Arr.resize(Entries.size());
+    for (std::size_t J = 0; J < Entries.size(); ++J)
+      Arr[J] = Entries[J].Decl;
     return Arr;
   }
   // Buckets 1 .. 10000 in order, each newest first: a stable distribution
   // of the entries taken newest first.
   std::vector<std::size_t> Start(HTable_Size + 2, 0);
-  for (Declaration_Reference D : Declarations)
-    if (D)
-      ++Start[D->Hash % HTable_Size + 1];
+  Declaration_Store.Each([&](Declaration_Record &D) {
+    if (!D.Removed)
+      ++Start[D.Hash % HTable_Size + 1];
+  });
   for (std::size_t B = 1; B < Start.size(); ++B)
     Start[B] += Start[B - 1];
   Arr.assign(static_cast<std::size_t>(Start[HTable_Size]), nullptr);
-  for (auto It = Declarations.rbegin(); It != Declarations.rend(); ++It)
-    if (*It)
-      Arr[Start[(*It)->Hash % HTable_Size]++] = *It;
+  Declaration_Store.Each_Newest_First([&](Declaration_Record &D) {
+    if (!D.Removed)
+      Arr[Start[D.Hash % HTable_Size]++] = &D;
+  });
   return Arr;
 }
+
+namespace {
+
+// Do (reference) for each reference of the selected lists, in the order
+// reads, writes, bodies, each newest first.
+template <typename Action>
+void Each_Reference(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes, bool Get_Bodies,
+                    Action &&Do) {
+  auto List = [&](std::uint32_t Number) {
+    while (Number != 0) {
+      Reference_Record &R = Reference_Numbered(Number);
+      Do(&R);
+      Number = R.Next;
+    }
+  };
+  if (Get_Reads)
+    List(Decl->Ref_Ref);
+  if (Get_Writes)
+    List(Decl->Modif_Ref);
+  if (Get_Bodies)
+    List(Decl->Body_Ref);
+}
+
+} // namespace
 
 Nat References_Count(Declaration_Reference Decl, bool Get_Reads, bool Get_Writes,
                      bool Get_Bodies) {
   Nat N = 0;
-  if (Get_Reads)
-    N += Decl->Ref_Count;
-  if (Get_Writes)
-    N += Decl->Modif_Count;
-  if (Get_Bodies)
-    N += Decl->Body_Count;
+  Each_Reference(Decl, Get_Reads, Get_Writes, Get_Bodies, [&](Reference) { ++N; });
   return N;
 }
 
@@ -480,19 +606,7 @@ std::size_t Store_References(Declaration_Reference Decl, bool Get_Writes, bool G
                              std::size_t Index) {
   if (Get_Declaration)
     Arr[Index++] = &Decl->Decl;
-  auto Store_List = [&](std::uint32_t Number) {
-    while (Number != 0) {
-      const Reference R = &Reference_Store[Number - 1];
-      Arr[Index++] = R;
-      Number = R->Next;
-    }
-  };
-  if (Get_Reads)
-    Store_List(Decl->Ref_Ref);
-  if (Get_Writes)
-    Store_List(Decl->Modif_Ref);
-  if (Get_Bodies)
-    Store_List(Decl->Body_Ref);
+  Each_Reference(Decl, Get_Reads, Get_Writes, Get_Bodies, [&](Reference R) { Arr[Index++] = R; });
   return Index;
 }
 
@@ -505,8 +619,8 @@ Reference_Array Get_References(Declaration_Reference Decl, bool Get_Reads, bool 
 
 const Reference_Array &Get_References(Declaration_Reference Decl, bool Get_Reads,
                                       bool Get_Writes, bool Get_Bodies, Reference_Array &Arr) {
-  Arr.resize(static_cast<std::size_t>(References_Count(Decl, Get_Reads, Get_Writes, Get_Bodies)));
-  (void)Store_References(Decl, Get_Writes, Get_Reads, Get_Bodies, false, Arr, 0);
+  Arr.clear();
+  Each_Reference(Decl, Get_Reads, Get_Writes, Get_Bodies, [&](Reference R) { Arr.push_back(R); });
   Sort(Arr);
   return Arr;
 }
@@ -516,7 +630,7 @@ void Sort(Reference_Array &Arr) {
 }
 
 bool Is_Less_Than(Declaration_Reference Decl1, Declaration_Reference Decl2) {
-  const int C = Compare_Lower(Decl1->Symbol, Decl2->Symbol);
+  const int C = Compare_Lower(Decl1->Symbol(), Decl2->Symbol());
   if (C != 0)
     return C < 0;
   return Compare_Keys(*Decl1, *Decl2) < 0;
@@ -528,7 +642,7 @@ bool Is_Less_Than(Reference Ref1, Reference Ref2) {
   if (Ref2 == nullptr)
     return true;
   if (Ref1->File != Ref2->File) {
-    const int C = Compare_Bytes(Ref1->File->File, Ref2->File->File);
+    const int C = Compare_Bytes(File_Of(Ref1->File)->File, File_Of(Ref2->File)->File);
     if (C != 0)
       return C < 0;
   }
@@ -592,12 +706,14 @@ File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited, bool E
   const std::string_view Base =
       Slash == std::string_view::npos ? File_Name : File_Name.substr(Slash + 1);
   const std::uint32_t H = Hash_Value(Base);
-  if (File_Reference F = File_HTable.Get(H, [&](const File_Record &R) { return R.File == Base; }))
-    return F;
+  if (const std::uint32_t Number = File_HTable.Get(
+          H, [&](std::uint32_t N) { return File_Store[N - 1].File == Base; }))
+    return &File_Store[Number - 1];
 
   File_Record &F = File_Store.emplace_back();
   F.Id = static_cast<Nat>(Entities_By_File.size());
   Entities_By_File.emplace_back();
+  Files_By_Id.push_back(&F);
   F.File = Base;
   if (Slash != std::string_view::npos)
     F.Dir = std::string(File_Name.substr(0, Slash + 1));
@@ -606,7 +722,7 @@ File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited, bool E
   F.Zorvchop_File = Zorvchop_File;
   F.Zorvchop_Offset = Zorvchop_Offset;
   F.Hash = H;
-  File_HTable.Insert(&F);
+  File_HTable.Insert(H, static_cast<std::uint32_t>(File_Store.size()));
   if (!Visited)
     Set_Unvisited(&F);
   return &F;
@@ -637,8 +753,8 @@ bool Get_Emit_Warning(File_Reference File) {
 // ===========================================================================
 // Accessors
 
-const std::string &Get_Symbol(Declaration_Reference Decl) {
-  return Decl->Symbol;
+std::string_view Get_Symbol(Declaration_Reference Decl) {
+  return Decl->Symbol();
 }
 char Get_Type(Declaration_Reference Decl) {
   return Decl->Decl_Type;
@@ -660,9 +776,6 @@ std::string Get_Column(Declaration_Reference Decl) {
 }
 std::string Get_Column(Reference Ref) {
   return Image(Ref->Column);
-}
-File_Reference Get_File_Ref(Reference Ref) {
-  return Ref->File;
 }
 
 // ===========================================================================
@@ -831,11 +944,11 @@ std::string Get_File(File_Reference File, bool With_Dir, Nat Strip) {
 }
 
 std::string Get_File(Declaration_Reference Decl, bool With_Dir) {
-  return Get_File(Decl->Decl.File, With_Dir, 0);
+  return Get_File(Decl->File(), With_Dir, 0);
 }
 
 std::string Get_File(Reference Ref, bool With_Dir) {
-  return Get_File(Ref->File, With_Dir, 0);
+  return Get_File(Get_File_Ref(Ref), With_Dir, 0);
 }
 
 void Reset_Directory(File_Reference File) {
@@ -849,21 +962,23 @@ std::string Get_Zorvchop_File(File_Reference File, bool With_Dir) {
 }
 
 std::string Get_Zorvchop_File(Declaration_Reference Decl, bool With_Dir) {
-  return Get_Zorvchop_File(Decl->Decl.File, With_Dir);
+  return Get_Zorvchop_File(Decl->File(), With_Dir);
 }
 
 std::string Get_Zorvchop_File(Reference Ref, bool With_Dir) {
-  return Get_Zorvchop_File(Ref->File, With_Dir);
+  return Get_Zorvchop_File(Get_File_Ref(Ref), With_Dir);
 }
 
 void Reset_For_Testing() {
   File_HTable.Clear();
   Entities_By_File.clear();
-  Declarations.clear();
+  Files_By_Id.clear();
   Declaration_Store.clear();
+  Symbols.clear();
   File_Store.clear();
   Reference_Store.clear();
   Line_Store.clear();
+  Source_Lines.clear();
   Entities_Count_Value = 0;
   Longest_File_Name_In_Table = 0;
   Unvisited_Files.clear();
@@ -889,17 +1004,15 @@ Read_Status Read_File(const std::string &File_Name, std::string &Contents) {
 }
 
 void Grep_Source_Files() {
-  std::size_t Length = 0;
-  for (Declaration_Reference D : Declarations)
-    if (D)
-      Length += static_cast<std::size_t>(References_Count(D, true, true, true)) + 1;
-  if (Length == 0)
+  Reference_Array Arr;
+  Declaration_Store.Each([&](Declaration_Record &D) {
+    if (D.Removed)
+      return;
+    Arr.push_back(&D.Decl);
+    Each_Reference(&D, true, true, true, [&](Reference R) { Arr.push_back(R); });
+  });
+  if (Arr.empty())
     return;
-  Reference_Array Arr(Length);
-  std::size_t Index = 0;
-  for (Declaration_Reference D : Declarations)
-    if (D)
-      Index = Store_References(D, true, true, true, true, Arr, Index);
   Sort(Arr);
 
   File_Reference Current_File = nullptr;
@@ -911,9 +1024,9 @@ void Grep_Source_Files() {
   bool First = true;
 
   for (Reference R : Arr) {
-    if (First || R->File != Current_File) {
+    if (First || Get_File_Ref(R) != Current_File) {
       First = false;
-      Current_File = R->File;
+      Current_File = Get_File_Ref(R);
       Text.clear();
       Readable = Read_File(Get_File(Current_File, true, 0), Text) == Read_Status::Ok;
       Line = 0;
@@ -940,14 +1053,20 @@ void Grep_Source_Files() {
       Line_Store.emplace_back(Text.substr(First_Char, End - First_Char));
       Current_Line = static_cast<std::uint32_t>(Line_Store.size());
     }
-    R->Source_Line = Readable ? Current_Line : 0;
+    if (Readable && Current_Line != 0)
+      Source_Lines[R] = Current_Line;
+    else
+      Source_Lines.erase(R);
   }
 }
 
 std::string_view Get_Source_Line(Reference Ref) {
-  if (Ref->Source_Line == 0)
+  if (Source_Lines.empty())
     return {};
-  return Line_Store[Ref->Source_Line - 1];
+  const auto Found = Source_Lines.find(Ref);
+  if (Found == Source_Lines.end())
+    return {};
+  return Line_Store[Found->second - 1];
 }
 
 std::string_view Get_Source_Line(Declaration_Reference Decl) {

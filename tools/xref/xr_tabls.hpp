@@ -73,32 +73,38 @@ struct File_Record {
   Nat Id = 0; // number of the file, from 0 in the order met
 };
 
+// Every file record by its number (File_Record::Id).
+inline std::vector<File_Reference> Files_By_Id;
+
+inline File_Reference File_Of(std::uint32_t Id) {
+  return Files_By_Id[Id];
+}
+
+// Links between records are numbers plus one in the tables' stores, 0 for
+// none, so that a reference takes 16 bytes.
 struct Reference_Record {
-  File_Reference File = nullptr;
+  std::uint32_t File = 0; // the Id of its file
   Nat Line = 0;
   Nat Column = 0;
-  // Links are numbers plus one in the tables' stores, 0 for none, so that
-  // a record takes 24 bytes: the next reference of the same list, and the
-  // source line (shared; filled by Grep_Source_Files).
-  std::uint32_t Next = 0;
-  std::uint32_t Source_Line = 0;
+  std::uint32_t Next = 0; // the next reference of the same list
 };
 
 struct Declaration_Record {
-  std::string Symbol; // empty for a parameter placeholder
+  const char *Symbol_Text = nullptr; // kept until exit
+  Declaration_Reference Par_Symbol = nullptr;
+  std::uint32_t Symbol_Length = 0; // 0 for a parameter placeholder
   Reference_Record Decl;
-  bool Is_Parameter = false;
-  char Decl_Type = ' ';
   std::uint32_t Body_Ref = 0; // lists, newest first, linked as Next is
   std::uint32_t Ref_Ref = 0;
   std::uint32_t Modif_Ref = 0;
-  Nat Body_Count = 0;
-  Nat Ref_Count = 0;
-  Nat Modif_Count = 0;
-  bool Match = false;
-  Declaration_Reference Par_Symbol = nullptr;
   std::uint32_t Hash = 0; // of the position key (Key_From_Ref)
-  std::size_t Seq = 0;    // insertion number
+  char Decl_Type = ' ';
+  bool Is_Parameter = false;
+  bool Match = false;
+  bool Removed = false; // a placeholder replaced or removed
+
+  std::string_view Symbol() const { return {Symbol_Text, Symbol_Length}; }
+  File_Reference File() const { return File_Of(Decl.File); }
 };
 
 // Arrays handed to callers are indexed from 0 here; they belong to the
@@ -187,7 +193,7 @@ bool Get_Emit_Warning(File_Reference File);
 // ---------------------------------------------------------------------------
 // Accessors
 
-const std::string &Get_Symbol(Declaration_Reference Decl);
+std::string_view Get_Symbol(Declaration_Reference Decl);
 char Get_Type(Declaration_Reference Decl);
 bool Is_Parameter(Declaration_Reference Decl);
 Declaration_Reference Get_Parent(Declaration_Reference Decl);
@@ -195,7 +201,9 @@ std::string Get_Line(Declaration_Reference Decl);
 std::string Get_Line(Reference Ref);
 std::string Get_Column(Declaration_Reference Decl);
 std::string Get_Column(Reference Ref);
-File_Reference Get_File_Ref(Reference Ref);
+inline File_Reference Get_File_Ref(Reference Ref) {
+  return File_Of(Ref->File);
+}
 
 // ---------------------------------------------------------------------------
 // Search directories

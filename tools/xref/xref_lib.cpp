@@ -1329,7 +1329,7 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
   for (Declaration_Reference D : Decls) {
     if (!Match(D))
       continue;
-    const std::string &Decl_File = Names.Reported(D->Decl.File);
+    const std::string &Decl_File = Names.Reported(D->File());
     Write_Location(Out, Decl_File, D->Decl.Line, D->Decl.Column);
     Out.Plain("(spec) ");
     Out.Text_Line(Get_Symbol(D));
@@ -1339,7 +1339,7 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
       Out.Plain("   derived from ");
       Out.Str(Get_Symbol(Parent));
       Out.Plain(" (");
-      Out.Str(Names.Short(Parent->Decl.File));
+      Out.Str(Names.Short(Parent->File()));
       Out.Char(':');
       Out.Plain(Image_Of(Parent->Decl.Line).View());
       Out.Char(':');
@@ -1377,15 +1377,15 @@ void Print_Xref(bool Full_Path_Name) {
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
       Out.Plain("  Ptype: ");
-      Print80(Out, Names.Short(Parent->Decl.File));
+      Print80(Out, Names.Short(Parent->File()));
       Print_Cell(Out, Parent->Decl.Line, Parent->Decl.Column);
-      Print80(Out, "  " + Get_Symbol(Parent));
+      Print80(Out, std::string("  ").append(Get_Symbol(Parent)));
       Out.Eol();
     }
 
     Out.Plain("  Decl:  ");
     Out.Spaces(Align(Out));
-    Print_File(Out, Names.Reported(D->Decl.File));
+    Print_File(Out, Names.Reported(D->File()));
     Print_Cell(Out, D->Decl.Line, D->Decl.Column);
 
     Print_List(Out, D, "  Body:  ", false, false, true, Names, Refs);
@@ -1409,7 +1409,7 @@ void Print_Vi(bool Full_Path_Name) {
       Out.Plain(Image_Of(Line).View());
       Out.Eol();
     };
-    Tag(D->Decl.File, D->Decl.Line);
+    Tag(D->File(), D->Decl.Line);
     for (Reference R : Get_References(D, false, false, true, Refs))
       Tag(Get_File_Ref(R), R->Line);
     for (Reference R : Get_References(D, true, true, false, Refs))
@@ -1436,7 +1436,7 @@ void Print_Unused(bool Full_Path_Name) {
     Out.Plain(" (");
     Out.Str(Get_Full_Type(D));
     Out.Plain(") ");
-    Position(D->Decl.File, D->Decl.Line, D->Decl.Column);
+    Position(D->File(), D->Decl.Line, D->Decl.Column);
     for (Reference R : Get_References(D, false, false, true, Refs)) {
       Out.Char(' ');
       Position(Get_File_Ref(R), R->Line, R->Column);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,6 +157,42 @@ TEST_F(XrTabls, SortedSymbols) {
     EXPECT_EQ(Get_Symbol(Sorted[J]), Expected[J]) << J;
 }
 
+// Many symbols, most of them sharing long beginnings (shorter than,
+// exactly and longer than sixteen bytes), in every letter case and over
+// several files, come out in the order of Is_Less_Than.
+TEST_F(XrTabls, SortedManySymbols) {
+  Set_Default_Match(true);
+  const std::vector<File_Reference> Files = {Add_To_Xref_File("b.ads"), Add_To_Xref_File("a.adb"),
+                                             Add_To_Xref_File("a.ads")};
+  const std::string Stems[] = {"",          "Entity_",          "abcdefghijklmnop",
+                               "ABCDEFGHIJKLMNO", "Common_Prefix_Longer_Than_Sixteen_",
+                               "\xc9t\xe9_",  "x"};
+  const std::string Tails = "aAzZ_09\xe9\xc9";
+  std::uint32_t Seed = 12345;
+  auto Next = [&](std::uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) % N;
+  };
+  for (int J = 0; J < 3000; ++J) {
+    std::string Symbol = Stems[Next(std::size(Stems))];
+    for (std::uint32_t K = Next(4); K > 0; --K)
+      Symbol += Tails[Next(static_cast<std::uint32_t>(Tails.size()))];
+    if (Symbol.empty())
+      Symbol = "e";
+    (void)Add_Declaration(Files[Next(3)], Symbol, static_cast<Nat>(1 + Next(400)),
+                          static_cast<Nat>(1 + Next(30)), 'i');
+  }
+  Declaration_Array Expected = Get_Declarations(false);
+  std::sort(Expected.begin(), Expected.end(),
+            [](Declaration_Reference A, Declaration_Reference B) { return Is_Less_Than(A, B); });
+  const Declaration_Array Sorted = Get_Declarations(true);
+  ASSERT_EQ(Sorted.size(), static_cast<std::size_t>(Entities_Count()));
+  ASSERT_EQ(Sorted.size(), Expected.size());
+  for (std::size_t J = 0; J < Sorted.size(); ++J)
+    ASSERT_EQ(Sorted[J], Expected[J]) << J << ' ' << Get_Symbol(Sorted[J]) << ' '
+                                      << Get_Symbol(Expected[J]);
+}
+
 // Equal symbols order by their whole keys, byte by byte, not by file name
 // first: "q 1 2 1" (file "q 1") comes before "q 10 1" (file "q").
 TEST_F(XrTabls, EqualSymbolsByKeyAcrossFiles) {
@@ -239,7 +276,7 @@ TEST_F(XrTabls, SourceLines) {
   EXPECT_EQ(Get_Source_Line(R[2]), "first");
   EXPECT_EQ(Get_Source_Line(R[3]), "second line");
   EXPECT_EQ(Get_Source_Line(D), "second line");
-  EXPECT_EQ(R[3]->Source_Line, D->Decl.Source_Line); // one copy per line
+  EXPECT_EQ(Get_Source_Line(R[3]).data(), Get_Source_Line(D).data()); // one copy per line
   EXPECT_EQ(Get_Source_Line(R[4]), "");
   EXPECT_EQ(Get_Source_Line(R[5]), std::string("\x1a"));
   EXPECT_EQ(Get_Source_Line(R[6]), "");
