@@ -58,24 +58,22 @@ bool Write_Bits_Allow(const struct stat &St) {
   return (St.st_mode & S_IWOTH) != 0;
 }
 
-void Fill_Status(const char *Name, File_Attributes &A) {
-  if (A.Stat_Done)
-    return;
+void Fill_Missing(File_Attributes &A, int Error) {
   A.Stat_Done = 1;
-  struct stat St;
-  if (Name == nullptr || ::stat(Name, &St) != 0) {
-    A.Error = Name == nullptr ? ENOENT : errno;
-    A.Exists = 0;
-    A.Regular = 0;
-    A.Directory = 0;
-    A.Mode = 0;
-    A.Timestamp = Invalid_Time;
-    A.Length = 0;
-    // Whether a dangling link is there is asked only by a caller that
-    // wants to know (Is_Symbolic_Link).
-    A.Readable = A.Writable = A.Executable = 0;
-    return;
-  }
+  A.Error = Error;
+  A.Exists = 0;
+  A.Regular = 0;
+  A.Directory = 0;
+  A.Mode = 0;
+  A.Timestamp = Invalid_Time;
+  A.Length = 0;
+  // Whether a dangling link is there is asked only by a caller that
+  // wants to know (Is_Symbolic_Link).
+  A.Readable = A.Writable = A.Executable = 0;
+}
+
+void Fill_Found(const struct stat &St, File_Attributes &A) {
+  A.Stat_Done = 1;
   A.Error = 0;
   A.Exists = 1;
   A.Regular = S_ISREG(St.st_mode) ? 1 : 0;
@@ -86,6 +84,16 @@ void Fill_Status(const char *Name, File_Attributes &A) {
   A.Writable = Write_Bits_Allow(St) ? 1 : 0;
 }
 
+void Fill_Status(const char *Name, File_Attributes &A) {
+  if (A.Stat_Done)
+    return;
+  struct stat St;
+  if (Name == nullptr || ::stat(Name, &St) != 0)
+    Fill_Missing(A, Name == nullptr ? ENOENT : errno);
+  else
+    Fill_Found(St, A);
+}
+
 bool Access(const char *Name, int Mode) {
   return Name != nullptr && ::faccessat(AT_FDCWD, Name, Mode, AT_EACCESS) == 0;
 }
@@ -93,6 +101,42 @@ bool Access(const char *Name, int Mode) {
 } // namespace
 
 void Set_Root_Override_For_Testing(int Override) { Root_Override = Override; }
+
+int Open_Regular_File(const char *Name, File_Attributes &A) {
+  if (Name == nullptr || A.Stat_Done) {
+    Fill_Status(Name, A);
+    return -1;
+  }
+  // Not blocking: a pipe of that name is told apart without a writer.
+  int FD;
+  do {
+    FD = ::open(Name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (FD < 0 && errno == EINTR);
+  if (FD < 0) {
+    // Where the path does not lead to a file, the status query would have
+    // failed the same way; otherwise (no right to read, say) it is asked.
+    const int Error = errno;
+    if (Error == ENOENT || Error == ENOTDIR || Error == ENAMETOOLONG || Error == ELOOP)
+      Fill_Missing(A, Error);
+    else
+      Fill_Status(Name, A);
+    return -1;
+  }
+  struct stat St;
+  if (::fstat(FD, &St) != 0) {
+    ::close(FD);
+    Fill_Status(Name, A);
+    return -1;
+  }
+  Fill_Found(St, A);
+  if (A.Regular != 1) {
+    ::close(FD);
+    return -1;
+  }
+  // The flag that let a pipe be opened is kept: it changes nothing for
+  // the reads of a regular file.
+  return FD;
+}
 
 bool File_Exists(const char *Name, File_Attributes &A) {
   Fill_Status(Name, A);

@@ -45,6 +45,15 @@ bool Is_Executable_File(const char *Name, File_Attributes &Attr);
 std::int64_t File_Length(const char *Name, File_Attributes &Attr);
 OS_Time File_Time_Stamp(const char *Name, File_Attributes &Attr);
 
+// Opens the regular file Name for reading and fills the block from the
+// open file: one look-up by path where a status query and an open would
+// make two. The descriptor, or -1 when Name is not a regular file or could
+// not be opened; the block then says what a status query says. A block
+// already filled is not asked again (nothing is opened then). The
+// descriptor is for reading the file whole (it is not blocking, which a
+// regular file ignores).
+int Open_Regular_File(const char *Name, File_Attributes &Attr);
+
 // Direct queries, without a block.
 bool File_Exists(const char *Name);
 bool Is_Regular_File(const char *Name);

@@ -81,8 +81,53 @@ struct File_Info_Cache {
   File_Name_Type File = No_File;
   File_Attributes Attr = Unknown_Attributes;
 };
-std::unordered_map<File_Name_Type, File_Info_Cache> File_Name_Hash_Table;
+// The answers of Smart_Find_File, in the order first asked, and the place
+// of each name's answer (1-based, 0 none) by its id less First_Name_Id: two
+// small dense arrays rather than a node per name.
+std::vector<File_Info_Cache> File_Info;
+std::vector<std::uint32_t> File_Info_Slot;
+
+File_Info_Cache &File_Info_Of(File_Name_Type N) {
+  static std::unordered_map<File_Name_Type, File_Info_Cache> Outside; // ids below the band
+  if (N < Types::First_Name_Id)
+    return Outside[N];
+  const size_t I = static_cast<size_t>(N - Types::First_Name_Id);
+  if (I >= File_Info_Slot.size())
+    File_Info_Slot.resize(std::max(I + 1, File_Info_Slot.size() * 2), 0);
+  std::uint32_t &Slot = File_Info_Slot[I];
+  if (Slot == 0) {
+    File_Info.emplace_back();
+    Slot = static_cast<std::uint32_t>(File_Info.size());
+  }
+  return File_Info[Slot - 1];
+}
 bool File_Cache_Enabled = false;
+
+// A library file that a look-up opened, held for the read that follows it.
+struct Held_File {
+  File_Name_Type Name = No_File;
+  File_Descriptor FD = Invalid_FD;
+};
+Held_File Held_Lib_File;
+// Set while a look-up is to open the library files it finds.
+bool Open_Found_Lib_Files = false;
+
+void Release_Held_Lib_File() {
+  if (Held_Lib_File.FD != Invalid_FD)
+    Os::Close(Held_Lib_File.FD);
+  Held_Lib_File = Held_File{};
+}
+
+// Whether the library file at Full is a regular file; one found is held
+// open as Name.
+bool Open_Regular_Lib_File(const std::string &Full, File_Name_Type Name, File_Attributes &Attr) {
+  const File_Descriptor FD = Os::Open_Regular_File(Full.c_str(), Attr);
+  if (FD != Invalid_FD) {
+    Release_Held_Lib_File();
+    Held_Lib_File = Held_File{Name, FD};
+  }
+  return Attr.Regular == 1;
+}
 // The attributes of sources already looked at by full path, under the
 // file-info cache.
 std::unordered_map<std::string, File_Attributes> Source_Path_Attributes;
@@ -758,6 +803,14 @@ File_Name_Type Locate_File(File_Name_Type N, File_Type T, size_t Dir, const std:
   Attr = Unknown_Attributes;
   if (T == File_Type::Source)
     Recall_Source_Attributes(Full, Attr);
+  if (T == File_Type::Library && Open_Found_Lib_Files) {
+    if (!Open_Regular_Lib_File(Full, No_File, Attr))
+      return No_File;
+    const File_Name_Type Found = Dir_Name.empty() ? N : Find(Full);
+    if (Held_Lib_File.FD != Invalid_FD)
+      Held_Lib_File.Name = Found;
+    return Found;
+  }
   if (!Os::Is_Regular_File(Full.c_str(), Attr))
     return No_File;
   if (Dir_Name.empty())
@@ -820,14 +873,16 @@ File_Name_Type Find_File(File_Name_Type N, File_Type T, bool Full_Name) {
 File_Name_Type Smart_Find_File(File_Name_Type N, File_Type T, File_Attributes &Attr) {
   if (!File_Cache_Enabled)
     return Find_File(N, T, Attr);
-  File_Info_Cache &Info = File_Name_Hash_Table[N];
-  if (Info.File == No_File) {
+  File_Info_Cache *Info = &File_Info_Of(N);
+  if (Info->File == No_File) {
     File_Attributes A;
-    Info.File = Find_File(N, T, A);
-    Info.Attr = A;
+    const File_Name_Type Found = Find_File(N, T, A);
+    Info = &File_Info_Of(N); // the look-up may have added answers
+    Info->File = Found;
+    Info->Attr = A;
   }
-  Attr = Info.Attr;
-  return Info.File;
+  Attr = Info->Attr;
+  return Info->File;
 }
 
 File_Name_Type Smart_Find_File(File_Name_Type N, File_Type T) {
@@ -843,6 +898,19 @@ File_Name_Type Full_Source_Name() { return Current_Full_Source_Name; }
 File_Name_Type Full_Lib_File_Name(File_Name_Type N) { return Find_File(N, File_Type::Library); }
 File_Name_Type Full_Lib_File_Name(File_Name_Type N, File_Attributes &Attr) {
   return Find_File(N, File_Type::Library, Attr);
+}
+File_Name_Type Full_Lib_File_Name_Held_Open(File_Name_Type N, File_Attributes &Attr) {
+  Release_Held_Lib_File();
+  Open_Found_Lib_Files = true;
+  const File_Name_Type Found = Find_File(N, File_Type::Library, Attr);
+  Open_Found_Lib_Files = false;
+  if (Held_Lib_File.Name != Found)
+    Release_Held_Lib_File();
+  return Found;
+}
+bool Is_Regular_Lib_File_Held_Open(File_Name_Type Full, File_Attributes &Attr) {
+  Release_Held_Lib_File();
+  return Open_Regular_Lib_File(Name_Text(Full), Full, Attr);
 }
 File_Name_Type Full_Library_Info_Name() { return Current_Full_Lib_Name; }
 File_Name_Type Full_Object_File_Name() { return Current_Full_Obj_Name; }
@@ -991,7 +1059,14 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   File_Attributes Local;
   File_Attributes *Attr = Lib_File_Attr != nullptr ? Lib_File_Attr : &Local;
   std::string Full = Name_Text(Full_Lib_File);
-  File_Descriptor FD = Os::Open_Read(Full);
+  File_Descriptor FD = Invalid_FD;
+  if (Held_Lib_File.FD != Invalid_FD && Held_Lib_File.Name == Full_Lib_File) {
+    FD = Held_Lib_File.FD;
+    Held_Lib_File = Held_File{};
+  } else {
+    Release_Held_Lib_File();
+    FD = Os::Open_Read(Full);
+  }
   if (FD == Invalid_FD) {
     if (Fatal_Err)
       Fail("Cannot open: " + Full);

@@ -251,6 +251,13 @@ File_Name_Type Full_Source_Name(File_Name_Type N, File_Attributes &Attr);
 File_Name_Type Full_Source_Name();
 File_Name_Type Full_Lib_File_Name(File_Name_Type N);
 File_Name_Type Full_Lib_File_Name(File_Name_Type N, File_Attributes &Attr);
+// As Full_Lib_File_Name, and as Is_Regular_File of a library file's full
+// name; the file found is also opened and held open for the
+// Read_Library_Info_From_Full of the same full name that follows (the next
+// such look-up or read releases it otherwise), so that it is looked up by
+// path once rather than twice.
+File_Name_Type Full_Lib_File_Name_Held_Open(File_Name_Type N, File_Attributes &Attr);
+bool Is_Regular_Lib_File_Held_Open(File_Name_Type Full, File_Attributes &Attr);
 File_Name_Type Full_Library_Info_Name();
 File_Name_Type Full_Object_File_Name();
 

@@ -139,14 +139,14 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     Full_Source_File = Source.Sid->Path.Display_Name;
     Lib_File = Source.Sid->Dep_Name;
     Full_Lib_File = Source.Sid->Dep_Path;
-    if (Full_Lib_File != No_File &&
-        !Osint::Is_Regular_File(Spelling(Full_Lib_File).c_str(), &Lib_Attr))
+    // The library file found is held open for the check below.
+    if (Full_Lib_File != No_File && !Osint::Is_Regular_Lib_File_Held_Open(Full_Lib_File, Lib_Attr))
       Full_Lib_File = No_File;
   }
   if (Full_Lib_File == No_File) {
     Full_Source_File = Osint::Full_Source_Name(File, Source_Attr);
     Lib_File = Osint::Lib_File_Name(File, Source.Index);
-    Full_Lib_File = Osint::Full_Lib_File_Name(Lib_File, Lib_Attr);
+    Full_Lib_File = Osint::Full_Lib_File_Name_Held_Open(Lib_File, Lib_Attr);
   }
 
   if (Is_In_Obsoleted(File))

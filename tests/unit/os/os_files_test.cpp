@@ -78,6 +78,51 @@ TEST_F(Scratch, AttributesOfFilesDirectoriesAndMissingNames) {
   EXPECT_FALSE(Os::File_Exists((Dir / "dangling").c_str(), C));
 }
 
+// Opening a file through its block fills the block exactly as the status
+// query does, and hands out a descriptor only for a regular file.
+TEST_F(Scratch, OpeningARegularFileFillsTheBlockAsTheStatusQuery) {
+  const std::string F = Make("lib.ali", "V 1\n");
+  fs::create_directories(Dir / "sub.ali");
+  ASSERT_EQ(::mkfifo((Dir / "pipe.ali").c_str(), 0644), 0);
+  const std::string Sub = (Dir / "sub.ali").string();
+  struct Case {
+    std::string Name;
+    bool Opened;
+  } Cases[] = {
+      {F, true},
+      {Sub, false},                            // a directory
+      {(Dir / "pipe.ali").string(), false},    // a pipe, without waiting for a writer
+      {(Dir / "missing.ali").string(), false}, // no such file
+      {F + "/x.ali", false},                   // through a file as if a directory
+  };
+  for (const Case &C : Cases) {
+    Os::File_Attributes Opened, Queried;
+    const int FD = Os::Open_Regular_File(C.Name.c_str(), Opened);
+    EXPECT_EQ(FD >= 0, C.Opened) << C.Name;
+    EXPECT_EQ(Os::Is_Regular_File(C.Name.c_str(), Queried), C.Opened) << C.Name;
+    EXPECT_EQ(Opened.Error, Queried.Error) << C.Name;
+    EXPECT_EQ(Opened.Exists, Queried.Exists) << C.Name;
+    EXPECT_EQ(Opened.Regular, Queried.Regular) << C.Name;
+    EXPECT_EQ(Opened.Directory, Queried.Directory) << C.Name;
+    EXPECT_EQ(Opened.Mode, Queried.Mode) << C.Name;
+    EXPECT_EQ(Opened.Timestamp, Queried.Timestamp) << C.Name;
+    EXPECT_EQ(Opened.Length, Queried.Length) << C.Name;
+    EXPECT_EQ(Opened.Writable, Queried.Writable) << C.Name;
+    if (FD >= 0) {
+      char Buf[8] = {};
+      EXPECT_EQ(Os::Read_Fully(FD, Buf, sizeof Buf), 4u);
+      EXPECT_EQ(std::string(Buf, 4), "V 1\n");
+      Os::Close(FD);
+    }
+  }
+  // A block already filled keeps its answers and opens nothing.
+  Os::File_Attributes A;
+  EXPECT_TRUE(Os::Is_Regular_File(F.c_str(), A));
+  fs::remove(F);
+  EXPECT_EQ(Os::Open_Regular_File(F.c_str(), A), -1);
+  EXPECT_EQ(A.Regular, 1);
+}
+
 TEST_F(Scratch, WriteBitsDecideWritability) {
   std::string F = Make("lib.ali");
   // Root takes any write bit; another user (here the file's owner) only

@@ -365,6 +365,69 @@ TEST_F(OsintFiles, FindFileAlongTheSearchPath) {
   EXPECT_EQ(Find_File(N("here.adb"), File_Type::Source), N("here.adb"));
 }
 
+// The number of descriptors the process holds open.
+int Open_Descriptors() {
+  int Count = 0;
+  for (const auto &E : fs::directory_iterator("/proc/self/fd")) {
+    (void)E;
+    ++Count;
+  }
+  return Count;
+}
+
+// A library file found by the look-up that holds it open is read through
+// the descriptor held; a read or look-up of another file, or a file not
+// found, leaves no descriptor behind.
+TEST_F(OsintFiles, LibraryFilesHeldOpenAreReadAndReleased) {
+  Make("o1/pkg.ali", "V pkg\n");
+  Make("o2/pkg.ali", "V shadowed\n");
+  Make("o2/other.ali", "V other\n");
+  fs::create_directories(Dir / "o1" / "dir.ali");
+  Make("o2/dir.ali", "V dir\n");
+  Add_Lib_Search_Dir((Dir / "o1").string());
+  Add_Lib_Search_Dir((Dir / "o2").string());
+  const int Before = Open_Descriptors();
+  // The text read, without the end-of-file character that ends it.
+  auto Read = [](File_Name_Type Full, File_Attributes &A) {
+    Text_Buffer_Ptr Text = Read_Library_Info_From_Full(Full, &A, false);
+    if (!Text || Text->empty() || Text->back() != '\x1A')
+      return std::string("(none)");
+    return Text->substr(0, Text->size() - 1);
+  };
+
+  File_Attributes A = Unknown_Attributes;
+  const File_Name_Type Pkg = Full_Lib_File_Name_Held_Open(N("pkg.ali"), A);
+  EXPECT_EQ(T(Pkg), (Dir / "o1/pkg.ali").string());
+  EXPECT_EQ(A.Regular, 1);
+  EXPECT_EQ(A.Length, 6);
+  EXPECT_EQ(Read(Pkg, A), "V pkg\n");
+  EXPECT_EQ(Open_Descriptors(), Before);
+
+  // A directory of the name is passed over, as by Full_Lib_File_Name.
+  File_Attributes D = Unknown_Attributes;
+  EXPECT_EQ(T(Full_Lib_File_Name_Held_Open(N("dir.ali"), D)), (Dir / "o2/dir.ali").string());
+  File_Attributes Plain = Unknown_Attributes;
+  EXPECT_EQ(T(Full_Lib_File_Name(N("dir.ali"), Plain)), (Dir / "o2/dir.ali").string());
+
+  // Held, then another file read: both read right, nothing left open.
+  File_Attributes B = Unknown_Attributes, C = Unknown_Attributes;
+  const File_Name_Type Held = Full_Lib_File_Name_Held_Open(N("pkg.ali"), B);
+  const File_Name_Type Other = Full_Lib_File_Name(N("other.ali"), C);
+  EXPECT_EQ(Read(Other, C), "V other\n");
+  EXPECT_EQ(Read(Held, B), "V pkg\n");
+  EXPECT_EQ(Open_Descriptors(), Before);
+
+  // Not found; and a full name checked and held, then a second look-up.
+  File_Attributes M = Unknown_Attributes;
+  EXPECT_EQ(Full_Lib_File_Name_Held_Open(N("missing.ali"), M), No_File);
+  File_Attributes E = Unknown_Attributes;
+  EXPECT_TRUE(Is_Regular_Lib_File_Held_Open(N((Dir / "o2/pkg.ali").string()), E));
+  File_Attributes F = Unknown_Attributes;
+  EXPECT_FALSE(Is_Regular_Lib_File_Held_Open(N((Dir / "o1/dir.ali").string()), F));
+  EXPECT_EQ(F.Directory, 1);
+  EXPECT_EQ(Open_Descriptors(), Before);
+}
+
 TEST_F(OsintFiles, MappingTablesComeBeforeTheSearch) {
   Make("gone.adb");
   Make("s/moved.adb");
