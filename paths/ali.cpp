@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,20 @@ struct Startup {
     Xref.Init();
   }
 } Startup_Instance;
+
+// The distinct texts of the version lines read in the run, numbered from 1;
+// kept to the end, so that a view of one stays valid.
+std::deque<std::string> Version_Texts;
+
+Int Version_Text_Id(std::string_view Text) {
+  if (Text.empty())
+    return 0;
+  for (size_t J = Version_Texts.size(); J > 0; --J)
+    if (Version_Texts[J - 1] == Text)
+      return static_cast<Int>(J);
+  Version_Texts.emplace_back(Text);
+  return static_cast<Int>(Version_Texts.size());
+}
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
@@ -565,13 +580,16 @@ void Reader::Scan_Version_Line(ALIs_Record &A) {
   Checkc(' ');
   Skip_Space();
   Checkc('"');
-  for (int J = 1; J <= Ver_Max; ++J) {
+  std::array<char, Ver_Max> Text;
+  Nat Len = 0;
+  while (Len < Ver_Max) {
     const char Ch = Getc();
     if (Ch == '"')
       break;
-    A.Ver[static_cast<size_t>(J - 1)] = Ch;
-    A.Ver_Len = J;
+    Text[static_cast<size_t>(Len++)] = Ch;
   }
+  A.Ver_Id = Version_Text_Id(std::string_view(Text.data(), static_cast<size_t>(Len)));
+  A.Ver_Len = Len;
   Skip_Eol();
 }
 
@@ -1734,7 +1752,6 @@ ALI_Id Reader::Scan() {
     ALIs_Record A;
     A.Afile = F;
     A.Ofile_Full_Name = Osint::Full_Object_File_Name();
-    A.Ver.fill(' ');
     A.First_Interrupt_State = Interrupt_States.Last() + 1;
     A.Last_Interrupt_State = Interrupt_States.Last();
     A.First_Specific_Dispatching = Specific_Dispatching.Last() + 1;
@@ -1772,6 +1789,13 @@ ALI_Id Reader::Scan() {
 }
 
 } // namespace
+
+std::string_view ALIs_Record::Version_Text() const {
+  if (Ver_Id <= 0 || static_cast<size_t>(Ver_Id) > Version_Texts.size())
+    return {};
+  return std::string_view(Version_Texts[static_cast<size_t>(Ver_Id - 1)])
+      .substr(0, static_cast<size_t>(Ver_Len));
+}
 
 // ---------------------------------------------------------------------------
 

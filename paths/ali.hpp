@@ -86,7 +86,9 @@ struct ALIs_Record {
   File_Name_Type Afile = Types::No_File;
   File_Name_Type Ofile_Full_Name = Types::No_File;
   File_Name_Type Sfile = Types::No_File;
-  std::array<char, Ver_Max> Ver{};
+  // The text of the version line (at most Ver_Max characters): the number
+  // of the text among those read (0 for none) and its length.
+  Int Ver_Id = 0;
   Nat Ver_Len = 0;
   bool SAL_Interface = false;
   Unit_Id First_Unit = No_Unit_Id;
@@ -117,7 +119,7 @@ struct ALIs_Record {
   Priority_Specific_Dispatching_Id Last_Specific_Dispatching = -1;
 
   // The text of the version line.
-  std::string_view Version_Text() const { return {Ver.data(), static_cast<size_t>(Ver_Len)}; }
+  std::string_view Version_Text() const;
 };
 
 struct Unit_Record {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ali_test_support.hpp"
 #include "core/namet.hpp"
@@ -301,6 +302,39 @@ TEST_F(AliReader, ArgumentsThatSelectStackChecking) {
     ASSERT_NE(Scan(Text), No_ALI_Id) << C.Arg;
     EXPECT_EQ(Stack_Check_Switch_Set, C.Sets) << C.Arg;
   }
+}
+
+// Each file keeps the text of its own version line, whatever is read after
+// it; a text longer than the limit is cut at it, one not closed ends with
+// the file.
+TEST_F(AliReader, VersionTextsOfSeveralFiles) {
+  const std::string Long(300, 'x');
+  struct Case {
+    std::string Line;
+    std::string Text;
+  } Cases[] = {
+      {"V \"v1\"\n", "v1"},
+      {"V \"v2 and more\"\n", "v2 and more"},
+      {"V \"v1\"\n", "v1"},
+      {"V \"\"\n", ""},
+      {"V \"" + Long + "\"\n", Long.substr(0, Ver_Max)},
+  };
+  const std::string Rest = "P\nRN\nU a%s a.ads\n";
+  std::vector<ALI_Id> Ids;
+  for (size_t J = 0; J < std::size(Cases); ++J) {
+    Ids.push_back(Scan(Cases[J].Line + Rest, {.Ignore_Errors = true},
+                       "f" + std::to_string(J) + ".ali", J > 0));
+    ASSERT_NE(Ids.back(), No_ALI_Id) << J;
+  }
+  for (size_t J = 0; J < std::size(Cases); ++J) {
+    EXPECT_EQ(ALIs[Ids[J]].Version_Text(), Cases[J].Text) << J;
+    EXPECT_EQ(ALIs[Ids[J]].Ver_Len, static_cast<Nat>(Cases[J].Text.size())) << J;
+  }
+  // An unclosed text runs to the end of the file.
+  Scan("V \"abc", {.Ignore_Errors = true});
+  ASSERT_GE(ALIs.Last(), First_ALI_Entry);
+  EXPECT_EQ(ALIs[ALIs.Last()].Ver_Len, Ver_Max);
+  EXPECT_EQ(ALIs[ALIs.Last()].Version_Text().substr(0, 4), "abc\x1A");
 }
 
 TEST_F(AliReader, UnitTypesAndNameLinks) {
