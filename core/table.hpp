@@ -50,7 +50,7 @@ inline Realloc_Function Realloc_Hook = &System_Realloc;
 // A block of at least this many bytes is mapped from the system directly
 // rather than taken from the heap: growing it remaps its pages instead of
 // copying them, and its pages not yet reached are never touched.
-inline constexpr size_t Map_Threshold = size_t{256} << 10;
+inline constexpr size_t Map_Threshold = size_t{64} << 10;
 
 inline size_t Mapped_Bytes(size_t Bytes) {
   constexpr size_t Page = 4096;
