@@ -155,6 +155,8 @@ void BM_Look_For_Sources(benchmark::State &State) {
   if (Sources != G.Files || Files != G.Files)
     State.SkipWithError("not every file of the tree was found");
   State.counters["sources"] = static_cast<double>(Sources);
+  State.counters["ours_ms"] = Times.Ours_Median() / 1e6;
+  State.counters["peer_ms"] = Times.Peer_Median() / 1e6;
   State.counters["vs_peer"] = Times.Ratio();
   Vs_Peer = Times.Ratio();
   Source_Count = Sources;

@@ -93,9 +93,9 @@ void Check_Abstract_Project(Project_Id Project, Tree_Processing_Data &Data) {
         Project->Location, Project);
 }
 
-void Check_Unit_Name(std::string_view Name, Name_Id &Unit) {
+void Internal::Check_Lower_Unit_Name(std::string_view Name, std::string_view The_Name,
+                                     Name_Id &Unit) {
   Unit = No_Name;
-  const std::string The_Name = Lower(Name);
   if (The_Name.empty())
     return;
   const Name_Id Real_Name = N(The_Name);
@@ -125,7 +125,7 @@ void Check_Unit_Name(std::string_view Name, Name_Id &Unit) {
       Bad = I;
       break;
     } else if (C == '.') {
-      if (Is_Reserved(std::string_view(The_Name).substr(First, I - First)))
+      if (Is_Reserved(The_Name.substr(First, I - First)))
         return;
       First = I + 1;
       Need_Letter = true;
@@ -153,9 +153,17 @@ void Check_Unit_Name(std::string_view Name, Name_Id &Unit) {
   }
   if (Need_Letter || Last_Underscore)
     return;
-  if (First != 0 && Is_Reserved(std::string_view(The_Name).substr(First)))
+  if (First != 0 && Is_Reserved(The_Name.substr(First)))
     return;
   Unit = Real_Name;
+}
+
+void Check_Unit_Name(std::string_view Name, Name_Id &Unit) {
+  static std::string The_Name; // the lower-case name of one unit after the other
+  The_Name.assign(Name);
+  for (char &C : The_Name)
+    C = To_Lower(C);
+  Check_Lower_Unit_Name(Name, The_Name, Unit);
 }
 
 void Get_Mains(Project_Id Project, Tree_Processing_Data &Data) {

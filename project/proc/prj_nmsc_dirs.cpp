@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -109,6 +110,10 @@ using Found_Routine = void (*)(const Path_Information &Path, Nat Rank, void *Sta
 // The expansion of directory and file patterns: "D" names one directory,
 // "D/**" the whole tree below D; in file-search mode the last component is
 // a glob over the names of the directory (or tree).
+struct Dir_Closer {
+  void operator()(DIR *D) const { ::closedir(D); }
+};
+
 struct Pattern_Expander {
   Project_Id Project;
   Tree_Processing_Data &Data;
@@ -172,12 +177,13 @@ struct Pattern_Expander {
       Debug_Output("looking for subdirs of ", Path.Display_Name);
       if (!Recursive_Dirs.insert(Path.Name).second)
         continue;
+      // The device and inode of the directory opened, else of the path.
+      const std::unique_ptr<DIR, Dir_Closer> D(::opendir(Dir.c_str()));
       struct stat St;
-      if (::stat(Dir.c_str(), &St) == 0 && !Real_Dirs.insert({St.st_dev, St.st_ino}).second)
+      if ((D != nullptr ? ::fstat(::dirfd(D.get()), &St) : ::stat(Dir.c_str(), &St)) == 0 &&
+          !Real_Dirs.insert({St.st_dev, St.st_ino}).second)
         continue;
       Success = Subdirectory_Matches(Path, Rank) || Success;
-
-      DIR *D = ::opendir(Dir.c_str());
       if (D == nullptr)
         continue;
       Children.clear();
@@ -185,7 +191,7 @@ struct Pattern_Expander {
           Listing_Cache_On && Search_For == Search_Type::Search_Directories;
       Directory_Listing Listing;
       std::string Sub;
-      while (struct dirent *E = ::readdir(D)) {
+      while (struct dirent *E = ::readdir(D.get())) {
         const std::string_view Entry = E->d_name;
         if (Entry == "." || Entry == "..")
           continue;
@@ -214,7 +220,6 @@ struct Pattern_Expander {
         }
         Children.push_back(Path_Information{N(Canonical(Sub)), N(Sub)});
       }
-      ::closedir(D);
       if (Keep_Listing)
         Listing_Cache[Path.Display_Name] = std::move(Listing);
       Stack.insert(Stack.end(), Children.rbegin(), Children.rend());

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/namet.hpp"
@@ -132,6 +131,62 @@ struct Directory_Listing {
 inline bool Listing_Cache_On = false;
 inline std::unordered_map<Path_Name_Type, Directory_Listing> Listing_Cache;
 
+// While the source search of a project runs untraced, the unit that the
+// stem of a file name gives under one naming scheme, so that the spec and
+// the body of a unit make the unit-name check once.  Direct-mapped: the
+// stem comes back soon, from the same directory, or not at all.
+class Unit_Name_Cache {
+public:
+  void Clear() {
+    for (Entry &E : Entries)
+      E.Used = false;
+  }
+
+  // The cached unit of Stem under Naming (No_Name for no unit), if any.
+  bool Find(std::string_view Stem, const Lang_Naming_Data &Naming, Name_Id &Unit) const {
+    const Entry &E = Entries[Slot(Stem)];
+    if (!E.Used || E.Dot != Naming.Dot_Replacement || E.Spec != Naming.Spec_Suffix ||
+        E.Body != Naming.Body_Suffix || std::string_view(E.Text, E.Len) != Stem)
+      return false;
+    Unit = E.Unit;
+    return true;
+  }
+
+  void Put(std::string_view Stem, const Lang_Naming_Data &Naming, Name_Id Unit) {
+    if (Stem.size() > Max_Stem)
+      return;
+    Entry &E = Entries[Slot(Stem)];
+    E.Used = true;
+    E.Dot = Naming.Dot_Replacement;
+    E.Spec = Naming.Spec_Suffix;
+    E.Body = Naming.Body_Suffix;
+    E.Unit = Unit;
+    E.Len = static_cast<unsigned char>(Stem.size());
+    std::copy(Stem.begin(), Stem.end(), E.Text);
+  }
+
+private:
+  static constexpr size_t Max_Stem = 45;
+  struct alignas(64) Entry {
+    Name_Id Dot, Spec, Body, Unit;
+    bool Used;
+    unsigned char Len;
+    char Text[Max_Stem];
+  };
+  static constexpr size_t Size = 512;
+
+  static size_t Slot(std::string_view Stem) {
+    uint32_t H = 2166136261u;
+    for (const char C : Stem)
+      H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
+    return (H ^ (H >> 15)) & (Size - 1);
+  }
+
+  Entry Entries[Size] = {};
+};
+inline bool Unit_Name_Cache_On = false;
+inline Unit_Name_Cache Unit_Names;
+
 // A line written directly on the current output, after the debug
 // indentation.
 inline void Direct_Line(std::string_view S) {
@@ -145,11 +200,11 @@ inline std::string Canonical(std::string_view S) {
   return R;
 }
 
-// Str with every occurrence of Pattern replaced by Replacement and every
-// other character folded to lower case.
-inline std::string Replaced(std::string_view Str, std::string_view Pattern, char Replacement) {
-  std::string Out;
-  Out.reserve(Str.size());
+// Out: Str with every occurrence of Pattern replaced by Replacement and
+// every other character folded to lower case.
+inline void Replace_Into(std::string &Out, std::string_view Str, std::string_view Pattern,
+                         char Replacement) {
+  Out.clear();
   size_t I = 0;
   while (I < Str.size()) {
     if (!Pattern.empty() && Str.size() - I >= Pattern.size() &&
@@ -161,23 +216,47 @@ inline std::string Replaced(std::string_view Str, std::string_view Pattern, char
       ++I;
     }
   }
+}
+
+inline std::string Replaced(std::string_view Str, std::string_view Pattern, char Replacement) {
+  std::string Out;
+  Out.reserve(Str.size());
+  Replace_Into(Out, Str, Pattern, Replacement);
   return Out;
 }
 
-// The 70 reserved words of the language.
+// The 70 reserved words of the language, by length (2 to 9 letters) and in
+// alphabetical order within one length.
 inline bool Is_Reserved_Word(std::string_view S) {
-  static const std::unordered_set<std::string_view> Words{
-      "abort",    "abs",       "abstract", "accept",  "access",    "aliased",   "all",
-      "and",      "array",     "at",       "begin",   "body",      "case",      "constant",
-      "declare",  "delay",     "delta",    "digits",  "do",        "else",      "elsif",
-      "end",      "entry",     "exception", "exit",   "for",       "function",  "generic",
-      "goto",     "if",        "in",       "is",      "limited",   "loop",      "mod",
-      "new",      "not",       "null",     "of",      "or",        "others",    "out",
-      "package",  "pragma",    "private",  "procedure", "protected", "raise",   "range",
-      "record",   "rem",       "renames",  "requeue", "return",    "reverse",   "select",
-      "separate", "some",      "subtype",  "tagged",  "task",      "terminate", "then",
-      "type",     "until",     "use",      "when",    "while",     "with",      "xor"};
-  return Words.count(S) != 0;
+  static constexpr std::string_view Words[] = {
+      // 2
+      "at", "do", "if", "in", "is", "of", "or",
+      // 3
+      "abs", "all", "and", "end", "for", "mod", "new", "not", "out", "rem", "use", "xor",
+      // 4
+      "body", "case", "else", "exit", "goto", "loop", "null", "some", "task", "then", "type",
+      "when", "with",
+      // 5
+      "abort", "array", "begin", "delay", "delta", "elsif", "entry", "raise", "range", "until",
+      "while",
+      // 6
+      "accept", "access", "digits", "others", "pragma", "record", "return", "select", "tagged",
+      // 7
+      "aliased", "declare", "generic", "limited", "package", "private", "renames", "requeue",
+      "reverse", "subtype",
+      // 8
+      "abstract", "constant", "function", "separate",
+      // 9
+      "exception", "procedure", "protected", "terminate"};
+  // Where the words of each length start in Words, from length 2 on.
+  static constexpr unsigned char First[] = {0, 7, 19, 32, 43, 52, 62, 66, 70};
+  if (S.size() < 2 || S.size() > 9)
+    return false;
+  const size_t L = S.size() - 2;
+  for (unsigned I = First[L]; I < First[L + 1]; ++I)
+    if (Words[I][0] == S[0] && Words[I] == S)
+      return true;
+  return false;
 }
 
 inline bool Is_Reserved(std::string_view Lower_Name) {
@@ -187,6 +266,9 @@ inline bool Is_Reserved(std::string_view Lower_Name) {
   }
   return false;
 }
+
+// Check_Unit_Name of Name, whose lower-case spelling is The_Name.
+void Check_Lower_Unit_Name(std::string_view Name, std::string_view The_Name, Name_Id &Unit);
 
 inline bool Has_Directory_Separator(std::string_view S) {
   return std::any_of(S.begin(), S.end(), [](char C) { return Osint::Is_Directory_Separator(C); });

@@ -305,6 +305,41 @@ void Check_Package_Naming(Project_Id Project, Tree_Processing_Data &Data) {
 // ---------------------------------------------------------------------------
 // Languages, units and kinds of source files
 
+namespace {
+
+// The unit named by the stem of a file name under Naming, or No_Name.
+Name_Id Unit_Of_Stem(std::string_view Stem, const Lang_Naming_Data &Naming) {
+  const std::string_view Dot = Namet::Name_Spelling(Naming.Dot_Replacement);
+  static std::string Name; // the name of one unit after the other
+  if (Dot != ".") {
+    if (Stem.find('.') != std::string_view::npos) {
+      Debug_Output("invalid name, contains dot");
+      return No_Name;
+    }
+    Replace_Into(Name, Stem, Dot, '.');
+  } else {
+    Name.assign(Stem);
+    for (char &C : Name)
+      C = To_Lower(C);
+  }
+
+  if (Name.size() >= 3 && (Name[0] == 'a' || Name[0] == 'g' || Name[0] == 'i' || Name[0] == 's') &&
+      Is_Standard_Zorv_Naming(Naming)) {
+    if (Name[1] == '_' && Name[2] == '_') {
+      Name[1] = '.';
+      Name.erase(2, 1);
+    } else if (Name[1] == '~') {
+      Name[1] = '.';
+    }
+  }
+
+  Name_Id Unit;
+  Check_Lower_Unit_Name(Name, Name, Unit);
+  return Unit;
+}
+
+} // namespace
+
 void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
                        Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
   const std::string_view Filename = Namet::Name_Spelling(File_Name);
@@ -353,31 +388,17 @@ void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
     }
   }
 
-  const std::string_view Dot = Namet::Name_Spelling(Naming.Dot_Replacement);
-  std::string Name;
-  if (Dot != ".") {
-    if (Stem.find('.') != std::string_view::npos) {
-      Debug_Output("invalid name, contains dot");
-      return;
-    }
-    Name = Replaced(Stem, Dot, '.');
-  } else {
-    Name = Lower(Stem);
+  // The unit of the stem, which the spec and the body of a unit ask for in
+  // turn.
+  if (!Unit_Name_Cache_On || !Unit_Names.Find(Stem, Naming, Unit)) {
+    Unit = Unit_Of_Stem(Stem, Naming);
+    if (Unit_Name_Cache_On)
+      Unit_Names.Put(Stem, Naming, Unit);
   }
+  if (Unit == No_Name)
+    return;
 
-  if (Name.size() >= 3 && Is_Standard_Zorv_Naming(Naming) &&
-      (Name[0] == 'a' || Name[0] == 'g' || Name[0] == 'i' || Name[0] == 's')) {
-    if (Name[1] == '_' && Name[2] == '_') {
-      Name[1] = '.';
-      Name.erase(2, 1);
-    } else if (Name[1] == '~') {
-      Name[1] = '.';
-    }
-  }
-
-  Check_Unit_Name(Name, Unit);
-
-  if (Unit != No_Name && !Project.Unit_Exceptions.Is_Empty()) {
+  if (!Project.Unit_Exceptions.Is_Empty()) {
     const Unit_Exception Exc = Project.Unit_Exceptions.Get(Unit);
     const File_Name_Type Masking = Kind == Source_Kind::Spec ? Exc.Spec : Exc.Impl;
     if (Masking != No_File && Masking != File_Name) {

@@ -315,12 +315,40 @@ void Check_File(Project_Processing_Data &Project, Tree_Processing_Data &Data,
     Debug_Decrease_Indent();
 }
 
+namespace {
+
+// One entry of a source directory on its way to Check_File.
+struct Dir_Entry {
+  std::string_view Name;
+  bool Regular;
+  File_Name_Type Display_File_Name, File_Name;
+  Path_Name_Type Path, Display_Path;
+};
+
+// Turns the unit-name cache on for one search, when nothing is traced.
+struct Unit_Name_Cache_Scope {
+  Unit_Name_Cache_Scope() {
+    Unit_Name_Cache_On = Current_Verbosity == Verbosity::Default;
+    if (Unit_Name_Cache_On)
+      Unit_Names.Clear();
+  }
+  ~Unit_Name_Cache_Scope() { Unit_Name_Cache_On = false; }
+  Unit_Name_Cache_Scope(const Unit_Name_Cache_Scope &) = delete;
+  Unit_Name_Cache_Scope &operator=(const Unit_Name_Cache_Scope &) = delete;
+};
+
+} // namespace
+
 void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &Data,
                         bool For_All_Sources) {
   const Shared_Project_Tree_Data *Shared = Shared_Of(Data);
   const Project_Id P = Project.Project;
+  const Unit_Name_Cache_Scope Cache_Scope;
   Debug_Increase_Indent("looking for sources of", P->Name);
   Number_List_Index Rank_Id = P->Source_Dir_Ranks;
+  std::string Path_Text;        // reused from one entry to the next
+  std::vector<Dir_Entry> Found; // and from one directory to the next
+  Directory_Listing Read;       // a directory not listed by the "**" walk
   for (String_List_Id Id = P->Source_Dirs; Id != Nil_String;
        Id = Shared->String_Elements[Id].Next,
                       Rank_Id = Rank_Id == No_Number_List ? No_Number_List
@@ -334,60 +362,80 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     const std::string Display_Dir = With_Separator(Str(Elem.Display_Value));
     if (High())
       Debug_Increase_Indent("Source_Dir (node=" + std::to_string(Rank) + ") \"" + Dir + "\"");
-    std::string Path_Text; // reused from one entry to the next
+
+    // The names of the whole directory first: their look-ups, independent
+    // of one another, overlap; then the checks, in the directory's order.
+    Found.clear();
     auto Take = [&](std::string_view Entry, unsigned char Type) {
       if (Entry == "." || Entry == "..")
         return;
+      Dir_Entry &E = Found.emplace_back();
+      E.Name = Entry;
       // Only regular files are sources: not a directory, a device or a
       // pipe named like one.
-      bool Regular;
       if (Type == DT_REG)
-        Regular = true;
+        E.Regular = true;
       else if (Type == DT_LNK || Type == DT_UNKNOWN)
-        Regular = Os::Is_Regular_File((Display_Dir + std::string(Entry)).c_str());
+        E.Regular = Os::Is_Regular_File((Display_Dir + std::string(Entry)).c_str());
       else
-        Regular = false;
-      if (!Regular) {
-        if (High())
-          Debug_Output("ignore " + std::string(Entry));
-        return;
-      }
-      const File_Name_Type Display_File_Name = N(Entry);
-      const File_Name_Type File_Name = Canonical_Case_File_Name(Display_File_Name);
-      if (Opt::Follow_Links_For_Files)
-        Path_Text = Os::Normalize_Pathname(Entry, Dir, true);
-      else
-        Path_Text.assign(Dir).append(Entry);
-      Osint::Canonical_Case_File_Name(Path_Text);
-      const Path_Name_Type Path = N(Path_Text);
-
-      bool Locally_Removed = false;
-      if (!Project.Excluded.Is_Empty()) {
-        File_Found Excluded = Project.Excluded.Get(File_Name);
-        if (Excluded.File != No_File && !Excluded.Found) {
-          Excluded.Found = true;
-          Project.Excluded.Set(File_Name, Excluded);
-          Debug_Output("excluded source ", Display_File_Name);
-          Locally_Removed = true;
-        }
-      }
-      const Path_Name_Type Display_Path =
-          Path_Text.size() == Display_Dir.size() + Entry.size() &&
-                  Path_Text.compare(0, Display_Dir.size(), Display_Dir) == 0 &&
-                  Path_Text.compare(Display_Dir.size(), Entry.size(), Entry) == 0
-              ? Path
-              : N(Display_Dir + std::string(Entry));
-      Check_File(Project, Data, Rank, Path, Display_Path, File_Name, Display_File_Name,
-                 Locally_Removed, For_All_Sources);
+        E.Regular = false;
     };
     const auto Cached = Listing_Cache_On ? Listing_Cache.find(N(Display_Dir))
                                          : Listing_Cache.end();
     if (Cached != Listing_Cache.end()) {
       Cached->second.For_Each(Take);
-    } else if (DIR *D = ::opendir(Display_Dir.c_str()); D != nullptr) {
-      while (struct dirent *E = ::readdir(D))
-        Take(E->d_name, E->d_type);
-      ::closedir(D);
+    } else {
+      Read.Names.clear();
+      Read.Types.clear();
+      if (DIR *D = ::opendir(Display_Dir.c_str()); D != nullptr) {
+        while (struct dirent *E = ::readdir(D))
+          Read.Add(E->d_name, E->d_type);
+        ::closedir(D);
+      }
+      Read.For_Each(Take);
+    }
+    // Each kind of name in a loop of its own, short enough for many
+    // look-ups to be under way at once.
+    for (Dir_Entry &E : Found)
+      if (E.Regular)
+        E.Display_File_Name = N(E.Name);
+    for (Dir_Entry &E : Found)
+      if (E.Regular)
+        E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
+    for (Dir_Entry &E : Found) {
+      if (!E.Regular)
+        continue;
+      if (Opt::Follow_Links_For_Files)
+        Path_Text = Os::Normalize_Pathname(E.Name, Dir, true);
+      else
+        Path_Text.assign(Dir).append(E.Name);
+      Osint::Canonical_Case_File_Name(Path_Text);
+      E.Path = N(Path_Text);
+      E.Display_Path = Path_Text.size() == Display_Dir.size() + E.Name.size() &&
+                               Path_Text.compare(0, Display_Dir.size(), Display_Dir) == 0 &&
+                               Path_Text.compare(Display_Dir.size(), E.Name.size(), E.Name) == 0
+                           ? E.Path
+                           : N(Display_Dir + std::string(E.Name));
+    }
+
+    for (const Dir_Entry &E : Found) {
+      if (!E.Regular) {
+        if (High())
+          Debug_Output("ignore " + std::string(E.Name));
+        continue;
+      }
+      bool Locally_Removed = false;
+      if (!Project.Excluded.Is_Empty()) {
+        File_Found Excluded = Project.Excluded.Get(E.File_Name);
+        if (Excluded.File != No_File && !Excluded.Found) {
+          Excluded.Found = true;
+          Project.Excluded.Set(E.File_Name, Excluded);
+          Debug_Output("excluded source ", E.Display_File_Name);
+          Locally_Removed = true;
+        }
+      }
+      Check_File(Project, Data, Rank, E.Path, E.Display_Path, E.File_Name, E.Display_File_Name,
+                 Locally_Removed, For_All_Sources);
     }
     if (High())
       Debug_Decrease_Indent();

@@ -70,6 +70,62 @@ TEST(NmscSources, OnlyRegularFilesWithOneLineNamesAreSources) {
       << Messages();
 }
 
+// The units that file names give in a directory of many units, each as
+// spec and body, and under two unit-based naming schemes whose suffixes
+// differ: the scheme of the ".ads" and ".adb" files reads "a__b" as the
+// unit a.b (and "b__b" as none), the other finds no unit in either stem,
+// whichever file the directory lists first; reserved words and malformed names are no units
+// under either.
+TEST(NmscSources, UnitsOfTheFilesOfOneDirectory) {
+  fs::remove_all(Scratch() + "units");
+  std::vector<std::string> Expected;
+  for (int I = 0; I < 700; ++I) {
+    const std::string Tag = std::to_string(I * 7919 % 1000);
+    for (const char *Suffix : {".ads", ".adb"})
+      Write("units/src/u" + Tag + Suffix, "");
+    for (const char *Suffix : {".os", ".ob"})
+      Write("units/src/v" + Tag + Suffix, "");
+    for (const char *Kind : {".adb:body:u", ".ads:spec:u"})
+      Expected.push_back("u" + Tag + Kind + Tag);
+    for (const char *Kind : {".ob:body:v", ".os:spec:v"})
+      Expected.push_back("v" + Tag + Kind + Tag);
+  }
+  for (char C = 'a'; C <= 'z'; ++C) {
+    const std::string Stem = std::string(1, C) + "__b";
+    for (const char *Suffix : {".ads", ".adb", ".os", ".ob"})
+      Write("units/src/" + Stem + Suffix, "");
+    if (C == 'a' || C == 'g' || C == 'i' || C == 's') {
+      Expected.push_back(Stem + ".adb:body:" + C + ".b");
+      Expected.push_back(Stem + ".ads:spec:" + C + ".b");
+    }
+  }
+  for (const char *F : {"body.ads", "body.os", "x.body.adb", "x-body.adb", "x-.ads", "x__.os",
+                        "1x.adb", "x-y-z.ads"})
+    Write(std::string("units/src/") + F, "");
+  Expected.push_back("x-y-z.ads:spec:x.y.z");
+  std::sort(Expected.begin(), Expected.end());
+  std::string Want;
+  for (const std::string &S : Expected)
+    Want += S + " ";
+  Write("units/p.vqo", "project P is\n"
+                       "   for Source_Dirs use (\"src\");\n"
+                       "   for Languages use (\"ada\", \"other\");\n"
+                       "   package Naming is\n"
+                       "      for Spec_Suffix (\"other\") use \".os\";\n"
+                       "      for Body_Suffix (\"other\") use \".ob\";\n"
+                       "   end Naming;\n"
+                       "   package Compiler is\n"
+                       "      for Language_Kind (\"other\") use \"unit_based\";\n"
+                       "      for Driver (\"other\") use \"oc\";\n"
+                       "   end Compiler;\n"
+                       "end P;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("units/p.vqo"));
+  Process(R);
+  EXPECT_EQ(Sources_Of(R, R.Project), Want);
+  EXPECT_EQ(Messages().find("duplicate"), std::string::npos) << Messages();
+}
+
 // The object, dependency and switches names of a source follow its own
 // file name, whether or not the other part of its unit has the same stem.
 TEST(NmscSources, DerivedNamesFollowEachFileName) {
