@@ -1,8 +1,17 @@
 #include "bind/bindgen.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "bind/osint_b.hpp"
 #include "core/casing.hpp"
@@ -1006,20 +1015,22 @@ void Gen_Object_Files_Options(Elab_Order_Type Elab_Order) {
   if (List_File)
     Osint::B::Set_List_File(*Opt::Object_List_Filename);
 
+  std::vector<std::string> Objects;
   for (Unit_Id U : Elab_Order) {
     const Ali::Unit_Record &R = Units[U];
     if (R.SAL_Interface || R.Utype == Unit_Type::Is_Spec)
       continue;
     const Types::File_Name_Type Obj = ALIs[R.My_ALI].Ofile_Full_Name;
-    if (Obj == Types::No_File)
+    if (Obj != Types::No_File)
+      Objects.emplace_back(Namet::Name_Spelling(Obj));
+  }
+  const std::vector<bool> Present = Regular_Files(Objects);
+  for (size_t J = 0; J < Objects.size(); ++J) {
+    if (!Present[J])
       continue;
-    const std::string Name(Namet::Name_Spelling(Obj));
-    Osint::File_Attributes Attr = Osint::Unknown_Attributes;
-    if (!Osint::Is_Regular_File(Name.c_str(), &Attr))
-      continue;
-    Write_List_Entry(Listed_Object_Name(Name), "object file name");
+    Write_List_Entry(Listed_Object_Name(Objects[J]), "object file name");
     if (Opt::Output_Object_List)
-      Output::Write_Line(Name);
+      Output::Write_Line(Objects[J]);
   }
   if (List_File)
     Osint::B::Close_List_File();
@@ -1320,6 +1331,264 @@ void Gen_Output_File(std::string_view Output_File_Name, std::span<const Ali::Uni
     ALIs[ALIs.First].Time_Slice_Value = static_cast<Int>(Opt::Time_Slice_Value);
   Check_Multiple_Elaboration(Elab_Order);
   Gen_Output_File_Ada(Output_File_Name, Elab_Order);
+}
+
+// ---------------------------------------------------------------------------
+// Regular files among many names
+
+namespace {
+
+// A directory is read when it holds at least this many of the names, and
+// given up when its listing turns out longer than this many entries per
+// name (and the margin): reading it would then cost more than the look-ups.
+constexpr size_t Listing_Threshold = 16;
+constexpr size_t Listing_Entries_Per_Name = 8;
+constexpr size_t Listing_Margin = 1024;
+
+// File systems whose listings name every entry as a look-up finds it, up to
+// the folding of case (checked below), and give each entry's type.
+bool Listing_Answers_Look_Ups(int Fd) {
+  struct statfs S;
+  if (::fstatfs(Fd, &S) != 0)
+    return false;
+  switch (static_cast<unsigned long>(S.f_type)) {
+  case 0xEF53UL:     // ext2, ext3, ext4
+  case 0x01021994UL: // tmpfs
+  case 0x9123683EUL: // btrfs
+  case 0x58465342UL: // xfs
+  case 0x794C7630UL: // overlay
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool Is_ASCII(std::string_view S) {
+  for (const char C : S)
+    if (static_cast<unsigned char>(C) >= 0x80 || C == '\0')
+      return false;
+  return true;
+}
+
+char Fold(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+uint64_t Folded_Hash(std::string_view S) {
+  uint64_t H = 14695981039346656037ULL;
+  for (const char C : S) {
+    H ^= static_cast<unsigned char>(Fold(C));
+    H *= 1099511628211ULL;
+  }
+  // The low bits of the product above see only the low bits of the
+  // characters: mixed, so that the index may use them.
+  H ^= H >> 33;
+  H *= 0xFF51AFD7ED558CCDULL;
+  H ^= H >> 33;
+  return H;
+}
+
+bool Folded_Equal(std::string_view A, std::string_view B) {
+  if (A.size() != B.size())
+    return false;
+  for (size_t J = 0; J < A.size(); ++J)
+    if (Fold(A[J]) != Fold(B[J]))
+      return false;
+  return true;
+}
+
+// What a listing says of one wanted name, found under the name folded to
+// lower case: a directory that folds case finds a file by any spelling of
+// its name, and the listing shows the one spelling it was given.
+struct Listed {
+  std::string_view Name;           // the spelling wanted
+  bool Two_Spellings = false;      // another spelling wanted folds alike
+  size_t Count = 0;                // entries that fold alike
+  bool Exact = false;              // one of them is spelled as wanted
+  unsigned char Type = DT_UNKNOWN; // that one's type
+};
+
+// The wanted names of one directory, found by their folded spelling in an
+// open-addressed index of positions in Slots (0: free).
+class Listed_Table {
+public:
+  explicit Listed_Table(size_t N) {
+    size_t Size = 16;
+    while (Size < 2 * N)
+      Size *= 2;
+    Index.assign(Size, Cell{});
+    Slots.reserve(N);
+  }
+
+  // The entry of Name's folded spelling; null when none, unless Add.
+  Listed *Find(std::string_view Name, bool Add) {
+    const size_t Mask = Index.size() - 1;
+    const uint64_t Hash = Folded_Hash(Name);
+    const uint32_t Check = static_cast<uint32_t>(Hash >> 32);
+    for (size_t H = Hash & Mask;; H = (H + 1) & Mask) {
+      Cell &C = Index[H];
+      if (C.Slot == 0) {
+        if (!Add)
+          return nullptr;
+        Slots.push_back(Listed{Name});
+        C = Cell{static_cast<uint32_t>(Slots.size()), Check};
+        return &Slots.back();
+      }
+      if (C.Check != Check)
+        continue;
+      Listed &E = Slots[C.Slot - 1];
+      if (Folded_Equal(E.Name, Name))
+        return &E;
+    }
+  }
+
+private:
+  // A slot and high bits of its name's hash, which settle most mismatches
+  // without the name.
+  struct Cell {
+    uint32_t Slot = 0;
+    uint32_t Check = 0;
+  };
+  std::vector<Cell> Index;
+  std::vector<Listed> Slots;
+};
+
+// The answer the listing gives for E: 1 or 0, or -1 when only a look-up
+// of the name can tell (a link, an entry of unknown type, spellings that
+// fold alike, or a listing with names outside ASCII, which a file system
+// may fold onto ASCII names).
+signed char Answer(const Listed &E, bool Non_ASCII_Listed) {
+  if (E.Two_Spellings)
+    return -1;
+  if (E.Count == 0)
+    return Non_ASCII_Listed ? -1 : 0;
+  if (E.Count > 1 || !E.Exact)
+    return -1;
+  switch (E.Type) {
+  case DT_REG:
+    return 1;
+  case DT_DIR:
+  case DT_FIFO:
+  case DT_SOCK:
+  case DT_CHR:
+  case DT_BLK:
+    return 0;
+  default:
+    return -1;
+  }
+}
+
+// The last part of a name, after its last "/".
+std::string_view Base_Name(std::string_view N) {
+  const size_t Slash = N.rfind('/');
+  return Slash == std::string_view::npos ? N : N.substr(Slash + 1);
+}
+
+// Answers the names Wanted (positions in Names, each of the form
+// Dir/base) from one reading of Dir; leaves them at -1 when the directory
+// cannot answer.
+void Answer_From_Listing(const std::string &Dir, std::span<const std::string> Names,
+                         const std::vector<size_t> &Wanted, std::vector<signed char> &Answers) {
+  const int Fd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0)
+    return;
+  // A look-up needs the right to search the directory, a listing only to
+  // read it.
+  if (!Listing_Answers_Look_Ups(Fd) || ::faccessat(Fd, ".", X_OK, AT_EACCESS) != 0) {
+    ::close(Fd);
+    return;
+  }
+  DIR *D = ::fdopendir(Fd);
+  if (D == nullptr) {
+    ::close(Fd);
+    return;
+  }
+
+  Listed_Table Table(Wanted.size());
+  for (const size_t J : Wanted) {
+    const std::string_view Base = Base_Name(Names[J]);
+    Listed &E = *Table.Find(Base, true);
+    if (E.Name != Base)
+      E.Two_Spellings = true;
+  }
+
+  const size_t Most = Listing_Entries_Per_Name * Wanted.size() + Listing_Margin;
+  size_t Read = 0;
+  bool Non_ASCII_Listed = false;
+  bool Complete = true;
+  for (;;) {
+    errno = 0;
+    const struct dirent *Ent = ::readdir(D);
+    if (Ent == nullptr) {
+      Complete = errno == 0;
+      break;
+    }
+    if (++Read > Most) {
+      Complete = false;
+      break;
+    }
+    const std::string_view Name(Ent->d_name);
+    if (!Is_ASCII(Name)) {
+      Non_ASCII_Listed = true;
+      continue;
+    }
+    Listed *E = Table.Find(Name, false);
+    if (E == nullptr)
+      continue;
+    ++E->Count;
+    if (Name == E->Name) {
+      E->Exact = true;
+      E->Type = Ent->d_type;
+    }
+  }
+  ::closedir(D);
+  if (!Complete)
+    return;
+
+  for (const size_t J : Wanted)
+    Answers[J] = Answer(*Table.Find(Base_Name(Names[J]), false), Non_ASCII_Listed);
+}
+
+} // namespace
+
+std::vector<bool> Regular_Files(std::span<const std::string> Names) {
+  std::vector<signed char> Answers(Names.size(), -1);
+
+  // The names that a listing may answer, by directory (the names of a
+  // program's objects mostly share a few).
+  std::vector<std::pair<std::string, std::vector<size_t>>> By_Dir;
+  std::unordered_map<std::string_view, size_t> Dir_Index;
+  size_t Last = 0;
+  for (size_t J = 0; J < Names.size(); ++J) {
+    const std::string &N = Names[J];
+    const std::string_view Base = Base_Name(N);
+    if (Base.empty() || Base == "." || Base == ".." || !Is_ASCII(Base) || N.size() >= PATH_MAX ||
+        N.find('\0') != std::string::npos)
+      continue;
+    const size_t Slash = N.size() - Base.size();
+    const std::string_view Dir = Slash == 0   ? std::string_view(".")
+                                 : Slash == 1 ? std::string_view("/")
+                                              : std::string_view(N).substr(0, Slash - 1);
+    if (Last == By_Dir.size() || By_Dir[Last].first != Dir) {
+      const auto [It, New] = Dir_Index.try_emplace(Dir, By_Dir.size());
+      if (New)
+        By_Dir.emplace_back(std::string(Dir), std::vector<size_t>());
+      Last = It->second;
+    }
+    By_Dir[Last].second.push_back(J);
+  }
+  for (const auto &[Dir, Wanted] : By_Dir)
+    if (Wanted.size() >= Listing_Threshold)
+      Answer_From_Listing(Dir, Names, Wanted, Answers);
+
+  std::vector<bool> Present(Names.size());
+  for (size_t J = 0; J < Names.size(); ++J) {
+    if (Answers[J] < 0) {
+      Osint::File_Attributes Attr = Osint::Unknown_Attributes;
+      Present[J] = Osint::Is_Regular_File(Names[J].c_str(), &Attr);
+    } else {
+      Present[J] = Answers[J] == 1;
+    }
+  }
+  return Present;
 }
 
 } // namespace Bindgen
