@@ -17,8 +17,13 @@ namespace Namet {
 
 namespace {
 
-// Heads of the hash chains, indexed by Hash.
-std::array<Name_Id, Hash_Num> Hash_Table;
+// The hash chains, indexed by Hash: the head of each, and beside it (so
+// that entering a name touches one line for both) its last entry.
+struct Chain {
+  Name_Id Head;
+  Name_Id Tail;
+};
+std::array<Chain, Hash_Num> Chains;
 
 // ---------------------------------------------------------------------------
 // Look-up index.
@@ -28,8 +33,8 @@ std::array<Name_Id, Hash_Num> Hash_Table;
 // chain walk gets long once a tool holds many names. Look-ups therefore go
 // through an open-addressing index over the same set of names: every name
 // that is in a hash chain, and no other, is in the index, so a look-up finds
-// exactly what the chain walk would. Chain_Tail keeps entering a name
-// independent of the length of its chain.
+// exactly what the chain walk would. The tail kept with each head keeps
+// entering a name independent of the length of its chain.
 //
 // A slot is half a cache line and holds all a look-up needs: the strong hash
 // and the length (compared as one word), the id, and either the whole
@@ -37,8 +42,6 @@ std::array<Name_Id, Hash_Num> Hash_Table;
 // its characters in Name_Chars. A look-up of a short name therefore touches
 // one line of the index and neither the entry nor Name_Chars; a miss, or a
 // slot of another name, is told apart by the tag alone.
-
-std::array<Name_Id, Hash_Num> Chain_Tail;
 
 constexpr size_t Inline_Max = 20;
 
@@ -304,15 +307,19 @@ Name_Id Find(const char *S, Nat Len) {
   if (Found != No_Name)
     return Found;
 
+  // The chain is asked for before the entry is made, so that its line is
+  // on its way meanwhile.
+  const size_t H = static_cast<size_t>(Hash(std::string_view(S, static_cast<size_t>(Len))));
+  __builtin_prefetch(&Chains[H], 1);
   const Name_Id New_Id = New_Entry(S, Len, false);
   const Int First_Char = Name_Entries[New_Id].Name_Chars_Index + 1;
   S = Name_Chars.Data() + First_Char; // the caller's S may have moved with Name_Chars
-  const size_t H = static_cast<size_t>(Hash(std::string_view(S, static_cast<size_t>(Len))));
-  if (Hash_Table[H] == No_Name)
-    Hash_Table[H] = New_Id;
+  Chain &C = Chains[H];
+  if (C.Head == No_Name)
+    C.Head = New_Id;
   else
-    Name_Entries[Chain_Tail[H]].Hash_Link = New_Id;
-  Chain_Tail[H] = New_Id;
+    Name_Entries[C.Tail].Hash_Link = New_Id;
+  C.Tail = New_Id;
   if ((static_cast<size_t>(Index_Used) + 1) * 2 > Index.size()) {
     Index_Reserve_One();
     Index_Find(Key, S, Len, At);
@@ -322,7 +329,7 @@ Name_Id Find(const char *S, Nat Len) {
   return New_Id;
 }
 
-// Rebuilds Chain_Tail and the index from the hash chains, checking that the
+// Rebuilds the chain tails and the index from the hash chains, checking that the
 // chains only link valid entries and hold no cycle. Only the entries a chain
 // walk can return go into the index: the first of each spelling in the
 // bucket of its hash.
@@ -334,12 +341,12 @@ void Rebuild_Index() {
   Index_Clear(Capacity);
   Nat Steps = 0;
   for (Int H = 0; H < Hash_Num; ++H) {
-    Chain_Tail[static_cast<size_t>(H)] = No_Name;
-    for (Name_Id Id = Hash_Table[static_cast<size_t>(H)]; Id != No_Name;
+    Chains[static_cast<size_t>(H)].Tail = No_Name;
+    for (Name_Id Id = Chains[static_cast<size_t>(H)].Head; Id != No_Name;
          Id = Name_Entries[Id].Hash_Link) {
       if (!Is_Valid_Name(Id) || ++Steps > Count)
         throw Tree_Io::Tree_Format_Error();
-      Chain_Tail[static_cast<size_t>(H)] = Id;
+      Chains[static_cast<size_t>(H)].Tail = Id;
       const Name_Entry &E = Name_Entries[Id];
       const char *S = Chars_Of(E);
       const Nat Len = E.Name_Len;
@@ -932,8 +939,7 @@ void Reinitialize() {
     char Ch = static_cast<char>(C);
     New_Entry(&Ch, 1, true);
   }
-  Hash_Table.fill(No_Name);
-  Chain_Tail.fill(No_Name);
+  Chains.fill(Chain{No_Name, No_Name});
   Index_Clear(8192);
 }
 
@@ -966,7 +972,7 @@ void Finalize() {
   int64_t Probes = 0;
   for (Int H = 0; H < Hash_Num; ++H) {
     Int Len = 0;
-    for (Name_Id Id = Hash_Table[static_cast<size_t>(H)]; Id != No_Name;
+    for (Name_Id Id = Chains[static_cast<size_t>(H)].Head; Id != No_Name;
          Id = Name_Entries[Id].Hash_Link)
       ++Len;
     if (Len > 0) {
@@ -1023,13 +1029,20 @@ void Finalize() {
 void Tree_Write() {
   Name_Chars.Tree_Write();
   Name_Entries.Tree_Write();
-  Tree_Io::Tree_Write_Data(Hash_Table.data(), static_cast<Int>(sizeof Hash_Table));
+  // The heads alone, as one array.
+  std::vector<Name_Id> Heads(Chains.size());
+  for (size_t H = 0; H < Chains.size(); ++H)
+    Heads[H] = Chains[H].Head;
+  Tree_Io::Tree_Write_Data(Heads.data(), static_cast<Int>(Heads.size() * sizeof(Name_Id)));
 }
 
 void Tree_Read() {
   Name_Chars.Tree_Read();
   Name_Entries.Tree_Read();
-  Tree_Io::Tree_Read_Data(Hash_Table.data(), static_cast<Int>(sizeof Hash_Table));
+  std::vector<Name_Id> Heads(Chains.size());
+  Tree_Io::Tree_Read_Data(Heads.data(), static_cast<Int>(Heads.size() * sizeof(Name_Id)));
+  for (size_t H = 0; H < Chains.size(); ++H)
+    Chains[H].Head = Heads[H];
   // Every entry must lie inside the characters read.
   for (Name_Id Id = First_Name_Id; Id <= Name_Entries.Last(); ++Id) {
     const Name_Entry &E = Name_Entries[Id];

@@ -333,11 +333,19 @@ Time_Stamp_Type File_Stamp(File_Name_Type Name) {
 }
 
 Time_Stamp_Type OS_Time_To_Zorv_Time(Os::OS_Time T) {
+  // The files of one build mostly share their times to the second: the
+  // last conversion is kept.
+  static Os::OS_Time Last_Time = Os::Invalid_Time;
+  static Time_Stamp_Type Last_Stamp;
+  if (T == Last_Time && T != Os::Invalid_Time)
+    return Last_Stamp;
   Os::Calendar_Time C;
   if (T == Os::Invalid_Time || !Os::GM_Split(T, C))
     return Empty_Time_Stamp;
   Time_Stamp_Type TS;
   Types::Make_Time_Stamp(C.Year, C.Month, C.Day, C.Hour, C.Minute, C.Second, TS);
+  Last_Time = T;
+  Last_Stamp = TS;
   return TS;
 }
 
@@ -1045,7 +1053,8 @@ Text_Buffer_Ptr Read_Library_Info(File_Name_Type Lib_File, bool Fatal_Err) {
 
 Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
                                             File_Attributes *Lib_File_Attr, bool Fatal_Err) {
-  std::string Wanted = Buffer_Text();
+  // The name asked for, for the message: it is in the name buffer now.
+  const std::string Wanted = Fatal_Err && Full_Lib_File == No_File ? Buffer_Text() : std::string();
   Current_Full_Lib_Name = Full_Lib_File;
   Current_Full_Obj_Name = Object_File_Name(Full_Lib_File);
 
