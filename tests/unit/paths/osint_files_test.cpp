@@ -181,6 +181,22 @@ TEST_F(OsintFiles, StampsAreUtcWhateverTheTimeZone) {
   EXPECT_EQ(OS_Time_To_Zorv_Time(Os::Invalid_Time).Image(), "              ");
 }
 
+// Conversions in any order, repeated or not, each give the stamp of its own
+// time.
+TEST_F(OsintFiles, RepeatedAndAlternatingStampConversions) {
+  struct Case {
+    Os::OS_Time T;
+    const char *Image;
+  } Cases[] = {
+      {0, "19700101000000"},          {0, "19700101000000"},
+      {1488697741, "20170305070901"}, {Os::Invalid_Time, "              "},
+      {1488697741, "20170305070901"}, {1488697742, "20170305070902"},
+      {0, "19700101000000"},          {1488697742, "20170305070902"},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(OS_Time_To_Zorv_Time(C.T).Image(), C.Image) << C.T;
+}
+
 TEST_F(OsintFiles, ReadOnlyLibraryForRootNeedsNoWriteBit) {
   std::string F = Make("lib/pkg.ali");
   // As root (CI runs as root; elsewhere the rule is forced on) ...
