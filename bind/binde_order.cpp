@@ -248,21 +248,17 @@ void Start_No_Pred_List() {
   if (R.Indexed) {
     // The name order of the units, as the final tie-break compares them.
     const size_t N = static_cast<size_t>(UNR.Last()) + 1;
-    std::vector<Unit_Id> By_Name;
+    std::vector<std::pair<std::string_view, Unit_Id>> By_Name;
+    By_Name.reserve(N);
     for (Unit_Id U = UNR.First; U <= UNR.Last(); ++U)
-      By_Name.push_back(U);
-    std::vector<std::string_view> Text(N);
-    for (Unit_Id U : By_Name)
-      Text[static_cast<size_t>(U)] = Namet::Name_Spelling(Units[U].Uname);
-    std::stable_sort(By_Name.begin(), By_Name.end(), [&](Unit_Id A, Unit_Id B) {
-      return Text[static_cast<size_t>(A)] < Text[static_cast<size_t>(B)];
-    });
+      By_Name.emplace_back(Namet::Name_Spelling(Units[U].Uname), U);
+    std::sort(By_Name.begin(), By_Name.end());
     R.Name_Rank.assign(N, 0);
     Int Rank = 0;
     for (size_t J = 0; J < By_Name.size(); ++J) {
-      if (J > 0 && Text[static_cast<size_t>(By_Name[J])] != Text[static_cast<size_t>(By_Name[J - 1])])
+      if (J > 0 && By_Name[J].first != By_Name[J - 1].first)
         ++Rank;
-      R.Name_Rank[static_cast<size_t>(By_Name[J])] = Rank;
+      R.Name_Rank[static_cast<size_t>(By_Name[J].second)] = Rank;
     }
   }
   R.Listed = true;
