@@ -991,67 +991,87 @@ void Search_Xref(bool Local_Symbols, bool Read_Only, bool Der_Info) {
 // ===========================================================================
 // Entity kinds
 
-std::string Get_Full_Type(Declaration_Reference Decl) {
-  const std::string Param = Is_Parameter(Decl) ? "parameter " : "";
-  const char K = Get_Type(Decl);
+namespace {
+
+// The description of an entity kind, and whether "parameter " goes before
+// it for a parameter.
+struct Kind_Description {
+  std::string_view Text;
+  bool Parameter_Prefix = false;
+};
+
+// Nothing for a kind without a description.
+std::optional<Kind_Description> Describe(char K) {
   switch (K) {
-  case 'A': return "array type";
-  case 'B': return "boolean type";
-  case 'C': return "class-wide type";
-  case 'D': return "decimal type";
-  case 'E': return "enumeration type";
-  case 'F': return "float type";
-  case 'H': return "abstract type";
-  case 'I': return "integer type";
-  case 'M': return "modular type";
-  case 'O': return "fixed type";
-  case 'P': return "access type";
-  case 'R': return "record type";
-  case 'S': return "string type";
-  case 'T': return "task type";
-  case 'W': return "protected type";
-  case 'a': return Param + "array object";
-  case 'b': return Param + "boolean object";
-  case 'c': return Param + "class-wide object";
-  case 'd': return Param + "decimal object";
-  case 'e': return Param + "enumeration object";
-  case 'f': return Param + "float object";
-  case 'i': return Param + "integer object";
-  case 'j': return Param + "class object";
-  case 'm': return Param + "modular object";
-  case 'o': return Param + "fixed object";
-  case 'p': return Param + "access object";
-  case 'r': return Param + "record object";
-  case 's': return Param + "string object";
-  case 't': return Param + "task object";
-  case 'w': return Param + "protected object";
-  case 'x': return Param + "abstract procedure";
-  case 'y': return Param + "abstract function";
-  case 'h': return "interface";
-  case 'g': return "macro";
-  case 'G': return "function macro";
-  case 'J': return "class";
-  case 'K': return "package";
-  case 'k': return "generic package";
-  case 'L': return "statement label";
-  case 'l': return "loop label";
-  case 'N': return "named number";
-  case 'n': return "enumeration literal";
-  case 'q': return "block label";
-  case 'Q': return "include file";
-  case 'U': return "procedure";
-  case 'u': return "generic procedure";
-  case 'V': return "function";
-  case 'v': return "generic function";
-  case 'X': return "exception";
-  case 'Y': return "entry";
-  case '+': return "private type";
-  case '*': return "private variable";
+  case 'A': return Kind_Description{"array type", false};
+  case 'B': return Kind_Description{"boolean type", false};
+  case 'C': return Kind_Description{"class-wide type", false};
+  case 'D': return Kind_Description{"decimal type", false};
+  case 'E': return Kind_Description{"enumeration type", false};
+  case 'F': return Kind_Description{"float type", false};
+  case 'H': return Kind_Description{"abstract type", false};
+  case 'I': return Kind_Description{"integer type", false};
+  case 'M': return Kind_Description{"modular type", false};
+  case 'O': return Kind_Description{"fixed type", false};
+  case 'P': return Kind_Description{"access type", false};
+  case 'R': return Kind_Description{"record type", false};
+  case 'S': return Kind_Description{"string type", false};
+  case 'T': return Kind_Description{"task type", false};
+  case 'W': return Kind_Description{"protected type", false};
+  case 'a': return Kind_Description{"array object", true};
+  case 'b': return Kind_Description{"boolean object", true};
+  case 'c': return Kind_Description{"class-wide object", true};
+  case 'd': return Kind_Description{"decimal object", true};
+  case 'e': return Kind_Description{"enumeration object", true};
+  case 'f': return Kind_Description{"float object", true};
+  case 'i': return Kind_Description{"integer object", true};
+  case 'j': return Kind_Description{"class object", true};
+  case 'm': return Kind_Description{"modular object", true};
+  case 'o': return Kind_Description{"fixed object", true};
+  case 'p': return Kind_Description{"access object", true};
+  case 'r': return Kind_Description{"record object", true};
+  case 's': return Kind_Description{"string object", true};
+  case 't': return Kind_Description{"task object", true};
+  case 'w': return Kind_Description{"protected object", true};
+  case 'x': return Kind_Description{"abstract procedure", true};
+  case 'y': return Kind_Description{"abstract function", true};
+  case 'h': return Kind_Description{"interface", false};
+  case 'g': return Kind_Description{"macro", false};
+  case 'G': return Kind_Description{"function macro", false};
+  case 'J': return Kind_Description{"class", false};
+  case 'K': return Kind_Description{"package", false};
+  case 'k': return Kind_Description{"generic package", false};
+  case 'L': return Kind_Description{"statement label", false};
+  case 'l': return Kind_Description{"loop label", false};
+  case 'N': return Kind_Description{"named number", false};
+  case 'n': return Kind_Description{"enumeration literal", false};
+  case 'q': return Kind_Description{"block label", false};
+  case 'Q': return Kind_Description{"include file", false};
+  case 'U': return Kind_Description{"procedure", false};
+  case 'u': return Kind_Description{"generic procedure", false};
+  case 'V': return Kind_Description{"function", false};
+  case 'v': return Kind_Description{"generic function", false};
+  case 'X': return Kind_Description{"exception", false};
+  case 'Y': return Kind_Description{"entry", false};
+  case '+': return Kind_Description{"private type", false};
+  case '*': return Kind_Description{"private variable", false};
   default:
-    if (Is_Parameter(Decl))
-      return "parameter";
-    return std::string("??? (") + K + ")";
+    return std::nullopt;
   }
+}
+
+} // namespace
+
+std::string Get_Full_Type(Declaration_Reference Decl) {
+  const char K = Get_Type(Decl);
+  if (const auto D = Describe(K)) {
+    std::string Text = D->Parameter_Prefix && Is_Parameter(Decl) ? "parameter " : "";
+    Text += D->Text;
+    return Text;
+  }
+  if (Is_Parameter(Decl))
+    return "parameter";
+  return std::string("??? (") + K + ")";
 }
 
 // ===========================================================================
@@ -1151,6 +1171,12 @@ public:
     Eol();
   }
 
+  // Where N more characters go on the open line, for the caller to write
+  // them (no line feed among them) and hand the new end to Taken; null
+  // when they would break the line.
+  char *Room(std::size_t N) { return Fits(N) ? Block.get() + End : nullptr; }
+  void Taken(char *P) { End = static_cast<std::size_t>(P - Block.get()); }
+
 private:
   // Finished lines are written once they fill this much of the block,
   // which also has room for one more whole line and its line feed.
@@ -1193,6 +1219,33 @@ private:
   std::size_t Length;
 };
 
+// The length of the image of a line or column (Image_Of).
+std::size_t Digit_Count(Nat N) {
+  std::size_t D = N < 0 ? 2 : 1;
+  for (std::uint32_t V = N < 0 ? 0u - static_cast<std::uint32_t>(N) : static_cast<std::uint32_t>(N);
+       V >= 10; V /= 10)
+    ++D;
+  return D;
+}
+
+// The writers of Listing::Room: each puts its text at P and returns the
+// end.
+char *Put_Digits(char *P, Nat N) {
+  return std::to_chars(P, P + 16, N).ptr;
+}
+char *Put_Blanks(char *P, std::size_t N) {
+  std::memset(P, ' ', N);
+  return P + N;
+}
+char *Put(char *P, std::string_view S) {
+  std::memcpy(P, S.data(), S.size());
+  return P + S.size();
+}
+
+bool Has_Line_Feed(std::string_view S) {
+  return std::memchr(S.data(), '\n', S.size()) != nullptr;
+}
+
 // A file name in its host form; "" when that form is empty.
 std::string Host_Name(const std::string &Name) {
   const Types::String_Ptr H = Osint::To_Host_File_Spec(Name);
@@ -1203,30 +1256,38 @@ std::string Host_Name(const std::string &Name) {
 // the reported name (the file a split source came from, else the file's
 // own name, with its directory under Full), the own name, and the reported
 // name without directory.
+struct Printed_Name {
+  std::string Text;
+  bool Plain = true; // no line feed in Text
+};
+
 class Printed_Names {
 public:
   explicit Printed_Names(bool Full) : Full(Full) {}
 
-  const std::string &Reported(File_Reference F) {
+  const Printed_Name &Reported(File_Reference F) {
     return Get(Reported_Names, F, [&] { return Get_Zorvchop_File(F, Full); });
   }
-  const std::string &Own(File_Reference F) {
+  const Printed_Name &Own(File_Reference F) {
     return Get(Own_Names, F, [&] { return Get_File(F, Full, 0); });
   }
-  const std::string &Short(File_Reference F) {
+  const Printed_Name &Short(File_Reference F) {
     return Get(Short_Names, F, [&] { return Get_Zorvchop_File(F, false); });
   }
 
 private:
   // A cache per kind, indexed by the file's number.
-  using Cache_Type = std::vector<std::optional<std::string>>;
+  using Cache_Type = std::vector<std::optional<Printed_Name>>;
 
-  template <typename Make> const std::string &Get(Cache_Type &Cache, File_Reference F, Make &&M) {
+  template <typename Make> const Printed_Name &Get(Cache_Type &Cache, File_Reference F, Make &&M) {
     const auto Id = static_cast<std::size_t>(F->Id);
     if (Id >= Cache.size())
       Cache.resize(Id + 1);
-    if (!Cache[Id])
-      Cache[Id] = Host_Name(M());
+    if (!Cache[Id]) {
+      std::string Text = Host_Name(M());
+      const bool Plain = !Has_Line_Feed(Text);
+      Cache[Id] = Printed_Name{std::move(Text), Plain};
+    }
     return *Cache[Id];
   }
 
@@ -1236,7 +1297,23 @@ private:
 
 // file:line:column followed by ": ", padded with blanks to the longest
 // file name plus 10.
-void Write_Location(Listing &Out, const std::string &File, Nat Line, Nat Col) {
+void Write_Location(Listing &Out, const Printed_Name &Name, Nat Line, Nat Col) {
+  const std::string &File = Name.Text;
+  const std::size_t Line_Digits = Digit_Count(Line), Col_Digits = Digit_Count(Col);
+  const long Length = static_cast<long>(File.size() + Line_Digits + Col_Digits + 4);
+  const long Pad = std::max(static_cast<long>(Longest_File_Name()) + 10 - Length, 0L);
+  if (Name.Plain)
+    if (char *P = Out.Room(static_cast<std::size_t>(Length + Pad))) {
+      P = Put(P, File);
+      *P++ = ':';
+      P = Put_Digits(P, Line);
+      *P++ = ':';
+      P = Put_Digits(P, Col);
+      *P++ = ':';
+      *P++ = ' ';
+      Out.Taken(Put_Blanks(P, static_cast<std::size_t>(Pad)));
+      return;
+    }
   const Image_Of L(Line), C(Col);
   Out.Str(File);
   Out.Char(':');
@@ -1244,9 +1321,7 @@ void Write_Location(Listing &Out, const std::string &File, Nat Line, Nat Col) {
   Out.Char(':');
   Out.Plain(C.View());
   Out.Plain(": ");
-  const long Length = static_cast<long>(File.size() + L.View().size() + C.View().size() + 4);
-  const long Pad = static_cast<long>(Longest_File_Name()) + 10 - Length;
-  Out.Spaces(static_cast<Int>(Pad < 0 ? 0 : Pad));
+  Out.Spaces(static_cast<Int>(Pad));
 }
 
 void Write_Source_Line(Listing &Out, std::string_view Text) {
@@ -1273,30 +1348,82 @@ void Print80(Listing &Out, std::string_view S) {
 }
 
 // A file name of the listing followed by a blank; "<unknown> " for none.
-void Print_File(Listing &Out, const std::string &Name) {
-  if (Name.empty()) {
+void Print_File(Listing &Out, const Printed_Name &Name) {
+  if (Name.Text.empty()) {
     Out.Plain("<unknown> ");
-  } else {
-    Out.Str(Name);
-    Out.Char(' ');
+    return;
   }
+  if (Name.Plain)
+    if (char *P = Out.Room(Name.Text.size() + 1)) {
+      P = Put(P, Name.Text);
+      *P++ = ' ';
+      Out.Taken(P);
+      return;
+    }
+  Out.Str(Name.Text);
+  Out.Char(' ');
+}
+
+// A line of the finder: the location, Msg and the symbol (Plain_Symbol:
+// it holds no line feed).
+void Finder_Line(Listing &Out, const Printed_Name &File, Nat Line, Nat Column,
+                 std::string_view Msg, std::string_view Symbol, bool Plain_Symbol) {
+  Write_Location(Out, File, Line, Column);
+  if (Plain_Symbol)
+    if (char *P = Out.Room(Msg.size() + Symbol.size())) {
+      Out.Taken(Put(Put(P, Msg), Symbol));
+      Out.Eol();
+      return;
+    }
+  Out.Plain(Msg);
+  Out.Text_Line(Symbol);
+}
+
+// The first line of an entity in the listing: its symbol, then from
+// column 50 its kind.
+void Heading_Line(Listing &Out, Declaration_Reference D) {
+  const std::string_view Symbol = Get_Symbol(D);
+  if (const auto Kind = Describe(Get_Type(D)); Kind && !Has_Line_Feed(Symbol)) {
+    const std::string_view Prefix =
+        Kind->Parameter_Prefix && Is_Parameter(D) ? "parameter " : "";
+    const std::size_t Before = static_cast<std::size_t>(Out.Column()) + Symbol.size();
+    const std::size_t Pad = Before < 49 ? 49 - Before : 0;
+    if (char *P = Out.Room(Symbol.size() + Pad + 1 + Prefix.size() + Kind->Text.size())) {
+      P = Put_Blanks(Put(P, Symbol), Pad + 1);
+      Out.Taken(Put(Put(P, Prefix), Kind->Text));
+      Out.Eol();
+      return;
+    }
+  }
+  Out.Str(Symbol);
+  if (Out.Column() < 49)
+    Out.Spaces(49 - Out.Column());
+  Out.Char(' ');
+  Out.Text_Line(Get_Full_Type(D));
 }
 
 // One line:column cell, the line right-aligned in four columns, on a new
 // line when it would pass column 79.
 void Print_Cell(Listing &Out, Nat Line, Nat Column) {
-  const Image_Of L(Line), C(Column);
-  const Int Pad = L.View().size() < 4 ? static_cast<Int>(4 - L.View().size()) : 0;
-  const Int Width = Pad + static_cast<Int>(L.View().size() + 1 + C.View().size());
+  const std::size_t Line_Digits = Digit_Count(Line);
+  const Int Pad = Line_Digits < 4 ? static_cast<Int>(4 - Line_Digits) : 0;
+  const Int Width = Pad + static_cast<Int>(Line_Digits + 1 + Digit_Count(Column));
   Int A = Align(Out);
   if (Out.Column() + A + Width > 79) {
     New_Line80(Out);
     A = 0;
   }
+  if (char *P = Out.Room(static_cast<std::size_t>(A + Width))) {
+    P = Put_Blanks(P, static_cast<std::size_t>(A + Pad));
+    P = Put_Digits(P, Line);
+    *P++ = ':';
+    Out.Taken(Put_Digits(P, Column));
+    return;
+  }
   Out.Spaces(A + Pad);
-  Out.Plain(L.View());
+  Out.Plain(Image_Of(Line).View());
   Out.Char(':');
-  Out.Plain(C.View());
+  Out.Plain(Image_Of(Column).View());
 }
 
 void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, bool Get_Reads,
@@ -1319,6 +1446,21 @@ void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, 
   }
 }
 
+// Do (declaration) for each of Decls in turn, the records of those a few
+// places ahead, and then their references, asked for meanwhile: in the
+// sorted order they lie anywhere in memory.
+template <typename Action> void Each_Declaration(const Declaration_Array &Decls, Action &&Do) {
+  constexpr std::size_t Record_Ahead = 16, References_Ahead = 8;
+  const std::size_t N = Decls.size();
+  for (std::size_t J = 0; J < N; ++J) {
+    if (J + Record_Ahead < N)
+      __builtin_prefetch(Decls[J + Record_Ahead]);
+    if (J + References_Ahead < N)
+      Prefetch_References(Decls[J + References_Ahead]);
+    Do(Decls[J]);
+  }
+}
+
 } // namespace
 
 void Print_Zorvfind(bool References, bool Full_Path_Name) {
@@ -1326,20 +1468,20 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
   Printed_Names Names(Full_Path_Name);
   Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(true);
-  for (Declaration_Reference D : Decls) {
+  Each_Declaration(Decls, [&](Declaration_Reference D) {
     if (!Match(D))
-      continue;
-    const std::string &Decl_File = Names.Reported(D->File());
-    Write_Location(Out, Decl_File, D->Decl.Line, D->Decl.Column);
-    Out.Plain("(spec) ");
-    Out.Text_Line(Get_Symbol(D));
+      return;
+    const std::string_view Symbol = Get_Symbol(D);
+    const bool Plain_Symbol = !Has_Line_Feed(Symbol);
+    const Printed_Name &Decl_File = Names.Reported(D->File());
+    Finder_Line(Out, Decl_File, D->Decl.Line, D->Decl.Column, "(spec) ", Symbol, Plain_Symbol);
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
       Write_Location(Out, Decl_File, D->Decl.Line, D->Decl.Column);
       Out.Plain("   derived from ");
       Out.Str(Get_Symbol(Parent));
       Out.Plain(" (");
-      Out.Str(Names.Short(Parent->File()));
+      Out.Str(Names.Short(Parent->File()).Text);
       Out.Char(':');
       Out.Plain(Image_Of(Parent->Decl.Line).View());
       Out.Char(':');
@@ -1349,18 +1491,16 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
     Write_Source_Line(Out, Get_Source_Line(D));
 
     auto Print_Ref = [&](Reference R, std::string_view Msg) {
-      Write_Location(Out, Names.Reported(Get_File_Ref(R)), R->Line, R->Column);
-      Out.Plain(Msg);
-      Out.Char(' ');
-      Out.Text_Line(Get_Symbol(D));
+      Finder_Line(Out, Names.Reported(Get_File_Ref(R)), R->Line, R->Column, Msg, Symbol,
+                  Plain_Symbol);
       Write_Source_Line(Out, Get_Source_Line(R));
     };
     for (Reference R : Get_References(D, false, false, true, Refs))
-      Print_Ref(R, "(body)");
+      Print_Ref(R, "(body) ");
     if (References)
       for (Reference R : Get_References(D, true, true, false, Refs))
-        Print_Ref(R, "      ");
-  }
+        Print_Ref(R, "       ");
+  });
 }
 
 void Print_Xref(bool Full_Path_Name) {
@@ -1368,16 +1508,12 @@ void Print_Xref(bool Full_Path_Name) {
   Printed_Names Names(Full_Path_Name);
   Reference_Array Refs;
   const Declaration_Array Decls = Get_Declarations(true);
-  for (Declaration_Reference D : Decls) {
-    Out.Str(Get_Symbol(D));
-    if (Out.Column() < 49)
-      Out.Spaces(49 - Out.Column());
-    Out.Char(' ');
-    Out.Text_Line(Get_Full_Type(D));
+  Each_Declaration(Decls, [&](Declaration_Reference D) {
+    Heading_Line(Out, D);
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
       Out.Plain("  Ptype: ");
-      Print80(Out, Names.Short(Parent->File()));
+      Print80(Out, Names.Short(Parent->File()).Text);
       Print_Cell(Out, Parent->Decl.Line, Parent->Decl.Column);
       Print80(Out, std::string("  ").append(Get_Symbol(Parent)));
       Out.Eol();
@@ -1392,7 +1528,7 @@ void Print_Xref(bool Full_Path_Name) {
     Print_List(Out, D, "  Modi:  ", false, true, false, Names, Refs);
     Print_List(Out, D, "  Ref:   ", true, false, false, Names, Refs);
     Out.Eol();
-  }
+  });
 }
 
 void Print_Vi(bool Full_Path_Name) {
@@ -1401,10 +1537,23 @@ void Print_Vi(bool Full_Path_Name) {
   Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(false);
   for (Declaration_Reference D : Decls) {
+    const std::string_view Symbol = Get_Symbol(D);
+    const bool Plain_Symbol = !Has_Line_Feed(Symbol);
     auto Tag = [&](File_Reference File, Nat Line) {
-      Out.Str(Get_Symbol(D));
+      const Printed_Name &Name = Names.Own(File);
+      if (Plain_Symbol && Name.Plain)
+        if (char *P = Out.Room(Symbol.size() + Name.Text.size() + 2 + Digit_Count(Line))) {
+          P = Put(P, Symbol);
+          *P++ = HT;
+          P = Put(P, Name.Text);
+          *P++ = HT;
+          Out.Taken(Put_Digits(P, Line));
+          Out.Eol();
+          return;
+        }
+      Out.Str(Symbol);
       Out.Char(HT);
-      Out.Str(Names.Own(File));
+      Out.Str(Name.Text);
       Out.Char(HT);
       Out.Plain(Image_Of(Line).View());
       Out.Eol();
@@ -1423,15 +1572,15 @@ void Print_Unused(bool Full_Path_Name) {
   Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(true);
   auto Position = [&](File_Reference File, Nat Line, Nat Column) {
-    Out.Str(Names.Reported(File));
+    Out.Str(Names.Reported(File).Text);
     Out.Char(':');
     Out.Plain(Image_Of(Line).View());
     Out.Char(':');
     Out.Plain(Image_Of(Column).View());
   };
-  for (Declaration_Reference D : Decls) {
+  Each_Declaration(Decls, [&](Declaration_Reference D) {
     if (References_Count(D, true, true, false) != 0)
-      continue;
+      return;
     Out.Str(Get_Symbol(D));
     Out.Plain(" (");
     Out.Str(Get_Full_Type(D));
@@ -1442,7 +1591,7 @@ void Print_Unused(bool Full_Path_Name) {
       Position(Get_File_Ref(R), R->Line, R->Column);
     }
     Out.Eol();
-  }
+  });
 }
 
 } // namespace Xref_Lib
