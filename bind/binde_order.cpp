@@ -244,21 +244,47 @@ void Unlink_No_Pred(Unit_Id U) {
     Index_Remove(U);
 }
 
+// A unit name to sort by, with its first 16 characters as two numbers
+// that order as the characters do (padded with zeros), so that most
+// comparisons need not reach the text; equal names keep the order of
+// their units.
+struct Name_Key {
+  std::uint64_t High, Low;
+  std::string_view Text;
+  Unit_Id U;
+  bool operator<(const Name_Key &Other) const {
+    if (High != Other.High)
+      return High < Other.High;
+    if (Low != Other.Low)
+      return Low < Other.Low;
+    if (const int C = Text.compare(Other.Text); C != 0)
+      return C < 0;
+    return U < Other.U;
+  }
+};
+
+Name_Key Make_Name_Key(std::string_view Text, Unit_Id U) {
+  std::uint64_t Part[2] = {0, 0};
+  for (size_t J = 0; J < 16 && J < Text.size(); ++J)
+    Part[J / 8] |= std::uint64_t{static_cast<unsigned char>(Text[J])} << (8 * (7 - J % 8));
+  return Name_Key{Part[0], Part[1], Text, U};
+}
+
 void Start_No_Pred_List() {
   if (R.Indexed) {
     // The name order of the units, as the final tie-break compares them.
     const size_t N = static_cast<size_t>(UNR.Last()) + 1;
-    std::vector<std::pair<std::string_view, Unit_Id>> By_Name;
+    std::vector<Name_Key> By_Name;
     By_Name.reserve(N);
     for (Unit_Id U = UNR.First; U <= UNR.Last(); ++U)
-      By_Name.emplace_back(Namet::Name_Spelling(Units[U].Uname), U);
+      By_Name.push_back(Make_Name_Key(Namet::Name_Spelling(Units[U].Uname), U));
     std::sort(By_Name.begin(), By_Name.end());
     R.Name_Rank.assign(N, 0);
     Int Rank = 0;
     for (size_t J = 0; J < By_Name.size(); ++J) {
-      if (J > 0 && By_Name[J].first != By_Name[J - 1].first)
+      if (J > 0 && By_Name[J].Text != By_Name[J - 1].Text)
         ++Rank;
-      R.Name_Rank[static_cast<size_t>(By_Name[J].second)] = Rank;
+      R.Name_Rank[static_cast<size_t>(By_Name[J].U)] = Rank;
     }
   }
   R.Listed = true;

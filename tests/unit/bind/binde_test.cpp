@@ -407,7 +407,10 @@ std::vector<File> Random_Partition(std::mt19937 &G, int Packages) {
   static const char *const Unit_Flags[] = {"", "", "", "", "PU", "PR", "EB", "BD"};
   std::vector<std::string> Names;
   for (int J = 0; J < Packages; ++J)
-    Names.push_back((Pick(10) == 0 ? "ada.u" : Pick(10) == 0 ? "zorv.u" : "u") +
+    Names.push_back((Pick(10) == 0   ? "ada.u"
+                     : Pick(10) == 0 ? "zorv.u"
+                     : Pick(6) == 0  ? "a_long_common_prefix.u"
+                                     : "u") +
                     std::to_string(J));
   for (int J = 0; J < Packages; ++J) {
     std::string Spec_Withs, Body_Withs;
