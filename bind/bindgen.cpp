@@ -1407,47 +1407,48 @@ struct Listed {
 };
 
 // The wanted names of one directory, found by their folded spelling in an
-// open-addressed index of positions in Slots (0: free).
+// open-addressed index. A cell holds a position in Slots plus one (0: free)
+// in its low bits, and high bits of the name's hash, which settle most
+// mismatches without the name; the index is kept small, so that the
+// look-ups of a long listing stay in the cache.
 class Listed_Table {
 public:
+  static constexpr unsigned Slot_Bits = 20;
+  static constexpr size_t Most_Names = (size_t{1} << Slot_Bits) - 1;
+
   explicit Listed_Table(size_t N) {
     size_t Size = 16;
-    while (Size < 2 * N)
+    while (Size < N + N / 2)
       Size *= 2;
-    Index.assign(Size, Cell{});
+    Index.assign(Size, 0);
     Slots.reserve(N);
   }
 
   // The entry of Name's folded spelling; null when none, unless Add.
   Listed *Find(std::string_view Name, bool Add) {
+    constexpr uint32_t Slot_Mask = (uint32_t{1} << Slot_Bits) - 1;
     const size_t Mask = Index.size() - 1;
     const uint64_t Hash = Folded_Hash(Name);
-    const uint32_t Check = static_cast<uint32_t>(Hash >> 32);
+    const uint32_t Check = static_cast<uint32_t>(Hash >> (64 - (32 - Slot_Bits))) << Slot_Bits;
     for (size_t H = Hash & Mask;; H = (H + 1) & Mask) {
-      Cell &C = Index[H];
-      if (C.Slot == 0) {
+      const uint32_t C = Index[H];
+      if (C == 0) {
         if (!Add)
           return nullptr;
         Slots.push_back(Listed{Name});
-        C = Cell{static_cast<uint32_t>(Slots.size()), Check};
+        Index[H] = Check | static_cast<uint32_t>(Slots.size());
         return &Slots.back();
       }
-      if (C.Check != Check)
+      if ((C & ~Slot_Mask) != Check)
         continue;
-      Listed &E = Slots[C.Slot - 1];
+      Listed &E = Slots[(C & Slot_Mask) - 1];
       if (Folded_Equal(E.Name, Name))
         return &E;
     }
   }
 
 private:
-  // A slot and high bits of its name's hash, which settle most mismatches
-  // without the name.
-  struct Cell {
-    uint32_t Slot = 0;
-    uint32_t Check = 0;
-  };
-  std::vector<Cell> Index;
+  std::vector<uint32_t> Index;
   std::vector<Listed> Slots;
 };
 
@@ -1576,7 +1577,7 @@ std::vector<bool> Regular_Files(std::span<const std::string> Names) {
     By_Dir[Last].second.push_back(J);
   }
   for (const auto &[Dir, Wanted] : By_Dir)
-    if (Wanted.size() >= Listing_Threshold)
+    if (Wanted.size() >= Listing_Threshold && Wanted.size() <= Listed_Table::Most_Names)
       Answer_From_Listing(Dir, Names, Wanted, Answers);
 
   std::vector<bool> Present(Names.size());
