@@ -413,14 +413,32 @@ std::size_t Parse_EOL(std::string_view Source, std::size_t Ptr, bool Skip_Contin
   }
 }
 
+namespace {
+
+// Parse_Number where the reader calls it for every position: in a buffer
+// of the reader, which ends with the end-of-file character (and, as the
+// text of a string, with a NUL after it), neither blank nor digit, so that
+// the scan needs no bound.
+inline Nat Read_Number(std::string_view Buffer, std::size_t &Ptr) {
+  const char *const B = Buffer.data();
+  std::size_t P = Ptr;
+  while (Is_Blank(B[P]))
+    ++P;
+  long long Value = 0;
+  for (unsigned D; (D = static_cast<unsigned char>(B[P]) - unsigned{'0'}) < 10; ++P)
+    Value = std::min<long long>(Value * 10 + D, INT_MAX);
+  Ptr = P;
+  return static_cast<Nat>(Value);
+}
+
+} // namespace
+
 Nat Parse_Number(std::string_view Source, std::size_t &Ptr) {
   while (Is_Blank(At(Source, Ptr)))
     ++Ptr;
   long long Value = 0;
   while (Is_Digit(At(Source, Ptr))) {
-    Value = Value * 10 + (Source[Ptr] - '0');
-    if (Value > INT_MAX)
-      Value = INT_MAX;
+    Value = std::min<long long>(Value * 10 + (Source[Ptr] - '0'), INT_MAX);
     ++Ptr;
   }
   return static_cast<Nat>(Value);
@@ -545,7 +563,7 @@ void Parse_X_Filename(ALI_File &File) {
   const std::string_view B = File.Buffer;
   while (At(B, File.Current_Line) == 'X') {
     std::size_t P = File.Current_Line + 1;
-    const Nat N = Parse_Number(B, P);
+    const Nat N = Read_Number(B, P);
     File.X_File = File_Name(File, N);
     File.Current_Line = Parse_EOL(B, P, false);
   }
@@ -564,9 +582,9 @@ std::uint64_t Position_Key(Nat Line, Nat Column) {
 // Reads the numbers (line, kind, column, level) that a lookup compares, from
 // P; leaves P where a name would be read.
 void Read_Position(std::string_view B, std::size_t &P, Nat &Line, Nat &Column) {
-  Line = Parse_Number(B, P);
+  Line = Read_Number(B, P);
   Pass(B, P);
-  Column = Parse_Number(B, P);
+  Column = Read_Number(B, P);
   Pass(B, P);
 }
 
@@ -595,7 +613,7 @@ ALI_File::Index &Lines_Index(ALI_File &File) {
     std::size_t Q = P;
     if (At(B, P) == 'X') {
       ++Q;
-      const Nat N = Parse_Number(B, Q);
+      const Nat N = Read_Number(B, Q);
       Section = File_Name(File, N);
       X.First_Header.emplace(N, X.Lines.size());
     } else {
@@ -728,12 +746,12 @@ void Parse_Derived_Info(Search_Pattern &Pattern, ALI_File &File, std::size_t &P,
     Pass(B, P);
     return;
   }
-  Nat PL = Parse_Number(B, P);
+  Nat PL = Read_Number(B, P);
   Nat U = 0;
   if (At(B, P) == Pipe) {
     U = PL;
     Pass(B, P);
-    PL = Parse_Number(B, P);
+    PL = Read_Number(B, P);
   } else {
     const Nat Last = File.Dep.Last();
     U = Last;
@@ -744,7 +762,7 @@ void Parse_Derived_Info(Search_Pattern &Pattern, ALI_File &File, std::size_t &P,
       }
   }
   Pass(B, P);
-  const Nat PC = Parse_Number(B, P);
+  const Nat PC = Read_Number(B, P);
   if (At(B, P) == '[')
     Skip_To_Matching_Closing_Bracket(B, P);
   Pass(B, P);
@@ -786,7 +804,7 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
   std::size_t P = Line_Start;
   const File_Reference E = File.X_File;
 
-  const Nat Line = Parse_Number(B, P);
+  const Nat Line = Read_Number(B, P);
   char Decl_Type = ' ';
   if (Above_Blank(At(B, P))) {
     Decl_Type = B[P];
@@ -796,7 +814,7 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
     File.Current_Line = Parse_EOL(B, P, true);
     return;
   }
-  const Nat Column = Parse_Number(B, P);
+  const Nat Column = Read_Number(B, P);
   bool Global = false;
   if (static_cast<unsigned char>(At(B, P)) >= ' ') {
     Global = B[P] == '*';
@@ -828,9 +846,9 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
     Skip_To_Matching_Closing_Bracket(B, P);
   if (At(B, P) == '=') {
     Pass(B, P);
-    (void)Parse_Number(B, P);
+    (void)Read_Number(B, P);
     Pass(B, P);
-    (void)Parse_Number(B, P);
+    (void)Read_Number(B, P);
   }
   for (;;) {
     const char C = At(B, P);
@@ -852,13 +870,13 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
     while (Is_Blank(At(B, P))) {
       // One reference.
       std::size_t Q = P;
-      Nat RL = Parse_Number(B, Q);
+      Nat RL = Read_Number(B, Q);
       const bool Had_Number = Q > P && Is_Digit(B[Q - 1]);
       bool Read_Something = Had_Number;
       if (At(B, Q) == Pipe) {
         Pass(B, Q);
         R = File_Name(File, RL);
-        RL = Parse_Number(B, Q);
+        RL = Read_Number(B, Q);
         Read_Something = true;
       }
       if (Above_Blank(At(B, Q))) {
@@ -871,7 +889,7 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
           ++Q;
         Pass(B, Q);
       }
-      const Nat RC = Parse_Number(B, Q);
+      const Nat RC = Read_Number(B, Q);
       if (Read_Something && R != Empty_File && File_References)
         Add_Reference(D, R, RL, RC, K, Flags.Labels_As_Ref);
       if (At(B, Q) == '[')
@@ -940,6 +958,7 @@ void Search(Search_Pattern &Pattern, bool Local_Symbols, bool Wide_Search, bool 
       return;
     Nat Strip_Num = 0;
     std::optional<std::string> Ali_Name;
+    Os::File_Attributes Attributes = Os::Unknown_Attributes;
     for (;;) {
       Ali_Name = Get_File(File_Ref, true, Strip_Num);
       if (Ali_Name->empty()) {
@@ -948,7 +967,10 @@ void Search(Search_Pattern &Pattern, bool Local_Symbols, bool Wide_Search, bool 
         Ali_Name.reset();
         break;
       }
-      if (!Os::File_Exists(Ali_Name->c_str())) {
+      // One status query answers both whether the file is there and
+    // whether it may be used.
+    Attributes = Os::Unknown_Attributes;
+    if (!Os::File_Exists(Ali_Name->c_str(), Attributes)) {
         ++Strip_Num;
         Reset_Directory(File_Ref);
         continue;
@@ -957,7 +979,7 @@ void Search(Search_Pattern &Pattern, bool Local_Symbols, bool Wide_Search, bool 
     }
     if (Ali_Name && Strip_Num != 0) {
       (void)Add_To_Xref_File(*Ali_Name, false, false, "", 0);
-    } else if (Ali_Name && Usable(*Ali_Name, Read_Only)) {
+    } else if (Ali_Name && (Read_Only || Os::Is_Writable_File(Ali_Name->c_str(), Attributes))) {
       try {
         Open(*Ali_Name, File, false);
         Read_Sections(Pattern, File, Local_Symbols, Der_Info, Type_Tree, Wide_Search, true);
@@ -1087,7 +1109,7 @@ namespace {
 // program as the shared output does.
 class Listing {
 public:
-  Listing() : Block(new char[Block_Size + Output::Buffer_Max]) {
+  Listing() : Block(new char[Block_Size + Output::Buffer_Max + Slack]) {
     Output::Flush_Buffer();
     // Whatever else reaches the shared output meanwhile goes out after
     // the lines finished before it.
@@ -1173,7 +1195,8 @@ public:
 
   // Where N more characters go on the open line, for the caller to write
   // them (no line feed among them) and hand the new end to Taken; null
-  // when they would break the line.
+  // when they would break the line. Up to Slack bytes past the N may be
+  // written over meanwhile.
   char *Room(std::size_t N) { return Fits(N) ? Block.get() + End : nullptr; }
   void Taken(char *P) { End = static_cast<std::size_t>(P - Block.get()); }
 
@@ -1181,6 +1204,7 @@ private:
   // Finished lines are written once they fill this much of the block,
   // which also has room for one more whole line and its line feed.
   static constexpr std::size_t Block_Size = 1 << 16;
+  static constexpr std::size_t Slack = 32;
 
   // N more characters go on the line without breaking it.
   bool Fits(std::size_t N) const {
@@ -1221,9 +1245,13 @@ private:
 
 // The length of the image of a line or column (Image_Of).
 std::size_t Digit_Count(Nat N) {
-  std::size_t D = N < 0 ? 2 : 1;
-  for (std::uint32_t V = N < 0 ? 0u - static_cast<std::uint32_t>(N) : static_cast<std::uint32_t>(N);
-       V >= 10; V /= 10)
+  if (N < 0)
+    return Image_Of(N).View().size();
+  const auto V = static_cast<std::uint32_t>(N);
+  if (V < 10000)
+    return V < 10 ? 1 : V < 100 ? 2 : V < 1000 ? 3 : 4;
+  std::size_t D = 5;
+  for (std::uint32_t W = V / 100000; W != 0; W /= 10)
     ++D;
   return D;
 }
@@ -1233,8 +1261,37 @@ std::size_t Digit_Count(Nat N) {
 char *Put_Digits(char *P, Nat N) {
   return std::to_chars(P, P + 16, N).ptr;
 }
+// The image of N, whose length (Digit_Count) is Length.
+char *Put_Digits(char *P, Nat N, std::size_t Length) {
+  if (N < 0)
+    return Put_Digits(P, N);
+  static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536"
+                                  "37383940414243444546474849505152535455565758596061626364656667686970717273"
+                                  "7475767778798081828384858687888990919293949596979899";
+  auto V = static_cast<std::uint32_t>(N);
+  char *const End = P + Length;
+  char *Q = End;
+  while (V >= 100) {
+    const std::uint32_t R = V % 100;
+    V /= 100;
+    Q -= 2;
+    std::memcpy(Q, Pairs + 2 * R, 2);
+  }
+  if (V >= 10) {
+    Q -= 2;
+    std::memcpy(Q, Pairs + 2 * V, 2);
+  } else {
+    *--Q = static_cast<char>('0' + V);
+  }
+  return End;
+}
 char *Put_Blanks(char *P, std::size_t N) {
   std::memset(P, ' ', N);
+  return P + N;
+}
+// At most 16 blanks: 16 are written (within the slack of the room).
+char *Put_Few_Blanks(char *P, std::size_t N) {
+  std::memset(P, ' ', 16);
   return P + N;
 }
 char *Put(char *P, std::string_view S) {
@@ -1306,9 +1363,9 @@ void Write_Location(Listing &Out, const Printed_Name &Name, Nat Line, Nat Col) {
     if (char *P = Out.Room(static_cast<std::size_t>(Length + Pad))) {
       P = Put(P, File);
       *P++ = ':';
-      P = Put_Digits(P, Line);
+      P = Put_Digits(P, Line, Line_Digits);
       *P++ = ':';
-      P = Put_Digits(P, Col);
+      P = Put_Digits(P, Col, Col_Digits);
       *P++ = ':';
       *P++ = ' ';
       Out.Taken(Put_Blanks(P, static_cast<std::size_t>(Pad)));
@@ -1405,19 +1462,20 @@ void Heading_Line(Listing &Out, Declaration_Reference D) {
 // One line:column cell, the line right-aligned in four columns, on a new
 // line when it would pass column 79.
 void Print_Cell(Listing &Out, Nat Line, Nat Column) {
-  const std::size_t Line_Digits = Digit_Count(Line);
+  const std::size_t Line_Digits = Digit_Count(Line), Column_Digits = Digit_Count(Column);
   const Int Pad = Line_Digits < 4 ? static_cast<Int>(4 - Line_Digits) : 0;
-  const Int Width = Pad + static_cast<Int>(Line_Digits + 1 + Digit_Count(Column));
+  const Int Width = Pad + static_cast<Int>(Line_Digits + 1 + Column_Digits);
   Int A = Align(Out);
   if (Out.Column() + A + Width > 79) {
     New_Line80(Out);
     A = 0;
   }
   if (char *P = Out.Room(static_cast<std::size_t>(A + Width))) {
-    P = Put_Blanks(P, static_cast<std::size_t>(A + Pad));
-    P = Put_Digits(P, Line);
+    // A is below 10, Pad below 4.
+    P = Put_Few_Blanks(P, static_cast<std::size_t>(A + Pad));
+    P = Put_Digits(P, Line, Line_Digits);
     *P++ = ':';
-    Out.Taken(Put_Digits(P, Column));
+    Out.Taken(Put_Digits(P, Column, Column_Digits));
     return;
   }
   Out.Spaces(A + Pad);
