@@ -24,7 +24,6 @@
 #include <deque>
 #include <functional>
 #include <queue>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +51,15 @@ enum class Tie : std::uint8_t { Waiting, Body_Count, Name };
 
 using Key = std::tuple<std::int64_t, std::int64_t, Unit_Id>;
 
+// The ready units of one class: a heap of their keys, smallest on top. A
+// unit that leaves the class leaves its key behind, to be dropped when it
+// comes to the top (a key is the unit's own while the unit is in the class
+// under that key); Live counts the units in the class.
+struct Class_Heap {
+  std::vector<Key> Heap;
+  Int Live = 0;
+};
+
 struct Run_State {
   bool Indexed = false;
   bool Listed = false; // the No_Pred list has been started
@@ -71,7 +79,7 @@ struct Run_State {
   std::vector<std::int8_t> Cls;
   std::vector<Tie> Ties;
   std::vector<Key> Keys;
-  std::array<std::set<Key>, Class_Count> Classes;
+  std::array<Class_Heap, Class_Count> Classes;
   std::uint64_t Mask = 0;
   std::vector<Int> Name_Rank;
   // Candidate specs per component and class, and per class the number of
@@ -157,7 +165,10 @@ void Index_Add(Unit_Id U) {
   R.Cls[I] = static_cast<std::int8_t>(C);
   R.Ties[I] = T;
   R.Keys[I] = K;
-  R.Classes[static_cast<size_t>(C)].insert(K);
+  Class_Heap &H = R.Classes[static_cast<size_t>(C)];
+  H.Heap.push_back(K);
+  std::push_heap(H.Heap.begin(), H.Heap.end(), std::greater<Key>());
+  ++H.Live;
   R.Mask |= std::uint64_t{1} << C;
   if (Shares_Component_Rule(U, T))
     Count_Spec(U, C, +1);
@@ -168,10 +179,11 @@ void Index_Remove(Unit_Id U) {
   const int C = R.Cls[I];
   if (C < 0)
     return;
-  std::set<Key> &Set = R.Classes[static_cast<size_t>(C)];
-  Set.erase(R.Keys[I]);
-  if (Set.empty())
+  Class_Heap &H = R.Classes[static_cast<size_t>(C)];
+  if (--H.Live == 0) {
+    H.Heap.clear();
     R.Mask &= ~(std::uint64_t{1} << C);
+  }
   if (Shares_Component_Rule(U, R.Ties[I]))
     Count_Spec(U, C, -1);
   R.Cls[I] = -1;
@@ -194,17 +206,28 @@ Unit_Id Index_Best() {
   if (R.Mask == 0)
     return Ali::No_Unit_Id;
   const int C = std::countr_zero(R.Mask);
-  const std::set<Key> &Set = R.Classes[static_cast<size_t>(C)];
+  Class_Heap &H = R.Classes[static_cast<size_t>(C)];
+  const auto Is_Live = [C](const Key &K) {
+    const size_t U = static_cast<size_t>(std::get<2>(K));
+    return R.Cls[U] == C && R.Keys[U] == K;
+  };
+  while (!Is_Live(H.Heap.front())) {
+    std::pop_heap(H.Heap.begin(), H.Heap.end(), std::greater<Key>());
+    H.Heap.pop_back();
+  }
   if (R.Shared_Components[static_cast<size_t>(C)] == 0)
-    return std::get<2>(*Set.begin());
-  // Two specs of one component compete: the scan decides.
+    return std::get<2>(H.Heap.front());
+  // Two specs of one component compete: the scan decides. A unit that left
+  // the class and came back under the same key is there twice.
   std::vector<Unit_Id> Members;
-  Members.reserve(Set.size());
-  for (const Key &K : Set)
-    Members.push_back(std::get<2>(K));
+  Members.reserve(static_cast<size_t>(H.Live));
+  for (const Key &K : H.Heap)
+    if (Is_Live(K))
+      Members.push_back(std::get<2>(K));
   std::sort(Members.begin(), Members.end(), [](Unit_Id A, Unit_Id B) {
     return R.Stamp[static_cast<size_t>(A)] > R.Stamp[static_cast<size_t>(B)];
   });
+  Members.erase(std::unique(Members.begin(), Members.end()), Members.end());
   Unit_Id Best = Ali::No_Unit_Id;
   for (Unit_Id U : Members)
     if (Better_Choice(U, Best))
@@ -387,8 +410,10 @@ void Graph::Reset_Run() {
   R.Cls.assign(N, -1);
   R.Ties.assign(N, Tie::Name);
   R.Keys.assign(N, Key{});
-  for (std::set<Key> &S : R.Classes)
-    S.clear();
+  for (Class_Heap &H : R.Classes) {
+    H.Heap.clear();
+    H.Live = 0;
+  }
   R.Mask = 0;
   R.Spec_Count.clear();
   R.Shared_Components.fill(0);
