@@ -307,52 +307,21 @@ void Check_Package_Naming(Project_Id Project, Tree_Processing_Data &Data) {
 
 namespace {
 
-// The unit named by the stem of a file name under Naming, or No_Name.
-Name_Id Unit_Of_Stem(std::string_view Stem, const Lang_Naming_Data &Naming) {
-  const std::string_view Dot = Namet::Name_Spelling(Naming.Dot_Replacement);
-  static std::string Name; // the name of one unit after the other
-  if (Dot != ".") {
-    if (Stem.find('.') != std::string_view::npos) {
-      Debug_Output("invalid name, contains dot");
-      return No_Name;
-    }
-    Replace_Into(Name, Stem, Dot, '.');
-  } else {
-    Name.assign(Stem);
-    for (char &C : Name)
-      C = To_Lower(C);
-  }
-
-  if (Name.size() >= 3 && (Name[0] == 'a' || Name[0] == 'g' || Name[0] == 'i' || Name[0] == 's') &&
-      Is_Standard_Zorv_Naming(Naming)) {
-    if (Name[1] == '_' && Name[2] == '_') {
-      Name[1] = '.';
-      Name.erase(2, 1);
-    } else if (Name[1] == '~') {
-      Name[1] = '.';
-    }
-  }
-
-  Name_Id Unit;
-  Check_Lower_Unit_Name(Name, Name, Unit);
-  return Unit;
-}
-
-} // namespace
-
-void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
-                       Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
-  const std::string_view Filename = Namet::Name_Spelling(File_Name);
+// The stem of the file name Filename under Naming and the kind that its
+// suffix gives; false when the name can hold no unit (Quiet: without a
+// word on why).
+bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source_Kind &Kind,
+               std::string_view &Stem, bool Quiet) {
   const Int Last_Pos = static_cast<Int>(Filename.size()) - 1;
   Int Last = Last_Pos;
-  Unit = No_Name;
   Kind = Source_Kind::Spec;
   if (Naming.Separate_Suffix == No_File || Naming.Body_Suffix == No_File ||
       Naming.Spec_Suffix == No_File)
-    return;
+    return false;
   if (Naming.Dot_Replacement == No_File) {
-    Debug_Output("no dot_replacement specified");
-    return;
+    if (!Quiet)
+      Debug_Output("no dot_replacement specified");
+    return false;
   }
   const Int Sep_Len = static_cast<Int>(Namet::Length_Of_Name(Naming.Separate_Suffix));
   const Int Body_Len = static_cast<Int>(Namet::Length_Of_Name(Naming.Body_Suffix));
@@ -371,10 +340,11 @@ void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
     Kind = Source_Kind::Spec;
   }
   if (Last == Last_Pos) {
-    Debug_Output("no matching suffix");
-    return;
+    if (!Quiet)
+      Debug_Output("no matching suffix");
+    return false;
   }
-  const std::string_view Stem = Filename.substr(0, static_cast<size_t>(Last + 1));
+  Stem = Filename.substr(0, static_cast<size_t>(Last + 1));
 
   if (Osint::File_Names_Case_Sensitive) {
     bool Bad = false;
@@ -383,10 +353,71 @@ void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
     else if (Naming.Casing == Casing::Casing_Type::All_Upper_Case)
       Bad = std::any_of(Stem.begin(), Stem.end(), [](char C) { return Is_Lower(C); });
     if (Bad) {
-      Debug_Output("invalid casing");
-      return;
+      if (!Quiet)
+        Debug_Output("invalid casing");
+      return false;
     }
   }
+  return true;
+}
+
+// In Name, the unit name that Stem spells under Naming, still to be
+// checked; false when the stem can spell none (Quiet: without a word).
+bool Unit_Text(std::string_view Stem, const Lang_Naming_Data &Naming, std::string &Name,
+               bool Quiet) {
+  const std::string_view Dot = Namet::Name_Spelling(Naming.Dot_Replacement);
+  if (Dot != ".") {
+    if (Stem.find('.') != std::string_view::npos) {
+      if (!Quiet)
+        Debug_Output("invalid name, contains dot");
+      return false;
+    }
+    Replace_Into(Name, Stem, Dot, '.');
+  } else {
+    Name.assign(Stem);
+    for (char &C : Name)
+      C = To_Lower(C);
+  }
+  if (Name.size() >= 3 && (Name[0] == 'a' || Name[0] == 'g' || Name[0] == 'i' || Name[0] == 's') &&
+      Is_Standard_Zorv_Naming(Naming)) {
+    if (Name[1] == '_' && Name[2] == '_') {
+      Name[1] = '.';
+      Name.erase(2, 1);
+    } else if (Name[1] == '~') {
+      Name[1] = '.';
+    }
+  }
+  return true;
+}
+
+std::string Unit_Name_Text; // the name of one unit after the other
+
+// The unit named by the stem of a file name under Naming, or No_Name.
+Name_Id Unit_Of_Stem(std::string_view Stem, const Lang_Naming_Data &Naming) {
+  Name_Id Unit = No_Name;
+  if (Unit_Text(Stem, Naming, Unit_Name_Text, false))
+    Check_Lower_Unit_Name(Unit_Name_Text, Unit_Name_Text, Unit);
+  return Unit;
+}
+
+} // namespace
+
+void Internal::Hint_Unit_Name(std::string_view Filename, const Lang_Naming_Data &Naming) {
+  Source_Kind Kind;
+  std::string_view Stem;
+  Name_Id Unit;
+  if (Unit_Stem(Filename, Naming, Kind, Stem, true) && !Unit_Names.Find(Stem, Naming, Unit) &&
+      Unit_Text(Stem, Naming, Unit_Name_Text, true))
+    Namet::Prefetch(Unit_Name_Text);
+}
+
+void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
+                       Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
+  const std::string_view Filename = Namet::Name_Spelling(File_Name);
+  Unit = No_Name;
+  std::string_view Stem;
+  if (!Unit_Stem(Filename, Naming, Kind, Stem, false))
+    return;
 
   // The unit of the stem, which the spec and the body of a unit ask for in
   // turn.

@@ -321,9 +321,38 @@ namespace {
 struct Dir_Entry {
   std::string_view Name;
   bool Regular;
+  size_t Path_First, Path_Last; // of its path in the directory's path texts
   File_Name_Type Display_File_Name, File_Name;
   Path_Name_Type Path, Display_Path;
 };
+
+// A hint to the name table of the object, dependency and switches names
+// that the registration of File as a source of Lang forms from its stem.
+void Hint_Derived_Names(std::string_view File, Language_Ptr Lang, std::string &Text) {
+  const size_t Dot = File.rfind('.');
+  const std::string_view Stem = Dot == std::string_view::npos || Dot == 0 ? File : File.substr(0, Dot);
+  auto Hint = [&](std::string_view Suffix) {
+    Text.assign(Stem).append(Suffix);
+    Namet::Prefetch(Text);
+  };
+  if (Lang->Config.Object_File_Suffix != No_Name)
+    Hint(Namet::Name_Spelling(Lang->Config.Object_File_Suffix));
+  if (Lang->Config.Dependency_Kind == Dependency_File_Kind::Makefile)
+    Hint(Makefile_Dependency_Suffix);
+  else if (Lang->Config.Dependency_Kind != Dependency_File_Kind::None)
+    Hint(ALI_Dependency_Suffix);
+  Hint(Switches_Dependency_Suffix);
+}
+
+// The language whose spec or body suffix File has, if any: the likely
+// language of a source of P.
+Language_Ptr Likely_Language(Project_Id P, std::string_view File) {
+  for (Language_Ptr L = P->Languages; L != No_Language_Index; L = L->Next)
+    if (Suffix_Matches(File, L->Config.Naming_Data.Body_Suffix) ||
+        Suffix_Matches(File, L->Config.Naming_Data.Spec_Suffix))
+      return L;
+  return No_Language_Index;
+}
 
 // Turns the unit-name cache on for one search, when nothing is traced.
 struct Unit_Name_Cache_Scope {
@@ -346,8 +375,9 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
   const Unit_Name_Cache_Scope Cache_Scope;
   Debug_Increase_Indent("looking for sources of", P->Name);
   Number_List_Index Rank_Id = P->Source_Dir_Ranks;
-  std::string Path_Text;        // reused from one entry to the next
-  std::vector<Dir_Entry> Found; // and from one directory to the next
+  std::string Path_Texts;       // the paths of one directory's entries
+  std::string Hint_Text;
+  std::vector<Dir_Entry> Found; // reused from one directory to the next
   Directory_Listing Read;       // a directory not listed by the "**" walk
   for (String_List_Id Id = P->Source_Dirs; Id != Nil_String;
        Id = Shared->String_Elements[Id].Next,
@@ -394,26 +424,45 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       }
       Read.For_Each(Take);
     }
-    // Each kind of name in a loop of its own, short enough for many
-    // look-ups to be under way at once.
-    for (Dir_Entry &E : Found)
-      if (E.Regular)
-        E.Display_File_Name = N(E.Name);
-    for (Dir_Entry &E : Found)
-      if (E.Regular)
-        E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
+    // The names of the whole directory, and those that its sources will be
+    // given, are hinted to the name table first, so that their look-ups
+    // wait for memory together.
+    Path_Texts.clear();
     for (Dir_Entry &E : Found) {
       if (!E.Regular)
         continue;
+      Namet::Prefetch(E.Name);
+      E.Path_First = Path_Texts.size();
       if (Opt::Follow_Links_For_Files)
-        Path_Text = Os::Normalize_Pathname(E.Name, Dir, true);
+        Path_Texts += Os::Normalize_Pathname(E.Name, Dir, true);
       else
-        Path_Text.assign(Dir).append(E.Name);
-      Osint::Canonical_Case_File_Name(Path_Text);
+        Path_Texts.append(Dir).append(E.Name);
+      std::string_view Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
+      if (!Osint::File_Names_Case_Sensitive) {
+        std::string Folded(Path_Text);
+        Osint::Canonical_Case_File_Name(Folded);
+        Path_Texts.replace(E.Path_First, std::string::npos, Folded);
+        Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
+      }
+      E.Path_Last = Path_Texts.size();
+      Namet::Prefetch(Path_Text);
+      if (const Language_Ptr L = Likely_Language(P, E.Name); L != No_Language_Index) {
+        Hint_Derived_Names(E.Name, L, Hint_Text);
+        if (Unit_Name_Cache_On && L->Config.Kind == Language_Kind::Unit_Based)
+          Hint_Unit_Name(E.Name, L->Config.Naming_Data);
+      }
+    }
+    for (Dir_Entry &E : Found) {
+      if (!E.Regular)
+        continue;
+      E.Display_File_Name = N(E.Name);
+      E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
+      const std::string_view Path_Text =
+          std::string_view(Path_Texts).substr(E.Path_First, E.Path_Last - E.Path_First);
       E.Path = N(Path_Text);
       E.Display_Path = Path_Text.size() == Display_Dir.size() + E.Name.size() &&
-                               Path_Text.compare(0, Display_Dir.size(), Display_Dir) == 0 &&
-                               Path_Text.compare(Display_Dir.size(), E.Name.size(), E.Name) == 0
+                               Path_Text.substr(0, Display_Dir.size()) == Display_Dir &&
+                               Path_Text.substr(Display_Dir.size()) == E.Name
                            ? E.Path
                            : N(Display_Dir + std::string(E.Name));
     }
