@@ -9,6 +9,7 @@
 // body U is U + 1 and the body of spec U is U - 1.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/debug.hpp"
@@ -76,7 +77,7 @@ struct Unit_Node_Record {
   bool Visited = false;
   Nat Elab_Position = 0;
   Unit_Id SCC_Root = Ali::No_Unit_Id;
-  const std::vector<Unit_Id> *Nodes = nullptr;
+  std::span<const Unit_Id> Nodes;
   Int SCC_Num_Pred = 0;
   bool Validate_Seen = false;
 };
@@ -165,7 +166,7 @@ void Find_Elab_Order(Unit_Id_Tables::Instance &Elab_Order);
 void Compute_Unit_SCCs();
 void Find_Elab_All_Errors();
 Unit_Id SCC(Unit_Id U);
-const std::vector<Unit_Id> &Nodes(Unit_Id U);
+std::span<const Unit_Id> Nodes(Unit_Id U);
 Int SCC_Num_Pred(Unit_Id U);
 void Write_SCC(Unit_Id U);
 } // namespace Elab_New

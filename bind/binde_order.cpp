@@ -21,7 +21,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <queue>
 #include <tuple>
@@ -71,7 +70,7 @@ struct Run_State {
 
   // Components of the new algorithm: the member lists and each unit's place
   // in its list.
-  std::deque<std::vector<Unit_Id>> SCC_Lists;
+  std::vector<Unit_Id> SCC_Members;
   std::vector<Int> Pos_In_SCC;
 
   // The index of ready units: for each candidate its class (-1: none), tie
@@ -353,7 +352,7 @@ Unit_Id Best_Ready_Unit() {
 // Chooses what is ready of the component of U, in passes over its member
 // list, until a pass chooses nothing.
 void Drain_Component(Unit_Id_Tables::Instance &Elab_Order, Unit_Id U) {
-  const std::vector<Unit_Id> &Members = Elab_New::Nodes(U);
+  const std::span<const Unit_Id> Members = Elab_New::Nodes(U);
   if (!R.Indexed) {
     bool Chose_One_Or_More;
     do {
@@ -405,7 +404,7 @@ void Graph::Reset_Run() {
   R.In_List.assign(N, false);
   R.Stamp.assign(N, 0);
   R.Next_Stamp = 0;
-  R.SCC_Lists.clear();
+  R.SCC_Members.clear();
   R.Pos_In_SCC.assign(N, 0);
   R.Cls.assign(N, -1);
   R.Ties.assign(N, Tie::Name);
@@ -463,7 +462,7 @@ void Choose(Unit_Id_Tables::Instance &Elab_Order, Unit_Id Chosen) {
           Output::Write_Eol();
         }
         if (Left == 0 && R.Indexed)
-          for (Unit_Id M : *UNR[Root].Nodes)
+          for (Unit_Id M : UNR[Root].Nodes)
             Index_Consider(M);
       }
     }
@@ -629,11 +628,15 @@ bool Better_Choice_Pessimistic(Unit_Id U1, Unit_Id U2) {
 
 Unit_Id Elab_New::SCC(Unit_Id U) { return UNR[U].SCC_Root; }
 
-const std::vector<Unit_Id> &Elab_New::Nodes(Unit_Id U) { return *UNR[SCC(U)].Nodes; }
+std::span<const Unit_Id> Elab_New::Nodes(Unit_Id U) { return UNR[SCC(U)].Nodes; }
 
 Int Elab_New::SCC_Num_Pred(Unit_Id U) { return UNR[SCC(U)].SCC_Num_Pred; }
 
 void Elab_New::Compute_Unit_SCCs() {
+  // The member lists of all components, one after the other: no unit is in
+  // two, so the room for every unit keeps the lists where they are.
+  R.SCC_Members.clear();
+  R.SCC_Members.reserve(static_cast<size_t>(UNR.Last()) + 1);
   Graph::Components(true, false, [](std::span<const Unit_Id> Members) {
     const Unit_Id Root = Members.front();
     if (Debug::Debug_Flag_V) {
@@ -652,8 +655,9 @@ void Elab_New::Compute_Unit_SCCs() {
         Output::Write_Eol();
       }
     }
-    R.SCC_Lists.emplace_back(Members.begin(), Members.end());
-    UNR[Root].Nodes = &R.SCC_Lists.back();
+    const size_t Start = R.SCC_Members.size();
+    R.SCC_Members.insert(R.SCC_Members.end(), Members.begin(), Members.end());
+    UNR[Root].Nodes = std::span<const Unit_Id>(R.SCC_Members).subspan(Start);
     for (size_t J = 0; J < Members.size(); ++J) {
       UNR[Members[J]].SCC_Root = Root;
       R.Pos_In_SCC[static_cast<size_t>(Members[J])] = static_cast<Int>(J);
