@@ -1,6 +1,7 @@
 #include "tools/xref/xr_tabls.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
@@ -220,7 +221,7 @@ std::pair<Reference, std::uint32_t> New_Reference(File_Reference F, Nat Line, Na
 }
 
 // Latin-1 lower case.
-unsigned char To_Lower(unsigned char C) {
+constexpr unsigned char To_Lower(unsigned char C) {
   if ((C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7))
     return static_cast<unsigned char>(C + 32);
   return C;
@@ -460,13 +461,31 @@ struct Keyed_Entry {
   Declaration_Reference Decl;
 };
 
+// To_Lower of every byte.
+struct Lower_Table {
+  unsigned char Of[256];
+  constexpr Lower_Table() : Of() {
+    for (unsigned C = 0; C < 256; ++C)
+      Of[C] = To_Lower(static_cast<unsigned char>(C));
+  }
+};
+constexpr Lower_Table Lower;
+
 Keyed_Entry Keyed(Declaration_Reference D) {
   Keyed_Entry E{{0, 0}, D};
   const std::string_view S = D->Symbol();
   const std::size_t N = std::min<std::size_t>(S.size(), 16);
+  unsigned char Bytes[16] = {};
   for (std::size_t J = 0; J < N; ++J)
-    E.Word[J / 8] |= static_cast<std::uint64_t>(To_Lower(static_cast<unsigned char>(S[J])))
-                     << (56 - 8 * (J % 8));
+    Bytes[J] = Lower.Of[static_cast<unsigned char>(S[J])];
+  // Big-endian: the first byte weighs most.
+  for (std::size_t W = 0; W < 2; ++W) {
+    std::uint64_t V;
+    std::memcpy(&V, Bytes + 8 * W, 8);
+    if constexpr (std::endian::native == std::endian::little)
+      V = __builtin_bswap64(V);
+    E.Word[W] = V;
+  }
   return E;
 }
 

@@ -444,6 +444,54 @@ Nat Parse_Number(std::string_view Source, std::size_t &Ptr) {
   return static_cast<Nat>(Value);
 }
 
+namespace {
+
+// What a character is to a token: part of it, its end outside quotes, its
+// end anywhere (a control character, the end of file among them), or a
+// quote.
+enum Token_Class : unsigned char { Token_Part, Token_End_Unquoted, Token_End, Token_Quote };
+
+struct Token_Classes {
+  Token_Class Of[256];
+  constexpr Token_Classes() : Of() {
+    for (unsigned C = 0; C < 256; ++C)
+      Of[C] = C < ' ' ? Token_End : Token_Part;
+    for (const unsigned char C : {' ', '<', '{', '[', '=', '('})
+      Of[C] = Token_End_Unquoted;
+    Of[static_cast<unsigned char>('"')] = Token_Quote;
+    Of[static_cast<unsigned char>('\'')] = Token_Quote;
+  }
+};
+constexpr Token_Classes Token_Classes_Table;
+
+// Parse_Token in a buffer of the reader, without a bound (see Read_Number).
+inline std::size_t Read_Token(std::string_view Buffer, std::size_t &Ptr) {
+  const char *const B = Buffer.data();
+  std::size_t P = Ptr;
+  while (Is_Blank(B[P]))
+    ++P;
+  const std::size_t Start = P;
+  char Quote = 0;
+  for (;; ++P) {
+    const char C = B[P];
+    const Token_Class K = Token_Classes_Table.Of[static_cast<unsigned char>(C)];
+    if (K == Token_Part)
+      continue;
+    if (K == Token_End || (K == Token_End_Unquoted && Quote == 0))
+      break;
+    if (K == Token_Quote) {
+      if (C == Quote)
+        Quote = 0;
+      else if (Quote == 0)
+        Quote = C;
+    }
+  }
+  Ptr = P;
+  return Start;
+}
+
+} // namespace
+
 std::size_t Parse_Token(std::string_view Source, std::size_t &Ptr) {
   while (Is_Blank(At(Source, Ptr)))
     ++Ptr;
@@ -510,17 +558,17 @@ void Skip_To_First_X_Line(ALI_File &File, bool D_Lines, bool W_Lines) {
       throw No_Xref_Information();
     if (D_Lines && C == 'D') {
       std::size_t Q = P + 1;
-      std::size_t Start = Parse_Token(B, Q);
+      std::size_t Start = Read_Token(B, Q);
       const std::string Source(B.substr(Start, Q - Start));
       ++K;
       File.Dep.Set_Last(K);
       std::string_view Last;
       for (int J = 0; J < 3; ++J) {
-        Start = Parse_Token(B, Q);
+        Start = Read_Token(B, Q);
         Last = B.substr(Start, Q - Start);
       }
       if (Last.empty() || !Is_Digit(Last.front())) {
-        Start = Parse_Token(B, Q);
+        Start = Read_Token(B, Q);
         Last = B.substr(Start, Q - Start);
       }
       std::string Chop_Name;
@@ -547,7 +595,7 @@ void Skip_To_First_X_Line(ALI_File &File, bool D_Lines, bool W_Lines) {
       std::size_t Q = P;
       std::size_t Start = 0;
       for (int J = 0; J < 3; ++J)
-        Start = Parse_Token(B, Q);
+        Start = Read_Token(B, Q);
       if (Q > Start)
         (void)Add_To_Xref_File(B.substr(Start, Q - Start), false, false, "", 0);
     } else if (C == 'X') {
@@ -624,7 +672,7 @@ ALI_File::Index &Lines_Index(ALI_File &File) {
     R.Name_Pos = Q;
     if (R.Entity) {
       std::size_t T = Q;
-      const std::size_t Start = Parse_Token(B, T);
+      const std::size_t Start = Read_Token(B, T);
       X.By_Name[Lower_Case(B.substr(Start, T - Start))].push_back(X.Lines.size());
     }
     X.By_Position[Position_Key(R.Line, R.Column)].push_back(X.Lines.size());
@@ -649,7 +697,7 @@ std::string Get_Symbol_Name(ALI_File &File, Nat Dep_Num, Nat Line, Nat Column) {
     return "???";
   const std::string_view B = File.Buffer;
   std::size_t P = X.Lines[*It].Name_Pos;
-  const std::size_t Start = Parse_Token(B, P);
+  const std::size_t Start = Read_Token(B, P);
   return std::string(B.substr(Start, P - Start));
 }
 
@@ -711,7 +759,7 @@ void Search_Parents(ALI_File &File, bool Der_Info, bool Labels_As_Ref) {
         if (!X.Lines[J].Entity)
           continue;
         std::size_t T = X.Lines[J].Name_Pos;
-        const std::size_t Start = Parse_Token(B, T);
+        const std::size_t Start = Read_Token(B, T);
         if (Parent.Entity->Match(B.substr(Start, T - Start)))
           Scanned.push_back(J);
       }
@@ -820,7 +868,7 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
     Global = B[P] == '*';
     ++P;
   }
-  const std::size_t Name_Start = Parse_Token(B, P);
+  const std::size_t Name_Start = Read_Token(B, P);
   const std::string_view Name = B.substr(Name_Start, P - Name_Start);
 
   if (E == Empty_File) {
