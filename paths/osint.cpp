@@ -112,7 +112,7 @@ Held_File Held_Lib_File;
 // Set while a look-up is to open the library files it finds.
 bool Open_Found_Lib_Files = false;
 
-void Release_Held_Lib_File() {
+void Close_Held_Lib_File() {
   if (Held_Lib_File.FD != Invalid_FD)
     Os::Close(Held_Lib_File.FD);
   Held_Lib_File = Held_File{};
@@ -123,7 +123,7 @@ void Release_Held_Lib_File() {
 bool Open_Regular_Lib_File(const std::string &Full, File_Name_Type Name, File_Attributes &Attr) {
   const File_Descriptor FD = Os::Open_Regular_File(Full.c_str(), Attr);
   if (FD != Invalid_FD) {
-    Release_Held_Lib_File();
+    Close_Held_Lib_File();
     Held_Lib_File = Held_File{Name, FD};
   }
   return Attr.Regular == 1;
@@ -907,17 +907,18 @@ File_Name_Type Full_Lib_File_Name(File_Name_Type N) { return Find_File(N, File_T
 File_Name_Type Full_Lib_File_Name(File_Name_Type N, File_Attributes &Attr) {
   return Find_File(N, File_Type::Library, Attr);
 }
+void Release_Held_Lib_File() { Close_Held_Lib_File(); }
 File_Name_Type Full_Lib_File_Name_Held_Open(File_Name_Type N, File_Attributes &Attr) {
-  Release_Held_Lib_File();
+  Close_Held_Lib_File();
   Open_Found_Lib_Files = true;
   const File_Name_Type Found = Find_File(N, File_Type::Library, Attr);
   Open_Found_Lib_Files = false;
   if (Held_Lib_File.Name != Found)
-    Release_Held_Lib_File();
+    Close_Held_Lib_File();
   return Found;
 }
 bool Is_Regular_Lib_File_Held_Open(File_Name_Type Full, File_Attributes &Attr) {
-  Release_Held_Lib_File();
+  Close_Held_Lib_File();
   return Open_Regular_Lib_File(Name_Text(Full), Full, Attr);
 }
 File_Name_Type Full_Library_Info_Name() { return Current_Full_Lib_Name; }
@@ -1073,7 +1074,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
     FD = Held_Lib_File.FD;
     Held_Lib_File = Held_File{};
   } else {
-    Release_Held_Lib_File();
+    Close_Held_Lib_File();
     FD = Os::Open_Read(Full);
   }
   if (FD == Invalid_FD) {

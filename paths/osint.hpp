@@ -258,6 +258,9 @@ File_Name_Type Full_Lib_File_Name(File_Name_Type N, File_Attributes &Attr);
 // path once rather than twice.
 File_Name_Type Full_Lib_File_Name_Held_Open(File_Name_Type N, File_Attributes &Attr);
 bool Is_Regular_Lib_File_Held_Open(File_Name_Type Full, File_Attributes &Attr);
+// Closes the library file held open, if any: a later read opens the file
+// by its name again (it may have been replaced meanwhile).
+void Release_Held_Lib_File();
 File_Name_Type Full_Library_Info_Name();
 File_Name_Type Full_Object_File_Name();
 

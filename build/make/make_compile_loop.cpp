@@ -128,6 +128,11 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     return false;
 
   const File_Name_Type File = Source.File;
+  // The library file held open by the look-up below serves this decision
+  // only: a compilation may replace the file before it is read again.
+  struct Held_Lib_File_Release {
+    ~Held_Lib_File_Release() { Osint::Release_Held_Lib_File(); }
+  } Release_After_Decision;
   Osint::File_Attributes Source_Attr = Osint::Unknown_Attributes;
   Osint::File_Attributes Lib_Attr = Osint::Unknown_Attributes;
   File_Name_Type Full_Source_File = No_File;

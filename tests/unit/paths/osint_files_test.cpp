@@ -442,6 +442,19 @@ TEST_F(OsintFiles, LibraryFilesHeldOpenAreReadAndReleased) {
   EXPECT_FALSE(Is_Regular_Lib_File_Held_Open(N((Dir / "o1/dir.ali").string()), F));
   EXPECT_EQ(F.Directory, 1);
   EXPECT_EQ(Open_Descriptors(), Before);
+
+  // Released, the file is read afresh: a file replaced meanwhile (as a
+  // compilation replaces it) is read as it now is.
+  File_Attributes G = Unknown_Attributes;
+  const File_Name_Type Again = Full_Lib_File_Name_Held_Open(N("pkg.ali"), G);
+  EXPECT_EQ(Open_Descriptors(), Before + 1);
+  Make("o1/new.ali", "V recompiled\n");
+  fs::rename(Dir / "o1/new.ali", Dir / "o1/pkg.ali");
+  Release_Held_Lib_File();
+  EXPECT_EQ(Open_Descriptors(), Before);
+  File_Attributes H = Unknown_Attributes;
+  EXPECT_EQ(Read(Again, H), "V recompiled\n");
+  EXPECT_EQ(Open_Descriptors(), Before);
 }
 
 TEST_F(OsintFiles, MappingTablesComeBeforeTheSearch) {
