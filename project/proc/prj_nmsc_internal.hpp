@@ -208,18 +208,18 @@ inline std::string Canonical(std::string_view S) {
 // every other character folded to lower case.
 inline void Replace_Into(std::string &Out, std::string_view Str, std::string_view Pattern,
                          char Replacement) {
-  Out.clear();
-  size_t I = 0;
+  Out.resize(Str.size());
+  size_t I = 0, To = 0;
   while (I < Str.size()) {
-    if (!Pattern.empty() && Str.size() - I >= Pattern.size() &&
+    if (!Pattern.empty() && Str[I] == Pattern[0] && Str.size() - I >= Pattern.size() &&
         Str.compare(I, Pattern.size(), Pattern) == 0) {
-      Out += Replacement;
+      Out[To++] = Replacement;
       I += Pattern.size();
     } else {
-      Out += To_Lower(Str[I]);
-      ++I;
+      Out[To++] = To_Lower(Str[I++]);
     }
   }
+  Out.resize(To);
 }
 
 inline std::string Replaced(std::string_view Str, std::string_view Pattern, char Replacement) {

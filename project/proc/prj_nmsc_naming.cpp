@@ -405,9 +405,7 @@ Name_Id Unit_Of_Stem(std::string_view Stem, const Lang_Naming_Data &Naming) {
 void Internal::Hint_Unit_Name(std::string_view Filename, const Lang_Naming_Data &Naming) {
   Source_Kind Kind;
   std::string_view Stem;
-  Name_Id Unit;
-  if (Unit_Stem(Filename, Naming, Kind, Stem, true) && !Unit_Names.Find(Stem, Naming, Unit) &&
-      Unit_Text(Stem, Naming, Unit_Name_Text, true))
+  if (Unit_Stem(Filename, Naming, Kind, Stem, true) && Unit_Text(Stem, Naming, Unit_Name_Text, true))
     Namet::Prefetch(Unit_Name_Text);
 }
 
