@@ -338,14 +338,17 @@ std::uint32_t Entity_Number(File_Reference File, std::uint32_t H, Nat Line, Nat 
   });
 }
 
-} // namespace
+Declaration_Reference Declaration_Numbered(std::uint32_t Number) {
+  return Number == 0 ? nullptr : &Declaration_Store[Number - 1];
+}
 
-Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view Symbol, Nat Line,
-                                      Nat Column, char Decl_Type, bool Is_Parameter,
-                                      bool Remove_Only, bool Symbol_Match) {
+// Add_Declaration, answering with the number of the entity (0 for none).
+std::uint32_t Enter_Declaration(File_Reference File_Ref, std::string_view Symbol, Nat Line,
+                                Nat Column, char Decl_Type, bool Is_Parameter, bool Remove_Only,
+                                bool Symbol_Match) {
   const std::uint32_t H = Key_Hash(File_Ref, Line, Column);
-  const std::uint32_t Number = Entity_Number(File_Ref, H, Line, Column);
-  Declaration_Reference E = Number == 0 ? nullptr : &Declaration_Store[Number - 1];
+  std::uint32_t Number = Entity_Number(File_Ref, H, Line, Column);
+  Declaration_Reference E = Declaration_Numbered(Number);
   bool Param = Is_Parameter;
 
   if (E != nullptr && E->Symbol_Length == 0) {
@@ -359,8 +362,9 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
 
   if (E == nullptr) {
     if (Remove_Only)
-      return nullptr;
+      return 0;
     E = &Declaration_Store.emplace_back();
+    Number = static_cast<std::uint32_t>(Declaration_Store.size());
     E->Symbol_Text = Symbols.Add(Symbol);
     E->Symbol_Length = static_cast<std::uint32_t>(Symbol.size());
     E->Decl.File = static_cast<std::uint32_t>(File_Ref->Id);
@@ -369,12 +373,11 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
     E->Is_Parameter = Param;
     E->Decl_Type = Decl_Type;
     E->Match = Symbol_Match && (Default_Match || Match(File_Ref, Line, Column));
-    E->Hash = H;
-    Entities_Of(File_Ref).Insert(H, static_cast<std::uint32_t>(Declaration_Store.size()));
+    Entities_Of(File_Ref).Insert(H, Number);
     ++Entities_Count_Value;
     if (E->Match)
       Raise_Longest(File_Ref);
-    return E;
+    return Number;
   }
 
   if (!E->Match)
@@ -384,12 +387,22 @@ Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view 
   // line.
   if (E->Decl_Type == ' ' && !Remove_Only)
     E->Decl_Type = Decl_Type;
-  return E;
+  return Number;
+}
+
+} // namespace
+
+Declaration_Reference Add_Declaration(File_Reference File_Ref, std::string_view Symbol, Nat Line,
+                                      Nat Column, char Decl_Type, bool Is_Parameter,
+                                      bool Remove_Only, bool Symbol_Match) {
+  return Declaration_Numbered(Enter_Declaration(File_Ref, Symbol, Line, Column, Decl_Type,
+                                                Is_Parameter, Remove_Only, Symbol_Match));
 }
 
 void Add_Parent(Declaration_Reference &Declaration, std::string_view Symbol, Nat Line, Nat Column,
                 File_Reference File_Ref) {
-  Declaration->Par_Symbol = Add_Declaration(File_Ref, Symbol, Line, Column, ' ', false, false, false);
+  Declaration->Par_Symbol =
+      Enter_Declaration(File_Ref, Symbol, Line, Column, ' ', false, false, false);
 }
 
 void Add_Reference(Declaration_Reference Declaration, File_Reference File_Ref, Nat Line,
@@ -575,16 +588,22 @@ Declaration_Array Get_Declarations(bool Sorted) {
   // Buckets 1 .. 10000 in order, each newest first: a stable distribution
   // of the entries taken newest first.
   std::vector<std::size_t> Start(HTable_Size + 2, 0);
+  // The bucket of each entity, by its number.
+  std::vector<std::uint16_t> Bucket(Declaration_Store.size());
+  std::size_t Number = 0;
   Declaration_Store.Each([&](Declaration_Record &D) {
+    const std::uint32_t H = Key_Hash(D.File(), D.Decl.Line, D.Decl.Column);
+    Bucket[Number++] = static_cast<std::uint16_t>(H % HTable_Size);
     if (!D.Removed)
-      ++Start[D.Hash % HTable_Size + 1];
+      ++Start[H % HTable_Size + 1];
   });
   for (std::size_t B = 1; B < Start.size(); ++B)
     Start[B] += Start[B - 1];
   Arr.assign(static_cast<std::size_t>(Start[HTable_Size]), nullptr);
   Declaration_Store.Each_Newest_First([&](Declaration_Record &D) {
+    --Number;
     if (!D.Removed)
-      Arr[Start[D.Hash % HTable_Size]++] = &D;
+      Arr[Start[Bucket[Number]]++] = &D;
   });
   return Arr;
 }
@@ -789,7 +808,7 @@ bool Is_Parameter(Declaration_Reference Decl) {
   return Decl->Is_Parameter;
 }
 Declaration_Reference Get_Parent(Declaration_Reference Decl) {
-  return Decl->Par_Symbol;
+  return Declaration_Numbered(Decl->Par_Symbol);
 }
 std::string Get_Line(Declaration_Reference Decl) {
   return Image(Decl->Decl.Line);

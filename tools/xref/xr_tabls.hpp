@@ -91,13 +91,12 @@ struct Reference_Record {
 
 struct Declaration_Record {
   const char *Symbol_Text = nullptr; // kept until exit
-  Declaration_Reference Par_Symbol = nullptr;
-  std::uint32_t Symbol_Length = 0; // 0 for a parameter placeholder
+  std::uint32_t Symbol_Length = 0;   // 0 for a parameter placeholder
+  std::uint32_t Par_Symbol = 0;      // the parent type, linked as Next is
   Reference_Record Decl;
   std::uint32_t Body_Ref = 0; // lists, newest first, linked as Next is
   std::uint32_t Ref_Ref = 0;
   std::uint32_t Modif_Ref = 0;
-  std::uint32_t Hash = 0; // of the position key (Key_From_Ref)
   char Decl_Type = ' ';
   bool Is_Parameter = false;
   bool Match = false;
@@ -106,6 +105,7 @@ struct Declaration_Record {
   std::string_view Symbol() const { return {Symbol_Text, Symbol_Length}; }
   File_Reference File() const { return File_Of(Decl.File); }
 };
+static_assert(sizeof(Declaration_Record) <= 48, "a declaration takes 48 bytes");
 
 // Arrays handed to callers are indexed from 0 here; they belong to the
 // caller, the records they point to to the tables.
