@@ -636,6 +636,30 @@ void Read_Position(std::string_view B, std::size_t &P, Nat &Line, Nat &Column) {
   Pass(B, P);
 }
 
+// The hash of a name in lower case (as Lower_Case makes it).
+std::uint64_t Name_Key(std::string_view Name) {
+  std::uint64_t H = 14695981039346656037ull;
+  for (char C : Name) {
+    if (C >= 'A' && C <= 'Z')
+      C = static_cast<char>(C + 32);
+    H = (H ^ static_cast<unsigned char>(C)) * 1099511628211ull;
+  }
+  return H;
+}
+
+// The run of lines of key K in an index sorted by key.
+std::pair<const ALI_File::Index::Keyed_Line *, const ALI_File::Index::Keyed_Line *>
+Lines_Of(const std::vector<ALI_File::Index::Keyed_Line> &Index, std::uint64_t K) {
+  const auto First = std::lower_bound(Index.begin(), Index.end(), K,
+                                      [](const ALI_File::Index::Keyed_Line &E, std::uint64_t Key) {
+                                        return E.Key < Key;
+                                      });
+  auto Last = First;
+  while (Last != Index.end() && Last->Key == K)
+    ++Last;
+  return {Index.data() + (First - Index.begin()), Index.data() + (Last - Index.begin())};
+}
+
 // One pass over the cross-reference lines of the buffer, from the first X
 // line on, records every line with its section file, the position a parent
 // lookup reads on it, and its name: lookups then cost no rescan.
@@ -673,12 +697,14 @@ ALI_File::Index &Lines_Index(ALI_File &File) {
     if (R.Entity) {
       std::size_t T = Q;
       const std::size_t Start = Read_Token(B, T);
-      X.By_Name[Lower_Case(B.substr(Start, T - Start))].push_back(X.Lines.size());
+      X.By_Name.push_back({Name_Key(B.substr(Start, T - Start)), X.Lines.size()});
     }
-    X.By_Position[Position_Key(R.Line, R.Column)].push_back(X.Lines.size());
+    X.By_Position.push_back({Position_Key(R.Line, R.Column), X.Lines.size()});
     X.Lines.push_back(R);
     P = Parse_EOL(B, P, true);
   }
+  std::sort(X.By_Name.begin(), X.By_Name.end());
+  std::sort(X.By_Position.begin(), X.By_Position.end());
   return X;
 }
 
@@ -689,14 +715,14 @@ std::string Get_Symbol_Name(ALI_File &File, Nat Dep_Num, Nat Line, Nat Column) {
   const auto Header = X.First_Header.find(Dep_Num);
   if (Header == X.First_Header.end())
     return "???";
-  const auto Found = X.By_Position.find(Position_Key(Line, Column));
-  if (Found == X.By_Position.end())
-    return "???";
-  const auto It = std::lower_bound(Found->second.begin(), Found->second.end(), Header->second);
-  if (It == Found->second.end())
+  const auto [First, Last] = Lines_Of(X.By_Position, Position_Key(Line, Column));
+  const auto It = std::find_if(First, Last, [&](const ALI_File::Index::Keyed_Line &E) {
+    return E.Line >= Header->second;
+  });
+  if (It == Last)
     return "???";
   const std::string_view B = File.Buffer;
-  std::size_t P = X.Lines[*It].Name_Pos;
+  std::size_t P = X.Lines[It->Line].Name_Pos;
   const std::size_t Start = Read_Token(B, P);
   return std::string(B.substr(Start, P - Start));
 }
@@ -747,25 +773,30 @@ void Search_Parents(ALI_File &File, bool Der_Info, bool Labels_As_Ref) {
       continue; // a parent name that cannot make a pattern
     }
     Set_Default_Match(false);
-    std::vector<std::size_t> Scanned;
-    const std::vector<std::size_t> *Candidates = &Scanned;
+    std::vector<std::size_t> Candidates;
+    const std::string_view B = File.Buffer;
     if (Parent.Entity->Is_Plain_Name()) {
-      const auto Found = X.By_Name.find(Parent.Entity->Plain_Lower());
-      if (Found != X.By_Name.end())
-        Candidates = &Found->second;
+      // The lines whose name hashes alike, and then is alike.
+      const std::string &Lower = Parent.Entity->Plain_Lower();
+      const auto [First, Last] = Lines_Of(X.By_Name, Name_Key(Lower));
+      for (auto E = First; E != Last; ++E) {
+        std::size_t T = X.Lines[E->Line].Name_Pos;
+        const std::size_t Start = Read_Token(B, T);
+        if (Lower_Case(B.substr(Start, T - Start)) == Lower)
+          Candidates.push_back(E->Line);
+      }
     } else {
-      const std::string_view B = File.Buffer;
       for (std::size_t J = 0; J < X.Lines.size(); ++J) {
         if (!X.Lines[J].Entity)
           continue;
         std::size_t T = X.Lines[J].Name_Pos;
         const std::size_t Start = Read_Token(B, T);
         if (Parent.Entity->Match(B.substr(Start, T - Start)))
-          Scanned.push_back(J);
+          Candidates.push_back(J);
       }
     }
     const Line_Flags Flags{false, Der_Info, true, false, Labels_As_Ref};
-    for (std::size_t J : *Candidates) {
+    for (std::size_t J : Candidates) {
       File.X_File = X.Lines[J].Section;
       File.Current_Line = X.Lines[J].Pos;
       Parse_Line(Parent, File, Flags);

@@ -117,8 +117,17 @@ struct ALI_File {
   struct Index {
     std::vector<Line_Record> Lines;
     std::unordered_map<Nat, std::size_t> First_Header; // dependency number -> line
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> By_Position;
-    std::unordered_map<std::string, std::vector<std::size_t>> By_Name; // lower case
+    // Lines by a key, sorted by key and then line: the lines of one key
+    // are a run, in the order of the file.
+    struct Keyed_Line {
+      std::uint64_t Key;
+      std::size_t Line;
+      bool operator<(const Keyed_Line &O) const {
+        return Key < O.Key || (Key == O.Key && Line < O.Line);
+      }
+    };
+    std::vector<Keyed_Line> By_Position; // key: line and column
+    std::vector<Keyed_Line> By_Name;     // key: hash of the lower-case name
   };
   std::unique_ptr<Index> Lines_Index;
   std::unordered_set<std::string> Parents_Searched;
