@@ -302,15 +302,15 @@ Name_Id Find(const char *S, Nat Len) {
     return First_Name_Id + static_cast<unsigned char>(S[0]);
   Ensure_Started();
   const uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
+  // The chain a new name joins is asked for before the index is probed, so
+  // that both lines are on their way together.
+  const size_t H = static_cast<size_t>(Hash(std::string_view(S, static_cast<size_t>(Len))));
+  __builtin_prefetch(&Chains[H], 1);
   uint32_t At;
   const Name_Id Found = Index_Find(Key, S, Len, At);
   if (Found != No_Name)
     return Found;
 
-  // The chain is asked for before the entry is made, so that its line is
-  // on its way meanwhile.
-  const size_t H = static_cast<size_t>(Hash(std::string_view(S, static_cast<size_t>(Len))));
-  __builtin_prefetch(&Chains[H], 1);
   const Name_Id New_Id = New_Entry(S, Len, false);
   const Int First_Char = Name_Entries[New_Id].Name_Chars_Index + 1;
   S = Name_Chars.Data() + First_Char; // the caller's S may have moved with Name_Chars
