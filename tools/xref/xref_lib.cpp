@@ -434,14 +434,7 @@ inline Nat Read_Number(std::string_view Buffer, std::size_t &Ptr) {
 } // namespace
 
 Nat Parse_Number(std::string_view Source, std::size_t &Ptr) {
-  while (Is_Blank(At(Source, Ptr)))
-    ++Ptr;
-  long long Value = 0;
-  while (Is_Digit(At(Source, Ptr))) {
-    Value = std::min<long long>(Value * 10 + (Source[Ptr] - '0'), INT_MAX);
-    ++Ptr;
-  }
-  return static_cast<Nat>(Value);
+  return Read_Number(Source, Ptr);
 }
 
 namespace {
@@ -493,25 +486,7 @@ inline std::size_t Read_Token(std::string_view Buffer, std::size_t &Ptr) {
 } // namespace
 
 std::size_t Parse_Token(std::string_view Source, std::size_t &Ptr) {
-  while (Is_Blank(At(Source, Ptr)))
-    ++Ptr;
-  const std::size_t Start = Ptr;
-  char Quote = 0;
-  for (;;) {
-    const char C = At(Source, Ptr);
-    if (static_cast<unsigned char>(C) < ' ')
-      break;
-    if (Quote == 0 && (C == ' ' || C == '<' || C == '{' || C == '[' || C == '=' || C == '('))
-      break;
-    if (C == '"' || C == '\'') {
-      if (C == Quote)
-        Quote = 0;
-      else if (Quote == 0)
-        Quote = C;
-    }
-    ++Ptr;
-  }
-  return Start;
+  return Read_Token(Source, Ptr);
 }
 
 File_Reference File_Name(ALI_File &File, Nat Num) {
