@@ -330,7 +330,8 @@ struct Dir_Entry {
 // that the registration of File as a source of Lang forms from its stem.
 void Hint_Derived_Names(std::string_view File, Language_Ptr Lang, std::string &Text) {
   const size_t Dot = File.rfind('.');
-  const std::string_view Stem = Dot == std::string_view::npos || Dot == 0 ? File : File.substr(0, Dot);
+  const std::string_view Stem =
+      Dot == std::string_view::npos || Dot == 0 ? File : File.substr(0, Dot);
   auto Hint = [&](std::string_view Suffix) {
     Text.assign(Stem).append(Suffix);
     Namet::Prefetch(Text);
@@ -393,8 +394,8 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     if (High())
       Debug_Increase_Indent("Source_Dir (node=" + std::to_string(Rank) + ") \"" + Dir + "\"");
 
-    // The names of the whole directory first: their look-ups, independent
-    // of one another, overlap; then the checks, in the directory's order.
+    // The entries of the directory are gathered first, their names formed,
+    // hinted and looked up together, then checked in the directory's order.
     Found.clear();
     auto Take = [&](std::string_view Entry, unsigned char Type) {
       if (Entry == "." || Entry == "..")
@@ -448,7 +449,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       Namet::Prefetch(Path_Text);
       if (const Language_Ptr L = Likely_Language(P, E.Name); L != No_Language_Index) {
         Hint_Derived_Names(E.Name, L, Hint_Text);
-        if (Unit_Name_Cache_On && L->Config.Kind == Language_Kind::Unit_Based)
+        if (L->Config.Kind == Language_Kind::Unit_Based)
           Hint_Unit_Name(E.Name, L->Config.Naming_Data);
       }
     }
