@@ -537,13 +537,20 @@ void Sort_Keyed(Keyed_Entry *First, Keyed_Entry *Last, unsigned Depth) {
       std::sort(First, Last, Keyed_Less);
       return;
     }
+    // Bytes that every entry of the group shares are passed over at once.
+    const unsigned Word = Depth / 8;
+    std::uint64_t Differ = 0;
+    for (const Keyed_Entry *E = First + 1; E != Last; ++E)
+      Differ |= E->Word[Word] ^ First->Word[Word];
+    Differ <<= 8 * (Depth % 8);
+    if (Differ == 0) {
+      Depth = 8 * (Word + 1);
+      continue;
+    }
+    Depth += static_cast<unsigned>(std::countl_zero(Differ)) / 8;
     std::size_t Count[256] = {};
     for (const Keyed_Entry *E = First; E != Last; ++E)
       ++Count[Key_Byte(*E, Depth)];
-    if (Count[Key_Byte(*First, Depth)] == N) {
-      ++Depth; // one group: nothing to move
-      continue;
-    }
     std::size_t Next[256], End[256];
     std::size_t Sum = 0;
     for (unsigned B = 0; B < 256; ++B) {
