@@ -153,6 +153,7 @@ void Name_Matcher::Release() {
     regfree(&R->Re);
   Compiled = false;
   Wildcard = false;
+  Prefix_Only = false;
   Plain = false;
 }
 
@@ -224,6 +225,9 @@ bool Name_Matcher::Compile(std::string_view Expression, bool Glob, bool Case_Sen
       else
         Glob_Chars.push_back(static_cast<unsigned char>(Fold_Char(C, Fold)));
     }
+    Prefix_Only = !Glob_Chars.empty() && Glob_Chars.back() == Any_Text &&
+                  std::none_of(Glob_Chars.begin(), Glob_Chars.end() - 1,
+                               [](int G) { return G == Any_Text || G == Any_Char; });
     Compiled = true;
     return true;
   }
@@ -245,6 +249,15 @@ bool Name_Matcher::Match(std::string_view Name) const {
       return false;
     for (std::size_t J = 0; J < Name.size(); ++J)
       if (Fold_Char(Name[J], true) != Lower[J])
+        return false;
+    return true;
+  }
+  if (Prefix_Only) {
+    const std::size_t N = Glob_Chars.size() - 1;
+    if (Name.size() < N)
+      return false;
+    for (std::size_t J = 0; J < N; ++J)
+      if (static_cast<char>(Glob_Chars[J]) != Fold_Char(Name[J], Fold))
         return false;
     return true;
   }
@@ -1422,7 +1435,8 @@ void Write_Location(Listing &Out, const Printed_Name &Name, Nat Line, Nat Col) {
       P = Put_Digits(P, Col, Col_Digits);
       *P++ = ':';
       *P++ = ' ';
-      Out.Taken(Put_Blanks(P, static_cast<std::size_t>(Pad)));
+      Out.Taken(Pad <= 16 ? Put_Few_Blanks(P, static_cast<std::size_t>(Pad))
+                          : Put_Blanks(P, static_cast<std::size_t>(Pad)));
       return;
     }
   const Image_Of L(Line), C(Col);

@@ -66,6 +66,8 @@ private:
   bool Wildcard = false;
   bool Fold = true;
   std::vector<int> Glob_Chars;
+  // Glob_Chars are plain characters and then one '*' (a prefix).
+  bool Prefix_Only = false;
   struct Regex;
   std::unique_ptr<Regex> R;
 };

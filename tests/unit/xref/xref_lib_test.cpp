@@ -81,6 +81,26 @@ TEST_F(XrefLib, NumbersAndTokens) {
   }
 }
 
+// Globs without brackets, those that name a prefix among them, matched
+// against whole names in any letter case.
+TEST_F(XrefLib, GlobMatches) {
+  const struct {
+    const char *Glob;
+    const char *Name;
+    bool Matches;
+  } Cases[] = {{"Fo*", "FOOBAR", true},     {"Fo*", "fo", true},       {"Fo*", "F", false},
+               {"Fo*", "xfoo", false},      {"*", "", true},           {"*", "Any", true},
+               {"Fo\\*", "fo*", true},      {"Fo\\*", "foo", false},   {"Fo\\**", "FO*x", true},
+               {"Fo\\**", "fox", false},    {"F?o*", "fxoy", true},    {"F?o*", "foy", false},
+               {"*o", "foo", true},         {"*o", "fox", false},      {"E*_1", "entity_2_1", true},
+               {"E*_1", "entity_2_10", false}, {"Entity_*", "ENTITY_", true}, {"Entity_*", "Entit", false}};
+  for (const auto &C : Cases) {
+    Search_Pattern P;
+    Add_Entity(P, C.Glob, true);
+    EXPECT_EQ(P.Entity->Match(C.Name), C.Matches) << C.Glob << " " << C.Name;
+  }
+}
+
 TEST_F(XrefLib, Patterns) {
   {
     Search_Pattern P;
