@@ -79,14 +79,20 @@ std::string Source_Dirs_Of(Nmsc_Test::Run &R, Project_Id P) {
 TEST(NmscChecks, UnitNames) {
   const char *Legal[][2] = {{"Foo.Bar_Baz", "foo.bar_baz"}, {"interface", "interface"},
                             {"overriding.x", "overriding.x"}, {"project", "project"},
-                            {"external_as_list", "external_as_list"}, {"extends.foo", "extends.foo"}};
+                            {"external_as_list", "external_as_list"}, {"extends.foo", "extends.foo"},
+                            {"a", "a"}, {"Tasks", "tasks"}, {"ab.withs", "ab.withs"},
+                            {"terminated", "terminated"}, {"x.procedures", "x.procedures"}};
   for (auto &C : Legal) {
     Name_Id U;
     Nmsc::Check_Unit_Name(C[0], U);
     EXPECT_EQ(Text(U), C[1]) << C[0];
   }
   for (const char *Bad : {"foo__bar", "foo_", "foo._bar", "_foo", "foo.", ".foo", "foo..bar",
-                          "1foo", "foo-bar", "", "body", "foo.body", "body.foo"}) {
+                          "1foo", "foo-bar", "", "body", "foo.body", "body.foo",
+                          // the first and the last reserved word of each length
+                          "at", "or", "abs", "Xor", "body", "with", "abort", "while", "accept",
+                          "tagged", "aliased", "subtype", "abstract", "separate", "exception",
+                          "x.terminate", "do.x"}) {
     Name_Id U = N("x");
     Nmsc::Check_Unit_Name(Bad, U);
     EXPECT_EQ(U, No_Name) << Bad;
