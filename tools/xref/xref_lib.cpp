@@ -907,7 +907,13 @@ void Parse_Line(Search_Pattern &Pattern, ALI_File &File, const Line_Flags &Flags
   Declaration_Reference D = Add_Declaration(E, Name, Line, Column, Decl_Type, false, false, true);
   // Under a type hierarchy a line is read more than once; its references
   // are filed the first time only.
-  const bool File_References = !Flags.Type_Tree || File.Lines_Read.insert(Line_Start).second;
+  bool File_References = true;
+  if (Flags.Type_Tree) {
+    if (File.Lines_Read.size() < B.size())
+      File.Lines_Read.assign(B.size(), false);
+    File_References = !File.Lines_Read[Line_Start];
+    File.Lines_Read[Line_Start] = true;
+  }
 
   if (At(B, P) == '[')
     Skip_To_Matching_Closing_Bracket(B, P);

@@ -133,7 +133,9 @@ struct ALI_File {
   };
   std::unique_ptr<Index> Lines_Index;
   std::unordered_set<std::string> Parents_Searched;
-  std::unordered_set<std::size_t> Lines_Read; // lines whose references are filed
+  // The lines whose references are filed, by the position where they
+  // start; sized to the buffer on first use.
+  std::vector<bool> Lines_Read;
   std::vector<std::string> Parent_Queue;
   bool In_Parent_Search = false;
   // The section file whose library information file was entered last.
