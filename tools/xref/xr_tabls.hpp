@@ -107,6 +107,88 @@ struct Declaration_Record {
 };
 static_assert(sizeof(Declaration_Record) <= 48, "a declaration takes 48 bytes");
 
+// A hash table over records that carry their full hash, each named by its
+// number plus one in its store: open addressing with linear probing over
+// (hash, number) slots of 8 bytes, so that a probe touches a record only
+// when the hashes agree. The slots double whenever the table is half full.
+class Hashed_Table {
+public:
+  // The number of the record of hash H for which Same (number) holds; 0
+  // when there is none.
+  template <typename Pred> std::uint32_t Get(std::uint32_t H, Pred &&Same) const {
+    if (Slots.empty())
+      return 0;
+    for (std::size_t J = Home(H);; J = (J + 1) & Mask) {
+      const Slot &S = Slots[J];
+      if (S.Number == 0)
+        return 0;
+      if (S.Hash == H && S.Number != Removed && Same(S.Number))
+        return S.Number;
+    }
+  }
+
+  void Insert(std::uint32_t H, std::uint32_t Number) {
+    if ((Used + 1) * 2 > Slots.size())
+      Grow();
+    Place(H, Number);
+  }
+
+  void Remove(std::uint32_t H, std::uint32_t Number) {
+    if (Slots.empty())
+      return;
+    for (std::size_t J = Home(H); Slots[J].Number != 0; J = (J + 1) & Mask)
+      if (Slots[J].Number == Number) {
+        Slots[J].Number = Removed; // the probe sequences through it stay whole
+        return;
+      }
+  }
+
+  void Clear() {
+    Slots.clear();
+    Used = 0;
+    Bits = 0;
+    Mask = 0;
+  }
+
+private:
+  struct Slot {
+    std::uint32_t Hash = 0;
+    std::uint32_t Number = 0;
+  };
+  static constexpr std::uint32_t Removed = ~std::uint32_t{0};
+
+  std::size_t Home(std::uint32_t H) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(H) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - Bits));
+  }
+
+  void Place(std::uint32_t H, std::uint32_t Number) {
+    for (std::size_t J = Home(H);; J = (J + 1) & Mask)
+      if (Slots[J].Number == 0) {
+        Slots[J] = {H, Number};
+        ++Used;
+        return;
+      }
+  }
+
+  void Grow() {
+    std::vector<Slot> Old;
+    Old.swap(Slots);
+    Bits = Old.empty() ? 4 : Bits + 1;
+    Slots.assign(std::size_t{1} << Bits, Slot{});
+    Mask = Slots.size() - 1;
+    Used = 0;
+    for (const Slot &S : Old)
+      if (S.Number != 0 && S.Number != Removed)
+        Place(S.Hash, S.Number);
+  }
+
+  std::vector<Slot> Slots;
+  std::size_t Used = 0; // slots taken, removed ones included
+  unsigned Bits = 0;
+  std::size_t Mask = 0;
+};
+
 // Arrays handed to callers are indexed from 0 here; they belong to the
 // caller, the records they point to to the tables.
 using Declaration_Array = std::vector<Declaration_Reference>;

@@ -519,12 +519,26 @@ ALI_File::ALI_File() : Dep(1, 400, 100, "Xref_Lib.Dep") {
   Dep.Init();
 }
 
+bool ALI_File::Text_Set::Insert(std::string_view T) {
+  const auto H = static_cast<std::uint32_t>(std::hash<std::string_view>{}(T));
+  if (Index.Get(H, [&](std::uint32_t N) { return Texts[N - 1] == T; }) != 0)
+    return false;
+  Texts.emplace_back(T);
+  Index.Insert(H, static_cast<std::uint32_t>(Texts.size()));
+  return true;
+}
+
+void ALI_File::Text_Set::Clear() {
+  Texts.clear();
+  Index.Clear();
+}
+
 void Open(const std::string &Name, ALI_File &File, bool Dependencies) {
   File.Buffer.clear();
   File.Dep.Init();
   File.X_File = Empty_File;
   File.Lines_Index.reset();
-  File.Parents_Searched.clear();
+  File.Parents_Searched.Clear();
   File.Lines_Read.clear();
   File.Parent_Queue.clear();
   File.In_Parent_Search = false;
@@ -859,7 +873,7 @@ void Parse_Derived_Info(Search_Pattern &Pattern, ALI_File &File, std::size_t &P,
     Text += Get_Line(Get_Parent(D));
     Text += ':';
     Text += Get_Column(Get_Parent(D));
-    if (File.Parents_Searched.insert(Text).second)
+    if (File.Parents_Searched.Insert(Text))
       File.Parent_Queue.push_back(std::move(Text));
     Search_Parents(File, Flags.Der_Info, Flags.Labels_As_Ref);
   }

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/table.hpp"
@@ -132,7 +131,15 @@ struct ALI_File {
     std::vector<Keyed_Line> By_Name;     // key: hash of the lower-case name
   };
   std::unique_ptr<Index> Lines_Index;
-  std::unordered_set<std::string> Parents_Searched;
+  // The parents looked for, each text once, found through their hashes.
+  struct Text_Set {
+    std::vector<std::string> Texts;
+    Xr_Tabls::Hashed_Table Index;
+    // Adds T; false when it is there already.
+    bool Insert(std::string_view T);
+    void Clear();
+  };
+  Text_Set Parents_Searched;
   // The lines whose references are filed, by the position where they
   // start; sized to the buffer on first use.
   std::vector<bool> Lines_Read;

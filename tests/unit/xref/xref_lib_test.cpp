@@ -101,6 +101,21 @@ TEST_F(XrefLib, GlobMatches) {
   }
 }
 
+// The texts of the parents looked for: each is added once, through the
+// growth of the index, and none is there after Clear.
+TEST_F(XrefLib, ParentTexts) {
+  ALI_File::Text_Set Set;
+  for (int Round = 0; Round < 2; ++Round) {
+    for (int J = 0; J < 3000; ++J)
+      EXPECT_TRUE(Set.Insert("T_" + std::to_string(J) + ":types.ads:" + std::to_string(J % 7)));
+    for (int J = 2999; J >= 0; --J)
+      EXPECT_FALSE(Set.Insert("T_" + std::to_string(J) + ":types.ads:" + std::to_string(J % 7)));
+    EXPECT_TRUE(Set.Insert(""));
+    EXPECT_FALSE(Set.Insert(""));
+    Set.Clear();
+  }
+}
+
 TEST_F(XrefLib, Patterns) {
   {
     Search_Pattern P;
