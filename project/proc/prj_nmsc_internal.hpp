@@ -131,6 +131,14 @@ struct Directory_Listing {
 inline bool Listing_Cache_On = false;
 inline std::unordered_map<Path_Name_Type, Directory_Listing> Listing_Cache;
 
+// A quick hash of a short text, for the small caches of the source search.
+inline uint32_t Short_Hash(std::string_view S) {
+  uint32_t H = 2166136261u;
+  for (const char C : S)
+    H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
+  return H ^ (H >> 15);
+}
+
 // While the source search of a project runs untraced, the unit that the
 // stem of a file name gives under one naming scheme, so that the spec and
 // the body of a unit make the unit-name check once.  Direct-mapped: the
@@ -175,12 +183,7 @@ private:
   };
   static constexpr size_t Size = 512;
 
-  static size_t Slot(std::string_view Stem) {
-    uint32_t H = 2166136261u;
-    for (const char C : Stem)
-      H = (H ^ static_cast<unsigned char>(C)) * 16777619u;
-    return (H ^ (H >> 15)) & (Size - 1);
-  }
+  static size_t Slot(std::string_view Stem) { return Short_Hash(Stem) & (Size - 1); }
 
   Entry Entries[Size] = {};
 };

@@ -326,12 +326,44 @@ struct Dir_Entry {
   Path_Name_Type Path, Display_Path;
 };
 
-// A hint to the name table of the object, dependency and switches names
-// that the registration of File as a source of Lang forms from its stem.
-void Hint_Derived_Names(std::string_view File, Language_Ptr Lang, std::string &Text) {
+// The text of a file name without its last extension (a leading dot is
+// none), from which the object, dependency and switches names are formed.
+std::string_view Stem_Of(std::string_view File) {
   const size_t Dot = File.rfind('.');
-  const std::string_view Stem =
-      Dot == std::string_view::npos || Dot == 0 ? File : File.substr(0, Dot);
+  return Dot == std::string_view::npos || Dot == 0 ? File : File.substr(0, Dot);
+}
+
+// The stems of one directory's files met so far (direct-mapped: a stem
+// pushed out by another is only met again), so that the spec and the body
+// of a unit, of one stem, are hinted once.
+class Stems_Met {
+public:
+  void Clear() {
+    for (const unsigned Slot : Used)
+      Slots[Slot] = {};
+    Used.clear();
+  }
+
+  // Whether Stem was met already; it is from now on.
+  bool Met(std::string_view Stem) {
+    const unsigned Slot = Short_Hash(Stem) & (Size - 1);
+    if (Slots[Slot].data() != nullptr && Slots[Slot] == Stem)
+      return true;
+    if (Slots[Slot].data() == nullptr)
+      Used.push_back(Slot);
+    Slots[Slot] = Stem;
+    return false;
+  }
+
+private:
+  static constexpr unsigned Size = 256;
+  std::string_view Slots[Size];
+  std::vector<unsigned> Used;
+};
+
+// A hint to the name table of the object, dependency and switches names
+// that the registration of a file of this stem as a source of Lang forms.
+void Hint_Derived_Names(std::string_view Stem, Language_Ptr Lang, std::string &Text) {
   auto Hint = [&](std::string_view Suffix) {
     Text.assign(Stem).append(Suffix);
     Namet::Prefetch(Text);
@@ -378,6 +410,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
   Number_List_Index Rank_Id = P->Source_Dir_Ranks;
   std::string Path_Texts;       // the paths of one directory's entries
   std::string Hint_Text;
+  Stems_Met Stems;
   std::vector<Dir_Entry> Found; // reused from one directory to the next
   Directory_Listing Read;       // a directory not listed by the "**" walk
   for (String_List_Id Id = P->Source_Dirs; Id != Nil_String;
@@ -429,6 +462,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     // given, are hinted to the name table first, so that their look-ups
     // wait for memory together.
     Path_Texts.clear();
+    Stems.Clear();
     for (Dir_Entry &E : Found) {
       if (!E.Regular)
         continue;
@@ -447,8 +481,9 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       }
       E.Path_Last = Path_Texts.size();
       Namet::Prefetch(Path_Text);
-      if (const Language_Ptr L = Likely_Language(P, E.Name); L != No_Language_Index) {
-        Hint_Derived_Names(E.Name, L, Hint_Text);
+      if (const Language_Ptr L = Likely_Language(P, E.Name);
+          L != No_Language_Index && !Stems.Met(Stem_Of(E.Name))) {
+        Hint_Derived_Names(Stem_Of(E.Name), L, Hint_Text);
         if (L->Config.Kind == Language_Kind::Unit_Based)
           Hint_Unit_Name(E.Name, L->Config.Naming_Data);
       }
