@@ -131,6 +131,9 @@ bool Open_Regular_Lib_File(const std::string &Full, File_Name_Type Name, File_At
 // The attributes of sources already looked at by full path, under the
 // file-info cache.
 std::unordered_map<std::string, File_Attributes> Source_Path_Attributes;
+// The stamps of objects kept for the next read of their library
+// information file.
+std::unordered_map<std::string, Time_Stamp_Type> Kept_Object_Stamps;
 
 // Full names of the user sources read, each followed by LF.
 std::string File_Name_Chars;
@@ -951,6 +954,13 @@ Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path) {
   return Stamp;
 }
 
+void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp) {
+  if (File_Cache_Enabled && Path != No_File)
+    Kept_Object_Stamps.insert_or_assign(Name_Text(Path), Stamp);
+}
+
+void Forget_Object_Stamps() { Kept_Object_Stamps.clear(); }
+
 File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type &T) {
   std::string Name = Name_Text(N);
   File_Attributes Attr;
@@ -1088,7 +1098,17 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
 
   if (Opt::Check_Object_Consistency) {
     Current_Full_Lib_Stamp = File_Time_Stamp(Full_Lib_File, Attr);
-    Current_Full_Obj_Stamp = File_Stamp(Current_Full_Obj_Name);
+    // The object's name is entered anew by every read: it is known by its
+    // text.
+    if (const auto Kept = Kept_Object_Stamps.empty()
+                              ? Kept_Object_Stamps.end()
+                              : Kept_Object_Stamps.find(Name_Text(Current_Full_Obj_Name));
+        Kept != Kept_Object_Stamps.end()) {
+      Current_Full_Obj_Stamp = Kept->second;
+      Kept_Object_Stamps.erase(Kept);
+    } else {
+      Current_Full_Obj_Stamp = File_Stamp(Current_Full_Obj_Name);
+    }
     if (Current_Full_Obj_Stamp(1) == ' ') {
       if (!Is_Writable_File(Full.c_str(), Attr)) {
         Current_Full_Obj_Stamp = Current_Full_Lib_Stamp;

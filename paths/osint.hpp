@@ -280,6 +280,14 @@ void Source_File_Data(bool Cache);
 // while a build runs).
 Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path);
 
+// While the file-info cache is on, the stamp that the caller took of the
+// object at the full path Path answers the next read of the library
+// information file of that object, which then does not look at the object
+// again. Forget_Object_Stamps drops every stamp kept: a compilation may
+// write any object from the time it starts.
+void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp);
+void Forget_Object_Stamps();
+
 File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type &T);
 
 File_Name_Type Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index = 0);

@@ -205,6 +205,9 @@ Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type
   if (!Ruz_Path)
     Make_Failed("error, unable to locate " + Ruz);
 
+  // From now on the compiler may write objects whose stamps were kept.
+  Osint::Forget_Object_Stamps();
+
   const Os::Start_Result R = Os::Spawn_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
   return R.Pid;
 }

@@ -694,6 +694,10 @@ void Initialize_Source_Record(Prj::Source_Id Source) {
         Chosen = true;
       }
     }
+    // The check of the library information file that follows takes the
+    // object's stamp from here.
+    if (Chosen && !Spec_With_Body)
+      Osint::Keep_Object_Stamp(Source->Object_Path, Source->Object_TS);
   } else if (Lang != Prj::No_Language_Index &&
              Lang->Config.Dependency_Kind == Prj::Dependency_File_Kind::Makefile &&
              Source->Project != Prj::No_Project) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,48 @@ TEST(MakeutlSourceRecord, FilePathsInEveryFormOfObjectDirectory) {
     EXPECT_FALSE(S->Switches_TS.Identical(Types::Empty_Time_Stamp)) << Row;
   }
   Opt::Follow_Links_For_Files = Saved_Follow;
+}
+
+// Under the file-info cache, the object's stamp taken for the record
+// answers the next read of its library information file, once; a
+// compilation started in between makes the read look at the object.
+TEST(MakeutlSourceRecord, TheObjectStampServesTheNextReadOfItsLibraryFile) {
+  const std::string Root = Scratch("kept");
+  Osint::Source_File_Data(true);
+  const bool Saved_Check = Opt::Check_Object_Consistency;
+  Opt::Check_Object_Consistency = true;
+  Model M;
+  Prj::Project_Id P = M.Project("p");
+  Set_Object_Dir(P, Root);
+  Prj::Language_Ptr L = Ada(P);
+  Write(Root + "s.ali", "V \"ZORV Lib v7\"\n");
+  Write(Root + "s.o");
+  Write(Root + "t.ali", "V \"ZORV Lib v7\"\n");
+  Write(Root + "t.o");
+  auto Age = [&](const std::string &File, int Hours) {
+    fs::last_write_time(Root + File, fs::file_time_type::clock::now() - std::chrono::hours(Hours));
+  };
+  Age("s.ali", 30);
+  Age("s.o", 20);
+  Age("t.ali", 30);
+  Age("t.o", 20);
+  Prj::Source_Id S = Source_In(M, P, L, Root, "s.adb");
+  Prj::Source_Id T = Source_In(M, P, L, Root, "t.adb");
+  Makeutl::Initialize_Source_Record(S);
+  Makeutl::Initialize_Source_Record(T);
+  Age("s.o", 10); // rewritten behind the engine's back after the record
+  Age("t.o", 10);
+  auto Object_Stamp_Read = [&](Prj::Source_Id Src) {
+    Osint::File_Attributes Attr = Osint::Unknown_Attributes;
+    Osint::Read_Library_Info_From_Full(Src->Dep_Path, &Attr);
+    return Osint::Current_Object_File_Stamp();
+  };
+  EXPECT_TRUE(Object_Stamp_Read(S).Identical(S->Object_TS));
+  EXPECT_FALSE(Object_Stamp_Read(S).Identical(S->Object_TS)); // used once
+  Osint::Forget_Object_Stamps(); // a compilation starts
+  EXPECT_FALSE(Object_Stamp_Read(T).Identical(T->Object_TS));
+  Opt::Check_Object_Consistency = Saved_Check;
+  Osint::Source_File_Data(false);
 }
 
 TEST(MakeutlSourceRecord, OnlyOnceSpecsWithABodyAndUnitsOfMultiUnitFiles) {
