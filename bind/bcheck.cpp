@@ -102,7 +102,7 @@ void Write_File_Line(File_Name_Type F) {
 void Print_Restriction_File(Rident::Restriction_Id R) {
   const bool Parameter = Rident::All_Parameter_Restrictions.Contains(R);
   for (ALI_Id A = Ali::First_ALI_Entry; A <= ALIs.Last(); ++A) {
-    const Rident::Restrictions_Info &Info = ALIs[A].Restrictions;
+    const Rident::Restrictions_Info &Info = Ali::Restrictions_Of(A);
     if (!Info.Set[R] ||
         (Parameter && Info.Value[R] != Ali::Cumulative_Restrictions.Value[R]))
       continue;
@@ -375,7 +375,7 @@ void Check_Consistent_Restrictions() {
 
     bool Printed = false;
     for (ALI_Id A = Ali::First_ALI_Entry; A <= ALIs.Last(); ++A) {
-      const Rident::Restrictions_Info &Own = ALIs[A].Restrictions;
+      const Rident::Restrictions_Info &Own = Ali::Restrictions_Of(A);
       if (Is_Internal(ALIs[A].Sfile) || !Own.Violated[R])
         continue;
       if (Parameter && R != Rident::Max_Tasks && !(Own.Count[R] > Cumulative.Value[R]))
@@ -421,11 +421,11 @@ void Check_Consistent_Restriction_No_Default_Initialization() {
   if (!(Ali::Cumulative_Restrictions.Set[R] && Ali::Cumulative_Restrictions.Violated[R]))
     return;
   for (Unit_Id U = Ali::First_Unit_Entry; U <= Units.Last(); ++U) {
-    if (!ALIs[Units[U].My_ALI].Restrictions.Violated[R])
+    if (!Ali::Restrictions_Of(Units[U].My_ALI).Violated[R])
       continue;
     for (With_Id W = Units[U].First_With; W != Ali::No_With_Id && W <= Units[U].Last_With; ++W) {
       const ALI_Id WA = ALI_Named(Withs[W].Afile);
-      if (WA == Ali::No_ALI_Id || !ALIs[WA].Restrictions.Set[R])
+      if (WA == Ali::No_ALI_Id || !Ali::Restrictions_Of(WA).Set[R])
         continue;
       Binderr::Error_Msg_Unit_1 = Units[U].Uname;
       Consistency_Error_Msg("unit $ compiled without restriction No_Default_Initialization");

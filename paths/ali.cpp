@@ -39,6 +39,10 @@ struct Startup {
   }
 } Startup_Instance;
 
+// The restrictions of the files whose R lines say anything, in the order
+// they were read; Restrictions_Index of a record is its position + 1.
+std::vector<Rident::Restrictions_Info> File_Restrictions;
+
 // The distinct texts of the version lines read in the run, numbered from 1;
 // kept to the end, so that a view of one stays valid.
 std::deque<std::string> Version_Texts;
@@ -789,7 +793,7 @@ void Reader::Scan_Parameters() {
 // Restrictions
 
 void Reader::Set_Boolean_Restriction(Rident::Restriction_Id R, char Typ) {
-  Rident::Restrictions_Info &File = ALIs[Id].Restrictions;
+  Rident::Restrictions_Info &File = Restrictions_For_Update(Id);
   if (Typ == 'r' || Typ == 'R') {
     File.Set[R] = true;
     Cumulative_Restrictions.Set[R] = true;
@@ -800,7 +804,7 @@ void Reader::Set_Boolean_Restriction(Rident::Restriction_Id R, char Typ) {
 }
 
 void Reader::Set_Parameter_Restriction(Rident::Restriction_Id R, Nat N) {
-  Rident::Restrictions_Info &File = ALIs[Id].Restrictions;
+  Rident::Restrictions_Info &File = Restrictions_For_Update(Id);
   File.Set[R] = true;
   File.Value[R] = N;
   if (!Cumulative_Restrictions.Set[R]) {
@@ -812,7 +816,7 @@ void Reader::Set_Parameter_Restriction(Rident::Restriction_Id R, Nat N) {
 }
 
 void Reader::Violate_Parameter_Restriction(Rident::Restriction_Id R, Nat N, bool Plus) {
-  Rident::Restrictions_Info &File = ALIs[Id].Restrictions;
+  Rident::Restrictions_Info &File = Restrictions_For_Update(Id);
   File.Violated[R] = true;
   File.Count[R] = N;
   Cumulative_Restrictions.Violated[R] = true;
@@ -953,7 +957,9 @@ void Reader::Scan_Restrictions() {
     if (!Ignore_Errors)
       Fatal_Error();
     Cumulative_Restrictions = Saved_Cumulative;
-    ALIs[Id].Restrictions = Rident::No_Restrictions;
+    if (ALIs[Id].Restrictions_Index != 0)
+      File_Restrictions[static_cast<size_t>(ALIs[Id].Restrictions_Index - 1)] =
+          Rident::No_Restrictions;
     Skip_Line();
     C = Getc();
     while (C == 'R') {
@@ -1865,6 +1871,20 @@ const std::string *Version_Ref_Table::Get_Next() {
   return Find_From_Cursor();
 }
 
+const Rident::Restrictions_Info &Restrictions_Of(ALI_Id A) {
+  const Int Index = ALIs[A].Restrictions_Index;
+  return Index == 0 ? Rident::No_Restrictions : File_Restrictions[static_cast<size_t>(Index - 1)];
+}
+
+Rident::Restrictions_Info &Restrictions_For_Update(ALI_Id A) {
+  Int &Index = ALIs[A].Restrictions_Index;
+  if (Index == 0) {
+    File_Restrictions.push_back(Rident::No_Restrictions);
+    Index = static_cast<Int>(File_Restrictions.size());
+  }
+  return File_Restrictions[static_cast<size_t>(Index - 1)];
+}
+
 void Initialize_ALI() {
   for (ALI_Id A = First_ALI_Entry; A <= ALIs.Last(); ++A)
     if (Namet::Is_Valid_Name(ALIs[A].Afile))
@@ -1877,6 +1897,7 @@ void Initialize_ALI() {
     Args[A].reset();
 
   ALIs.Init();
+  File_Restrictions.clear();
   No_Deps.Init();
   Units.Init();
   Withs.Init();

@@ -99,6 +99,9 @@ struct ALIs_Record {
   Int Main_Priority = No_Main_Priority;
   Int Main_CPU = No_Main_CPU;
   Int Time_Slice_Value = -1;
+  // The file's own restrictions among those kept beside the table (from 1),
+  // or 0 when its R lines set and violate nothing; see Restrictions_Of.
+  Int Restrictions_Index = 0;
   char WC_Encoding = 'b';
   char Locking_Policy = ' ';
   char Partition_Elaboration_Policy = ' ';
@@ -112,7 +115,6 @@ struct ALIs_Record {
   bool Unit_Exception_Table = false;
   bool Frontend_Exceptions = false;
   bool Zero_Cost_Exceptions = false;
-  Rident::Restrictions_Info Restrictions = Rident::No_Restrictions;
   Interrupt_State_Id First_Interrupt_State = 0;
   Interrupt_State_Id Last_Interrupt_State = -1;
   Priority_Specific_Dispatching_Id First_Specific_Dispatching = 0;
@@ -315,6 +317,17 @@ constexpr std::array<bool, 26> Known_ALI_Lines = [] {
     K[static_cast<size_t>(C - 'A')] = true;
   return K;
 }();
+
+// The restrictions that the R lines of file A give: No_Restrictions for a
+// file whose lines set and violate nothing (most files), and for a record
+// that no file read filled in.
+const Rident::Restrictions_Info &Restrictions_Of(ALI_Id A);
+
+// The same, for the reader to fill in: the first call for A gives it a
+// record of its own, which stays until the next Initialize_ALI. A later
+// call for any file may move the records, so a reference is kept only
+// while A is being read.
+Rident::Restrictions_Info &Restrictions_For_Update(ALI_Id A);
 
 // ---------------------------------------------------------------------------
 // Partition-wide state, merged over the files read since Initialize_ALI.

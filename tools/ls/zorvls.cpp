@@ -607,7 +607,7 @@ void Output_Unit(Ali::ALI_Id ALI, Ali::Unit_Id U_Id) {
     Output::Write_Str(U.Unit_Kind == 'p' ? "package " : "subprogram ");
     Output::Write_Str(Kind == 's' ? "spec" : "body");
     Write_Flags(U);
-    Write_Restrictions(Ali::ALIs[ALI].Restrictions);
+    Write_Restrictions(Ali::Restrictions_Of(ALI));
   }
 
   if (Print_Source) {

@@ -76,7 +76,7 @@ TEST_F(AliReader, HeaderLinesOfAFullFile) {
   EXPECT_TRUE(A.Unit_Exception_Table);
   EXPECT_TRUE(A.Zero_Cost_Exceptions && Zero_Cost_Exceptions_Specified);
 
-  const Rident::Restrictions_Info &R = A.Restrictions;
+  const Rident::Restrictions_Info &R = Restrictions_Of(Id);
   EXPECT_TRUE(R.Set[Rident::No_Abort_Statements]);
   EXPECT_TRUE(R.Violated[Rident::No_IO]);
   EXPECT_FALSE(R.Set[Rident::No_IO]);
@@ -242,7 +242,7 @@ TEST_F(AliReader, ReadingModes) {
 
 TEST_F(AliReader, NamedRestrictionsMergeAcrossFiles) {
   ASSERT_NE(Scan(Fixture("named.ali")), No_ALI_Id);
-  const Rident::Restrictions_Info &R = ALIs[1].Restrictions;
+  const Rident::Restrictions_Info &R = Restrictions_Of(1);
   EXPECT_TRUE(R.Set[Rident::No_Abort_Statements]);
   EXPECT_TRUE(R.Violated[Rident::No_IO]);
   EXPECT_EQ(R.Value[Rident::Max_Tasks], 10);
@@ -268,6 +268,35 @@ TEST_F(AliReader, NamedRestrictionsMergeAcrossFiles) {
   EXPECT_TRUE(Cumulative_Restrictions.Unknown[Rident::Max_Tasks]);
 }
 
+TEST_F(AliReader, EachFileAnswersItsOwnRestrictions) {
+  // Files that set nothing, by either form of the R lines, between files
+  // that do; and a fresh set of reads forgets every earlier answer.
+  const std::string Positional_None =
+      "V \"v\"\nP\nR " + std::string(Rident::SPARK_05 - Rident::Simple_Barriers + 1, 'n') +
+      std::string(2 * (Rident::Max_Storage_At_Blocking - Rident::No_Specification_Of_Aspect + 1),
+                  'n') +
+      "\nU n%b n.adb\n";
+  ASSERT_EQ(Scan("V \"v\"\nP\nRN\nU a%b a.adb\n"), 1);
+  ASSERT_EQ(Scan("V \"v\"\nP\nRN\nRV NO_IO\nRR MAX_TASKS=3\nU b%b b.adb\n", {}, "b.ali", true),
+            2);
+  ASSERT_EQ(Scan(Positional_None, {}, "n.ali", true), 3);
+  ASSERT_EQ(Scan("V \"v\"\nP\nRN\nRR NO_DELAY\nU c%b c.adb\n", {}, "c.ali", true), 4);
+  EXPECT_EQ(Restrictions_Of(1), Rident::No_Restrictions);
+  EXPECT_EQ(Restrictions_Of(3), Rident::No_Restrictions);
+  const Rident::Restrictions_Info &B = Restrictions_Of(2);
+  EXPECT_TRUE(B.Violated[Rident::No_IO]);
+  EXPECT_FALSE(B.Set[Rident::No_IO]);
+  EXPECT_EQ(B.Value[Rident::Max_Tasks], 3);
+  EXPECT_FALSE(B.Set[Rident::No_Delay]);
+  EXPECT_TRUE(Restrictions_Of(4).Set[Rident::No_Delay]);
+  EXPECT_FALSE(Restrictions_Of(4).Violated[Rident::No_IO]);
+
+  ASSERT_EQ(Scan("V \"v\"\nP\nRN\nU d%b d.adb\n"), 1);
+  ASSERT_EQ(Scan("V \"v\"\nP\nRN\nU e%b e.adb\n", {}, "e.ali", true), 2);
+  EXPECT_EQ(Restrictions_Of(1), Rident::No_Restrictions);
+  EXPECT_EQ(Restrictions_Of(2), Rident::No_Restrictions);
+}
+
 TEST_F(AliReader, BadRestrictionLineIsDiscardedWhenErrorsAreTolerated) {
   ASSERT_NE(Scan("V \"v\"\nP\nRN\nRR NO_IO\nU a%b a.adb\n"), No_ALI_Id);
   const Rident::Restrictions_Info Before = Cumulative_Restrictions;
@@ -277,7 +306,10 @@ TEST_F(AliReader, BadRestrictionLineIsDiscardedWhenErrorsAreTolerated) {
   Cumulative_Restrictions = Before;
   const ALI_Id Id = Scan(Bad, {.Ignore_Errors = true}, "b.ali", true);
   ASSERT_NE(Id, No_ALI_Id);
-  EXPECT_EQ(ALIs[Id].Restrictions, Rident::No_Restrictions);
+  EXPECT_EQ(Restrictions_Of(Id), Rident::No_Restrictions);
+  // Only the bad file's own restrictions are discarded.
+  EXPECT_TRUE(Restrictions_Of(1).Set[Rident::No_IO]);
+  EXPECT_FALSE(Restrictions_Of(1).Set[Rident::No_Abort_Statements]);
   EXPECT_EQ(Cumulative_Restrictions, Before);
   EXPECT_EQ(No_Deps.Last(), -1);
   EXPECT_EQ(ALIs[Id].Last_Interrupt_State, ALIs[Id].First_Interrupt_State);
