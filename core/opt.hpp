@@ -4,6 +4,8 @@
 // units that discover facts while running, and tested wherever they apply.
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,9 +51,29 @@ using String_List_Access = std::shared_ptr<String_List>;
 using Unit_Proc = void (*)();
 using Unit_Proc_String = void (*)(std::string_view);
 
-// Indexed 1 .. 10000 (position 0 unused).
+// Indexed 1 .. 10000 (position 0 unused), every position null until a
+// pattern is stored there. Only the positions up to the highest one asked
+// for through a mutable reference are held, so that a run that stores none
+// neither builds nor destroys the others.
 constexpr int Warnings_As_Errors_Max = 10000;
-using Warnings_As_Errors_Array = std::array<Types::String_Ptr, Warnings_As_Errors_Max + 1>;
+class Warnings_As_Errors_Array {
+public:
+  Types::String_Ptr &operator[](std::size_t J) {
+    assert(J <= static_cast<std::size_t>(Warnings_As_Errors_Max));
+    if (J >= Held.size())
+      Held.resize(J + 1);
+    return Held[J];
+  }
+  const Types::String_Ptr &operator[](std::size_t J) const {
+    assert(J <= static_cast<std::size_t>(Warnings_As_Errors_Max));
+    static const Types::String_Ptr None;
+    return J < Held.size() ? Held[J] : None;
+  }
+  static constexpr std::size_t size() { return Warnings_As_Errors_Max + 1; }
+
+private:
+  std::vector<Types::String_Ptr> Held;
+};
 
 // The major version in a version text such as "7.4.0".
 constexpr Nat Major_Version(const char *Version) {

@@ -124,3 +124,22 @@ TEST(Opt, TreeSwitchBlockRoundTrip) {
   Tree_Version_String = nullptr;
   Tree_ASIS_Version_Number = 0;
 }
+
+TEST(Opt, WarningsAsErrorsPositionsAreNullUntilStored) {
+  const Warnings_As_Errors_Array &View = Warnings_As_Errors;
+  EXPECT_EQ(View.size(), 10001u);
+  EXPECT_EQ(View[1], nullptr);
+  EXPECT_EQ(View[10000], nullptr);
+  Warnings_As_Errors_Array Local;
+  Local[3] = std::make_shared<std::string>("*x*");
+  const Warnings_As_Errors_Array &Local_View = Local;
+  EXPECT_EQ(Local_View[1], nullptr);
+  EXPECT_EQ(Local_View[2], nullptr);
+  ASSERT_NE(Local_View[3], nullptr);
+  EXPECT_EQ(*Local_View[3], "*x*");
+  EXPECT_EQ(Local_View[4], nullptr);
+  EXPECT_EQ(Local_View[10000], nullptr);
+  Local[10000] = std::make_shared<std::string>("*y*");
+  EXPECT_EQ(*Local[3], "*x*");
+  EXPECT_EQ(*Local_View[10000], "*y*");
+}
