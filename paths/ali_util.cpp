@@ -41,6 +41,8 @@ Types::Int Hash(File_Name_Type F) {
 }
 
 void Interfaces_Table::Set(File_Name_Type F, bool Element) {
+  if (Table_.empty())
+    Table_.resize(static_cast<size_t>(Buckets));
   std::vector<Entry> &B = Table_[static_cast<size_t>(Hash(F))];
   for (Entry &E : B)
     if (E.Key == F) {
@@ -51,6 +53,8 @@ void Interfaces_Table::Set(File_Name_Type F, bool Element) {
 }
 
 bool Interfaces_Table::Get(File_Name_Type F) const {
+  if (Table_.empty())
+    return false;
   for (const Entry &E : Table_[static_cast<size_t>(Hash(F))])
     if (E.Key == F)
       return E.Element;

@@ -71,7 +71,9 @@ private:
     File_Name_Type Key;
     bool Element;
   };
-  std::array<std::vector<Entry>, Buckets> Table_;
+  // Buckets lists, made by the first Set: a run that enters nothing neither
+  // builds nor destroys them.
+  std::vector<std::vector<Entry>> Table_;
 };
 inline Interfaces_Table Interfaces;
 

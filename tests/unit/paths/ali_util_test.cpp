@@ -210,4 +210,25 @@ TEST_F(AliUtil, StandAloneLibraryInterfacesAreMarkedAndNotFollowed) {
   EXPECT_EQ(ALIs.Last(), 2);
 }
 
+TEST(AliUtilInterfaces, AbsentUntilSetAndAfterReset) {
+  Interfaces_Table Table;
+  const File_Name_Type A = Namet::Name_Find("ia.ali");
+  const File_Name_Type B = Namet::Name_Find("ib.ali");
+  EXPECT_FALSE(Table.Get(A));
+  Table.Reset();
+  EXPECT_FALSE(Table.Get(A));
+  Table.Set(A, true);
+  Table.Set(B, false);
+  EXPECT_TRUE(Table.Get(A));
+  EXPECT_FALSE(Table.Get(B));
+  Table.Set(A, false);
+  Table.Set(B, true);
+  EXPECT_FALSE(Table.Get(A));
+  EXPECT_TRUE(Table.Get(B));
+  Table.Reset();
+  EXPECT_FALSE(Table.Get(B));
+  Table.Set(A, true);
+  EXPECT_TRUE(Table.Get(A));
+}
+
 } // namespace
