@@ -102,6 +102,13 @@ function(zorv_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${deps})
+  # The programs are short-lived and started often by build scripts: the
+  # C++ runtime is linked in, so that a start resolves and relocates no
+  # shared runtime. Sanitizer builds keep the shared one their runtime
+  # expects.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORV_STAGE_BIN})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
   set_property(GLOBAL APPEND PROPERTY ZORV_PROGRAMS ${name})
