@@ -25,7 +25,11 @@ if not site:
 exec(open(site).read())
 
 build_tests = os.path.join(config.zorv_build_dir, "tests")
-config.test_exec_root = os.path.join(build_tests, "lit-out")
+# CTest runs the directories in parallel processes of one suite: each keeps
+# its outputs and lit's record of test times apart, which one process would
+# otherwise read while another writes it.
+run = lit_config.params.get("run")
+config.test_exec_root = os.path.join(build_tests, "lit-out", *([run] if run else []))
 
 path = [config.zorv_stage_bin, config.llvm_tools_dir, config.environment.get("PATH", "")]
 config.environment["PATH"] = os.pathsep.join(path + [os.environ.get("PATH", "")])
