@@ -297,11 +297,13 @@ inline void Ensure_Started() {
     Reinitialize();
 }
 
-Name_Id Find(const char *S, Nat Len) {
+// Key: Strong_Hash (S, Len) when already known, else 0.
+Name_Id Find(const char *S, Nat Len, uint32_t Key = 0) {
   if (Len == 1)
     return First_Name_Id + static_cast<unsigned char>(S[0]);
   Ensure_Started();
-  const uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
+  if (Key == 0)
+    Key = Strong_Hash(S, static_cast<size_t>(Len));
   // The chain a new name joins is asked for before the index is probed, so
   // that both lines are on their way together.
   const size_t H = static_cast<size_t>(Hash(std::string_view(S, static_cast<size_t>(Len))));
@@ -547,10 +549,17 @@ Name_Id Name_Find(std::string_view S) {
   return Find(S.data(), static_cast<Nat>(S.size()));
 }
 
-void Prefetch(std::string_view S) {
+Name_Id Name_Find(std::string_view S, uint32_t Key) {
+  Check_Length(S.size());
+  return Find(S.data(), static_cast<Nat>(S.size()), Key);
+}
+
+uint32_t Prefetch(std::string_view S) {
   if (S.size() < 2 || S.size() > static_cast<size_t>(Name_Buffer_Max) || Index.empty())
-    return;
-  __builtin_prefetch(&Index[Strong_Hash(S.data(), S.size()) & Index_Mask]);
+    return 0;
+  const uint32_t Key = Strong_Hash(S.data(), S.size());
+  __builtin_prefetch(&Index[Key & Index_Mask]);
+  return Key;
 }
 
 Name_Id Name_Enter(const Bounded_String &Buf) {

@@ -119,7 +119,11 @@ Name_Id Name_Find(std::string_view S);
 // A hint that S is about to be looked up: starts fetching the part of the
 // look-up index it will read, so that the look-ups of a batch of names wait
 // for memory together rather than one after another. No effect otherwise.
-void Prefetch(std::string_view S);
+// Returns the key of the look-up, for Name_Find (S, Key) to take rather than
+// compute again, or 0 when S gets no hint.
+uint32_t Prefetch(std::string_view S);
+// Name_Find (S), given what Prefetch (S) returned.
+Name_Id Name_Find(std::string_view S, uint32_t Key);
 
 // A new entry for the spelling, not linked into the hash table (Name_Find
 // never returns it).

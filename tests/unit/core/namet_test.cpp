@@ -137,14 +137,17 @@ TEST_F(NametTest, SpellingsOfEveryLengthAreFoundAndKeptApart) {
           All.push_back(S);
       }
   }
+  // Entered alternately without and with the key a hint returns.
   std::vector<Name_Id> Ids;
-  for (const std::string &S : All) {
-    Prefetch(S); // a hint changes nothing
-    Ids.push_back(Name_Find(S));
+  for (size_t I = 0; I < All.size(); ++I) {
+    const uint32_t Key = Prefetch(All[I]); // a hint changes nothing
+    Ids.push_back(I % 2 == 0 ? Name_Find(All[I]) : Name_Find(All[I], Key));
   }
   for (size_t I = 0; I < All.size(); ++I) {
-    Prefetch(All[I]);
+    const uint32_t Key = Prefetch(All[I]);
     EXPECT_EQ(Name_Find(All[I]), Ids[I]) << All[I].size();
+    EXPECT_EQ(Name_Find(All[I], Key), Ids[I]) << All[I].size();
+    EXPECT_EQ(Name_Find(All[I], 0), Ids[I]) << All[I].size(); // no key: computed
     EXPECT_EQ(Get_Name_String(Ids[I]), All[I]);
     for (size_t J = 0; J < I; ++J)
       EXPECT_NE(Ids[I], Ids[J]);
