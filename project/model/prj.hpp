@@ -179,6 +179,13 @@ public:
     ++Count;
   }
 
+  // Asks for the slot where a look-up of K starts, so that a batch of
+  // look-ups made next waits for memory together.  Changes nothing.
+  void Prefetch(Key K) const {
+    if (!Index.empty())
+      __builtin_prefetch(&Index[Mixed(K) & (Index.size() - 1)]);
+  }
+
   Element Get(Key K) const {
     if (Index.empty())
       return No_Element;

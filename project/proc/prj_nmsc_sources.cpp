@@ -322,6 +322,7 @@ struct Dir_Entry {
   std::string_view Name;
   bool Regular;
   size_t Path_First, Path_Last; // of its path in the directory's path texts
+  uint32_t Name_Key, Path_Key;    // what the name table's hints returned
   File_Name_Type Display_File_Name, File_Name;
   Path_Name_Type Path, Display_Path;
 };
@@ -466,7 +467,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     for (Dir_Entry &E : Found) {
       if (!E.Regular)
         continue;
-      Namet::Prefetch(E.Name);
+      E.Name_Key = Namet::Prefetch(E.Name);
       E.Path_First = Path_Texts.size();
       if (Opt::Follow_Links_For_Files)
         Path_Texts += Os::Normalize_Pathname(E.Name, Dir, true);
@@ -480,7 +481,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
         Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
       }
       E.Path_Last = Path_Texts.size();
-      Namet::Prefetch(Path_Text);
+      E.Path_Key = Namet::Prefetch(Path_Text);
       if (const Language_Ptr L = Likely_Language(P, E.Name);
           L != No_Language_Index && !Stems.Met(Stem_Of(E.Name))) {
         Hint_Derived_Names(Stem_Of(E.Name), L, Hint_Text);
@@ -491,16 +492,18 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     for (Dir_Entry &E : Found) {
       if (!E.Regular)
         continue;
-      E.Display_File_Name = N(E.Name);
+      E.Display_File_Name = Namet::Name_Find(E.Name, E.Name_Key);
       E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
       const std::string_view Path_Text =
           std::string_view(Path_Texts).substr(E.Path_First, E.Path_Last - E.Path_First);
-      E.Path = N(Path_Text);
+      E.Path = Namet::Name_Find(Path_Text, E.Path_Key);
       E.Display_Path = Path_Text.size() == Display_Dir.size() + E.Name.size() &&
                                Path_Text.substr(0, Display_Dir.size()) == Display_Dir &&
                                Path_Text.substr(Display_Dir.size()) == E.Name
                            ? E.Path
                            : N(Display_Dir + std::string(E.Name));
+      Data.Tree->Source_Files_HT.Prefetch(E.File_Name);
+      Data.Tree->Source_Paths_HT.Prefetch(E.Path);
     }
 
     for (const Dir_Entry &E : Found) {

@@ -566,6 +566,7 @@ TEST_F(Hashing, HashOfNames) {
 
 TEST_F(Hashing, TableKeepsBucketOrderAndReplaces) {
   File_Name_HTable T;
+  T.Prefetch(N("a")); // a hint on a table without an index changes nothing
   EXPECT_EQ(T.Get(N("a")), No_File);
   // Keys of one bucket: "a" and a key of the same bucket found by search.
   const Name_Id A = N("a");
@@ -631,6 +632,7 @@ TEST_F(Hashing, TableMatchesItsBucketsThroughRemovalsAndGrowth) {
     for (int J = 0; J < 5000; J += 11) {
       const Name_Id K = N("key" + std::to_string(J));
       const auto It = Find(K);
+      T.Prefetch(K);
       EXPECT_EQ(T.Get(K), It == Buckets[static_cast<size_t>(Hash(K))].end() ? No_File : It->second);
     }
     Check();
