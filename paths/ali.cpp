@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/debug.hpp"
 #include "core/namet.hpp"
@@ -44,17 +45,23 @@ struct Startup {
 std::vector<Rident::Restrictions_Info> File_Restrictions;
 
 // The distinct texts of the version lines read in the run, numbered from 1;
-// kept to the end, so that a view of one stays valid.
+// kept to the end, so that a view of one stays valid. A deque never moves
+// its strings, so the index holds views of them.
 std::deque<std::string> Version_Texts;
+std::unordered_map<std::string_view, Int> Version_Text_Ids;
 
 Int Version_Text_Id(std::string_view Text) {
   if (Text.empty())
     return 0;
-  for (size_t J = Version_Texts.size(); J > 0; --J)
-    if (Version_Texts[J - 1] == Text)
-      return static_cast<Int>(J);
+  // Files of one run nearly always share their version text.
+  if (!Version_Texts.empty() && Version_Texts.back() == Text)
+    return static_cast<Int>(Version_Texts.size());
+  if (const auto Found = Version_Text_Ids.find(Text); Found != Version_Text_Ids.end())
+    return Found->second;
   Version_Texts.emplace_back(Text);
-  return static_cast<Int>(Version_Texts.size());
+  const Int Id = static_cast<Int>(Version_Texts.size());
+  Version_Text_Ids.emplace(std::string_view(Version_Texts.back()), Id);
+  return Id;
 }
 
 constexpr char CR = '\r';

@@ -350,6 +350,8 @@ TEST_F(AliReader, VersionTextsOfSeveralFiles) {
       {"V \"v1\"\n", "v1"},
       {"V \"\"\n", ""},
       {"V \"" + Long + "\"\n", Long.substr(0, Ver_Max)},
+      {"V \"v2 and more\"\n", "v2 and more"},
+      {"V \"v2 and more\"\n", "v2 and more"},
   };
   const std::string Rest = "P\nRN\nU a%s a.ads\n";
   std::vector<ALI_Id> Ids;
