@@ -74,7 +74,8 @@ public:
       Room = Size;
     }
     char *Text = Next;
-    std::memcpy(Text, S.data(), S.size());
+    if (!S.empty())
+      std::memcpy(Text, S.data(), S.size());
     Next += S.size();
     Room -= S.size();
     return Text;

@@ -1227,6 +1227,8 @@ public:
   }
 
   void Str(std::string_view S) {
+    if (S.empty()) // an empty view may have no characters at all
+      return;
     if (Fits(S.size()) && std::memchr(S.data(), '\n', S.size()) == nullptr) {
       Append(S);
       return;
@@ -1299,6 +1301,8 @@ private:
   }
 
   void Append(std::string_view S) {
+    if (S.empty())
+      return;
     std::memcpy(Block.get() + End, S.data(), S.size());
     End += S.size();
   }
@@ -1382,12 +1386,13 @@ char *Put_Few_Blanks(char *P, std::size_t N) {
   return P + N;
 }
 char *Put(char *P, std::string_view S) {
-  std::memcpy(P, S.data(), S.size());
+  if (!S.empty())
+    std::memcpy(P, S.data(), S.size());
   return P + S.size();
 }
 
 bool Has_Line_Feed(std::string_view S) {
-  return std::memchr(S.data(), '\n', S.size()) != nullptr;
+  return S.find('\n') != std::string_view::npos;
 }
 
 // A file name in its host form; "" when that form is empty.
