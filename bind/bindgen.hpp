@@ -58,10 +58,8 @@ std::string Get_Ada_Main_Name();
 // the main unit on targets that ask for it, else "main".
 std::string Get_Main_Name();
 
-// For each of Names, whether it names an existing regular file, the answer
-// of a stat of the name. The names that share a directory with many others
-// are looked up in one reading of that directory, on file systems whose
-// listings say what a stat would; the others are looked at one by one.
+// For each of Names, whether it names an existing regular file (a stat of
+// the name, links followed).
 std::vector<bool> Regular_Files(std::span<const std::string> Names);
 
 } // namespace Bindgen

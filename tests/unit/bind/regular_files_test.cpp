@@ -1,6 +1,5 @@
-// Which of many names are regular files: the answers read from one listing
-// of a directory against a look-up of each name, on directories holding
-// every kind of entry.
+// Which of many names are regular files, against a stat of each name, on
+// directories holding every kind of entry.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
