@@ -572,7 +572,7 @@ public:
       Last_Prefix().clear();
       if (Os::Is_Absolute_Path(Dir)) {
         Last_Prefix() = Os::Normalize_Pathname(Dir, "", false);
-        if (Last_Prefix().back() != '/')
+        if (!Last_Prefix().empty() && Last_Prefix().back() != '/')
           Last_Prefix().push_back('/');
       }
     }

@@ -1176,7 +1176,6 @@ void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_T
   }
 }
 
-
 Types::String_Ptr Get_Runtime_Path(const Project_Search_Path &Self, std::string_view Name) {
   if (High_Verbosity())
     Prj::Debug_Output("Trying " + std::string(Name));

@@ -277,6 +277,13 @@ inline bool Is_Reserved(std::string_view Lower_Name) {
 // Check_Unit_Name of Name, whose lower-case spelling is The_Name.
 void Check_Lower_Unit_Name(std::string_view Name, std::string_view The_Name, Name_Id &Unit);
 
+// The text of a file name without its last extension (a leading dot is
+// none), of which the object, dependency and switches names are formed.
+inline std::string_view Stem_Of(std::string_view File) {
+  const size_t Dot = File.rfind('.');
+  return Dot == std::string_view::npos || Dot == 0 ? File : File.substr(0, Dot);
+}
+
 inline bool Has_Directory_Separator(std::string_view S) {
   return std::any_of(S.begin(), S.end(), [](char C) { return Osint::Is_Directory_Separator(C); });
 }

@@ -37,13 +37,6 @@ bool Has_Line_Break(std::string_view S) {
   return std::any_of(S.begin(), S.end(), [](char C) { return C == '\n' || C == '\r'; });
 }
 
-// The text of a file name without its last extension (a leading dot is
-// none), of which the object, dependency and switches names are formed.
-std::string_view Stem_Of(std::string_view Name) {
-  const size_t Dot = Name.rfind('.');
-  return Dot == std::string_view::npos || Dot == 0 ? Name : Name.substr(0, Dot);
-}
-
 // The other part of Unit when it is a single-unit source of Lang whose file
 // name has the stem of File_Name: a spec and its body then share their
 // object, dependency and switches names, formed once.

@@ -327,13 +327,6 @@ struct Dir_Entry {
   Path_Name_Type Path, Display_Path;
 };
 
-// The text of a file name without its last extension (a leading dot is
-// none), from which the object, dependency and switches names are formed.
-std::string_view Stem_Of(std::string_view File) {
-  const size_t Dot = File.rfind('.');
-  return Dot == std::string_view::npos || Dot == 0 ? File : File.substr(0, Dot);
-}
-
 // The stems of one directory's files met so far (direct-mapped: a stem
 // pushed out by another is only met again), so that the spec and the body
 // of a unit, of one stem, are hinted once.
