@@ -216,8 +216,9 @@ Unit_Id Index_Best() {
   }
   if (R.Shared_Components[static_cast<size_t>(C)] == 0)
     return std::get<2>(H.Heap.front());
-  // Two specs of one component compete: the scan decides. A unit that left
-  // the class and came back under the same key is there twice.
+  // Two specs of one component compete: the scan decides. A unit's keys
+  // never repeat (the count of its body only falls, and a body only turns
+  // waiting), so each unit of the class has one live key.
   std::vector<Unit_Id> Members;
   Members.reserve(static_cast<size_t>(H.Live));
   for (const Key &K : H.Heap)
@@ -226,7 +227,6 @@ Unit_Id Index_Best() {
   std::sort(Members.begin(), Members.end(), [](Unit_Id A, Unit_Id B) {
     return R.Stamp[static_cast<size_t>(A)] > R.Stamp[static_cast<size_t>(B)];
   });
-  Members.erase(std::unique(Members.begin(), Members.end()), Members.end());
   Unit_Id Best = Ali::No_Unit_Id;
   for (Unit_Id U : Members)
     if (Better_Choice(U, Best))

@@ -410,6 +410,7 @@ std::vector<File> Random_Partition(std::mt19937 &G, int Packages) {
     Names.push_back((Pick(10) == 0   ? "ada.u"
                      : Pick(10) == 0 ? "zorv.u"
                      : Pick(6) == 0  ? "a_long_common_prefix.u"
+                     : Pick(8) == 0  ? "\xc3\xa9t\xc3\xa9.u"
                                      : "u") +
                     std::to_string(J));
   for (int J = 0; J < Packages; ++J) {
