@@ -74,8 +74,7 @@ public:
       Room = Size;
     }
     char *Text = Next;
-    if (!S.empty())
-      std::memcpy(Text, S.data(), S.size());
+    std::memcpy(Text, S.data(), S.size());
     Next += S.size();
     Room -= S.size();
     return Text;

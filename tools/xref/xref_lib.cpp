@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -444,10 +445,24 @@ inline Nat Read_Number(std::string_view Buffer, std::size_t &Ptr) {
   return static_cast<Nat>(Value);
 }
 
+// Read (text, Ptr) for a text that may not end as the reader's buffers do:
+// in Source itself when it does (the first end-of-file character stops
+// every scan of the reader), else in a copy of it that does, at the same
+// positions. Ptr lies in Source.
+template <typename Scan> auto Scan_Bounded(std::string_view Source, std::size_t &Ptr, Scan &&Read) {
+  if (Source.back() == EOF_Char)
+    return Read(Source, Ptr);
+  std::string Copy(Source);
+  Copy += EOF_Char;
+  return Read(std::string_view(Copy), Ptr);
+}
+
 } // namespace
 
 Nat Parse_Number(std::string_view Source, std::size_t &Ptr) {
-  return Read_Number(Source, Ptr);
+  if (Ptr >= Source.size())
+    return 0;
+  return Scan_Bounded(Source, Ptr, Read_Number);
 }
 
 namespace {
@@ -499,7 +514,9 @@ inline std::size_t Read_Token(std::string_view Buffer, std::size_t &Ptr) {
 } // namespace
 
 std::size_t Parse_Token(std::string_view Source, std::size_t &Ptr) {
-  return Read_Token(Source, Ptr);
+  if (Ptr >= Source.size())
+    return Ptr;
+  return Scan_Bounded(Source, Ptr, Read_Token);
 }
 
 File_Reference File_Name(ALI_File &File, Nat Num) {
@@ -649,17 +666,13 @@ std::uint64_t Name_Key(std::string_view Name) {
   return H;
 }
 
-// The run of lines of key K in an index sorted by key.
+// The run of lines of key K in an index sorted by key, and then by line.
 std::pair<const ALI_File::Index::Keyed_Line *, const ALI_File::Index::Keyed_Line *>
 Lines_Of(const std::vector<ALI_File::Index::Keyed_Line> &Index, std::uint64_t K) {
-  const auto First = std::lower_bound(Index.begin(), Index.end(), K,
-                                      [](const ALI_File::Index::Keyed_Line &E, std::uint64_t Key) {
-                                        return E.Key < Key;
-                                      });
-  auto Last = First;
-  while (Last != Index.end() && Last->Key == K)
-    ++Last;
-  return {Index.data() + (First - Index.begin()), Index.data() + (Last - Index.begin())};
+  const ALI_File::Index::Keyed_Line *const Begin = Index.data(), *const End = Begin + Index.size();
+  const ALI_File::Index::Keyed_Line First_Of_K{K, 0};
+  const ALI_File::Index::Keyed_Line After_K{K, SIZE_MAX};
+  return {std::lower_bound(Begin, End, First_Of_K), std::upper_bound(Begin, End, After_K)};
 }
 
 // One pass over the cross-reference lines of the buffer, from the first X
@@ -717,10 +730,10 @@ std::string Get_Symbol_Name(ALI_File &File, Nat Dep_Num, Nat Line, Nat Column) {
   const auto Header = X.First_Header.find(Dep_Num);
   if (Header == X.First_Header.end())
     return "???";
-  const auto [First, Last] = Lines_Of(X.By_Position, Position_Key(Line, Column));
-  const auto It = std::find_if(First, Last, [&](const ALI_File::Index::Keyed_Line &E) {
-    return E.Line >= Header->second;
-  });
+  // The first line of that position from the header on.
+  const std::uint64_t K = Position_Key(Line, Column);
+  const auto [First, Last] = Lines_Of(X.By_Position, K);
+  const auto It = std::lower_bound(First, Last, ALI_File::Index::Keyed_Line{K, Header->second});
   if (It == Last)
     return "???";
   const std::string_view B = File.Buffer;
@@ -1055,9 +1068,9 @@ void Search(Search_Pattern &Pattern, bool Local_Symbols, bool Wide_Search, bool 
         break;
       }
       // One status query answers both whether the file is there and
-    // whether it may be used.
-    Attributes = Os::Unknown_Attributes;
-    if (!Os::File_Exists(Ali_Name->c_str(), Attributes)) {
+      // whether it may be used.
+      Attributes = Os::Unknown_Attributes;
+      if (!Os::File_Exists(Ali_Name->c_str(), Attributes)) {
         ++Strip_Num;
         Reset_Directory(File_Ref);
         continue;
@@ -1412,7 +1425,11 @@ struct Printed_Name {
 
 class Printed_Names {
 public:
-  explicit Printed_Names(bool Full) : Full(Full) {}
+  // No file is entered while the printers run: the caches are sized once,
+  // so that a name handed out stays where it is.
+  explicit Printed_Names(bool Full)
+      : Full(Full), Reported_Names(Files_By_Id.size()), Own_Names(Files_By_Id.size()),
+        Short_Names(Files_By_Id.size()) {}
 
   const Printed_Name &Reported(File_Reference F) {
     return Get(Reported_Names, F, [&] { return Get_Zorvchop_File(F, Full); });
@@ -1430,8 +1447,6 @@ private:
 
   template <typename Make> const Printed_Name &Get(Cache_Type &Cache, File_Reference F, Make &&M) {
     const auto Id = static_cast<std::size_t>(F->Id);
-    if (Id >= Cache.size())
-      Cache.resize(Id + 1);
     if (!Cache[Id]) {
       std::string Text = Host_Name(M());
       const bool Plain = !Has_Line_Feed(Text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -64,6 +65,25 @@ TEST_F(XrefLib, NumbersAndTokens) {
   ++P;
   EXPECT_EQ(Parse_Number(T, P), 2147483647);
   EXPECT_EQ(Parse_Number(T, P), 0);
+
+  // A text that does not end with the end-of-file character is read up
+  // to its end and no further.
+  const std::string Wide = " 12345 abcdef";
+  const std::string_view Cut(Wide.data(), 3), Cut_Token(Wide.data() + 6, 3);
+  P = 0;
+  EXPECT_EQ(Parse_Number(Cut, P), 12);
+  EXPECT_EQ(P, 3u);
+  EXPECT_EQ(Parse_Number(Cut, P), 0);
+  EXPECT_EQ(P, 3u);
+  P = 0;
+  EXPECT_EQ(Parse_Token(Cut_Token, P), 1u);
+  EXPECT_EQ(P, 3u);
+  EXPECT_EQ(Parse_Token(Cut_Token, P), 3u);
+  EXPECT_EQ(P, 3u);
+  P = 7;
+  EXPECT_EQ(Parse_Number(std::string_view(), P), 0);
+  EXPECT_EQ(Parse_Token(std::string_view(), P), 7u);
+  EXPECT_EQ(P, 7u);
 
   const struct {
     const char *Text;
@@ -219,4 +239,43 @@ TEST_F(XrefLib, ReaderDependencyLines) {
   Write(Ali, "V \"ZORV Lib v7\"\nP\n");
   EXPECT_THROW(Open(Ali, F), No_Xref_Information);
   EXPECT_THROW(Open(Scratch("missing.ali"), F), No_Xref_Information);
+}
+
+// A parent is the entity declared at its position in the section of the
+// dependency it names, or in a later section: the same position in other
+// sections, before and after, does not stand in for it.
+TEST_F(XrefLib, ParentsBySectionAndPosition) {
+  const std::string Ali = Scratch("parents.ali");
+  Write(Ali, "V \"ZORV Lib v7\"\n"
+             "D a.ads 20250101000000 12345678 a%s\n"
+             "D b.ads 20250101000000 12345678 b%s\n"
+             "D c.ads 20250101000000 12345678 c%s\n"
+             "X 1 a.ads\n3R9*TA 4r4\n"
+             "X 2 b.ads\n3R9*TB\n4R9*Only_B\n"
+             "X 3 c.ads\n3R9*TC\n"
+             "X 1 a.ads\n"
+             "5R9*D1<2|3R9> 9r1\n6R9*D2<1|3R9>\n7R9*D3<3|3R9>\n8R9*D4<3R9>\n"
+             "9R9*D5<3|4R9>\n10R9*D6<4|3R9>\n11R9*D7<2|4R9>\n");
+  ALI_File F;
+  Open(Ali, F, true);
+  Search_Pattern All;
+  while (F.Buffer[F.Current_Line] == 'X') {
+    Parse_X_Filename(F);
+    while (F.Buffer[F.Current_Line] >= '1' && F.Buffer[F.Current_Line] <= '9')
+      Parse_Identifier_Info(All, F, true, true);
+  }
+  const struct {
+    const char *Derived;
+    const char *Parent; // "" for none
+  } Cases[] = {{"D1", "TB"}, {"D2", "TA"}, {"D3", "TC"}, {"D4", "TA"},
+               {"D5", ""},   {"D6", ""},   {"D7", "Only_B"}};
+  const X::Declaration_Array Decls = X::Get_Declarations(true);
+  for (const auto &C : Cases) {
+    const auto D = std::find_if(Decls.begin(), Decls.end(), [&](X::Declaration_Reference E) {
+      return X::Get_Symbol(E) == C.Derived;
+    });
+    ASSERT_NE(D, Decls.end()) << C.Derived;
+    const X::Declaration_Reference Parent = X::Get_Parent(*D);
+    EXPECT_EQ(Parent ? std::string(X::Get_Symbol(Parent)) : std::string(), C.Parent) << C.Derived;
+  }
 }
