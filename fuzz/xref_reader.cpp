@@ -5,7 +5,10 @@
 // position, a regular expression); the rest is the file's text, ended as
 // a file read whole is ended. No input may crash the reader, make it read
 // outside the text or loop; the tables are then read back as the printers
-// read them.
+// read them, and the four printers write them (to nowhere).
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +23,19 @@ namespace {
 void Check(bool Condition) {
   if (!Condition)
     std::abort();
+}
+
+// The printers write to the standard output, which goes nowhere here.
+void Discard_Standard_Output() {
+  static const bool Done = [] {
+    const int Null = ::open("/dev/null", O_WRONLY);
+    if (Null >= 0) {
+      (void)::dup2(Null, STDOUT_FILENO);
+      (void)::close(Null);
+    }
+    return true;
+  }();
+  (void)Done;
 }
 
 } // namespace
@@ -78,5 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     if (Xr_Tabls::Declaration_Reference P = Xr_Tabls::Get_Parent(D))
       Check(!Xr_Tabls::Get_Symbol(P).empty());
   }
+
+  Discard_Standard_Output();
+  Xref_Lib::Print_Zorvfind(true, false);
+  Xref_Lib::Print_Xref(false);
+  Xref_Lib::Print_Vi(false);
+  Xref_Lib::Print_Unused(false);
   return 0;
 }
