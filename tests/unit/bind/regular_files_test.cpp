@@ -85,7 +85,7 @@ TEST_F(Regular_Files_Test, NamesOfTheCurrentAndOfSeveralDirectories) {
   Expect_As_Stat(Names);
 }
 
-TEST_F(Regular_Files_Test, NamesOutsideASCIIAndLongListingsAreLookedUp) {
+TEST_F(Regular_Files_Test, NamesOutsideASCIIAndCrowdedDirectories) {
   fs::create_directories("wide");
   std::vector<std::string> Names = Many("wide", 20);
   Touch("wide/\xc3\xa9t\xc3\xa9.o");
@@ -93,7 +93,7 @@ TEST_F(Regular_Files_Test, NamesOutsideASCIIAndLongListingsAreLookedUp) {
   Names.push_back("wide/\xc3\x89T\xc3\x89.o");
   Expect_As_Stat(Names);
 
-  // A directory whose listing is much longer than the names wanted in it.
+  // A directory holding many more entries than the names asked for.
   fs::create_directories("long");
   for (int J = 0; J < 1500; ++J)
     Touch("long/other_" + std::to_string(J));
