@@ -17,69 +17,67 @@ namespace Namet {
 
 namespace {
 
-// The hash chains, indexed by Hash: the head of each, and beside it (so
-// that entering a name touches one line for both) its last entry.
+// The hash chains, indexed by Hash: the head of each, and beside it its
+// last entry.
 struct Chain {
   Name_Id Head;
   Name_Id Tail;
 };
 std::array<Chain, Hash_Num> Chains;
 
+// The chains are the table's defined structure (they go to tree files and
+// to the statistics of Finalize), but nothing else reads them: a run that
+// never asks for them does not keep them. Until then Chained lists, in the
+// order entered, the names that belong to a chain; a chain holds its names
+// in that order, so that Build_Chains makes exactly the chains that linking
+// each name on entry would have made. Once built (or read from a tree
+// file), the chains are kept as names are entered.
+bool Chains_Kept = false;
+std::vector<Name_Id> Chained;
+
 // ---------------------------------------------------------------------------
 // Look-up index.
 //
-// The hash chains above are the table's defined structure (they go to tree
-// files and to the statistics of Finalize), but with only 65536 buckets a
-// chain walk gets long once a tool holds many names. Look-ups therefore go
-// through an open-addressing index over the same set of names: every name
-// that is in a hash chain, and no other, is in the index, so a look-up finds
-// exactly what the chain walk would. The tail kept with each head keeps
-// entering a name independent of the length of its chain.
+// With only 65536 buckets a chain walk gets long once a tool holds many
+// names. Look-ups therefore go through an open-addressing index over the
+// same set of names: every name that is in a hash chain, and no other, is in
+// the index, so a look-up finds exactly what the chain walk would.
 //
-// A slot is half a cache line and holds all a look-up needs: the strong hash
-// and the length (compared as one word), the id, and either the whole
-// spelling (up to Inline_Max characters, the common case) or the position of
-// its characters in Name_Chars. A look-up of a short name therefore touches
-// one line of the index and neither the entry nor Name_Chars; a miss, or a
-// slot of another name, is told apart by the tag alone.
+// A slot holds the strong hash of the spelling and the id: eight slots to a
+// cache line, so that the index of a tool's names stays small and near. A
+// miss, or a slot of another name, is told apart by the hash alone; a match
+// is confirmed against the entry's characters.
 
-constexpr size_t Inline_Max = 20;
-
-struct alignas(32) Slot {
-  uint32_t Key;  // strong hash with its top bit set; 0 in a free slot
-  uint16_t Len;  // length of the spelling
-  uint16_t Spare;
-  Name_Id Id;    // 0 in a free slot
-  // The spelling when Len <= Inline_Max, else the Name_Chars index of its
-  // first character.
-  char Data[Inline_Max];
+struct Slot {
+  uint32_t Key; // strong hash with its top bit set; 0 in a free slot
+  Name_Id Id;
 };
-static_assert(sizeof(Slot) == 32, "two slots per cache line");
+static_assert(sizeof(Slot) == 8, "eight slots per cache line");
 
-// The slots, zeroed, in storage aligned to their size; a large index asks for
-// huge pages, since its look-ups land anywhere in it.
+// The slots, zeroed. A look-up lands anywhere in the index, so the pages of
+// a large one are all made at once when it is mapped, rather than one fault
+// at a time (and twice over, a read and then a write) as it fills.
 class Slot_Array {
 public:
   constexpr Slot_Array() = default;
   Slot_Array(const Slot_Array &) = delete;
   Slot_Array &operator=(const Slot_Array &) = delete;
-  ~Slot_Array() { std::free(Slots); }
+  ~Slot_Array() { Release(); }
 
   void assign(size_t N) {
-    std::free(Slots);
-    Slots = nullptr;
-    Count = 0;
-    constexpr size_t Huge_Page = size_t{2} << 20;
+    Release();
     const size_t Bytes = N * sizeof(Slot);
-    const size_t Align = Bytes >= Huge_Page ? Huge_Page : alignof(Slot);
-    void *P = std::aligned_alloc(Align, (Bytes + Align - 1) / Align * Align);
+    void *P;
+    if (Bytes >= Map_Bytes) {
+      P = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+               -1, 0);
+      if (P == MAP_FAILED)
+        P = nullptr;
+    } else {
+      P = std::calloc(N, sizeof(Slot));
+    }
     if (P == nullptr)
       Table::Memory_Exhausted();
-#ifdef MADV_HUGEPAGE
-    if (Align == Huge_Page)
-      madvise(P, Bytes, MADV_HUGEPAGE);
-#endif
-    std::memset(P, 0, Bytes);
     Slots = static_cast<Slot *>(P);
     Count = N;
   }
@@ -95,6 +93,15 @@ public:
   const Slot *end() const { return Slots + Count; }
 
 private:
+  static constexpr size_t Map_Bytes = size_t{64} << 10;
+  void Release() {
+    if (Count * sizeof(Slot) >= Map_Bytes)
+      munmap(Slots, Count * sizeof(Slot));
+    else
+      std::free(Slots);
+    Slots = nullptr;
+    Count = 0;
+  }
   Slot *Slots = nullptr;
   size_t Count = 0;
 };
@@ -135,17 +142,6 @@ inline uint32_t Strong_Hash(const char *S, size_t N) {
   return static_cast<uint32_t>(H ^ (H >> 32)) | 0x80000000u;
 }
 
-// The key and the length as they lie in the first word of a slot.
-inline uint64_t Tag_Of(uint32_t Key, Nat Len) {
-  return static_cast<uint64_t>(Key) | static_cast<uint64_t>(static_cast<uint16_t>(Len)) << 32;
-}
-
-inline uint64_t Tag_Of(const Slot &Sl) {
-  uint64_t Tag;
-  std::memcpy(&Tag, &Sl, sizeof Tag);
-  return Tag;
-}
-
 template <typename T> inline T Load(const char *P) {
   T V;
   std::memcpy(&V, P, sizeof V);
@@ -183,20 +179,9 @@ void Index_Clear(uint32_t Capacity) {
   Index_Used = 0;
 }
 
-// The slot of a name whose spelling S is not in the index, at the free slot
-// At where a look-up of it ended.
-inline void Index_Fill(uint32_t At, uint32_t Key, Name_Id Id, const char *S, Nat Len,
-                       Int First_Char) {
-  Slot &Sl = Index[At];
-  Sl.Key = Key;
-  Sl.Len = static_cast<uint16_t>(Len);
-  Sl.Spare = 0;
-  Sl.Id = Id;
-  if (static_cast<size_t>(Len) <= Inline_Max)
-    std::memcpy(Sl.Data, S, static_cast<size_t>(Len));
-  else
-    std::memcpy(Sl.Data, &First_Char, sizeof First_Char);
-}
+// The slot of a name that is not in the index, at the free slot At where a
+// look-up of it ended.
+inline void Index_Fill(uint32_t At, uint32_t Key, Name_Id Id) { Index[At] = Slot{Key, Id}; }
 
 // The index doubled, when one more name would fill more than half of it.
 void Index_Reserve_One() {
@@ -219,22 +204,16 @@ void Index_Reserve_One() {
 // where the probe ended.
 inline Name_Id Index_Find(uint32_t Key, const char *S, Nat Len, uint32_t &At) {
   const Slot *Slots = Index.data();
-  const uint64_t Want = Tag_Of(Key, Len);
+  const Name_Entry *Entries = &Name_Entries[First_Name_Id];
   const size_t N = static_cast<size_t>(Len);
   uint32_t I = Key & Index_Mask;
   for (;;) {
-    const Slot &Sl = Slots[I];
-    const uint64_t Tag = Tag_Of(Sl);
-    if (Tag == Want) {
-      const char *Chars = Sl.Data;
-      if (N > Inline_Max) {
-        Int First_Char;
-        std::memcpy(&First_Char, Sl.Data, sizeof First_Char);
-        Chars = Name_Chars.Data() + First_Char;
-      }
-      if (Same_Chars(Chars, S, N))
+    const Slot Sl = Slots[I];
+    if (Sl.Key == Key) {
+      const Name_Entry &E = Entries[Sl.Id - First_Name_Id];
+      if (E.Name_Len == Len && Same_Chars(Chars_Of(E), S, N))
         return Sl.Id;
-    } else if (Tag == 0) {
+    } else if (Sl.Key == 0) {
       At = I;
       return No_Name;
     }
@@ -297,6 +276,29 @@ inline void Ensure_Started() {
     Reinitialize();
 }
 
+// Links the entry Id, just entered, at the end of its hash chain.
+void Link_To_Chain(Name_Id Id) {
+  const Name_Entry &E = Name_Entries[Id];
+  Chain &C = Chains[static_cast<size_t>(
+      Hash(std::string_view(Chars_Of(E), static_cast<size_t>(E.Name_Len))))];
+  if (C.Head == No_Name)
+    C.Head = Id;
+  else
+    Name_Entries[C.Tail].Hash_Link = Id;
+  C.Tail = Id;
+}
+
+// Makes the chains of the names entered so far, and keeps them from now on.
+void Build_Chains() {
+  if (Chains_Kept)
+    return;
+  Chains.fill(Chain{No_Name, No_Name});
+  for (const Name_Id Id : Chained)
+    Link_To_Chain(Id);
+  Chained = std::vector<Name_Id>();
+  Chains_Kept = true;
+}
+
 // Key: Strong_Hash (S, Len) when already known, else 0.
 Name_Id Find(const char *S, Nat Len, uint32_t Key = 0) {
   if (Len == 1)
@@ -304,29 +306,22 @@ Name_Id Find(const char *S, Nat Len, uint32_t Key = 0) {
   Ensure_Started();
   if (Key == 0)
     Key = Strong_Hash(S, static_cast<size_t>(Len));
-  // The chain a new name joins is asked for before the index is probed, so
-  // that both lines are on their way together.
-  const size_t H = static_cast<size_t>(Hash(std::string_view(S, static_cast<size_t>(Len))));
-  __builtin_prefetch(&Chains[H], 1);
   uint32_t At;
   const Name_Id Found = Index_Find(Key, S, Len, At);
   if (Found != No_Name)
     return Found;
 
   const Name_Id New_Id = New_Entry(S, Len, false);
-  const Int First_Char = Name_Entries[New_Id].Name_Chars_Index + 1;
-  S = Name_Chars.Data() + First_Char; // the caller's S may have moved with Name_Chars
-  Chain &C = Chains[H];
-  if (C.Head == No_Name)
-    C.Head = New_Id;
+  if (Chains_Kept)
+    Link_To_Chain(New_Id);
   else
-    Name_Entries[C.Tail].Hash_Link = New_Id;
-  C.Tail = New_Id;
+    Chained.push_back(New_Id);
   if ((static_cast<size_t>(Index_Used) + 1) * 2 > Index.size()) {
     Index_Reserve_One();
+    S = Chars_Of(Name_Entries[New_Id]); // the caller's S may have moved with Name_Chars
     Index_Find(Key, S, Len, At);
   }
-  Index_Fill(At, Key, New_Id, S, Len, First_Char);
+  Index_Fill(At, Key, New_Id);
   ++Index_Used;
   return New_Id;
 }
@@ -357,7 +352,7 @@ void Rebuild_Index() {
       const uint32_t Key = Strong_Hash(S, static_cast<size_t>(Len));
       uint32_t At;
       if (Index_Find(Key, S, Len, At) == No_Name) {
-        Index_Fill(At, Key, Id, S, Len, E.Name_Chars_Index + 1);
+        Index_Fill(At, Key, Id);
         ++Index_Used;
       }
     }
@@ -589,6 +584,7 @@ void *Name_Chars_Address() {
   return Name_Chars.Address();
 }
 void *Name_Entries_Address() {
+  Build_Chains(); // the entries' chain links are part of what is shown
   return Name_Entries.Address();
 }
 
@@ -948,7 +944,8 @@ void Reinitialize() {
     char Ch = static_cast<char>(C);
     New_Entry(&Ch, 1, true);
   }
-  Chains.fill(Chain{No_Name, No_Name});
+  Chains_Kept = false;
+  Chained.clear();
   Index_Clear(8192);
 }
 
@@ -973,6 +970,7 @@ void Unlock() {
 void Finalize() {
   if (!Debug::Debug_Flag_H)
     return;
+  Build_Chains();
   using namespace Output;
   constexpr int Max_Length_Counted = 50;
   Int Counts[Max_Length_Counted + 1] = {};
@@ -1036,6 +1034,7 @@ void Finalize() {
 }
 
 void Tree_Write() {
+  Build_Chains();
   Name_Chars.Tree_Write();
   Name_Entries.Tree_Write();
   // The heads alone, as one array.
@@ -1060,6 +1059,8 @@ void Tree_Read() {
       throw Tree_Io::Tree_Format_Error();
   }
   Rebuild_Index();
+  Chained.clear();
+  Chains_Kept = true;
 }
 
 // ---------------------------------------------------------------------------

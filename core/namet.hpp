@@ -60,7 +60,10 @@ struct Name_Entry {
   bool Boolean3_Info : 1;
   bool Name_Has_No_Encodings : 1; // decoding is a plain copy
   uint8_t : 4;
-  Name_Id Hash_Link; // next entry of the same hash chain, No_Name at the end
+  // Next entry of the same hash chain, No_Name at the end. The links are
+  // made when first needed: by Name_Entries_Address, Tree_Write and
+  // Finalize.
+  Name_Id Hash_Link;
   Int Int_Info;
 };
 static_assert(sizeof(Name_Entry) == 16 && offsetof(Name_Entry, Name_Len) == 4 &&

@@ -104,8 +104,25 @@ TEST_F(NametTest, HashAndChainOrder) {
   Name_Id N1 = Name_Find(First);
   Name_Id N2 = Name_Find(Second);
   Name_Id N0 = Name_Find("zz");
+  Name_Entries_Address(); // makes the links
   EXPECT_EQ(Name_Entries[N1].Hash_Link, N2);
   EXPECT_EQ(Name_Entries[N2].Hash_Link, N0);
+  EXPECT_EQ(Name_Entries[N0].Hash_Link, No_Name);
+  // Once made, the links are kept as names are entered; a fresh entry of
+  // the same spelling (Name_Enter) belongs to no chain.
+  Name_Enter(Second);
+  std::string Third;
+  for (int C1 = 'a'; C1 <= 'z' && Third.empty(); ++C1)
+    for (int C2 = 'a'; C2 <= 'z' && Third.empty(); ++C2)
+      for (int C3 = 'a'; C3 <= 'z'; ++C3) {
+        std::string S{static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
+        if (Hash(S) == Want && S != First && S != Second) {
+          Third = S;
+          break;
+        }
+      }
+  Name_Id N3 = Name_Find(Third);
+  EXPECT_EQ(Name_Entries[N0].Hash_Link, N3);
   EXPECT_EQ(Name_Find(First), N1);
   EXPECT_EQ(Name_Find(Second), N2);
   EXPECT_EQ(Name_Find("zz"), N0);
