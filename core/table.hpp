@@ -61,15 +61,32 @@ inline size_t Mapped_Bytes(size_t Bytes) {
 // Map_Threshold (Mapped tells, and is kept telling, which kind it is); null
 // when the memory is refused, the block then being left as it was. Heap
 // blocks go through Realloc_Hook.
+// The pages of a mapped block past Old_Bytes are made in one call (and a
+// new mapping's pages as it is made): a table fills the room it grows into,
+// one page after another, and a fault per page costs more than making them
+// all at once.
+inline void Populate_Tail(void *Block, size_t Old_Bytes, size_t New_Bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const size_t From = Mapped_Bytes(Old_Bytes), To = Mapped_Bytes(New_Bytes);
+  if (To > From)
+    madvise(static_cast<char *>(Block) + From, To - From, MADV_POPULATE_WRITE);
+#else
+  (void)Block, (void)Old_Bytes, (void)New_Bytes;
+#endif
+}
+
 inline void *Resize_Block(void *Block, bool &Mapped, size_t Old_Bytes, size_t New_Bytes) {
   if (Mapped) {
     void *P = mremap(Block, Mapped_Bytes(Old_Bytes), Mapped_Bytes(New_Bytes), MREMAP_MAYMOVE);
-    return P == MAP_FAILED ? nullptr : P;
+    if (P == MAP_FAILED)
+      return nullptr;
+    Populate_Tail(P, Old_Bytes, New_Bytes);
+    return P;
   }
   if (New_Bytes < Map_Threshold || Realloc_Hook != &System_Realloc)
     return Realloc_Hook(Block, New_Bytes);
   void *P = mmap(nullptr, Mapped_Bytes(New_Bytes), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (P == MAP_FAILED)
     return nullptr;
   if (Block != nullptr) {
