@@ -1347,10 +1347,9 @@ private:
   std::size_t Length;
 };
 
-// The length of the image of a line or column (Image_Of).
+// The length of the image of a line or column (Image_Of), which is never
+// negative.
 std::size_t Digit_Count(Nat N) {
-  if (N < 0)
-    return Image_Of(N).View().size();
   const auto V = static_cast<std::uint32_t>(N);
   if (V < 10000)
     return V < 10 ? 1 : V < 100 ? 2 : V < 1000 ? 3 : 4;
@@ -1362,13 +1361,9 @@ std::size_t Digit_Count(Nat N) {
 
 // The writers of Listing::Room: each puts its text at P and returns the
 // end.
-char *Put_Digits(char *P, Nat N) {
-  return std::to_chars(P, P + 16, N).ptr;
-}
-// The image of N, whose length (Digit_Count) is Length.
+
+// The image of a line or column N, whose length (Digit_Count) is Length.
 char *Put_Digits(char *P, Nat N, std::size_t Length) {
-  if (N < 0)
-    return Put_Digits(P, N);
   static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536"
                                   "37383940414243444546474849505152535455565758596061626364656667686970717273"
                                   "7475767778798081828384858687888990919293949596979899";
@@ -1459,6 +1454,15 @@ private:
   Cache_Type Reported_Names, Own_Names, Short_Names;
 };
 
+// file:line:column, written piece by piece.
+void Write_Position(Listing &Out, std::string_view File, Nat Line, Nat Column) {
+  Out.Str(File);
+  Out.Char(':');
+  Out.Plain(Image_Of(Line).View());
+  Out.Char(':');
+  Out.Plain(Image_Of(Column).View());
+}
+
 // file:line:column followed by ": ", padded with blanks to the longest
 // file name plus 10.
 void Write_Location(Listing &Out, const Printed_Name &Name, Nat Line, Nat Col) {
@@ -1479,12 +1483,7 @@ void Write_Location(Listing &Out, const Printed_Name &Name, Nat Line, Nat Col) {
                           : Put_Blanks(P, static_cast<std::size_t>(Pad)));
       return;
     }
-  const Image_Of L(Line), C(Col);
-  Out.Str(File);
-  Out.Char(':');
-  Out.Plain(L.View());
-  Out.Char(':');
-  Out.Plain(C.View());
+  Write_Position(Out, File, Line, Col);
   Out.Plain(": ");
   Out.Spaces(static_cast<Int>(Pad));
 }
@@ -1647,11 +1646,8 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
       Out.Plain("   derived from ");
       Out.Str(Get_Symbol(Parent));
       Out.Plain(" (");
-      Out.Str(Names.Short(Parent->File()).Text);
-      Out.Char(':');
-      Out.Plain(Image_Of(Parent->Decl.Line).View());
-      Out.Char(':');
-      Out.Plain(Image_Of(Parent->Decl.Column).View());
+      Write_Position(Out, Names.Short(Parent->File()).Text, Parent->Decl.Line,
+                     Parent->Decl.Column);
       Out.Text_Line(")");
     }
     Write_Source_Line(Out, Get_Source_Line(D));
@@ -1707,13 +1703,14 @@ void Print_Vi(bool Full_Path_Name) {
     const bool Plain_Symbol = !Has_Line_Feed(Symbol);
     auto Tag = [&](File_Reference File, Nat Line) {
       const Printed_Name &Name = Names.Own(File);
+      const std::size_t Line_Digits = Digit_Count(Line);
       if (Plain_Symbol && Name.Plain)
-        if (char *P = Out.Room(Symbol.size() + Name.Text.size() + 2 + Digit_Count(Line))) {
+        if (char *P = Out.Room(Symbol.size() + Name.Text.size() + 2 + Line_Digits)) {
           P = Put(P, Symbol);
           *P++ = HT;
           P = Put(P, Name.Text);
           *P++ = HT;
-          Out.Taken(Put_Digits(P, Line));
+          Out.Taken(Put_Digits(P, Line, Line_Digits));
           Out.Eol();
           return;
         }
@@ -1738,11 +1735,7 @@ void Print_Unused(bool Full_Path_Name) {
   Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(true);
   auto Position = [&](File_Reference File, Nat Line, Nat Column) {
-    Out.Str(Names.Reported(File).Text);
-    Out.Char(':');
-    Out.Plain(Image_Of(Line).View());
-    Out.Char(':');
-    Out.Plain(Image_Of(Column).View());
+    Write_Position(Out, Names.Reported(File).Text, Line, Column);
   };
   Each_Declaration(Decls, [&](Declaration_Reference D) {
     if (References_Count(D, true, true, false) != 0)

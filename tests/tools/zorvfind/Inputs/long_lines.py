@@ -1,14 +1,15 @@
-"""Long finder lines and tags: writes two library information files whose
+"""Long finder lines and tags: writes library information files whose
 file names, positions and symbols put the end of the output's line buffer
 (32,766 characters on a line) in every part of a finder line (the file
 name, the line and column digits, the separators, the padding, the
 message and the symbol, and exactly at the end of the line) and of a tag,
-then checks what the tools printed against lines made here from the same
-data.
+and whose lines and columns have images of every length; then checks
+what the tools printed against lines made here from the same data.
 
-    long_lines.py write <dir>            # a.ali and b.ali
-    long_lines.py find a|b <file>        # zorvfind -r '*' a.ali (b.ali)
-    long_lines.py tags a|b <file>        # zorvxref -v a.ali (b.ali)
+    long_lines.py write <dir>            # a.ali, b.ali and c.ali
+    long_lines.py find a|b|c <file>      # zorvfind -r '*' a.ali (b.ali, c.ali)
+    long_lines.py tags a|b|c <file>      # zorvxref -v a.ali (b.ali, c.ali)
+    long_lines.py listing c <file>       # zorvxref -d c.ali
 
 A printed line holds at most 32,766 characters: a longer one goes on on
 the next line, and blanks before a line end are dropped."""
@@ -23,16 +24,20 @@ SHORT = "d.ads"
 # images push the message and then the separators and digits across it.
 # b.ali: a file name longer than a whole line, whose length pads the
 # locations of the other file past the end of the buffer.
-SETS = {"a": "g" * 32742 + ".ads", "b": "h" * 32780 + ".ads"}
+# c.ali: short lines whose line and column images have every length, at
+# both ends of it.
+SETS = {"a": "g" * 32742 + ".ads", "b": "h" * 32780 + ".ads", "c": "e.ads"}
+EDGES = [10 ** k + d for k in range(1, 10) for d in (-1, 0)] + [2147483646]
 POSITIONS = {"a": [(3, 9), (12345, 9), (12345, 12345), (1234567, 123), (1234567, 12345),
                    (123456789, 1234567), (1234567890, 123456), (1234567890, 1234567),
                    (1234567890, 12345678), (1234567890, 123456789), (2147483640, 2147483640),
                    (12345, 1234)],
-             "b": [(3, 9), (123, 4567)]}
+             "b": [(3, 9), (123, 4567)],
+             "c": list(zip(EDGES, reversed(EDGES)))}
 # Lengths of the symbols of the short file: the location and message take
 # 32,763 characters in a.ali, so that 3 ends the line at the end of the
 # buffer and 32,769 at the end of a second one.
-SHORT_LENGTHS = {"a": [2, 3, 4, 32768, 32769, 32770], "b": [1, 40]}
+SHORT_LENGTHS = {"a": [2, 3, 4, 32768, 32769, 32770], "b": [1, 40], "c": []}
 
 
 def entities(name):
@@ -89,6 +94,21 @@ def expected_tags(name):
     return sorted(lines)
 
 
+def expected_listing(name):
+    """zorvxref -d, for lines that the buffer does not break: a cell is
+    the line right-aligned in four columns, from the next tab stop (every
+    ten columns)."""
+    def with_cell(text, line, col):
+        text += " " * ((10 - (len(text) + 1) % 10) % 10)
+        return text + "%4d:%d" % (line, col)
+    lines = []
+    for f, line, col, s in sorted(entities(name), key=lambda e: e[3]):
+        lines.append(s.ljust(48) + " record type")
+        lines.append(with_cell("  Decl:  %s " % f, line, col))
+        lines.append(with_cell("  Ref:   %s " % f, line + 1, col))
+    return lines
+
+
 def check(what, got, want):
     if got == want:
         print("%s: %d lines as expected" % (what, len(got)))
@@ -114,5 +134,7 @@ if __name__ == "__main__":
         got.pop()
     if mode == "find":
         check("find " + name, got, expected_find(name))
+    elif mode == "listing":
+        check("listing " + name, got, expected_listing(name))
     else:
         check("tags " + name, sorted(got), expected_tags(name))
