@@ -150,6 +150,31 @@ Header_Num Hash(std::string_view Text);
 Header_Num Hash(Name_Id Name);       // File_Name_Type and Path_Name_Type too
 Header_Num Hash(Project_Id Project); // of its Name; 0 for none
 
+// Memory for a large index of the model's hash tables: look-ups land
+// anywhere in it, so a block of two megabytes or more asks for huge pages.
+void *Allocate_Index(size_t Bytes);
+void Release_Index(void *Block, size_t Bytes);
+
+// Asks for the cache line of Address. The compiler drops a plain prefetch
+// of a table slot as a statement without effect, so on this host the
+// instruction is written out.
+inline void Prefetch_Line(const void *Address) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(Address)));
+#else
+  __builtin_prefetch(Address);
+#endif
+}
+
+template <typename T> struct Index_Allocator {
+  using value_type = T;
+  Index_Allocator() = default;
+  template <typename U> Index_Allocator(const Index_Allocator<U> &) {}
+  T *allocate(size_t N) { return static_cast<T *>(Allocate_Index(N * sizeof(T))); }
+  void deallocate(T *P, size_t N) { Release_Index(P, N * sizeof(T)); }
+  template <typename U> bool operator==(const Index_Allocator<U> &) const { return true; }
+};
+
 // A hash table from Key to Element with 6151 buckets: a new key goes to the
 // head of its bucket's chain, and the iteration runs through the buckets in
 // order and each chain from its head.  No_Element is the answer for a key
@@ -183,7 +208,7 @@ public:
   // look-ups made next waits for memory together.  Changes nothing.
   void Prefetch(Key K) const {
     if (!Index.empty())
-      __builtin_prefetch(&Index[Mixed(K) & (Index.size() - 1)]);
+      Prefetch_Line(&Index[Mixed(K) & (Index.size() - 1)]);
   }
 
   Element Get(Key K) const {
@@ -288,7 +313,7 @@ private:
     size_t Capacity = 16;
     while (Capacity < (static_cast<size_t>(Count) + 1) * 4)
       Capacity *= 2;
-    std::vector<Index_Slot> Old(Capacity);
+    Index_Vector Old(Capacity);
     Old.swap(Index);
     Removed_Slots = 0;
     for (const Index_Slot &S : Old)
@@ -314,9 +339,10 @@ private:
   }
 
   mutable std::vector<int32_t> Heads;
-  mutable std::vector<Node> Nodes;
+  mutable std::vector<Node, Index_Allocator<Node>> Nodes;
   mutable std::vector<int32_t> Unlinked; // the nodes not yet in a chain, oldest first
-  std::vector<Index_Slot> Index;
+  using Index_Vector = std::vector<Index_Slot, Index_Allocator<Index_Slot>>;
+  Index_Vector Index;
   Nat Removed_Slots = 0;
   int32_t Free_Node = -1;
   Nat Count = 0;

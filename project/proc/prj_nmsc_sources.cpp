@@ -495,11 +495,23 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
                                Path_Text.substr(Display_Dir.size()) == E.Name
                            ? E.Path
                            : N(Display_Dir + std::string(E.Name));
-      Data.Tree->Source_Files_HT.Prefetch(E.File_Name);
-      Data.Tree->Source_Paths_HT.Prefetch(E.Path);
     }
 
-    for (const Dir_Entry &E : Found) {
+    // The slots of the source tables that the registration of an entry a
+    // few places ahead will look at are asked for while this one is
+    // checked.
+    constexpr size_t Ahead = 6;
+    auto Prefetch_Slots = [&](size_t I) {
+      if (I < Found.size() && Found[I].Regular) {
+        Data.Tree->Source_Files_HT.Prefetch(Found[I].File_Name);
+        Data.Tree->Source_Paths_HT.Prefetch(Found[I].Path);
+      }
+    };
+    for (size_t I = 0; I < Ahead; ++I)
+      Prefetch_Slots(I);
+    for (size_t I = 0; I < Found.size(); ++I) {
+      Prefetch_Slots(I + Ahead);
+      const Dir_Entry &E = Found[I];
       if (!E.Regular) {
         if (High())
           Debug_Output("ignore " + std::string(E.Name));

@@ -639,6 +639,32 @@ TEST_F(Hashing, TableMatchesItsBucketsThroughRemovalsAndGrowth) {
   }
 }
 
+// A table whose index and nodes outgrow the small blocks (the large ones
+// come aligned, with huge pages asked for): every key is found through each
+// growth, after removals and again after a reset.
+TEST_F(Hashing, LargeTableFindsEveryKey) {
+  Source_Files_Htable T;
+  std::vector<Name_Id> Keys;
+  for (int J = 0; J < 150000; ++J)
+    Keys.push_back(N("large" + std::to_string(J)));
+  std::vector<Source_Data> Sources(Keys.size());
+  for (int Round = 0; Round < 2; ++Round) {
+    for (size_t J = 0; J < Keys.size(); ++J)
+      T.Set(Keys[J], &Sources[J]);
+    for (size_t J = 0; J < Keys.size(); J += 5)
+      T.Remove(Keys[J]);
+    size_t Wrong = 0;
+    for (size_t J = 0; J < Keys.size(); ++J) {
+      T.Prefetch(Keys[J]);
+      Wrong += T.Get(Keys[J]) != (J % 5 == 0 ? No_Source : &Sources[J]);
+    }
+    EXPECT_EQ(Wrong, 0u) << Round;
+    EXPECT_EQ(static_cast<size_t>(T.Size()), Keys.size() - (Keys.size() + 4) / 5);
+    T.Reset();
+    EXPECT_EQ(T.Get(Keys[1]), No_Source);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // File names and small helpers
 
