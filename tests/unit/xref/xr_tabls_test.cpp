@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/types.hpp"
@@ -132,6 +133,65 @@ TEST_F(XrTabls, Orders) {
   EXPECT_EQ(Get_Line(R[1]) + ":" + Get_Column(R[1]), "9:5");
   EXPECT_EQ(Get_Line(R[2]), "20");
   EXPECT_EQ(Get_File_Ref(R[3]), B);
+}
+
+// The unsorted order is that of a table of 10000 chains: buckets by the
+// hash of the position key in ascending order, the newest entity first
+// within a bucket; a placeholder replaced by its declaration counts as made
+// when it was replaced, one emptied is left out. Enough entities that most
+// buckets hold several.
+TEST_F(XrTabls, UnsortedOrderByBucketNewestFirst) {
+  Set_Default_Match(true);
+  const std::vector<File_Reference> Files = {Add_To_Xref_File("a.adb"), Add_To_Xref_File("b.ads"),
+                                             Add_To_Xref_File("c.adb")};
+  struct Made {
+    Declaration_Reference Decl;
+    HTable_Headers Bucket;
+  };
+  std::vector<Made> In_Order; // every record, in the order made
+  std::unordered_set<Declaration_Reference> Seen;
+  auto Note = [&](Declaration_Reference D, File_Reference F, Nat Line, Nat Column) {
+    if (D != nullptr && Seen.insert(D).second)
+      In_Order.push_back({D, Hash(Key_From_Ref(F, Line, Column))});
+  };
+  std::uint32_t Seed = 99;
+  auto Next = [&](std::uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) % N;
+  };
+  Declaration_Reference Owner = Add_Declaration(Files[0], "Owner", 1, 1, 'U');
+  Note(Owner, Files[0], 1, 1);
+  for (int J = 0; J < 30000; ++J) {
+    File_Reference F = Files[Next(3)];
+    const Nat Line = static_cast<Nat>(2 + Next(5000)), Column = static_cast<Nat>(1 + Next(9));
+    switch (Next(8)) {
+    case 0: // a parameter placeholder, or a mark on an entity there
+      Add_Reference(Owner, F, Line, Column, '>', false);
+      Note(Get_Declaration(F, Line, Column), F, Line, Column);
+      break;
+    case 1: // a position emptied if a placeholder waits there
+      (void)Add_Declaration(F, "Gone", Line, Column, 'i', false, true);
+      break;
+    default:
+      Note(Add_Declaration(F, "E" + std::to_string(J), Line, Column, 'i'), F, Line, Column);
+      break;
+    }
+  }
+  const Declaration_Array Sorted = Get_Declarations(true);
+  const std::unordered_set<Declaration_Reference> Live(Sorted.begin(), Sorted.end());
+  std::vector<Made> Expected;
+  for (const Made &M : In_Order)
+    if (Live.count(M.Decl) != 0)
+      Expected.push_back(M);
+  std::reverse(Expected.begin(), Expected.end()); // newest first
+  std::stable_sort(Expected.begin(), Expected.end(),
+                   [](const Made &A, const Made &B) { return A.Bucket < B.Bucket; });
+  const Declaration_Array Unsorted = Get_Declarations(false);
+  ASSERT_EQ(Unsorted.size(), Expected.size());
+  ASSERT_EQ(Unsorted.size(), static_cast<std::size_t>(Entities_Count()));
+  ASSERT_LT(Unsorted.size(), In_Order.size()); // some placeholders were replaced or emptied
+  for (std::size_t J = 0; J < Unsorted.size(); ++J)
+    ASSERT_EQ(Unsorted[J], Expected[J].Decl) << J;
 }
 
 // The sorted declarations follow the lower-case symbols byte by byte (a
