@@ -10,10 +10,9 @@
 // the parameter placeholders (entries with an empty symbol). The hashed
 // tables (of the files, and of the entities of each file) grow with their
 // contents (open addressing, so records carry no chain link); the unsorted
-// order of Get_Declarations
-// is nevertheless the order of a table of 10000 chains (bucket Hash of the
-// key, newest entry first within a bucket), so that the tags file keeps one
-// order whatever the table's size.
+// order of Get_Declarations is nevertheless the order of a table of 10000
+// chains (bucket Hash of the key, newest entry first within a bucket), so
+// that the tags file keeps one order whatever the table's size.
 
 #include <cstdint>
 #include <memory>
