@@ -946,7 +946,7 @@ void Reinitialize() {
   }
   Chains_Kept = false;
   Chained.clear();
-  Index_Clear(8192);
+  Index_Clear(4096);
 }
 
 void Lock() {

@@ -57,14 +57,10 @@ inline size_t Mapped_Bytes(size_t Bytes) {
   return (std::max<size_t>(Bytes, 1) + Page - 1) / Page * Page;
 }
 
-// Resizes a block of Old_Bytes to New_Bytes, mapping it once it reaches
-// Map_Threshold (Mapped tells, and is kept telling, which kind it is); null
-// when the memory is refused, the block then being left as it was. Heap
-// blocks go through Realloc_Hook.
-// The pages of a mapped block past Old_Bytes are made in one call (and a
-// new mapping's pages as it is made): a table fills the room it grows into,
-// one page after another, and a fault per page costs more than making them
-// all at once.
+// The pages of a mapped block past Old_Bytes are made in one call when the
+// block grows: a table that grows fills the room it grows into, one page
+// after another, and a fault per page costs more than making them all at
+// once. The first block of a table is left to be made as it is used.
 inline void Populate_Tail(void *Block, size_t Old_Bytes, size_t New_Bytes) {
 #ifdef MADV_POPULATE_WRITE
   const size_t From = Mapped_Bytes(Old_Bytes), To = Mapped_Bytes(New_Bytes);
@@ -75,6 +71,10 @@ inline void Populate_Tail(void *Block, size_t Old_Bytes, size_t New_Bytes) {
 #endif
 }
 
+// Resizes a block of Old_Bytes to New_Bytes, mapping it once it reaches
+// Map_Threshold (Mapped tells, and is kept telling, which kind it is); null
+// when the memory is refused, the block then being left as it was. Heap
+// blocks go through Realloc_Hook.
 inline void *Resize_Block(void *Block, bool &Mapped, size_t Old_Bytes, size_t New_Bytes) {
   if (Mapped) {
     void *P = mremap(Block, Mapped_Bytes(Old_Bytes), Mapped_Bytes(New_Bytes), MREMAP_MAYMOVE);
@@ -86,7 +86,7 @@ inline void *Resize_Block(void *Block, bool &Mapped, size_t Old_Bytes, size_t Ne
   if (New_Bytes < Map_Threshold || Realloc_Hook != &System_Realloc)
     return Realloc_Hook(Block, New_Bytes);
   void *P = mmap(nullptr, Mapped_Bytes(New_Bytes), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                 MAP_PRIVATE | MAP_ANONYMOUS | (Block != nullptr ? MAP_POPULATE : 0), -1, 0);
   if (P == MAP_FAILED)
     return nullptr;
   if (Block != nullptr) {

@@ -190,12 +190,25 @@ private:
   // Hinted_To is where the hints stopped: the position after the last field
   // hinted, or Last once the end of the section was reached.
   Int Hinted_To = 0;
+  // Where the hints last stopped at a line of another kind (Last when they
+  // reached the end of the text or none stopped yet).
+  Int Hints_Stop = 0;
 
   // Starts the look-ahead of a section whose lines begin with one of Kinds
   // (the current line's letter already read).
   void Start_Hints(std::string_view Kinds) {
     Hinted_To = P;
+    Hints_Stop = Last;
     Hint_Fields(Kinds);
+  }
+
+  // At a line of one of Kinds: starts the look-ahead if this line was not
+  // reached by the hints, else keeps it going.
+  void Hint_From_Here(std::string_view Kinds) {
+    if (Hinted_To < P || (Hinted_To == Last && Hints_Stop < P))
+      Start_Hints(Kinds);
+    else
+      Keep_Hinting(Kinds);
   }
 
   // Hints more fields when the reading comes near the end of those hinted.
@@ -237,6 +250,7 @@ private:
       while (T[Q] == CR || T[Q] == LF)
         ++Q;
       if (Q >= Last || Kinds.find(T[Q]) == std::string_view::npos) {
+        Hints_Stop = std::min(Q, Last);
         Hinted_To = Last;
         return;
       }
@@ -1152,9 +1166,11 @@ void Reader::Scan_Unit_Attributes(Unit_Id U) {
   }
 }
 
+// The fields of a unit line and of the with lines after it are hinted
+// together, from the unit line on.
+constexpr std::string_view Unit_Line_Kinds = "UWYZ";
+
 void Reader::Scan_Withs() {
-  if ((C == 'W' || C == 'Y' || C == 'Z') && !Ignored('W'))
-    Start_Hints("WYZ");
   for (;;) {
     Check_Unknown_Line();
     if (C != 'W' && C != 'Y' && C != 'Z')
@@ -1164,7 +1180,7 @@ void Reader::Scan_Withs() {
       C = Getc();
       continue;
     }
-    Keep_Hinting("WYZ");
+    Keep_Hinting(Unit_Line_Kinds);
     Checkc(' ');
     Skip_Space();
     With_Record W;
@@ -1321,6 +1337,7 @@ void Reader::Scan_Units() {
     if (C != 'U')
       break;
 
+    Hint_From_Here(Unit_Line_Kinds);
     Checkc(' ');
     Skip_Space();
     Units.Append(Unit_Record{});
