@@ -619,8 +619,19 @@ void Set_Object_Project(Prj::Source_Id Source, const Object_Dir_Names &Dir,
     Source->Dep_Path = Dir.Path_Of(Source->Dep_Name);
     Source->Dep_TS = Osint::Unknown_Attributes;
   }
+  Source->Switches_Path = Types::No_Path;
+  Source->Switches_TS = Types::Empty_Time_Stamp;
+  Source->Switches_Pending = true;
+  Source->Switches_Stamp_Due = !Stamp.Identical(Types::Empty_Time_Stamp);
+}
+
+void Complete_Switches(Prj::Source_Id Source) {
+  if (!Source->Switches_Pending)
+    return;
+  Source->Switches_Pending = false;
+  const Object_Dir_Names Dir(Source->Object_Project->Object_Directory.Display_Name);
   Source->Switches_Path = Dir.Path_Of(Source->Switches);
-  if (!Stamp.Identical(Types::Empty_Time_Stamp))
+  if (Source->Switches_Stamp_Due)
     Source->Switches_TS = Osint::File_Stamp(Source->Switches_Path);
 }
 
@@ -638,6 +649,16 @@ Name_Id Without_Unit_Suffix(Name_Id Uname) {
 }
 
 } // namespace
+
+Path_Name_Type Switches_Path_Of(Prj::Source_Id Source) {
+  Complete_Switches(Source);
+  return Source->Switches_Path;
+}
+
+Types::Time_Stamp_Type Switches_Stamp_Of(Prj::Source_Id Source) {
+  Complete_Switches(Source);
+  return Source->Switches_TS;
+}
 
 bool Is_Subunit(Prj::Source_Id Source) {
   if (Source->Kind == Prj::Source_Kind::Sep)

@@ -273,6 +273,13 @@ String_List Linker_Options_Switches(Prj::Project_Id Project, Fail_Proc Do_Fail,
 // projects, and the dependency and switches files beside the object.
 void Initialize_Source_Record(Prj::Source_Id Source);
 
+// The switches file of a completed source record, beside its object, and
+// its stamp (empty unless the object was there when the record was
+// completed). Nothing in a build looks at them, so they are worked out
+// when first asked for.
+Path_Name_Type Switches_Path_Of(Prj::Source_Id Source);
+Types::Time_Stamp_Type Switches_Stamp_Of(Prj::Source_Id Source);
+
 // Whether the source is a subunit; a body without a spec is read to tell.
 bool Is_Subunit(Prj::Source_Id Source);
 

@@ -707,6 +707,10 @@ struct Source_Data {
   File_Name_Type Switches = No_File;
   Path_Name_Type Switches_Path = No_Path;
   Time_Stamp_Type Switches_TS{};
+  // Switches_Path and Switches_TS are still to be worked out from the
+  // object project (Switches_Stamp_Due: the object was there).
+  bool Switches_Pending = false;
+  bool Switches_Stamp_Due = false;
   Naming_Exception_Type Naming_Exception = Naming_Exception_Type::No;
   bool Duplicate_Unit = false;
   Source_Id Next_In_Lang = No_Source;

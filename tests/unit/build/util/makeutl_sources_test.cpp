@@ -116,9 +116,9 @@ TEST(MakeutlSourceRecord, ObjectOfTheLastProjectOfTheChainThatHoldsIt) {
     EXPECT_EQ(Text(S->Object_Path), Dir + "s.o") << Row;
     EXPECT_EQ(S->Object_TS.Identical(Types::Empty_Time_Stamp), !C.Stamped) << Row;
     EXPECT_EQ(Text(S->Dep_Path), Dir + "s.ali") << Row;
-    EXPECT_EQ(Text(S->Switches_Path), Dir + "s.cswi") << Row;
+    EXPECT_EQ(Text(Makeutl::Switches_Path_Of(S)), Dir + "s.cswi") << Row;
     // The switches file is looked at only beside an object that exists.
-    EXPECT_EQ(S->Switches_TS.Identical(Types::Empty_Time_Stamp), !(C.In_A && !C.In_B)) << Row;
+    EXPECT_EQ(Makeutl::Switches_Stamp_Of(S).Identical(Types::Empty_Time_Stamp), !(C.In_A && !C.In_B)) << Row;
   }
 }
 
@@ -158,9 +158,9 @@ TEST(MakeutlSourceRecord, FilePathsInEveryFormOfObjectDirectory) {
     Makeutl::Initialize_Source_Record(S);
     EXPECT_EQ(Text(S->Object_Path), C.Expected + "s.o") << Row;
     EXPECT_EQ(Text(S->Dep_Path), C.Expected + "s.ali") << Row;
-    EXPECT_EQ(Text(S->Switches_Path), C.Expected + "s.cswi") << Row;
+    EXPECT_EQ(Text(Makeutl::Switches_Path_Of(S)), C.Expected + "s.cswi") << Row;
     EXPECT_FALSE(S->Object_TS.Identical(Types::Empty_Time_Stamp)) << Row;
-    EXPECT_FALSE(S->Switches_TS.Identical(Types::Empty_Time_Stamp)) << Row;
+    EXPECT_FALSE(Makeutl::Switches_Stamp_Of(S).Identical(Types::Empty_Time_Stamp)) << Row;
   }
   Opt::Follow_Links_For_Files = Saved_Follow;
 }
