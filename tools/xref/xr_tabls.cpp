@@ -161,11 +161,6 @@ int Compare_Bytes(std::string_view A, std::string_view B) {
   return C < 0 ? -1 : C > 0 ? 1 : 0;
 }
 
-bool Ends_With_ALI_Suffix(std::string_view Name) {
-  const std::string Suffix = std::string(".") + Osint::ALI_Suffix;
-  return Name.size() > Suffix.size() && Name.substr(Name.size() - Suffix.size()) == Suffix;
-}
-
 } // namespace
 
 // ===========================================================================
@@ -623,13 +618,6 @@ bool Match(Declaration_Reference Decl) {
   return Decl->Match;
 }
 
-namespace {
-std::uint64_t Position_Of(Nat Line, Nat Column) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Line)) << 32) |
-         static_cast<std::uint32_t>(Column);
-}
-} // namespace
-
 void Ref_In_File_Set::Add(Ref_In_File R) {
   if (R.Line == 0 && R.Column == 0)
     Every = true;
@@ -638,13 +626,13 @@ void Ref_In_File_Set::Add(Ref_In_File R) {
   else if (R.Line == 0)
     Columns_Any_Line.insert(R.Column);
   else
-    Positions.insert(Position_Of(R.Line, R.Column));
+    Positions.insert(Position_Key(R.Line, R.Column));
 }
 
 bool Ref_In_File_Set::Holds(Nat Line, Nat Column) const {
   return Every || (!Lines_Any_Column.empty() && Lines_Any_Column.count(Line) != 0) ||
          (!Columns_Any_Line.empty() && Columns_Any_Line.count(Column) != 0) ||
-         (!Positions.empty() && Positions.count(Position_Of(Line, Column)) != 0);
+         (!Positions.empty() && Positions.count(Position_Key(Line, Column)) != 0);
 }
 
 bool Match(File_Reference File, Nat Line, Nat Column) {
@@ -669,6 +657,13 @@ Nat Entities_Count() {
 
 // ===========================================================================
 // Files and the reading stack
+
+bool Has_ALI_Suffix(std::string_view Name, bool Longer_Only) {
+  const std::string Suffix = std::string(".") + Osint::ALI_Suffix;
+  if (Name.size() < Suffix.size() || (Longer_Only && Name.size() == Suffix.size()))
+    return false;
+  return Name.substr(Name.size() - Suffix.size()) == Suffix;
+}
 
 File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited, bool Emit_Warning,
                                 std::string_view Zorvchop_File, Int Zorvchop_Offset) {
@@ -704,7 +699,7 @@ void Add_Line(File_Reference File, Nat Line, Nat Column) {
 
 void Set_Unvisited(File_Reference File_Ref) {
   File_Ref->Visited = false;
-  if (Ends_With_ALI_Suffix(File_Ref->File))
+  if (Has_ALI_Suffix(File_Ref->File, true))
     Unvisited_Files.push_back(File_Ref);
 }
 

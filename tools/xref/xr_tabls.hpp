@@ -47,6 +47,12 @@ struct Ref_In_File {
   Nat Column = 0;
 };
 
+// A line and column as one number, the line in the high half.
+inline std::uint64_t Position_Key(Nat Line, Nat Column) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Line)) << 32) |
+         static_cast<std::uint32_t>(Column);
+}
+
 // The positions asked for in one file, kept by their kind so that adding
 // one and asking whether a position is among them cost the same however
 // many there are.
@@ -269,6 +275,10 @@ File_Reference Add_To_Xref_File(std::string_view File_Name, bool Visited = true,
 void Add_Line(File_Reference File, Nat Line, Nat Column);
 
 void Set_Unvisited(File_Reference File_Ref);
+
+// Name ends with "." and the suffix of library information files, and
+// under Longer_Only holds something before them.
+bool Has_ALI_Suffix(std::string_view Name, bool Longer_Only);
 
 File_Reference Next_Unvisited_File();
 

@@ -59,14 +59,6 @@ std::string Lower_Case(std::string_view S) {
   return L;
 }
 
-// Ends S with the suffix of library information files ("." and the suffix).
-bool Has_ALI_Suffix(std::string_view S, bool Longer_Only) {
-  const std::string Suffix = std::string(".") + Osint::ALI_Suffix;
-  if (S.size() < Suffix.size() || (Longer_Only && S.size() == Suffix.size()))
-    return false;
-  return S.substr(S.size() - Suffix.size()) == Suffix;
-}
-
 // The integer value of a line or column of a pattern.
 Nat Integer_Value(std::string_view S) {
   std::size_t F = 0, L = S.size();
@@ -640,11 +632,6 @@ void Parse_X_Filename(ALI_File &File) {
 // Parent lookups
 
 namespace {
-
-std::uint64_t Position_Key(Nat Line, Nat Column) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Line)) << 32) |
-         static_cast<std::uint32_t>(Column);
-}
 
 // Reads the numbers (line, kind, column, level) that a lookup compares, from
 // P; leaves P where a name would be read.
