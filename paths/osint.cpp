@@ -977,7 +977,9 @@ File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type
   return No_File;
 }
 
-File_Name_Type Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index) {
+namespace {
+
+std::string Lib_File_Text(File_Name_Type Source_File, Nat Munit_Index) {
   std::string Text = Name_Text(Source_File);
   for (size_t J = Text.size(); J >= 2; --J) {
     if (Text[J - 1] == '.') {
@@ -991,7 +993,26 @@ File_Name_Type Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index) {
   }
   Text += '.';
   Text += ALI_Suffix;
-  return Find(Text);
+  return Text;
+}
+
+} // namespace
+
+File_Name_Type Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index) {
+  return Find(Lib_File_Text(Source_File, Munit_Index));
+}
+
+Lib_File_Hint Hint_Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index) {
+  Lib_File_Hint Hint{Lib_File_Text(Source_File, Munit_Index), 0};
+  Hint.Key = Namet::Prefetch(Hint.Text);
+  return Hint;
+}
+
+File_Name_Type Lib_File_Name(const Lib_File_Hint &Hint) {
+  if (Hint.Key == 0)
+    return Find(Hint.Text);
+  Set_Buffer(Hint.Text);
+  return Namet::Name_Find(Hint.Text, Hint.Key);
 }
 
 File_Name_Type Object_File_Name(File_Name_Type N) {
