@@ -308,10 +308,9 @@ void Check_Package_Naming(Project_Id Project, Tree_Processing_Data &Data) {
 namespace {
 
 // The stem of the file name Filename under Naming and the kind that its
-// suffix gives; false when the name can hold no unit (Quiet: without a
-// word on why).
+// suffix gives; false when the name can hold no unit.
 bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source_Kind &Kind,
-               std::string_view &Stem, bool Quiet) {
+               std::string_view &Stem) {
   const Int Last_Pos = static_cast<Int>(Filename.size()) - 1;
   Int Last = Last_Pos;
   Kind = Source_Kind::Spec;
@@ -319,8 +318,7 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
       Naming.Spec_Suffix == No_File)
     return false;
   if (Naming.Dot_Replacement == No_File) {
-    if (!Quiet)
-      Debug_Output("no dot_replacement specified");
+    Debug_Output("no dot_replacement specified");
     return false;
   }
   const Int Sep_Len = static_cast<Int>(Namet::Length_Of_Name(Naming.Separate_Suffix));
@@ -340,8 +338,7 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
     Kind = Source_Kind::Spec;
   }
   if (Last == Last_Pos) {
-    if (!Quiet)
-      Debug_Output("no matching suffix");
+    Debug_Output("no matching suffix");
     return false;
   }
   Stem = Filename.substr(0, static_cast<size_t>(Last + 1));
@@ -353,8 +350,7 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
     else if (Naming.Casing == Casing::Casing_Type::All_Upper_Case)
       Bad = std::any_of(Stem.begin(), Stem.end(), [](char C) { return Is_Lower(C); });
     if (Bad) {
-      if (!Quiet)
-        Debug_Output("invalid casing");
+      Debug_Output("invalid casing");
       return false;
     }
   }
@@ -362,14 +358,12 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
 }
 
 // In Name, the unit name that Stem spells under Naming, still to be
-// checked; false when the stem can spell none (Quiet: without a word).
-bool Unit_Text(std::string_view Stem, const Lang_Naming_Data &Naming, std::string &Name,
-               bool Quiet) {
+// checked; false when the stem can spell none.
+bool Unit_Text(std::string_view Stem, const Lang_Naming_Data &Naming, std::string &Name) {
   const std::string_view Dot = Namet::Name_Spelling(Naming.Dot_Replacement);
   if (Dot != ".") {
     if (Stem.find('.') != std::string_view::npos) {
-      if (!Quiet)
-        Debug_Output("invalid name, contains dot");
+      Debug_Output("invalid name, contains dot");
       return false;
     }
     Replace_Into(Name, Stem, Dot, '.');
@@ -395,26 +389,19 @@ std::string Unit_Name_Text; // the name of one unit after the other
 // The unit named by the stem of a file name under Naming, or No_Name.
 Name_Id Unit_Of_Stem(std::string_view Stem, const Lang_Naming_Data &Naming) {
   Name_Id Unit = No_Name;
-  if (Unit_Text(Stem, Naming, Unit_Name_Text, false))
+  if (Unit_Text(Stem, Naming, Unit_Name_Text))
     Check_Lower_Unit_Name(Unit_Name_Text, Unit_Name_Text, Unit);
   return Unit;
 }
 
 } // namespace
 
-void Internal::Hint_Unit_Name(std::string_view Filename, const Lang_Naming_Data &Naming) {
-  Source_Kind Kind;
-  std::string_view Stem;
-  if (Unit_Stem(Filename, Naming, Kind, Stem, true) && Unit_Text(Stem, Naming, Unit_Name_Text, true))
-    Namet::Prefetch(Unit_Name_Text);
-}
-
 void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
                        Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
   const std::string_view Filename = Namet::Name_Spelling(File_Name);
   Unit = No_Name;
   std::string_view Stem;
-  if (!Unit_Stem(Filename, Naming, Kind, Stem, false))
+  if (!Unit_Stem(Filename, Naming, Kind, Stem))
     return;
 
   // The unit of the stem, which the spec and the body of a unit ask for in
