@@ -39,13 +39,11 @@ bool operator==(const Time_Stamp_Type &Left, const Time_Stamp_Type &Right) {
     return true;
   if (Left(1) == ' ' || Right(1) == ' ')
     return false;
-  Int Diff = Seconds_Of_Day(Left) - Seconds_Of_Day(Right);
-  if (Diff > 2 || Diff < -2)
+  // The dates first: stamps of different days differ in them.
+  if (std::memcmp(Left.Chars.data(), Right.Chars.data(), 8) != 0)
     return false;
-  for (int P = 1; P <= 8; ++P)
-    if (Left(P) != Right(P))
-      return false;
-  return true;
+  const Int Diff = Seconds_Of_Day(Left) - Seconds_Of_Day(Right);
+  return Diff <= 2 && Diff >= -2;
 }
 
 bool operator<(const Time_Stamp_Type &Left, const Time_Stamp_Type &Right) {

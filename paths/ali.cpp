@@ -564,8 +564,14 @@ Time_Stamp_Type Reader::Get_Stamp() {
     Stamp.Chars[1] = '9';
     Start = 2;
   }
-  for (int J = Start; J < Types::Time_Stamp_Length; ++J)
-    Stamp.Chars[static_cast<size_t>(J)] = Getc();
+  const Int Count = Types::Time_Stamp_Length - Start;
+  if (Last - P >= Count) {
+    std::memcpy(Stamp.Chars.data() + Start, T + P, static_cast<size_t>(Count));
+    P += Count;
+  } else {
+    for (int J = Start; J < Types::Time_Stamp_Length; ++J)
+      Stamp.Chars[static_cast<size_t>(J)] = Getc();
+  }
   return Stamp;
 }
 
