@@ -190,6 +190,9 @@ private:
 inline bool Unit_Name_Cache_On = false;
 inline Unit_Name_Cache Unit_Names;
 
+// A hint to the name table of the unit name that Compute_Unit_Name will
+// look up for the file name Filename under Naming.
+void Hint_Unit_Name(std::string_view Filename, const Lang_Naming_Data &Naming);
 
 // A line written directly on the current output, after the debug
 // indentation.

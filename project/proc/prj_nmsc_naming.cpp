@@ -308,9 +308,10 @@ void Check_Package_Naming(Project_Id Project, Tree_Processing_Data &Data) {
 namespace {
 
 // The stem of the file name Filename under Naming and the kind that its
-// suffix gives; false when the name can hold no unit.
+// suffix gives; false when the name can hold no unit (Quiet: without a
+// word on why).
 bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source_Kind &Kind,
-               std::string_view &Stem) {
+               std::string_view &Stem, bool Quiet) {
   const Int Last_Pos = static_cast<Int>(Filename.size()) - 1;
   Int Last = Last_Pos;
   Kind = Source_Kind::Spec;
@@ -318,7 +319,8 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
       Naming.Spec_Suffix == No_File)
     return false;
   if (Naming.Dot_Replacement == No_File) {
-    Debug_Output("no dot_replacement specified");
+    if (!Quiet)
+      Debug_Output("no dot_replacement specified");
     return false;
   }
   const Int Sep_Len = static_cast<Int>(Namet::Length_Of_Name(Naming.Separate_Suffix));
@@ -338,7 +340,8 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
     Kind = Source_Kind::Spec;
   }
   if (Last == Last_Pos) {
-    Debug_Output("no matching suffix");
+    if (!Quiet)
+      Debug_Output("no matching suffix");
     return false;
   }
   Stem = Filename.substr(0, static_cast<size_t>(Last + 1));
@@ -350,7 +353,8 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
     else if (Naming.Casing == Casing::Casing_Type::All_Upper_Case)
       Bad = std::any_of(Stem.begin(), Stem.end(), [](char C) { return Is_Lower(C); });
     if (Bad) {
-      Debug_Output("invalid casing");
+      if (!Quiet)
+        Debug_Output("invalid casing");
       return false;
     }
   }
@@ -358,12 +362,14 @@ bool Unit_Stem(std::string_view Filename, const Lang_Naming_Data &Naming, Source
 }
 
 // In Name, the unit name that Stem spells under Naming, still to be
-// checked; false when the stem can spell none.
-bool Unit_Text(std::string_view Stem, const Lang_Naming_Data &Naming, std::string &Name) {
+// checked; false when the stem can spell none (Quiet: without a word).
+bool Unit_Text(std::string_view Stem, const Lang_Naming_Data &Naming, std::string &Name,
+               bool Quiet) {
   const std::string_view Dot = Namet::Name_Spelling(Naming.Dot_Replacement);
   if (Dot != ".") {
     if (Stem.find('.') != std::string_view::npos) {
-      Debug_Output("invalid name, contains dot");
+      if (!Quiet)
+        Debug_Output("invalid name, contains dot");
       return false;
     }
     Replace_Into(Name, Stem, Dot, '.');
@@ -389,19 +395,26 @@ std::string Unit_Name_Text; // the name of one unit after the other
 // The unit named by the stem of a file name under Naming, or No_Name.
 Name_Id Unit_Of_Stem(std::string_view Stem, const Lang_Naming_Data &Naming) {
   Name_Id Unit = No_Name;
-  if (Unit_Text(Stem, Naming, Unit_Name_Text))
+  if (Unit_Text(Stem, Naming, Unit_Name_Text, false))
     Check_Lower_Unit_Name(Unit_Name_Text, Unit_Name_Text, Unit);
   return Unit;
 }
 
 } // namespace
 
+void Internal::Hint_Unit_Name(std::string_view Filename, const Lang_Naming_Data &Naming) {
+  Source_Kind Kind;
+  std::string_view Stem;
+  if (Unit_Stem(Filename, Naming, Kind, Stem, true) && Unit_Text(Stem, Naming, Unit_Name_Text, true))
+    Namet::Prefetch(Unit_Name_Text);
+}
+
 void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
                        Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
   const std::string_view Filename = Namet::Name_Spelling(File_Name);
   Unit = No_Name;
   std::string_view Stem;
-  if (!Unit_Stem(Filename, Naming, Kind, Stem))
+  if (!Unit_Stem(Filename, Naming, Kind, Stem, false))
     return;
 
   // The unit of the stem, which the spec and the body of a unit ask for in

@@ -327,6 +327,60 @@ struct Dir_Entry {
   Path_Name_Type Path, Display_Path;
 };
 
+// The stems of one directory's files met so far (direct-mapped: a stem
+// pushed out by another is only met again), so that the spec and the body
+// of a unit, of one stem, are hinted once.
+class Stems_Met {
+public:
+  void Clear() {
+    for (const unsigned Slot : Used)
+      Slots[Slot] = {};
+    Used.clear();
+  }
+
+  // Whether Stem was met already; it is from now on.
+  bool Met(std::string_view Stem) {
+    const unsigned Slot = Short_Hash(Stem) & (Size - 1);
+    if (Slots[Slot].data() != nullptr && Slots[Slot] == Stem)
+      return true;
+    if (Slots[Slot].data() == nullptr)
+      Used.push_back(Slot);
+    Slots[Slot] = Stem;
+    return false;
+  }
+
+private:
+  static constexpr unsigned Size = 256;
+  std::string_view Slots[Size];
+  std::vector<unsigned> Used;
+};
+
+// A hint to the name table of the object, dependency and switches names
+// that the registration of a file of this stem as a source of Lang forms.
+void Hint_Derived_Names(std::string_view Stem, Language_Ptr Lang, std::string &Text) {
+  auto Hint = [&](std::string_view Suffix) {
+    Text.assign(Stem).append(Suffix);
+    Namet::Prefetch(Text);
+  };
+  if (Lang->Config.Object_File_Suffix != No_Name)
+    Hint(Namet::Name_Spelling(Lang->Config.Object_File_Suffix));
+  if (Lang->Config.Dependency_Kind == Dependency_File_Kind::Makefile)
+    Hint(Makefile_Dependency_Suffix);
+  else if (Lang->Config.Dependency_Kind != Dependency_File_Kind::None)
+    Hint(ALI_Dependency_Suffix);
+  Hint(Switches_Dependency_Suffix);
+}
+
+// The language whose spec or body suffix File has, if any: the likely
+// language of a source of P.
+Language_Ptr Likely_Language(Project_Id P, std::string_view File) {
+  for (Language_Ptr L = P->Languages; L != No_Language_Index; L = L->Next)
+    if (Suffix_Matches(File, L->Config.Naming_Data.Body_Suffix) ||
+        Suffix_Matches(File, L->Config.Naming_Data.Spec_Suffix))
+      return L;
+  return No_Language_Index;
+}
+
 // Turns the unit-name cache on for one search, when nothing is traced.
 struct Unit_Name_Cache_Scope {
   Unit_Name_Cache_Scope() {
@@ -349,6 +403,8 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
   Debug_Increase_Indent("looking for sources of", P->Name);
   Number_List_Index Rank_Id = P->Source_Dir_Ranks;
   std::string Path_Texts;       // the paths of one directory's entries
+  std::string Hint_Text;
+  Stems_Met Stems;
   std::vector<Dir_Entry> Found; // reused from one directory to the next
   Directory_Listing Read;       // a directory not listed by the "**" walk
   for (String_List_Id Id = P->Source_Dirs; Id != Nil_String;
@@ -396,9 +452,11 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       }
       Read.For_Each(Take);
     }
-    // The file and path names of the whole directory are hinted to the name
-    // table first, so that their look-ups wait for memory together.
+    // The names of the whole directory, and those that its sources will be
+    // given, are hinted to the name table first, so that their look-ups
+    // wait for memory together.
     Path_Texts.clear();
+    Stems.Clear();
     for (Dir_Entry &E : Found) {
       if (!E.Regular)
         continue;
@@ -417,6 +475,12 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       }
       E.Path_Last = Path_Texts.size();
       E.Path_Key = Namet::Prefetch(Path_Text);
+      if (const Language_Ptr L = Likely_Language(P, E.Name);
+          L != No_Language_Index && !Stems.Met(Stem_Of(E.Name))) {
+        Hint_Derived_Names(Stem_Of(E.Name), L, Hint_Text);
+        if (L->Config.Kind == Language_Kind::Unit_Based)
+          Hint_Unit_Name(E.Name, L->Config.Naming_Data);
+      }
     }
     for (Dir_Entry &E : Found) {
       if (!E.Regular)
