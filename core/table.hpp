@@ -60,10 +60,15 @@ inline size_t Mapped_Bytes(size_t Bytes) {
 // The pages of a mapped block past Old_Bytes are made in one call when the
 // block grows: a table that grows fills the room it grows into, one page
 // after another, and a fault per page costs more than making them all at
-// once. The first block of a table is left to be made as it is used.
+// once. At most Populate_Max bytes are made so, so that a large table does
+// not hold memory it may never fill; the first block of a table is left to
+// be made as it is used.
+inline constexpr size_t Populate_Max = size_t{16} << 20;
+
 inline void Populate_Tail(void *Block, size_t Old_Bytes, size_t New_Bytes) {
 #ifdef MADV_POPULATE_WRITE
-  const size_t From = Mapped_Bytes(Old_Bytes), To = Mapped_Bytes(New_Bytes);
+  const size_t From = Old_Bytes == 0 ? 0 : Mapped_Bytes(Old_Bytes);
+  const size_t To = Mapped_Bytes(std::min(New_Bytes, Old_Bytes + Populate_Max));
   if (To > From)
     madvise(static_cast<char *>(Block) + From, To - From, MADV_POPULATE_WRITE);
 #else
@@ -86,10 +91,11 @@ inline void *Resize_Block(void *Block, bool &Mapped, size_t Old_Bytes, size_t Ne
   if (New_Bytes < Map_Threshold || Realloc_Hook != &System_Realloc)
     return Realloc_Hook(Block, New_Bytes);
   void *P = mmap(nullptr, Mapped_Bytes(New_Bytes), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | (Block != nullptr ? MAP_POPULATE : 0), -1, 0);
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (P == MAP_FAILED)
     return nullptr;
   if (Block != nullptr) {
+    Populate_Tail(P, 0, New_Bytes);
     std::memcpy(P, Block, std::min(Old_Bytes, New_Bytes));
     std::free(Block);
   }

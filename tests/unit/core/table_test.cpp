@@ -247,6 +247,20 @@ TEST(Table, LargeTablesKeepTheirContentsThroughEveryResize) {
   EXPECT_EQ(T[3].B, -3);
 }
 
+// Growths larger than the part of the new room made at once keep the
+// contents, and the room beyond that part can be used as well.
+TEST(Table, GrowthBeyondTheRoomMadeAtOnceKeepsTheContents) {
+  Table::Table<Rec, Int> T{1, 10, 100, "Huge"};
+  T.Init();
+  const Int Many = static_cast<Int>(3 * Table::Populate_Max / sizeof(Rec));
+  for (Int I = 1; I <= Many; ++I)
+    T.Append(Rec{I, -I});
+  ASSERT_EQ(T.Last(), Many);
+  for (Int I = 1; I <= Many; ++I)
+    if (T[I].A != I || T[I].B != -I)
+      FAIL() << "element " << I;
+}
+
 TEST(Table, ElementsWithOwnStorageAreMovedOnGrowth) {
   Table::Table<std::string, Int> T{0, 2, 100, "Strings"};
   T.Init();
