@@ -125,7 +125,7 @@ Name_Id Name_Find(std::string_view S);
 // Returns the key of the look-up, for Name_Find (S, Key) to take rather than
 // compute again, or 0 when S gets no hint.
 uint32_t Prefetch(std::string_view S);
-// Name_Find (S), given what Prefetch (S) returned.
+// Name_Find (S), given what Prefetch (S) returned (0 included).
 Name_Id Name_Find(std::string_view S, uint32_t Key);
 
 // A new entry for the spelling, not linked into the hash table (Name_Find

@@ -53,9 +53,6 @@ std::unordered_map<std::string_view, Int> Version_Text_Ids;
 Int Version_Text_Id(std::string_view Text) {
   if (Text.empty())
     return 0;
-  // Files of one run nearly always share their version text.
-  if (!Version_Texts.empty() && Version_Texts.back() == Text)
-    return static_cast<Int>(Version_Texts.size());
   if (const auto Found = Version_Text_Ids.find(Text); Found != Version_Text_Ids.end())
     return Found->second;
   Version_Texts.emplace_back(Text);

@@ -1009,8 +1009,6 @@ Lib_File_Hint Hint_Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index) {
 }
 
 File_Name_Type Lib_File_Name(const Lib_File_Hint &Hint) {
-  if (Hint.Key == 0)
-    return Find(Hint.Text);
   Set_Buffer(Hint.Text);
   return Namet::Name_Find(Hint.Text, Hint.Key);
 }

@@ -84,23 +84,19 @@ TEST_F(NametTest, HashAndChainOrder) {
   Bounded_String B;
   Append(B, "ab");
   EXPECT_EQ(Hash(B), 12514);
-  // Two three-letter spellings of the bucket of "zz", entered before "zz".
-  std::string First, Second;
+  // Three-letter spellings of the bucket of "zz", in their order; the first
+  // two are entered before "zz".
   Int Want = Hash(std::string_view("zz"));
-  for (int C1 = 'a'; C1 <= 'z' && Second.empty(); ++C1)
-    for (int C2 = 'a'; C2 <= 'z' && Second.empty(); ++C2)
-      for (int C3 = 'a'; C3 <= 'z'; ++C3) {
+  std::vector<std::string> Same_Bucket;
+  for (int C1 = 'a'; C1 <= 'z' && Same_Bucket.size() < 3; ++C1)
+    for (int C2 = 'a'; C2 <= 'z' && Same_Bucket.size() < 3; ++C2)
+      for (int C3 = 'a'; C3 <= 'z' && Same_Bucket.size() < 3; ++C3) {
         std::string S{static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
-        if (Hash(S) == Want) {
-          if (First.empty())
-            First = S;
-          else {
-            Second = S;
-            break;
-          }
-        }
+        if (Hash(S) == Want)
+          Same_Bucket.push_back(S);
       }
-  ASSERT_FALSE(Second.empty());
+  ASSERT_EQ(Same_Bucket.size(), 3u);
+  const std::string &First = Same_Bucket[0], &Second = Same_Bucket[1], &Third = Same_Bucket[2];
   Name_Id N1 = Name_Find(First);
   Name_Id N2 = Name_Find(Second);
   Name_Id N0 = Name_Find("zz");
@@ -111,16 +107,6 @@ TEST_F(NametTest, HashAndChainOrder) {
   // Once made, the links are kept as names are entered; a fresh entry of
   // the same spelling (Name_Enter) belongs to no chain.
   Name_Enter(Second);
-  std::string Third;
-  for (int C1 = 'a'; C1 <= 'z' && Third.empty(); ++C1)
-    for (int C2 = 'a'; C2 <= 'z' && Third.empty(); ++C2)
-      for (int C3 = 'a'; C3 <= 'z'; ++C3) {
-        std::string S{static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
-        if (Hash(S) == Want && S != First && S != Second) {
-          Third = S;
-          break;
-        }
-      }
   Name_Id N3 = Name_Find(Third);
   EXPECT_EQ(Name_Entries[N0].Hash_Link, N3);
   EXPECT_EQ(Name_Find(First), N1);

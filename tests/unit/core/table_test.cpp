@@ -28,6 +28,22 @@ struct Capture {
   ~Capture() { Output::Cancel_Special_Output(); }
 };
 
+// Appends the records I, -I for I from First to Last.
+void Append_Numbered(Table::Table<Rec, Int> &T, Int First, Int Last) {
+  for (Int I = First; I <= Last; ++I)
+    T.Append(Rec{I, -I});
+}
+
+// Whether T holds exactly the records I, -I for I from 1 to Last.
+::testing::AssertionResult Holds_Numbered(Table::Table<Rec, Int> &T, Int Last) {
+  if (T.Last() != Last)
+    return ::testing::AssertionFailure() << "last " << T.Last() << ", not " << Last;
+  for (Int I = 1; I <= Last; ++I)
+    if (T[I].A != I || T[I].B != -I)
+      return ::testing::AssertionFailure() << "element " << I;
+  return ::testing::AssertionSuccess();
+}
+
 struct Debug_D {
   Debug_D() { Debug::Debug_Flag_D = true; }
   ~Debug_D() { Debug::Debug_Flag_D = false; }
@@ -221,27 +237,19 @@ TEST(Table, LargeTablesKeepTheirContentsThroughEveryResize) {
   Table::Table<Rec, Int> T{1, 10, 100, "Large"};
   T.Init();
   const Int Many = static_cast<Int>(4 * Table::Map_Threshold / sizeof(Rec));
-  for (Int I = 1; I <= Many; ++I)
-    T.Append(Rec{I, -I});
-  auto Check = [&](Int Last) {
-    ASSERT_EQ(T.Last(), Last);
-    for (Int I = 1; I <= Last; ++I)
-      if (T[I].A != I || T[I].B != -I)
-        FAIL() << "element " << I;
-  };
-  Check(Many);
+  Append_Numbered(T, 1, Many);
+  ASSERT_TRUE(Holds_Numbered(T, Many));
   auto Saved = T.Save();
   EXPECT_EQ(T.Last(), 0);
   T.Append(Rec{7, 7});
   T.Restore(Saved);
-  Check(Many);
+  ASSERT_TRUE(Holds_Numbered(T, Many));
   T.Set_Last(Many / 8); // below the size mapped apart, then trimmed to it
   T.Release();
-  Check(Many / 8);
+  ASSERT_TRUE(Holds_Numbered(T, Many / 8));
   EXPECT_EQ(T.Length(), Many / 8);
-  for (Int I = Many / 8 + 1; I <= Many; ++I)
-    T.Append(Rec{I, -I});
-  Check(Many);
+  Append_Numbered(T, Many / 8 + 1, Many);
+  ASSERT_TRUE(Holds_Numbered(T, Many));
   T.Free();
   T.Set_Item(3, Rec{3, -3});
   EXPECT_EQ(T[3].B, -3);
@@ -253,12 +261,8 @@ TEST(Table, GrowthBeyondTheRoomMadeAtOnceKeepsTheContents) {
   Table::Table<Rec, Int> T{1, 10, 100, "Huge"};
   T.Init();
   const Int Many = static_cast<Int>(3 * Table::Populate_Max / sizeof(Rec));
-  for (Int I = 1; I <= Many; ++I)
-    T.Append(Rec{I, -I});
-  ASSERT_EQ(T.Last(), Many);
-  for (Int I = 1; I <= Many; ++I)
-    if (T[I].A != I || T[I].B != -I)
-      FAIL() << "element " << I;
+  Append_Numbered(T, 1, Many);
+  EXPECT_TRUE(Holds_Numbered(T, Many));
 }
 
 TEST(Table, ElementsWithOwnStorageAreMovedOnGrowth) {
