@@ -630,7 +630,7 @@ void Complete_Switches(Prj::Source_Id Source) {
     return;
   Source->Switches_Pending = false;
   const Object_Dir_Names Dir(Source->Object_Project->Object_Directory.Display_Name);
-  Source->Switches_Path = Dir.Path_Of(Source->Switches);
+  Source->Switches_Path = Dir.Path_Of(Prj::Switches_Of(Source));
   if (Source->Switches_Stamp_Due)
     Source->Switches_TS = Osint::File_Stamp(Source->Switches_Path);
 }

@@ -1128,6 +1128,12 @@ File_Name_Type Switches_Name(File_Name_Type Source_File_Name) {
   return Extend_Name(Source_File_Name, Switches_Dependency_Suffix);
 }
 
+File_Name_Type Switches_Of(Source_Id Source) {
+  if (Source->Switches == No_File && Source->File != No_File)
+    Source->Switches = Switches_Name(Source->File);
+  return Source->Switches;
+}
+
 std::string Image(Casing::Casing_Type C) {
   switch (C) {
   case Casing::Casing_Type::All_Upper_Case:

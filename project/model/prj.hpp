@@ -704,6 +704,8 @@ struct Source_Data {
   Path_Name_Type Current_Dep_Path = No_Path;
   Path_Name_Type Dep_Path = No_Path;
   Osint::File_Attributes Dep_TS = Osint::Unknown_Attributes;
+  // The switches file name, formed when first asked for (Switches_Of): a
+  // build that compiles nothing never needs it.
   File_Name_Type Switches = No_File;
   Path_Name_Type Switches_Path = No_Path;
   Time_Stamp_Type Switches_TS{};
@@ -989,6 +991,9 @@ File_Name_Type Object_Name(File_Name_Type Source_File_Name, Int Source_Index, ch
                            Name_Id Object_File_Suffix = No_Name);
 File_Name_Type Dependency_Name(File_Name_Type Source_File_Name, Dependency_File_Kind Dependency);
 File_Name_Type Switches_Name(File_Name_Type Source_File_Name);
+// The switches file name of Source, formed from its file name the first
+// time it is asked for.
+File_Name_Type Switches_Of(Source_Id Source);
 std::string Image(Casing::Casing_Type Casing);
 // Constraint_Error on a text that names no casing.
 Casing::Casing_Type Value(std::string_view Image);

@@ -39,7 +39,7 @@ bool Has_Line_Break(std::string_view S) {
 
 // The other part of Unit when it is a single-unit source of Lang whose file
 // name has the stem of File_Name: a spec and its body then share their
-// object, dependency and switches names, formed once.
+// object and dependency names, formed once.
 Source_Id Same_Stem_Part(Unit_Index Unit, Source_Kind Kind, Language_Ptr Lang,
                          File_Name_Type File_Name, Int Index) {
   if (Unit == No_Unit_Index || Lang == No_Language_Index || Index != 0 ||
@@ -223,13 +223,9 @@ void Add_Source(Source_Id &Id, Tree_Processing_Data &Data, Project_Id Project,
       Twin != No_Source) {
     Src->Object = Twin->Object;
     Src->Dep_Name = Twin->Dep_Name;
-    Src->Switches = Twin->Switches;
-  } else {
-    if (Lang_Id != No_Language_Index) {
-      Src->Object = Object_Name(File_Name, Lang_Id->Config.Object_File_Suffix);
-      Src->Dep_Name = Dependency_Name(File_Name, Lang_Id->Config.Dependency_Kind);
-    }
-    Src->Switches = Switches_Name(File_Name);
+  } else if (Lang_Id != No_Language_Index) {
+    Src->Object = Object_Name(File_Name, Lang_Id->Config.Object_File_Suffix);
+    Src->Dep_Name = Dependency_Name(File_Name, Lang_Id->Config.Dependency_Kind);
   }
   Src->Naming_Exception = Naming_Exception;
 

@@ -355,8 +355,8 @@ private:
   std::vector<unsigned> Used;
 };
 
-// A hint to the name table of the object, dependency and switches names
-// that the registration of a file of this stem as a source of Lang forms.
+// A hint to the name table of the object and dependency names that the
+// registration of a file of this stem as a source of Lang forms.
 void Hint_Derived_Names(std::string_view Stem, Language_Ptr Lang, std::string &Text) {
   auto Hint = [&](std::string_view Suffix) {
     Text.assign(Stem).append(Suffix);
@@ -368,7 +368,6 @@ void Hint_Derived_Names(std::string_view Stem, Language_Ptr Lang, std::string &T
     Hint(Makefile_Dependency_Suffix);
   else if (Lang->Config.Dependency_Kind != Dependency_File_Kind::None)
     Hint(ALI_Dependency_Suffix);
-  Hint(Switches_Dependency_Suffix);
 }
 
 // The language whose spec or body suffix File has, if any: the likely
@@ -727,7 +726,6 @@ void Get_Sources_From_Source_Info(Project_Id Project, Tree_Processing_Data &Data
     Src->Display_File = N(Os::Base_Name_Of(Str(Info->Display_Path_Name)));
     Src->Dep_Name = Dependency_Name(Src->File, Lang->Config.Dependency_Kind);
     Src->Object = Object_Name(Src->File, Lang->Config.Object_File_Suffix);
-    Src->Switches = Switches_Name(Src->File);
     Src->Naming_Exception = Info->Naming_Exception;
     if (Src->Kind != Source_Kind::Sep && Info->Unit_Name != No_Name) {
       Unit_Index U = Tree->Units_HT.Get(Info->Unit_Name);

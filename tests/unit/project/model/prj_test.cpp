@@ -675,6 +675,12 @@ TEST_F(File_Names, DerivedNames) {
     std::string Got, Expected;
   };
   const std::string Long(3000, 'a');
+  // A source's switches name is formed from its file name when first asked
+  // for; one given already is kept.
+  Source_Data Formed, Given, Nameless;
+  Formed.File = N("q.ads");
+  Given.File = N("r.adb");
+  Given.Switches = N("other.cswi");
   const Row Rows[] = {
       {Text(Extend_Name(N("a.b.c"), ".ali")), "a.b.ali"},
       {Text(Extend_Name(N("main"), ".ali")), "main.ali"},
@@ -690,6 +696,10 @@ TEST_F(File_Names, DerivedNames) {
       {Text(Dependency_Name(N("a.c"), Dependency_File_Kind::Makefile)), "a.d"},
       {Text(Dependency_Name(N("a.o"), Dependency_File_Kind::None)), "<none>"},
       {Text(Switches_Name(N("a.adb"))), "a.cswi"},
+      {Text(Switches_Of(&Formed)), "q.cswi"},
+      {Text(Switches_Of(&Formed)), "q.cswi"},
+      {Text(Switches_Of(&Given)), "other.cswi"},
+      {Text(Switches_Of(&Nameless)), "<none>"},
   };
   for (const Row &R : Rows)
     EXPECT_EQ(R.Got, R.Expected);

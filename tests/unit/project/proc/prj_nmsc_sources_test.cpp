@@ -146,7 +146,7 @@ TEST(NmscSources, DerivedNamesFollowEachFileName) {
        Next(It)) {
     const Source_Id S = Element(It);
     V.push_back(Text(S->File) + ":" + Text(S->Object) + ":" + Text(S->Dep_Name) + ":" +
-                Text(S->Switches));
+                Text(Switches_Of(S)));
   }
   std::sort(V.begin(), V.end());
   EXPECT_EQ(V, (std::vector<std::string>{"pkg.adb:pkg.o:pkg.ali:pkg.cswi",
