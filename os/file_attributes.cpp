@@ -1,5 +1,7 @@
 #include "os/file_attributes.hpp"
 
+#include "os/read_ahead.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -88,8 +90,13 @@ void Fill_Status(const char *Name, File_Attributes &A) {
   if (A.Stat_Done)
     return;
   struct stat St;
-  if (Name == nullptr || ::stat(Name, &St) != 0)
-    Fill_Missing(A, Name == nullptr ? ENOENT : errno);
+  int Error = 0;
+  if (Name == nullptr)
+    Error = ENOENT;
+  else if (!(Read_Ahead::Active() && Read_Ahead::Take_Status(Name, St, Error)))
+    Error = ::stat(Name, &St) == 0 ? 0 : errno;
+  if (Error != 0)
+    Fill_Missing(A, Error);
   else
     Fill_Found(St, A);
 }
@@ -136,6 +143,22 @@ int Open_Regular_File(const char *Name, File_Attributes &A) {
   // The flag that let a pipe be opened is kept: it changes nothing for
   // the reads of a regular file.
   return FD;
+}
+
+bool Take_Regular_File_Read_Ahead(const char *Name, File_Attributes &A, std::string &Text) {
+  if (Name == nullptr || A.Stat_Done || !Read_Ahead::Active())
+    return false;
+  struct stat St;
+  int Error = 0;
+  if (!Read_Ahead::Take_Contents(Name, St, Error, Text))
+    return false;
+  if (Error == 0 || Error == EINVAL)
+    Fill_Found(St, A);
+  else
+    Fill_Missing(A, Error);
+  if (A.Regular != 1)
+    Text.clear();
+  return true;
 }
 
 bool File_Exists(const char *Name, File_Attributes &A) {

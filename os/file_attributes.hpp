@@ -3,6 +3,7 @@
 // filled on demand and reused by every later test of the same file.
 
 #include <cstdint>
+#include <string>
 
 #include "os/os_time.hpp"
 
@@ -53,6 +54,12 @@ OS_Time File_Time_Stamp(const char *Name, File_Attributes &Attr);
 // descriptor is for reading the file whole (it is not blocking, which a
 // regular file ignores).
 int Open_Regular_File(const char *Name, File_Attributes &Attr);
+
+// What Open_Regular_File and a read of the whole file would give, when it
+// was read ahead (os/read_ahead.hpp): true, with the block filled and, for
+// a regular file, its bytes in Text. False when nothing was read ahead for
+// Name or the block is already filled; the block is left as it was.
+bool Take_Regular_File_Read_Ahead(const char *Name, File_Attributes &Attr, std::string &Text);
 
 // Direct queries, without a block.
 bool File_Exists(const char *Name);

@@ -238,6 +238,8 @@ File_Name_Type Mapped_File_Name(Unit_Name_Type Unit) {
   return Entry == Unit_Hash_Table.end() ? Types::No_File : File_Mapping[Entry->second].Fname;
 }
 
+bool Maps_Paths() { return !Forbidden_Names.empty() || !File_Hash_Table.empty(); }
+
 Path_Name_Type Mapped_Path_Name(File_Name_Type File) {
   if (Forbidden_Names.contains(File))
     return Types::Error_File_Name;

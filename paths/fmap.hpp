@@ -52,6 +52,8 @@ Path_Name_Type Mapped_Path_Name(File_Name_Type File);
 // A failed write or close is fatal ("disk full").
 void Update_Mapping_File(std::string_view File_Name);
 
+// Whether any file has a path or is forbidden by the maps.
+bool Maps_Paths();
 // Empties the maps and the forbidden names.
 void Reset_Tables();
 
