@@ -754,6 +754,12 @@ bool File_Not_A_Source_Of(Prj::Project_Tree_Ref Project_Tree, Name_Id Uname,
 Name_Id Check_Source_Info_In_ALI(Ali::ALI_Id The_ALI, Prj::Project_Tree_Ref Tree) {
   Name_Id Result = No_Name;
   const Ali::ALIs_Record &A = Ali::ALIs[The_ALI];
+  // The dependencies name the units of the information's own units and of
+  // their with lines too: their slots in the unit table are asked for
+  // first, so that the look-ups below wait for memory together.
+  if (Tree != Prj::No_Project_Tree)
+    for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D)
+      Tree->Units_HT.Prefetch(Ali::Sdep[D].Unit_Name);
 
   for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U) {
     const Ali::Unit_Record &Unit = Ali::Units[U];

@@ -928,6 +928,36 @@ template <typename F> void Scan_Slots(Prj::Project_Tree_Ref In_Tree, bool Body_F
   });
 }
 
+// A list of a few elements held in place, spilling into the heap only past
+// Inline of them: the finder below is made once per query, and its lists
+// rarely hold more than the two parts of one unit.
+template <typename T, std::size_t Inline> class Few {
+public:
+  void push_back(const T &E) {
+    if (Count < Inline) {
+      In_Place[Count++] = E;
+      return;
+    }
+    if (More.empty())
+      More.assign(In_Place, In_Place + Inline);
+    More.push_back(E);
+    ++Count;
+  }
+  void clear() {
+    Count = 0;
+    More.clear();
+  }
+  T *begin() { return More.empty() ? In_Place : More.data(); }
+  T *end() { return begin() + Count; }
+  const T *begin() const { return More.empty() ? In_Place : More.data(); }
+  const T *end() const { return begin() + Count; }
+
+private:
+  T In_Place[Inline]{};
+  std::size_t Count = 0;
+  std::vector<T> More;
+};
+
 // The candidates of a query found through the tree's tables: the slots of
 // one unit found by name and the slots that hold sources of given file
 // names, ranked in the order of the unit table. Ties within a bucket of
@@ -1001,7 +1031,7 @@ private:
         Tie = Tie || (Unit != C.Unit && Position == Bucket);
       }
       if (!Known)
-        Rank.emplace_back(C.Unit, Bucket);
+        Rank.push_back({C.Unit, Bucket});
     }
     if (!Tie)
       return;
@@ -1031,8 +1061,8 @@ private:
 
   Prj::Project_Tree_Ref Tree;
   bool Body_First;
-  std::vector<Slot> Candidates;
-  std::vector<std::pair<Prj::Unit_Index, std::size_t>> Rank;
+  Few<Slot, 4> Candidates;
+  Few<std::pair<Prj::Unit_Index, std::size_t>, 4> Rank;
 };
 
 // The names a main may be given by: the plain name, and the name with the
@@ -1156,9 +1186,8 @@ void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_T
     Finder.Add_File(Name);
     // A path: the sources of its simple name, and the one registered under
     // the path with those of the same simple name.
-    const std::string Base = Os::Base_Name_Of(Source_File_Name);
-    if (Base.size() != Source_File_Name.size())
-      Finder.Add_File(Canonical_Name(Base));
+    if (const std::size_t Slash = Source_File_Name.rfind('/'); Slash != std::string_view::npos)
+      Finder.Add_File(Canonical_Name(Source_File_Name.substr(Slash + 1)));
     if (const Prj::Source_Id S = In_Tree->Source_Paths_HT.Get(Name); S != Prj::No_Source)
       Finder.Add_File(S->File);
     Found = Finder.First(Match);
