@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <sched.h>
 #include <unordered_map>
 
 #include "core/debug.hpp"
@@ -1079,7 +1081,14 @@ void Start_Read_Ahead() {
     return;
   const std::string *Deps = First_Directory(File_Type::Source, No_File);
   Dependency_Directory = Deps != nullptr ? *Deps : std::string();
-  Os::Read_Ahead::Start(3, Deps != nullptr ? Dependency_Sources : nullptr);
+  // Up to three readers, beside the run's own thread, where there are
+  // processors for them.
+  cpu_set_t Usable;
+  const unsigned Processors = ::sched_getaffinity(0, sizeof Usable, &Usable) == 0
+                                  ? static_cast<unsigned>(CPU_COUNT(&Usable))
+                                  : std::thread::hardware_concurrency();
+  Os::Read_Ahead::Start(Processors > 1 ? std::min(3u, Processors - 1) : 0,
+                        Deps != nullptr ? Dependency_Sources : nullptr);
 }
 
 void Stop_Read_Ahead() { Os::Read_Ahead::Stop(); }
