@@ -1,5 +1,6 @@
 #include "project/env/prj_env.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -929,6 +930,8 @@ struct Slot {
 Name_Id Canonical_Name(std::string_view Text) {
   if (Text.size() > static_cast<std::size_t>(Namet::Name_Buffer_Max))
     return Types::No_Name;
+  if (Osint::File_Names_Case_Sensitive)
+    return Namet::Name_Find(Text);
   std::string Name(Text);
   Osint::Canonical_Case_File_Name(Name);
   return Namet::Name_Find(Name);
@@ -1047,6 +1050,11 @@ private:
   // its bucket, unless two of them share one.
   void Rank_Units() {
     Rank.clear();
+    // Positions only order candidates of different units: the slots of one
+    // unit need none (every candidate then ranks 0).
+    if (std::all_of(Candidates.begin(), Candidates.end(),
+                    [&](const Slot &C) { return C.Unit == Candidates.begin()->Unit; }))
+      return;
     bool Tie = false;
     for (const Slot &C : Candidates) {
       const std::size_t Bucket = static_cast<std::size_t>(Prj::Hash(C.Unit->Name));
