@@ -411,7 +411,8 @@ void Internal::Hint_Unit_Name(std::string_view Filename, const Lang_Naming_Data 
 
 void Compute_Unit_Name(File_Name_Type File_Name, const Lang_Naming_Data &Naming,
                        Source_Kind &Kind, Name_Id &Unit, Project_Processing_Data &Project) {
-  const std::string_view Filename = Namet::Name_Spelling(File_Name);
+  // A copy: the names entered below may move the name table's characters.
+  const std::string Filename(Namet::Name_Spelling(File_Name));
   Unit = No_Name;
   std::string_view Stem;
   if (!Unit_Stem(Filename, Naming, Kind, Stem, false))
@@ -457,7 +458,9 @@ void Check_File_Naming_Schemes(Project_Processing_Data &Project, File_Name_Type 
   Lang_Kind = Language_Kind::File_Based;
   Kind = Source_Kind::Spec;
   bool Header_File = false;
-  const std::string_view Filename = Namet::Name_Spelling(File_Name);
+  // A copy: the unit-name checks enter names, which may move the name
+  // table's characters.
+  const std::string Filename(Namet::Name_Spelling(File_Name));
 
   for (Language_Ptr Tmp_Lang = Project.Project->Languages; Tmp_Lang != No_Language_Index;
        Tmp_Lang = Tmp_Lang->Next) {

@@ -7,6 +7,7 @@
 
 #include "core/namet.hpp"
 #include "prj_nmsc_test.hpp"
+#include "project/proc/prj_nmsc_internal.hpp"
 
 namespace {
 
@@ -66,6 +67,23 @@ TEST(NmscNaming, UnitsAndKindsOfFileNames) {
   P.Unit_Exceptions.Set(N("u"), {N("u"), No_File, N("u_body.ada")});
   EXPECT_EQ(Unit_Of("u.adb", Std, P), "-");
   EXPECT_EQ(Unit_Of("u.ads", Std, P), "u");
+  Nmsc::Free(P);
+}
+
+// The units of many new file names, as a search of a large directory finds
+// them: entering each unit may move the name table's characters while the
+// file's name is still being read (and cached).
+TEST(NmscNaming, FileNamesStayReadableWhileTheirUnitsAreEntered) {
+  Nmsc::Project_Processing_Data P;
+  const Lang_Naming_Data Std = Naming(".ads", ".adb", "-");
+  Nmsc::Internal::Unit_Name_Cache_On = true;
+  Nmsc::Internal::Unit_Names.Clear();
+  for (int J = 0; J < 20000; ++J) {
+    const std::string Unit = "grown_unit_number_" + std::to_string(J);
+    ASSERT_EQ(Unit_Of((Unit + ".adb").c_str(), Std, P), Unit);
+    ASSERT_EQ(Unit_Of((Unit + ".ads").c_str(), Std, P), Unit);
+  }
+  Nmsc::Internal::Unit_Name_Cache_On = false;
   Nmsc::Free(P);
 }
 
