@@ -56,6 +56,8 @@ struct Answer {
 
 struct Named_Answer {
   std::string Path;
+  bool Follow = false;   // Contents: the follower is to run, given Names_Dir
+  std::string Names_Dir;
   Answer A;
   bool Used = false;
 };
@@ -68,6 +70,8 @@ struct Entry {
   Kind What = Kind::Status;
   bool Answered = false; // Contents: the file's bytes are in Text
   std::string Path;
+  bool Follow = false;   // Contents: the follower is to run, given Names_Dir
+  std::string Names_Dir;
   Answer A;
   std::string Text;
   // Contents: the statuses of the files that the bytes name.
@@ -213,9 +217,9 @@ void Answer_Entry(Shared &S, Entry &E, std::vector<std::string> &Names) {
     Read_Status(E.Path, E.A);
   } else {
     Given = Read_Contents(S, E);
-    if (E.Answered && S.Follow != nullptr) {
+    if (E.Answered && E.Follow && S.Follow != nullptr) {
       Names.clear();
-      S.Follow(E.Path, E.Text, Names);
+      S.Follow(E.Path, E.Text, E.Names_Dir, Names);
       for (std::string &N : Names) {
         Named_Answer &Got = E.Named.emplace_back();
         Got.Path = std::move(N);
@@ -266,7 +270,7 @@ void Wake_Readers(Shared &S) {
   S.Wake.notify_all();
 }
 
-void Ask(std::string_view Path, Kind What) {
+void Ask(std::string_view Path, Kind What, const std::string *Names_Dir = nullptr) {
   Shared &S = The();
   const std::size_t I = S.Count.load(std::memory_order_relaxed);
   if (I >= Block_Size * Max_Blocks)
@@ -279,6 +283,10 @@ void Ask(std::string_view Path, Kind What) {
   Entry &E = Entries.emplace_back();
   E.What = What;
   E.Path = Path;
+  if (Names_Dir != nullptr) {
+    E.Follow = true;
+    E.Names_Dir = *Names_Dir;
+  }
   At = Slot{Hash, &E, -1};
   ++Index_Used;
   std::unique_ptr<Entry *[]> &Block = S.Blocks[I >> Block_Bits];
@@ -359,9 +367,9 @@ void Status(std::string_view Path) {
     Ask(Path, Kind::Status);
 }
 
-void Contents(std::string_view Path) {
+void Contents(std::string_view Path, const std::string *Names_Dir) {
   if (Started)
-    Ask(Path, Kind::Contents);
+    Ask(Path, Kind::Contents, Names_Dir);
 }
 
 bool Take_Status(const char *Path, struct stat &St, int &Error) {

@@ -21,10 +21,11 @@
 namespace Os::Read_Ahead {
 
 // The names of further files whose status is wanted, read from the
-// contents of the file Path that was read ahead; run by the readers, so it
-// may touch nothing but its arguments.
+// contents of the file Path that was read ahead, with the directory the
+// asker gave for them; run by the readers, so it may touch nothing but its
+// arguments.
 using Follower = void (*)(std::string_view Path, std::string_view Contents,
-                          std::vector<std::string> &Names);
+                          std::string_view Names_Dir, std::vector<std::string> &Names);
 
 // Starts Readers threads (none when 0), unless already started.
 // Follow, when given, is run on the contents of every file read ahead.
@@ -40,8 +41,10 @@ bool Active();
 // Asks for the status of the file Path (followed through links).
 void Status(std::string_view Path);
 
-// Asks for the contents of Path when it is a regular file, with its status.
-void Contents(std::string_view Path);
+// Asks for the contents of Path when it is a regular file, with its status;
+// given Names_Dir, also for the statuses of the files that the follower
+// finds named in them (Names_Dir is handed to it).
+void Contents(std::string_view Path, const std::string *Names_Dir = nullptr);
 
 // The answer for the status of Path, when one has come: true, with St
 // filled or Error set to the reason the status could not be had.

@@ -1039,15 +1039,11 @@ const std::string *First_Directory(File_Type T, File_Name_Type N) {
   return Table.size() > 1 ? &Table[1] : nullptr;
 }
 
-// The directory of the sources named by the dependency lines of the
-// library files read ahead; set before the readers start.
-std::string Dependency_Directory;
-
 // The sources named by the dependency lines ("D name ...") of the library
-// information file Path, where they are looked for first. Those of its own
-// unit (named like the file) are left out: the check of the unit that
-// queued it looked at them. Run by the readers.
-void Dependency_Sources(std::string_view Path, std::string_view Text,
+// information file Path, in the directory Dir where they are looked for
+// first. Those of its own unit (named like the file) are left out: the
+// check of the unit that queued it looked at them. Run by the readers.
+void Dependency_Sources(std::string_view Path, std::string_view Text, std::string_view Dir,
                         std::vector<std::string> &Names) {
   std::string_view Stem = Path.substr(Path.find_last_of('/') + 1);
   Stem = Stem.substr(0, Stem.find_last_of('.') + 1); // with its dot
@@ -1064,7 +1060,7 @@ void Dependency_Sources(std::string_view Path, std::string_view Text,
         if (Name.front() == '/')
           Names.emplace_back(Name);
         else
-          Names.emplace_back(Dependency_Directory).append(Name);
+          Names.emplace_back(Dir).append(Name);
       }
     }
     At = End + 1;
@@ -1076,24 +1072,19 @@ void Dependency_Sources(std::string_view Path, std::string_view Text,
 void Start_Read_Ahead() {
   if (Os::Read_Ahead::Active())
     return;
-  // With a mapping of files to paths, the paths are not those of the search.
-  if (Fmap::Maps_Paths())
-    return;
-  const std::string *Deps = First_Directory(File_Type::Source, No_File);
-  Dependency_Directory = Deps != nullptr ? *Deps : std::string();
   // Up to three readers, beside the run's own thread, where there are
   // processors for them.
   cpu_set_t Usable;
   const unsigned Processors = ::sched_getaffinity(0, sizeof Usable, &Usable) == 0
                                   ? static_cast<unsigned>(CPU_COUNT(&Usable))
                                   : std::thread::hardware_concurrency();
-  Os::Read_Ahead::Start(Processors > 1 ? std::min(3u, Processors - 1) : 0,
-                        Deps != nullptr ? Dependency_Sources : nullptr);
+  Os::Read_Ahead::Start(Processors > 1 ? std::min(3u, Processors - 1) : 0, Dependency_Sources);
 }
 
 void Stop_Read_Ahead() { Os::Read_Ahead::Stop(); }
 
 void Read_Ahead_Unit(File_Name_Type Source_File, Nat Munit_Index) {
+  // With a mapping of files to paths, the paths are not those of the search.
   if (!Os::Read_Ahead::Active() || Source_File == No_File || Fmap::Maps_Paths())
     return;
   std::string Path;
@@ -1104,9 +1095,10 @@ void Read_Ahead_Unit(File_Name_Type Source_File, Nat Munit_Index) {
     Path.assign(*Dir).append(Source);
     Os::Read_Ahead::Status(Path);
   }
+  const std::string *Deps = First_Directory(File_Type::Source, No_File);
   if (const std::string *Dir = First_Directory(File_Type::Library, No_File)) {
     Path.assign(*Dir).append(Lib_File_Text(Source_File, Munit_Index));
-    Os::Read_Ahead::Contents(Path);
+    Os::Read_Ahead::Contents(Path, Deps);
     const size_t Cut = 1 + std::strlen(ALI_Suffix);
     Path.resize(Path.size() - Cut);
     Path += Target_Object_Suffix;

@@ -39,12 +39,14 @@ protected:
 
 void Settle() { ::usleep(300000); }
 
-// Every file named on a line "N name" of a file read ahead.
-void Named_Files(std::string_view, std::string_view Text, std::vector<std::string> &Names) {
+// Every file named on a line "N name" of a file read ahead, in the
+// directory the asker gave.
+void Named_Files(std::string_view, std::string_view Text, std::string_view Dir,
+                 std::vector<std::string> &Names) {
   std::size_t At = 0;
   while ((At = Text.find("N ", At)) != std::string_view::npos) {
     const std::size_t End = Text.find('\n', At);
-    Names.emplace_back(Text.substr(At + 2, End - At - 2));
+    Names.emplace_back(Dir).append(Text.substr(At + 2, End - At - 2));
     At = End;
   }
 }
@@ -55,13 +57,14 @@ void Named_Files(std::string_view, std::string_view Text, std::vector<std::strin
 TEST_F(Read_Ahead_Test, AnswersAreTheSystemsAndTakenOnce) {
   const std::string Named = Write("named.ads", "spec");
   const std::string Missing = (Dir / "missing.adb").string();
-  const std::string Lib = Write("unit.ali", "V x\nN " + Named + "\nN " + Missing + "\n");
+  const std::string Lib = Write("unit.ali", "V x\nN named.ads\nN missing.adb\n");
   const std::string Source = Write("unit.adb", "body text");
   RA::Start(2, Named_Files);
   ASSERT_TRUE(RA::Active());
   RA::Status(Source);
   RA::Status(Missing + ".o");
-  RA::Contents(Lib);
+  const std::string Names_Dir = Dir.string() + "/";
+  RA::Contents(Lib, &Names_Dir);
   RA::Contents(Dir.string()); // a directory: not a regular file
   RA::Contents(Missing + ".ali");
 
@@ -78,7 +81,7 @@ TEST_F(Read_Ahead_Test, AnswersAreTheSystemsAndTakenOnce) {
   EXPECT_EQ(St.st_size, Want.st_size);
   EXPECT_EQ(St.st_mtim.tv_sec, Want.st_mtim.tv_sec);
   EXPECT_EQ(St.st_mode, Want.st_mode);
-  EXPECT_EQ(Text, "V x\nN " + Named + "\nN " + Missing + "\n");
+  EXPECT_EQ(Text, "V x\nN named.ads\nN missing.adb\n");
   EXPECT_FALSE(RA::Take_Contents(Lib.c_str(), St, Error, Text)) << "taken twice";
 
   ASSERT_TRUE(RA::Take_Status(Named.c_str(), St, Error));
