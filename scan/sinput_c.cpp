@@ -33,8 +33,11 @@ Types::Source_File_Index Load_File(std::string_view Path) {
       X == 1 ? 0 : (static_cast<std::int64_t>(Source_File[X - 1].Source_Last) + Source_Align) /
                        Source_Align * Source_Align;
 
-  const Types::File_Name_Type Full_Name = Namet::Name_Find(Path);
-  const Os::File_Descriptor FD = Os::Open_Read(std::string(Path), Os::Mode::Binary);
+  // A copy: Path may be the spelling of a name, and entering it may move the
+  // name table's characters under the view.
+  const std::string Text(Path);
+  const Types::File_Name_Type Full_Name = Namet::Name_Find(Text);
+  const Os::File_Descriptor FD = Os::Open_Read(Text, Os::Mode::Binary);
   if (FD == Os::Invalid_FD) {
     Source_File.Decrement_Last();
     return No_Source_File;
@@ -81,9 +84,9 @@ Types::Source_File_Index Load_File(std::string_view Path) {
   // The simple name: what follows the last directory separator (the last
   // character itself is never taken as one).
   std::size_t Start = 0;
-  for (std::size_t J = 0; J + 1 < Path.size(); ++J)
-    if (Path[J] == '/') Start = J + 1;
-  const Types::File_Name_Type Simple_Name = Namet::Name_Find(Path.substr(Start));
+  for (std::size_t J = 0; J + 1 < Text.size(); ++J)
+    if (Text[J] == '/') Start = J + 1;
+  const Types::File_Name_Type Simple_Name = Namet::Name_Find(std::string_view(Text).substr(Start));
 
   Source_File_Record &S = Source_File[X];
   S = Source_File_Record{};

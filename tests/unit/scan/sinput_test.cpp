@@ -13,6 +13,7 @@
 #include "core/widechar.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "scan/scans.hpp"
 #include "scan/sinput.hpp"
@@ -93,6 +94,25 @@ TEST_F(Sinput_Test, LoadingRecordsNames) {
   EXPECT_EQ(Sinput::C::Load_File(""), Types::No_Source_File);
   EXPECT_EQ(Sinput::C::Load_File(Path), Types::No_Source_File);
   EXPECT_EQ(Sinput::Last_Source_File(), X);
+}
+
+// Paths given as spellings of names that a look-up does not find (entered
+// apart, as derived file names are), for many new files: entering each path
+// while its file is loaded may move the name table's characters under it.
+TEST_F(Sinput_Test, PathsStayReadableWhileTheyAreEntered) {
+  const std::string Dir = Scan_Test::Temp_Path(std::string(200, 'd'));
+  ASSERT_EQ(::mkdir(Dir.c_str(), 0755), 0);
+  for (int J = 0; J < 4000; ++J) {
+    const std::string Simple = "f" + std::to_string(J) + ".vqo";
+    const std::string Path = Dir + "/" + Simple;
+    { FILE *F = std::fopen(Path.c_str(), "w"); std::fputs("x", F); std::fclose(F); }
+    const auto X = Sinput::C::Load_File(Namet::Name_Spelling(Namet::Name_Enter(Path)));
+    std::remove(Path.c_str());
+    ASSERT_NE(X, Types::No_Source_File) << Path;
+    ASSERT_EQ(Namet::Get_Name_String(Sinput::Full_File_Name(X)), Path);
+    ASSERT_EQ(Namet::Get_Name_String(Sinput::File_Name(X)), Simple);
+  }
+  ::rmdir(Dir.c_str());
 }
 
 TEST_F(Sinput_Test, LoadingReadsAPipeToItsEnd) {
