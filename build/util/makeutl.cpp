@@ -583,16 +583,30 @@ public:
   Path_Name_Type Path_Of(File_Name_Type Name) const {
     if (Name == Types::No_File)
       return Types::No_Path;
-    const std::string_view Simple = Namet::Name_Spelling(Name);
-    if (Opt::Follow_Links_For_Files || Last_Prefix().empty() || Simple.empty() ||
-        Simple == "." || Simple == ".." || Simple.find('/') != std::string_view::npos)
-      return Normalized_In(Name, Last_Dir());
     std::string &Path = Buffer();
-    Path.assign(Last_Prefix()).append(Simple);
+    if (!Joined(Name, Path))
+      return Normalized_In(Name, Last_Dir());
     return Create_Name(Path);
   }
 
+  // A hint to the name table of Path_Of (Name), when it is a simple join.
+  void Hint(File_Name_Type Name) const {
+    if (Name != Types::No_File && Joined(Name, Buffer()))
+      Namet::Prefetch(Buffer());
+  }
+
 private:
+  // Path: the directory's normal form joined with Name, when that is the
+  // normal form of Name in the directory.
+  static bool Joined(File_Name_Type Name, std::string &Path) {
+    const std::string_view Simple = Namet::Name_Spelling(Name);
+    if (Opt::Follow_Links_For_Files || Last_Prefix().empty() || Simple.empty() ||
+        Simple == "." || Simple == ".." || Simple.find('/') != std::string_view::npos)
+      return false;
+    Path.assign(Last_Prefix()).append(Simple);
+    return true;
+  }
+
   // The directory last asked for and its normal form followed by a
   // separator, empty when names in it take the general normalisation.
   static std::string &Last_Dir() {
@@ -704,8 +718,19 @@ bool Is_Subunit(Prj::Source_Id Source) {
 void Initialize_Source_Record(Prj::Source_Id Source) {
   if (Source->Initialized)
     return;
-  Source->Source_TS = Osint::Source_Path_Stamp(Source->Path.Display_Name);
   const Prj::Language_Ptr Lang = Source->Language;
+  // The object and dependency paths of the usual case are hinted to the
+  // name table first: their waits for memory then pass while the source's
+  // status is asked.
+  if (Lang != Prj::No_Language_Index && Lang->Config.Object_Generated && Source->Index == 0 &&
+      Source->Project != Prj::No_Project &&
+      Source->Project->Object_Directory.Display_Name != Types::No_Path) {
+    const Object_Dir_Names Dir(Source->Project->Object_Directory.Display_Name);
+    Dir.Hint(Source->Object);
+    if (Lang->Config.Dependency_Kind != Prj::Dependency_File_Kind::None)
+      Dir.Hint(Source->Dep_Name);
+  }
+  Source->Source_TS = Osint::Source_Path_Stamp(Source->Path.Display_Name);
 
   if (Lang != Prj::No_Language_Index && Lang->Config.Kind == Prj::Language_Kind::Unit_Based &&
       Source->Kind == Prj::Source_Kind::Impl && Is_Subunit(Source))
