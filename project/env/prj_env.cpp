@@ -1106,7 +1106,10 @@ struct Candidate_Names {
   Types::File_Name_Type Spec = Types::No_File;
   Types::File_Name_Type Body = Types::No_File;
 
-  Candidate_Names(std::string_view Name, Prj::Project_Id Project) {
+  // Name is copied first: entering the names may move the name table's
+  // characters, where Name may lie.
+  Candidate_Names(std::string_view Given, Prj::Project_Id Project) {
+    const std::string Name(Given);
     Plain = Canonical_Name(Name);
     Spec = Body = Plain;
     const Prj::Language_Ptr Ada = Prj::Get_Language_From_Name(Project, "ada");
@@ -1150,10 +1153,13 @@ std::optional<Slot> Find_Main_Slot(Prj::Project_Tree_Ref In_Tree, const Candidat
 std::string File_Name_Of_Library_Unit_Body(std::string_view Name, Prj::Project_Id Project,
                                            Prj::Project_Tree_Ref In_Tree, bool Main_Project_Only,
                                            bool Full_Path) {
-  const Candidate_Names Names(Name, Project);
+  // A copy: the look-ups below enter names, which may move the name
+  // table's characters where a spelling given as Name lies.
+  const std::string Unit(Name);
+  const Candidate_Names Names(Unit, Project);
   const bool Trace = High_Verbosity();
   if (Trace) {
-    Output::Write_Line("Looking for file name of " + Quoted(Name));
+    Output::Write_Line("Looking for file name of " + Quoted(Unit));
     Output::Write_Line("   Extended Spec Name = " + Quoted(Spelling(Names.Spec)));
     Output::Write_Line("   Extended Body Name = " + Quoted(Spelling(Names.Body)));
   }
@@ -1199,6 +1205,11 @@ void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_T
                    Prj::Project_Id &Project, Path_Name_Type &Path) {
   if (Medium_Verbosity())
     Output::Write_Str("Getting Reference_Of (" + Quoted(Source_File_Name) + ") ... ");
+  // The simple name is taken first: entering the names may move the name
+  // table's characters, where a spelling given as Source_File_Name lies.
+  const std::size_t Slash = Source_File_Name.rfind('/');
+  const std::string Simple(Slash == std::string_view::npos ? std::string_view()
+                                                            : Source_File_Name.substr(Slash + 1));
   const Name_Id Name = Canonical_Name(Source_File_Name);
   auto Match = [&](const Slot &S) {
     const Prj::Source_Data &D = *S.Source;
@@ -1219,8 +1230,8 @@ void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_T
     Finder.Add_File(Name);
     // A path: the sources of its simple name, and the one registered under
     // the path with those of the same simple name.
-    if (const std::size_t Slash = Source_File_Name.rfind('/'); Slash != std::string_view::npos)
-      Finder.Add_File(Canonical_Name(Source_File_Name.substr(Slash + 1)));
+    if (Slash != std::string_view::npos)
+      Finder.Add_File(Canonical_Name(Simple));
     if (const Prj::Source_Id S = In_Tree->Source_Paths_HT.Get(Name); S != Prj::No_Source)
       Finder.Add_File(S->File);
     Found = Finder.First(Match);

@@ -159,11 +159,15 @@ void Internal::Check_Lower_Unit_Name(std::string_view Name, std::string_view The
 }
 
 void Check_Unit_Name(std::string_view Name, Name_Id &Unit) {
-  static std::string The_Name; // the lower-case name of one unit after the other
+  // Copies of one unit after the other, as given and in lower case: the
+  // check enters the name, which may move the name table's characters
+  // where a spelling given as Name lies.
+  static std::string Given, The_Name;
+  Given.assign(Name);
   The_Name.assign(Name);
   for (char &C : The_Name)
     C = To_Lower(C);
-  Check_Lower_Unit_Name(Name, The_Name, Unit);
+  Check_Lower_Unit_Name(Given, The_Name, Unit);
 }
 
 void Get_Mains(Project_Id Project, Tree_Processing_Data &Data) {

@@ -274,7 +274,8 @@ inline bool Is_Reserved(std::string_view Lower_Name) {
   return false;
 }
 
-// Check_Unit_Name of Name, whose lower-case spelling is The_Name.
+// Check_Unit_Name of Name, whose lower-case spelling is The_Name. Neither
+// may be a view into the name table: the check enters the name.
 void Check_Lower_Unit_Name(std::string_view Name, std::string_view The_Name, Name_Id &Unit);
 
 // The text of a file name without its last extension (a leading dot is
