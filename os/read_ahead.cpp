@@ -88,7 +88,7 @@ constexpr std::size_t Block_Size = std::size_t{1} << Block_Bits;
 constexpr std::size_t Max_Blocks = 4096;
 
 // A reader without work looks for some this long before it sleeps.
-constexpr std::chrono::microseconds Idle_Spin{500};
+constexpr std::chrono::microseconds Idle_Spin{50};
 
 // What the readers share with the asking thread. Made once and never
 // destroyed: a reader still running when the process exits must not find
