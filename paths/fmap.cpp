@@ -2,7 +2,8 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
+#include <algorithm>
 
 #include "core/namet.hpp"
 #include "core/opt.hpp"
@@ -28,11 +29,56 @@ Table::Table<Mapping, Int> File_Mapping{0, 1000, 1000, "Fmap.File_Mapping"};
 // Unit name and path name of a file, looked up by the file name.
 Table::Table<Mapping, Int> Path_Mapping{0, 1000, 1000, "Fmap.Path_Mapping"};
 
-// The current entry of a unit in File_Mapping, and of a file in
-// Path_Mapping.
-std::unordered_map<Name_Id, Int> Unit_Hash_Table;
-std::unordered_map<Name_Id, Int> File_Hash_Table;
-std::unordered_set<Name_Id> Forbidden_Names;
+// What the maps say of one name: its current entry as a unit in
+// File_Mapping and as a file in Path_Mapping (None: no entry), and whether
+// it is forbidden. Kept by name id, in a vector for the ids of the name
+// table.
+constexpr Int None = -1;
+struct Facts {
+  Int Unit_Entry = None;
+  Int File_Entry = None;
+  bool Forbidden = false;
+};
+std::vector<Facts> Name_Facts;
+std::unordered_map<Name_Id, Facts> Other_Facts; // ids below the table's
+std::size_t File_Entries = 0;                   // names with a File_Entry
+std::size_t Forbidden_Count = 0;
+
+const Facts No_Facts{};
+
+const Facts &Facts_Of(Name_Id N) {
+  if (N < Types::First_Name_Id) {
+    const auto At = Other_Facts.find(N);
+    return At == Other_Facts.end() ? No_Facts : At->second;
+  }
+  const std::size_t I = static_cast<std::size_t>(N - Types::First_Name_Id);
+  return I < Name_Facts.size() ? Name_Facts[I] : No_Facts;
+}
+
+Facts &Facts_To_Set(Name_Id N) {
+  if (N < Types::First_Name_Id)
+    return Other_Facts[N];
+  const std::size_t I = static_cast<std::size_t>(N - Types::First_Name_Id);
+  if (I >= Name_Facts.size())
+    Name_Facts.resize(std::max(I + 1, 2 * Name_Facts.size()));
+  return Name_Facts[I];
+}
+
+// Forgets every unit and file entry; Forbidden too when With_Forbidden.
+void Forget_Facts(bool With_Forbidden) {
+  auto Forget = [With_Forbidden](Facts &F) {
+    F.Unit_Entry = F.File_Entry = None;
+    if (With_Forbidden)
+      F.Forbidden = false;
+  };
+  for (Facts &F : Name_Facts)
+    Forget(F);
+  for (auto &[N, F] : Other_Facts)
+    Forget(F);
+  File_Entries = 0;
+  if (With_Forbidden)
+    Forbidden_Count = 0;
+}
 
 // The File_Mapping index of the last entry that came from the mapping file;
 // the entries after it were added during this run.
@@ -55,8 +101,7 @@ void Empty_Tables() {
   Path_Mapping.Set_Last(0);
   File_Mapping[0] = {Types::No_Name, Types::No_Name};
   Path_Mapping[0] = {Types::No_Name, Types::No_Name};
-  Unit_Hash_Table.clear();
-  File_Hash_Table.clear();
+  Forget_Facts(false);
   Last_In_Table = 0;
 }
 
@@ -218,33 +263,40 @@ void Initialize(std::string_view File_Name) {
 }
 
 void Add_To_File_Map(Unit_Name_Type Unit_Name, File_Name_Type File_Name, Path_Name_Type Path_Name) {
-  const auto Unit_Entry = Unit_Hash_Table.find(Unit_Name);
-  if (Unit_Entry == Unit_Hash_Table.end() || File_Mapping[Unit_Entry->second].Fname != File_Name) {
+  if (const Int Unit_Entry = Facts_Of(Unit_Name).Unit_Entry;
+      Unit_Entry == None || File_Mapping[Unit_Entry].Fname != File_Name) {
     File_Mapping.Append({Unit_Name, File_Name});
-    Unit_Hash_Table[Unit_Name] = File_Mapping.Last();
+    Facts_To_Set(Unit_Name).Unit_Entry = File_Mapping.Last();
   }
 
-  const auto File_Entry = File_Hash_Table.find(File_Name);
-  if (File_Entry == File_Hash_Table.end() || Path_Mapping[File_Entry->second].Fname != Path_Name) {
+  if (const Int File_Entry = Facts_Of(File_Name).File_Entry;
+      File_Entry == None || Path_Mapping[File_Entry].Fname != Path_Name) {
     Path_Mapping.Append({Unit_Name, Path_Name});
-    File_Hash_Table[File_Name] = Path_Mapping.Last();
+    if (File_Entry == None)
+      ++File_Entries;
+    Facts_To_Set(File_Name).File_Entry = Path_Mapping.Last();
   }
 }
 
-void Add_Forbidden_File_Name(File_Name_Type Name) { Forbidden_Names.insert(Name); }
+void Add_Forbidden_File_Name(File_Name_Type Name) {
+  Facts &F = Facts_To_Set(Name);
+  if (!F.Forbidden)
+    ++Forbidden_Count;
+  F.Forbidden = true;
+}
 
 File_Name_Type Mapped_File_Name(Unit_Name_Type Unit) {
-  const auto Entry = Unit_Hash_Table.find(Unit);
-  return Entry == Unit_Hash_Table.end() ? Types::No_File : File_Mapping[Entry->second].Fname;
+  const Int Entry = Facts_Of(Unit).Unit_Entry;
+  return Entry == None ? Types::No_File : File_Mapping[Entry].Fname;
 }
 
-bool Maps_Paths() { return !Forbidden_Names.empty() || !File_Hash_Table.empty(); }
+bool Maps_Paths() { return Forbidden_Count != 0 || File_Entries != 0; }
 
 Path_Name_Type Mapped_Path_Name(File_Name_Type File) {
-  if (Forbidden_Names.contains(File))
+  const Facts &F = Facts_Of(File);
+  if (F.Forbidden)
     return Types::Error_File_Name;
-  const auto Entry = File_Hash_Table.find(File);
-  return Entry == File_Hash_Table.end() ? Types::No_Path : Path_Mapping[Entry->second].Fname;
+  return F.File_Entry == None ? Types::No_Path : Path_Mapping[F.File_Entry].Fname;
 }
 
 void Update_Mapping_File(std::string_view File_Name) {
@@ -268,9 +320,9 @@ void Update_Mapping_File(std::string_view File_Name) {
     const Mapping Entry = File_Mapping[J];
     Writer.Put_Line(Namet::Get_Name_String(Entry.Uname));
     Writer.Put_Line(Namet::Get_Name_String(Entry.Fname));
-    const auto Path_Entry = File_Hash_Table.find(Entry.Fname);
+    const Int Path_Entry = Facts_Of(Entry.Fname).File_Entry;
     const Path_Name_Type Path =
-        Path_Entry == File_Hash_Table.end() ? Types::Error_File_Name : Path_Mapping[Path_Entry->second].Fname;
+        Path_Entry == None ? Types::Error_File_Name : Path_Mapping[Path_Entry].Fname;
     Writer.Put_Line(Path == Types::Error_File_Name || Path == Types::No_Path ? std::string("/")
                                                                                : Namet::Get_Name_String(Path));
   }
@@ -282,9 +334,7 @@ void Update_Mapping_File(std::string_view File_Name) {
 void Reset_Tables() {
   File_Mapping.Init();
   Path_Mapping.Init();
-  Unit_Hash_Table.clear();
-  File_Hash_Table.clear();
-  Forbidden_Names.clear();
+  Forget_Facts(true);
   Last_In_Table = 0;
 }
 
