@@ -459,9 +459,12 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
           continue;
         }
         if (Makeutl::Queue::Insert(
-                Makeutl::Queue::Zorvmake_Source(Queued, With.Uname, Index, Entry.Project, Sid)) &&
-            Sid == Prj::No_Source)
-          Osint::Read_Ahead_Unit(Queued, static_cast<Nat>(Index));
+                Makeutl::Queue::Zorvmake_Source(Queued, With.Uname, Index, Entry.Project, Sid))) {
+          if (Sid != Prj::No_Source)
+            Makeutl::Read_Ahead_Source(Sid);
+          else
+            Osint::Read_Ahead_Unit(Queued, static_cast<Nat>(Index));
+        }
       }
     }
   }
