@@ -93,7 +93,7 @@ void Fill_Status(const char *Name, File_Attributes &A) {
   int Error = 0;
   if (Name == nullptr)
     Error = ENOENT;
-  else if (!(Read_Ahead::Active() && Read_Ahead::Take_Status(Name, St, Error)))
+  else if (!Read_Ahead::Take_Status(Name, St, Error))
     Error = ::stat(Name, &St) == 0 ? 0 : errno;
   if (Error != 0)
     Fill_Missing(A, Error);
@@ -109,6 +109,10 @@ bool Access(const char *Name, int Mode) {
 
 void Set_Root_Override_For_Testing(int Override) { Root_Override = Override; }
 
+bool Leads_To_No_File(int Error) {
+  return Error == ENOENT || Error == ENOTDIR || Error == ENAMETOOLONG || Error == ELOOP;
+}
+
 int Open_Regular_File(const char *Name, File_Attributes &A) {
   if (Name == nullptr || A.Stat_Done) {
     Fill_Status(Name, A);
@@ -123,7 +127,7 @@ int Open_Regular_File(const char *Name, File_Attributes &A) {
     // Where the path does not lead to a file, the status query would have
     // failed the same way; otherwise (no right to read, say) it is asked.
     const int Error = errno;
-    if (Error == ENOENT || Error == ENOTDIR || Error == ENAMETOOLONG || Error == ELOOP)
+    if (Leads_To_No_File(Error))
       Fill_Missing(A, Error);
     else
       Fill_Status(Name, A);
@@ -146,18 +150,17 @@ int Open_Regular_File(const char *Name, File_Attributes &A) {
 }
 
 bool Take_Regular_File_Read_Ahead(const char *Name, File_Attributes &A, std::string &Text) {
-  if (Name == nullptr || A.Stat_Done || !Read_Ahead::Active())
+  if (A.Stat_Done)
     return false;
   struct stat St;
   int Error = 0;
   if (!Read_Ahead::Take_Contents(Name, St, Error, Text))
     return false;
+  // EINVAL: there, but not a regular file.
   if (Error == 0 || Error == EINVAL)
     Fill_Found(St, A);
   else
     Fill_Missing(A, Error);
-  if (A.Regular != 1)
-    Text.clear();
   return true;
 }
 

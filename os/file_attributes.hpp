@@ -55,6 +55,10 @@ OS_Time File_Time_Stamp(const char *Name, File_Attributes &Attr);
 // regular file ignores).
 int Open_Regular_File(const char *Name, File_Attributes &Attr);
 
+// Whether a failure to open or query a path with errno Error says that the
+// path leads to no file (rather than to one that could not be opened).
+bool Leads_To_No_File(int Error);
+
 // What Open_Regular_File and a read of the whole file would give, when it
 // was read ahead (os/read_ahead.hpp): true, with the block filled and, for
 // a regular file, its bytes in Text. False when nothing was read ahead for

@@ -1,5 +1,8 @@
 #include "os/read_ahead.hpp"
 
+#include "os/file_attributes.hpp"
+#include "os/files.hpp"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -56,8 +59,6 @@ struct Answer {
 
 struct Named_Answer {
   std::string Path;
-  bool Follow = false;   // Contents: the follower is to run, given Names_Dir
-  std::string Names_Dir;
   Answer A;
   bool Used = false;
 };
@@ -176,8 +177,7 @@ bool Read_Contents(Shared &S, Entry &E) {
     E.A.Error = errno;
     // Where the path leads to no file, nothing more is to be known of it;
     // any other failure is the caller's to look into.
-    return E.A.Error == ENOENT || E.A.Error == ENOTDIR || E.A.Error == ENAMETOOLONG ||
-           E.A.Error == ELOOP;
+    return Leads_To_No_File(E.A.Error);
   }
   struct stat St;
   bool Given = ::fstat(FD, &St) == 0;
@@ -192,22 +192,14 @@ bool Read_Contents(Shared &S, Entry &E) {
       S.Held.fetch_sub(Length, std::memory_order_relaxed);
     } else {
       E.Text.resize(Length);
-      std::size_t Got = 0;
-      while (Got < Length) {
-        const ssize_t N = ::read(FD, E.Text.data() + Got, Length - Got);
-        if (N < 0 && errno == EINTR)
-          continue;
-        if (N <= 0)
-          break;
-        Got += static_cast<std::size_t>(N);
-      }
+      const std::size_t Got = Read_Fully(FD, E.Text.data(), Length);
       E.Text.resize(Got);
       S.Held.fetch_sub(Length - Got, std::memory_order_relaxed);
       E.A.Error = 0;
       E.Answered = true;
     }
   }
-  ::close(FD);
+  Close(FD);
   return Given;
 }
 
@@ -316,6 +308,15 @@ Entry *Take_Entry(Entry &E) {
   return &E;
 }
 
+// The slot of the answer for Path, if one was asked for.
+const Slot *Answer_Slot(const char *Path) {
+  if (!Started || Path == nullptr || Index.empty())
+    return nullptr;
+  const std::string_view Wanted(Path);
+  const Slot &S = Slot_Of(Wanted, Hash_Of(Wanted));
+  return S.E == nullptr ? nullptr : &S;
+}
+
 } // namespace
 
 void Start(unsigned Readers, Follower Follow) {
@@ -373,16 +374,11 @@ void Contents(std::string_view Path, const std::string *Names_Dir) {
 }
 
 bool Take_Status(const char *Path, struct stat &St, int &Error) {
-  if (!Started || Path == nullptr)
+  const Slot *S = Answer_Slot(Path);
+  if (S == nullptr)
     return false;
-  if (Index.empty())
-    return false;
-  const std::string_view Wanted(Path);
-  const Slot &S = Slot_Of(Wanted, Hash_Of(Wanted));
-  if (S.E == nullptr)
-    return false;
-  if (S.Named >= 0) {
-    Named_Answer &N = S.E->Named[S.Named];
+  if (S->Named >= 0) {
+    Named_Answer &N = S->E->Named[S->Named];
     if (N.Used)
       return false;
     N.Used = true;
@@ -390,9 +386,9 @@ bool Take_Status(const char *Path, struct stat &St, int &Error) {
     Error = N.A.Error;
     return true;
   }
-  if (S.E->What != Kind::Status)
+  if (S->E->What != Kind::Status)
     return false;
-  const Entry *E = Take_Entry(*S.E);
+  const Entry *E = Take_Entry(*S->E);
   if (E == nullptr)
     return false;
   E->A.Give(St);
@@ -401,15 +397,10 @@ bool Take_Status(const char *Path, struct stat &St, int &Error) {
 }
 
 bool Take_Contents(const char *Path, struct stat &St, int &Error, std::string &Text) {
-  if (!Started || Path == nullptr)
+  const Slot *S = Answer_Slot(Path);
+  if (S == nullptr || S->Named >= 0 || S->E->What != Kind::Contents)
     return false;
-  if (Index.empty())
-    return false;
-  const std::string_view Wanted(Path);
-  const Slot &S = Slot_Of(Wanted, Hash_Of(Wanted));
-  if (S.E == nullptr || S.Named >= 0 || S.E->What != Kind::Contents)
-    return false;
-  Entry *E = Take_Entry(*S.E);
+  Entry *E = Take_Entry(*S->E);
   if (E == nullptr)
     return false;
   E->A.Give(St);

@@ -1029,6 +1029,14 @@ File_Name_Type Lib_File_Name(const Lib_File_Hint &Hint) {
 
 namespace {
 
+// The object's name for the library information file named Lib_Text.
+std::string Object_Text(std::string Lib_Text) {
+  const size_t Cut = 1 + std::strlen(ALI_Suffix);
+  Lib_Text.resize(Lib_Text.size() > Cut ? Lib_Text.size() - Cut : 0);
+  Lib_Text += Target_Object_Suffix;
+  return Lib_Text;
+}
+
 // The directory where a file of type T named N is looked for first, or
 // null when it is looked for in none (see Find_File).
 const std::string *First_Directory(File_Type T, File_Name_Type N) {
@@ -1099,21 +1107,14 @@ void Read_Ahead_Unit(File_Name_Type Source_File, Nat Munit_Index) {
   if (const std::string *Dir = First_Directory(File_Type::Library, No_File)) {
     Path.assign(*Dir).append(Lib_File_Text(Source_File, Munit_Index));
     Os::Read_Ahead::Contents(Path, Deps);
-    const size_t Cut = 1 + std::strlen(ALI_Suffix);
-    Path.resize(Path.size() - Cut);
-    Path += Target_Object_Suffix;
-    Os::Read_Ahead::Status(Path);
+    Os::Read_Ahead::Status(Object_Text(std::move(Path)));
   }
 }
 
 File_Name_Type Object_File_Name(File_Name_Type N) {
   if (N == No_File)
     return No_File;
-  std::string Text = Name_Text(N);
-  size_t Cut = 1 + std::strlen(ALI_Suffix);
-  Text.resize(Text.size() > Cut ? Text.size() - Cut : 0);
-  Text += Target_Object_Suffix;
-  return Enter(Text);
+  return Enter(Object_Text(Name_Text(N)));
 }
 
 std::string Prep_Suffix() { return ".prep"; }

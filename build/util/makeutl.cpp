@@ -722,6 +722,16 @@ bool Is_Subunit(Prj::Source_Id Source) {
   return Answer;
 }
 
+namespace {
+
+// A spec whose unit has a body: the body's object is the unit's.
+bool Is_Spec_With_Body(Prj::Source_Id Source) {
+  return Source->Kind == Prj::Source_Kind::Spec && Source->Unit != Prj::No_Unit_Index &&
+         Source->Unit->File_Name(Prj::Source_Kind::Impl) != Prj::No_Source;
+}
+
+} // namespace
+
 void Read_Ahead_Source(Prj::Source_Id Source) {
   if (!Os::Read_Ahead::Active() || Source->Initialized)
     return;
@@ -738,10 +748,7 @@ void Read_Ahead_Source(Prj::Source_Id Source) {
       Project->Object_Directory.Display_Name == Types::No_Path || !Prj::Is_Compilable(Source))
     return;
   const Object_Dir_Names Dir(Project->Object_Directory.Display_Name);
-  const bool Spec_With_Body = Source->Kind == Prj::Source_Kind::Spec &&
-                              Source->Unit != Prj::No_Unit_Index &&
-                              Source->Unit->File_Name(Prj::Source_Kind::Impl) != Prj::No_Source;
-  if (!Spec_With_Body)
+  if (!Is_Spec_With_Body(Source))
     if (const std::string *Object = Dir.Joined_Text(Source->Object))
       Os::Read_Ahead::Status(*Object);
   if (Lang->Config.Dependency_Kind == Prj::Dependency_File_Kind::ALI_File ||
@@ -784,9 +791,7 @@ void Initialize_Source_Record(Prj::Source_Id Source) {
     }
     // The last project of the extension chain whose object directory holds
     // the object; when none does, the ultimate extending project.
-    const bool Spec_With_Body = Source->Kind == Prj::Source_Kind::Spec &&
-                                Source->Unit != Prj::No_Unit_Index &&
-                                Source->Unit->File_Name(Prj::Source_Kind::Impl) != Prj::No_Source;
+    const bool Spec_With_Body = Is_Spec_With_Body(Source);
     bool Chosen = false;
     for (Prj::Project_Id P = Source->Project; P != Prj::No_Project; P = P->Extended_By) {
       if (P->Object_Directory.Display_Name == Types::No_Path)

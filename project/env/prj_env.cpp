@@ -1207,9 +1207,8 @@ void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_T
     Output::Write_Str("Getting Reference_Of (" + Quoted(Source_File_Name) + ") ... ");
   // The simple name is taken first: entering the names may move the name
   // table's characters, where a spelling given as Source_File_Name lies.
-  const std::size_t Slash = Source_File_Name.rfind('/');
-  const std::string Simple(Slash == std::string_view::npos ? std::string_view()
-                                                            : Source_File_Name.substr(Slash + 1));
+  const std::string Base = Os::Base_Name_Of(Source_File_Name);
+  const bool Is_Path = Base.size() != Source_File_Name.size();
   const Name_Id Name = Canonical_Name(Source_File_Name);
   auto Match = [&](const Slot &S) {
     const Prj::Source_Data &D = *S.Source;
@@ -1230,8 +1229,8 @@ void Get_Reference(std::string_view Source_File_Name, Prj::Project_Tree_Ref In_T
     Finder.Add_File(Name);
     // A path: the sources of its simple name, and the one registered under
     // the path with those of the same simple name.
-    if (Slash != std::string_view::npos)
-      Finder.Add_File(Canonical_Name(Simple));
+    if (Is_Path)
+      Finder.Add_File(Canonical_Name(Base));
     if (const Prj::Source_Id S = In_Tree->Source_Paths_HT.Get(Name); S != Prj::No_Source)
       Finder.Add_File(S->File);
     Found = Finder.First(Match);
