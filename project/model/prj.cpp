@@ -175,6 +175,80 @@ void Release_Index(void *Block, size_t Bytes) {
     std::free(Block);
 }
 
+// ---------------------------------------------------------------------------
+// The records of sources
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Pool_Sources = false; // each record on its own, for the checker
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Pool_Sources = false;
+#else
+constexpr bool Pool_Sources = true;
+#endif
+#else
+constexpr bool Pool_Sources = true;
+#endif
+
+// Records carved in order from blocks that grow from 64 to 8,192 records;
+// a released record goes to a free list and is the next one made.  The
+// blocks are kept for the rest of the run.
+struct Source_Pool {
+  struct Free_Cell {
+    Free_Cell *Next;
+  };
+  static_assert(sizeof(Source_Data) >= sizeof(Free_Cell));
+  static_assert(alignof(Source_Data) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+  Free_Cell *Free = nullptr;
+  char *Next = nullptr;
+  char *End = nullptr;
+  size_t Block_Records = 64;
+
+  void *Take() {
+    if (Free != nullptr) {
+      Free_Cell *Cell = Free;
+      Free = Cell->Next;
+      return Cell;
+    }
+    if (Next == End) {
+      Next = static_cast<char *>(::operator new(Block_Records * sizeof(Source_Data)));
+      End = Next + Block_Records * sizeof(Source_Data);
+      Block_Records = std::min<size_t>(Block_Records * 2, 8192);
+    }
+    void *Record = Next;
+    Next += sizeof(Source_Data);
+    return Record;
+  }
+
+  void Give_Back(void *Record) { Free = ::new (Record) Free_Cell{Free}; }
+};
+
+Source_Pool &Sources_Pool() {
+  static auto *Pool = new Source_Pool; // outlives every tree
+  return *Pool;
+}
+
+} // namespace
+
+void *Source_Data::operator new(size_t Size) {
+  if (!Pool_Sources || Size != sizeof(Source_Data))
+    return ::operator new(Size);
+  return Sources_Pool().Take();
+}
+
+void Source_Data::operator delete(void *Record, size_t Size) noexcept {
+  if (Record == nullptr)
+    return;
+  if (!Pool_Sources || Size != sizeof(Source_Data)) {
+    ::operator delete(Record);
+    return;
+  }
+  Sources_Pool().Give_Back(Record);
+}
+
 Header_Num Hash(std::string_view Text) {
   uint32_t H = 0;
   for (char C : Text)

@@ -675,7 +675,11 @@ struct Source_Roots {
 };
 
 struct Source_Data {
+  // First, as the source iteration reads nothing else of a record.
+  Source_Id Next_In_Lang = No_Source;
+  bool Locally_Removed = false;
   bool Initialized = false;
+  Source_Id Next_With_File_Name = No_Source;
   Project_Id Project = No_Project;
   Source_Ptr Location = No_Location;
   Nat Source_Dir_Rank = 0;
@@ -688,7 +692,6 @@ struct Source_Data {
   Int Index = 0;
   Yes_No_Unknown Compilable = Yes_No_Unknown::Unknown;
   bool In_The_Queue = false;
-  bool Locally_Removed = false;
   bool Suppressed = false;
   Source_Id Replaced_By = No_Source;
   File_Name_Type File = No_File;
@@ -715,10 +718,15 @@ struct Source_Data {
   bool Switches_Stamp_Due = false;
   Naming_Exception_Type Naming_Exception = Naming_Exception_Type::No;
   bool Duplicate_Unit = false;
-  Source_Id Next_In_Lang = No_Source;
-  Source_Id Next_With_File_Name = No_Source;
   // Owned by the source: released with it.
   Source_Roots *Roots = nullptr;
+
+  // A tree holds its sources by the thousand and its walks follow their
+  // lists: the records are carved from large blocks, one after the other,
+  // so that a walk reads memory in order.  Records are made and released
+  // by one thread at a time, like the rest of the model.
+  static void *operator new(size_t Size);
+  static void operator delete(void *Record, size_t Size) noexcept;
 };
 
 inline const Source_Data No_Source_Data{};
