@@ -74,7 +74,7 @@ public:
     if (2 * (Used.size() + 1) > Slots.size())
       Grow();
     size_t Mask = Slots.size() - 1;
-    for (size_t J = Slot_Of(Key, Mask);; J = (J + 1) & Mask) {
+    for (size_t J = Home_Slot(Key, Bits);; J = (J + 1) & Mask) {
       if (Slots[J] == Key)
         return false;
       if (Slots[J] == 0) {
@@ -91,19 +91,18 @@ public:
   }
 
 private:
-  static size_t Slot_Of(uint64_t Key, size_t Mask) {
-    return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
-  }
   void Grow() {
     std::vector<uint64_t> Old;
     Old.swap(Slots);
     Slots.assign(Old.empty() ? 64 : 2 * Old.size(), 0);
+    Bits = Old.empty() ? 6 : Bits + 1;
     Used.clear();
     for (uint64_t Key : Old)
       if (Key != 0)
         Insert(Key);
   }
   std::vector<uint64_t> Slots;
+  unsigned Bits = 0; // Slots holds 2**Bits keys
   std::vector<size_t> Used;
 };
 

@@ -166,6 +166,13 @@ inline void Prefetch_Line(const void *Address) {
 #endif
 }
 
+// The home slot of Key in an open-addressed index of 2**Bits slots (Bits
+// from 1 to 63): the top bits of the Fibonacci product, which spread keys
+// that come in arithmetic runs, as name ids do, evenly over the index.
+inline size_t Home_Slot(uint64_t Key, unsigned Bits) {
+  return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
+}
+
 template <typename T> struct Index_Allocator {
   using value_type = T;
   Index_Allocator() = default;
@@ -208,7 +215,7 @@ public:
   // look-ups made next waits for memory together.  Changes nothing.
   void Prefetch(Key K) const {
     if (!Index.empty())
-      Prefetch_Line(&Index[Mixed(K) & (Index.size() - 1)]);
+      Prefetch_Line(&Index[Home(K)]);
   }
 
   Element Get(Key K) const {
@@ -249,6 +256,7 @@ public:
     Nodes.shrink_to_fit();
     Index.clear();
     Index.shrink_to_fit();
+    Index_Bits = 0;
     Removed_Slots = 0;
     Free_Node = -1;
     Count = 0;
@@ -282,9 +290,8 @@ private:
   static constexpr int32_t Empty_Slot = -1;
   static constexpr int32_t Removed_Slot = -2;
 
-  static size_t Mixed(Key K) {
-    return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(K)) *
-                                0x9E3779B97F4A7C15ULL) >> 32);
+  size_t Home(Key K) const {
+    return Home_Slot(static_cast<uint32_t>(K), Index_Bits);
   }
 
   // The slot of K, or the slot where K would go: the first removed slot
@@ -292,7 +299,7 @@ private:
   size_t Probe(Key K) const {
     const size_t Mask = Index.size() - 1;
     size_t Reuse = Index.size();
-    for (size_t At = Mixed(K) & Mask;; At = (At + 1) & Mask) {
+    for (size_t At = Home(K);; At = (At + 1) & Mask) {
       const Index_Slot &S = Index[At];
       if (S.Node == Empty_Slot)
         return Reuse != Index.size() ? Reuse : At;
@@ -311,10 +318,14 @@ private:
     if (!Index.empty() && (Used + 1) * 2 <= Index.size())
       return;
     size_t Capacity = 16;
-    while (Capacity < (static_cast<size_t>(Count) + 1) * 4)
+    unsigned Bits = 4;
+    while (Capacity < (static_cast<size_t>(Count) + 1) * 4) {
       Capacity *= 2;
+      ++Bits;
+    }
     Index_Vector Old(Capacity);
     Old.swap(Index);
+    Index_Bits = Bits;
     Removed_Slots = 0;
     for (const Index_Slot &S : Old)
       if (S.Node >= 0)
@@ -343,6 +354,7 @@ private:
   mutable std::vector<int32_t> Unlinked; // the nodes not yet in a chain, oldest first
   using Index_Vector = std::vector<Index_Slot, Index_Allocator<Index_Slot>>;
   Index_Vector Index;
+  unsigned Index_Bits = 0; // Index holds 2**Index_Bits slots
   Nat Removed_Slots = 0;
   int32_t Free_Node = -1;
   Nat Count = 0;
