@@ -143,8 +143,8 @@ bool Open_Regular_Lib_File(const std::string &Full, File_Name_Type Name, File_At
   return Attr.Regular == 1;
 }
 // The attributes of sources already looked at by full path, under the
-// file-info cache.
-std::unordered_map<std::string, File_Attributes> Source_Path_Attributes;
+// file-info cache, by the name of the path.
+std::unordered_map<File_Name_Type, File_Attributes> Source_Path_Attributes;
 // The stamps of objects kept for the next read of their library
 // information file.
 std::unordered_map<std::string, Time_Stamp_Type> Kept_Object_Stamps;
@@ -807,9 +807,13 @@ File_Name_Type Next_Main_File() {
 
 namespace {
 
+bool Source_Attributes_Kept() {
+  return File_Cache_Enabled && !Source_Path_Attributes.empty();
+}
+
 // Attr := what is known of the source at the full path Full, if anything.
-void Recall_Source_Attributes(const std::string &Full, File_Attributes &Attr) {
-  if (!File_Cache_Enabled || Source_Path_Attributes.empty())
+void Recall_Source_Attributes(File_Name_Type Full, File_Attributes &Attr) {
+  if (!Source_Attributes_Kept())
     return;
   const auto Known = Source_Path_Attributes.find(Full);
   if (Known != Source_Path_Attributes.end())
@@ -826,8 +830,10 @@ File_Name_Type Locate_File(File_Name_Type N, File_Type T, size_t Dir, const std:
   }
   std::string Full = Dir_Name + Name;
   Attr = Unknown_Attributes;
-  if (T == File_Type::Source)
-    Recall_Source_Attributes(Full, Attr);
+  // What is known of a source at Full: its name is entered for that, file
+  // or not, but only while sources' attributes are kept (under a project).
+  if (T == File_Type::Source && Source_Attributes_Kept())
+    Recall_Source_Attributes(Dir_Name.empty() ? N : Find(Full), Attr);
   if (T == File_Type::Library && Open_Found_Lib_Files) {
     if (!Open_Regular_Lib_File(Full, No_File, Attr))
       return No_File;
@@ -870,7 +876,7 @@ File_Name_Type Find_File(File_Name_Type N, File_Type T, File_Attributes &Attr, b
   if (Mapped != No_File) {
     Attr = Unknown_Attributes;
     if (T == File_Type::Source)
-      Recall_Source_Attributes(Name_Text(Mapped), Attr);
+      Recall_Source_Attributes(Mapped, Attr);
     return Mapped;
   }
 
@@ -964,7 +970,7 @@ Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path) {
   std::string Text = Name_Text(Path);
   File_Attributes Attr = Unknown_Attributes;
   const Time_Stamp_Type Stamp = OS_Time_To_Zorv_Time(File_Time_Stamp(Text.c_str(), &Attr));
-  Source_Path_Attributes.insert_or_assign(std::move(Text), Attr);
+  Source_Path_Attributes.insert_or_assign(Path, Attr);
   return Stamp;
 }
 
