@@ -451,83 +451,91 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       }
       Read.For_Each(Take);
     }
-    // The names of the whole directory, and those that its sources will be
-    // given, are hinted to the name table first, so that their look-ups
-    // wait for memory together.
-    Path_Texts.clear();
-    Stems.Clear();
-    for (Dir_Entry &E : Found) {
-      if (!E.Regular)
-        continue;
-      E.Name_Key = Namet::Prefetch(E.Name);
-      E.Path_First = Path_Texts.size();
-      if (Opt::Follow_Links_For_Files)
-        Path_Texts += Os::Normalize_Pathname(E.Name, Dir, true);
-      else
-        Path_Texts.append(Dir).append(E.Name);
-      std::string_view Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
-      if (!Osint::File_Names_Case_Sensitive) {
-        std::string Folded(Path_Text);
-        Osint::Canonical_Case_File_Name(Folded);
-        Path_Texts.replace(E.Path_First, std::string::npos, Folded);
-        Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
-      }
-      E.Path_Last = Path_Texts.size();
-      E.Path_Key = Namet::Prefetch(Path_Text);
-      if (const Language_Ptr L = Likely_Language(P, E.Name);
-          L != No_Language_Index && !Stems.Met(Stem_Of(E.Name))) {
-        Hint_Derived_Names(Stem_Of(E.Name), L, Hint_Text);
-        if (L->Config.Kind == Language_Kind::Unit_Based)
-          Hint_Unit_Name(E.Name, L->Config.Naming_Data);
-      }
-    }
-    for (Dir_Entry &E : Found) {
-      if (!E.Regular)
-        continue;
-      E.Display_File_Name = Namet::Name_Find(E.Name, E.Name_Key);
-      E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
-      const std::string_view Path_Text =
-          std::string_view(Path_Texts).substr(E.Path_First, E.Path_Last - E.Path_First);
-      E.Path = Namet::Name_Find(Path_Text, E.Path_Key);
-      E.Display_Path = Path_Text.size() == Display_Dir.size() + E.Name.size() &&
-                               Path_Text.substr(0, Display_Dir.size()) == Display_Dir &&
-                               Path_Text.substr(Display_Dir.size()) == E.Name
-                           ? E.Path
-                           : N(Display_Dir + std::string(E.Name));
-    }
-
-    // The slots of the source tables that the registration of an entry a
-    // few places ahead will look at are asked for while this one is
-    // checked.
-    constexpr size_t Ahead = 6;
-    auto Prefetch_Slots = [&](size_t I) {
-      if (I < Found.size() && Found[I].Regular) {
-        Data.Tree->Source_Files_HT.Prefetch(Found[I].File_Name);
-        Data.Tree->Source_Paths_HT.Prefetch(Found[I].Path);
-      }
-    };
-    for (size_t I = 0; I < Ahead; ++I)
-      Prefetch_Slots(I);
-    for (size_t I = 0; I < Found.size(); ++I) {
-      Prefetch_Slots(I + Ahead);
-      const Dir_Entry &E = Found[I];
-      if (!E.Regular) {
-        if (High())
-          Debug_Output("ignore " + std::string(E.Name));
-        continue;
-      }
-      bool Locally_Removed = false;
-      if (!Project.Excluded.Is_Empty()) {
-        File_Found Excluded = Project.Excluded.Get(E.File_Name);
-        if (Excluded.File != No_File && !Excluded.Found) {
-          Excluded.Found = true;
-          Project.Excluded.Set(E.File_Name, Excluded);
-          Debug_Output("excluded source ", E.Display_File_Name);
-          Locally_Removed = true;
+    // The entries are taken a batch at a time: the names of a batch, and
+    // those that its sources will be given, are hinted to the name table
+    // first, so that their look-ups wait for memory together; a batch is
+    // small enough that what its hints fetched is still at hand when the
+    // look-ups come, however large the directory.
+    constexpr size_t Batch = 128;
+    for (size_t First = 0; First < Found.size(); First += Batch) {
+      const size_t Last = std::min(Found.size(), First + Batch);
+      Path_Texts.clear();
+      Stems.Clear();
+      for (size_t I = First; I < Last; ++I) {
+        Dir_Entry &E = Found[I];
+        if (!E.Regular)
+          continue;
+        E.Name_Key = Namet::Prefetch(E.Name);
+        E.Path_First = Path_Texts.size();
+        if (Opt::Follow_Links_For_Files)
+          Path_Texts += Os::Normalize_Pathname(E.Name, Dir, true);
+        else
+          Path_Texts.append(Dir).append(E.Name);
+        std::string_view Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
+        if (!Osint::File_Names_Case_Sensitive) {
+          std::string Folded(Path_Text);
+          Osint::Canonical_Case_File_Name(Folded);
+          Path_Texts.replace(E.Path_First, std::string::npos, Folded);
+          Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
+        }
+        E.Path_Last = Path_Texts.size();
+        E.Path_Key = Namet::Prefetch(Path_Text);
+        if (const Language_Ptr L = Likely_Language(P, E.Name);
+            L != No_Language_Index && !Stems.Met(Stem_Of(E.Name))) {
+          Hint_Derived_Names(Stem_Of(E.Name), L, Hint_Text);
+          if (L->Config.Kind == Language_Kind::Unit_Based)
+            Hint_Unit_Name(E.Name, L->Config.Naming_Data);
         }
       }
-      Check_File(Project, Data, Rank, E.Path, E.Display_Path, E.File_Name, E.Display_File_Name,
-                 Locally_Removed, For_All_Sources);
+      for (size_t I = First; I < Last; ++I) {
+        Dir_Entry &E = Found[I];
+        if (!E.Regular)
+          continue;
+        E.Display_File_Name = Namet::Name_Find(E.Name, E.Name_Key);
+        E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
+        const std::string_view Path_Text =
+            std::string_view(Path_Texts).substr(E.Path_First, E.Path_Last - E.Path_First);
+        E.Path = Namet::Name_Find(Path_Text, E.Path_Key);
+        E.Display_Path = Path_Text.size() == Display_Dir.size() + E.Name.size() &&
+                                 Path_Text.substr(0, Display_Dir.size()) == Display_Dir &&
+                                 Path_Text.substr(Display_Dir.size()) == E.Name
+                             ? E.Path
+                             : N(Display_Dir + std::string(E.Name));
+      }
+
+      // The slots of the source tables that the registration of an entry a
+      // few places ahead will look at are asked for while this one is
+      // checked.
+      constexpr size_t Ahead = 6;
+      auto Prefetch_Slots = [&](size_t I) {
+        if (I < Last && Found[I].Regular) {
+          Data.Tree->Source_Files_HT.Prefetch(Found[I].File_Name);
+          Data.Tree->Source_Paths_HT.Prefetch(Found[I].Path);
+        }
+      };
+      for (size_t I = First; I < First + Ahead; ++I)
+        Prefetch_Slots(I);
+      for (size_t I = First; I < Last; ++I) {
+        Prefetch_Slots(I + Ahead);
+        const Dir_Entry &E = Found[I];
+        if (!E.Regular) {
+          if (High())
+            Debug_Output("ignore " + std::string(E.Name));
+          continue;
+        }
+        bool Locally_Removed = false;
+        if (!Project.Excluded.Is_Empty()) {
+          File_Found Excluded = Project.Excluded.Get(E.File_Name);
+          if (Excluded.File != No_File && !Excluded.Found) {
+            Excluded.Found = true;
+            Project.Excluded.Set(E.File_Name, Excluded);
+            Debug_Output("excluded source ", E.Display_File_Name);
+            Locally_Removed = true;
+          }
+        }
+        Check_File(Project, Data, Rank, E.Path, E.Display_Path, E.File_Name, E.Display_File_Name,
+                   Locally_Removed, For_All_Sources);
+      }
     }
     if (High())
       Debug_Decrease_Indent();
