@@ -74,7 +74,7 @@ public:
     if (2 * (Used.size() + 1) > Slots.size())
       Grow();
     size_t Mask = Slots.size() - 1;
-    for (size_t J = Home_Slot(Key, Bits);; J = (J + 1) & Mask) {
+    for (size_t J = Home_Slot(Key, Slots.size());; J = (J + 1) & Mask) {
       if (Slots[J] == Key)
         return false;
       if (Slots[J] == 0) {
@@ -95,14 +95,12 @@ private:
     std::vector<uint64_t> Old;
     Old.swap(Slots);
     Slots.assign(Old.empty() ? 64 : 2 * Old.size(), 0);
-    Bits = Old.empty() ? 6 : Bits + 1;
     Used.clear();
     for (uint64_t Key : Old)
       if (Key != 0)
         Insert(Key);
   }
   std::vector<uint64_t> Slots;
-  unsigned Bits = 0; // Slots holds 2**Bits keys
   std::vector<size_t> Used;
 };
 

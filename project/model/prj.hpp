@@ -6,6 +6,7 @@
 // trace, the read-only queries of the model and the walks over the project
 // graph.
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -166,11 +167,11 @@ inline void Prefetch_Line(const void *Address) {
 #endif
 }
 
-// The home slot of Key in an open-addressed index of 2**Bits slots (Bits
-// from 1 to 63): the top bits of the Fibonacci product, which spread keys
-// that come in arithmetic runs, as name ids do, evenly over the index.
-inline size_t Home_Slot(uint64_t Key, unsigned Bits) {
-  return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
+// The home slot of Key in an open-addressed index of Slots slots, a power
+// of two from 2 up: the top bits of the Fibonacci product, which spread
+// keys that come in arithmetic runs, as name ids do, evenly over the index.
+inline size_t Home_Slot(uint64_t Key, size_t Slots) {
+  return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(Slots)));
 }
 
 template <typename T> struct Index_Allocator {
@@ -256,7 +257,6 @@ public:
     Nodes.shrink_to_fit();
     Index.clear();
     Index.shrink_to_fit();
-    Index_Bits = 0;
     Removed_Slots = 0;
     Free_Node = -1;
     Count = 0;
@@ -290,9 +290,7 @@ private:
   static constexpr int32_t Empty_Slot = -1;
   static constexpr int32_t Removed_Slot = -2;
 
-  size_t Home(Key K) const {
-    return Home_Slot(static_cast<uint32_t>(K), Index_Bits);
-  }
+  size_t Home(Key K) const { return Home_Slot(static_cast<uint32_t>(K), Index.size()); }
 
   // The slot of K, or the slot where K would go: the first removed slot
   // met on the way, else the empty slot that ends the probe.
@@ -318,14 +316,10 @@ private:
     if (!Index.empty() && (Used + 1) * 2 <= Index.size())
       return;
     size_t Capacity = 16;
-    unsigned Bits = 4;
-    while (Capacity < (static_cast<size_t>(Count) + 1) * 4) {
+    while (Capacity < (static_cast<size_t>(Count) + 1) * 4)
       Capacity *= 2;
-      ++Bits;
-    }
     Index_Vector Old(Capacity);
     Old.swap(Index);
-    Index_Bits = Bits;
     Removed_Slots = 0;
     for (const Index_Slot &S : Old)
       if (S.Node >= 0)
@@ -354,7 +348,6 @@ private:
   mutable std::vector<int32_t> Unlinked; // the nodes not yet in a chain, oldest first
   using Index_Vector = std::vector<Index_Slot, Index_Allocator<Index_Slot>>;
   Index_Vector Index;
-  unsigned Index_Bits = 0; // Index holds 2**Index_Bits slots
   Nat Removed_Slots = 0;
   int32_t Free_Node = -1;
   Nat Count = 0;

@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,105 @@ Language_Ptr Likely_Language(Project_Id P, std::string_view File) {
   return No_Language_Index;
 }
 
+// Scratch of the batches of one search, reused from batch to batch.
+struct Batch_Scratch {
+  std::string Path_Texts; // the paths of the batch's entries
+  std::string Hint_Text;
+  Stems_Met Stems;
+};
+
+// Forms the paths of the regular entries of Batch, in the directory Dir of
+// P, and hints to the name table their names and those that their sources
+// will be given.
+void Hint_Batch(std::span<Dir_Entry> Batch, Project_Id P, const std::string &Dir,
+                Batch_Scratch &S) {
+  S.Path_Texts.clear();
+  S.Stems.Clear();
+  for (Dir_Entry &E : Batch) {
+    if (!E.Regular)
+      continue;
+    E.Name_Key = Namet::Prefetch(E.Name);
+    E.Path_First = S.Path_Texts.size();
+    if (Opt::Follow_Links_For_Files)
+      S.Path_Texts += Os::Normalize_Pathname(E.Name, Dir, true);
+    else
+      S.Path_Texts.append(Dir).append(E.Name);
+    std::string_view Path_Text = std::string_view(S.Path_Texts).substr(E.Path_First);
+    if (!Osint::File_Names_Case_Sensitive) {
+      std::string Folded(Path_Text);
+      Osint::Canonical_Case_File_Name(Folded);
+      S.Path_Texts.replace(E.Path_First, std::string::npos, Folded);
+      Path_Text = std::string_view(S.Path_Texts).substr(E.Path_First);
+    }
+    E.Path_Last = S.Path_Texts.size();
+    E.Path_Key = Namet::Prefetch(Path_Text);
+    if (const Language_Ptr L = Likely_Language(P, E.Name);
+        L != No_Language_Index && !S.Stems.Met(Stem_Of(E.Name))) {
+      Hint_Derived_Names(Stem_Of(E.Name), L, S.Hint_Text);
+      if (L->Config.Kind == Language_Kind::Unit_Based)
+        Hint_Unit_Name(E.Name, L->Config.Naming_Data);
+    }
+  }
+}
+
+// Enters the names hinted for the regular entries of Batch, whose paths
+// Hint_Batch formed in Path_Texts.
+void Name_Batch(std::span<Dir_Entry> Batch, const std::string &Display_Dir,
+                const std::string &Path_Texts) {
+  for (Dir_Entry &E : Batch) {
+    if (!E.Regular)
+      continue;
+    E.Display_File_Name = Namet::Name_Find(E.Name, E.Name_Key);
+    E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
+    const std::string_view Path_Text =
+        std::string_view(Path_Texts).substr(E.Path_First, E.Path_Last - E.Path_First);
+    E.Path = Namet::Name_Find(Path_Text, E.Path_Key);
+    E.Display_Path = Path_Text.size() == Display_Dir.size() + E.Name.size() &&
+                             Path_Text.substr(0, Display_Dir.size()) == Display_Dir &&
+                             Path_Text.substr(Display_Dir.size()) == E.Name
+                         ? E.Path
+                         : N(Display_Dir + std::string(E.Name));
+  }
+}
+
+// Checks the entries of Batch in order, as files of a source directory of
+// rank Rank.
+void Check_Batch(std::span<const Dir_Entry> Batch, Project_Processing_Data &Project,
+                 Tree_Processing_Data &Data, Nat Rank, bool For_All_Sources) {
+  // The slots of the source tables that the registration of an entry a
+  // few places ahead will look at are asked for while this one is checked.
+  constexpr size_t Ahead = 6;
+  auto Prefetch_Slots = [&](size_t I) {
+    if (I < Batch.size() && Batch[I].Regular) {
+      Data.Tree->Source_Files_HT.Prefetch(Batch[I].File_Name);
+      Data.Tree->Source_Paths_HT.Prefetch(Batch[I].Path);
+    }
+  };
+  for (size_t I = 0; I < Ahead; ++I)
+    Prefetch_Slots(I);
+  for (size_t I = 0; I < Batch.size(); ++I) {
+    Prefetch_Slots(I + Ahead);
+    const Dir_Entry &E = Batch[I];
+    if (!E.Regular) {
+      if (High())
+        Debug_Output("ignore " + std::string(E.Name));
+      continue;
+    }
+    bool Locally_Removed = false;
+    if (!Project.Excluded.Is_Empty()) {
+      File_Found Excluded = Project.Excluded.Get(E.File_Name);
+      if (Excluded.File != No_File && !Excluded.Found) {
+        Excluded.Found = true;
+        Project.Excluded.Set(E.File_Name, Excluded);
+        Debug_Output("excluded source ", E.Display_File_Name);
+        Locally_Removed = true;
+      }
+    }
+    Check_File(Project, Data, Rank, E.Path, E.Display_Path, E.File_Name, E.Display_File_Name,
+               Locally_Removed, For_All_Sources);
+  }
+}
+
 // Turns the unit-name cache on for one search, when nothing is traced.
 struct Unit_Name_Cache_Scope {
   Unit_Name_Cache_Scope() {
@@ -401,9 +501,7 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
   const Unit_Name_Cache_Scope Cache_Scope;
   Debug_Increase_Indent("looking for sources of", P->Name);
   Number_List_Index Rank_Id = P->Source_Dir_Ranks;
-  std::string Path_Texts;       // the paths of one directory's entries
-  std::string Hint_Text;
-  Stems_Met Stems;
+  Batch_Scratch Scratch;
   std::vector<Dir_Entry> Found; // reused from one directory to the next
   Directory_Listing Read;       // a directory not listed by the "**" walk
   for (String_List_Id Id = P->Source_Dirs; Id != Nil_String;
@@ -420,8 +518,8 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     if (High())
       Debug_Increase_Indent("Source_Dir (node=" + std::to_string(Rank) + ") \"" + Dir + "\"");
 
-    // The entries of the directory are gathered first, their names formed,
-    // hinted and looked up together, then checked in the directory's order.
+    // The entries of the directory are gathered first, then named and
+    // checked in the directory's order.
     Found.clear();
     auto Take = [&](std::string_view Entry, unsigned char Type) {
       if (Entry == "." || Entry == "..")
@@ -456,86 +554,13 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
     // first, so that their look-ups wait for memory together; a batch is
     // small enough that what its hints fetched is still at hand when the
     // look-ups come, however large the directory.
-    constexpr size_t Batch = 128;
-    for (size_t First = 0; First < Found.size(); First += Batch) {
-      const size_t Last = std::min(Found.size(), First + Batch);
-      Path_Texts.clear();
-      Stems.Clear();
-      for (size_t I = First; I < Last; ++I) {
-        Dir_Entry &E = Found[I];
-        if (!E.Regular)
-          continue;
-        E.Name_Key = Namet::Prefetch(E.Name);
-        E.Path_First = Path_Texts.size();
-        if (Opt::Follow_Links_For_Files)
-          Path_Texts += Os::Normalize_Pathname(E.Name, Dir, true);
-        else
-          Path_Texts.append(Dir).append(E.Name);
-        std::string_view Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
-        if (!Osint::File_Names_Case_Sensitive) {
-          std::string Folded(Path_Text);
-          Osint::Canonical_Case_File_Name(Folded);
-          Path_Texts.replace(E.Path_First, std::string::npos, Folded);
-          Path_Text = std::string_view(Path_Texts).substr(E.Path_First);
-        }
-        E.Path_Last = Path_Texts.size();
-        E.Path_Key = Namet::Prefetch(Path_Text);
-        if (const Language_Ptr L = Likely_Language(P, E.Name);
-            L != No_Language_Index && !Stems.Met(Stem_Of(E.Name))) {
-          Hint_Derived_Names(Stem_Of(E.Name), L, Hint_Text);
-          if (L->Config.Kind == Language_Kind::Unit_Based)
-            Hint_Unit_Name(E.Name, L->Config.Naming_Data);
-        }
-      }
-      for (size_t I = First; I < Last; ++I) {
-        Dir_Entry &E = Found[I];
-        if (!E.Regular)
-          continue;
-        E.Display_File_Name = Namet::Name_Find(E.Name, E.Name_Key);
-        E.File_Name = Canonical_Case_File_Name(E.Display_File_Name);
-        const std::string_view Path_Text =
-            std::string_view(Path_Texts).substr(E.Path_First, E.Path_Last - E.Path_First);
-        E.Path = Namet::Name_Find(Path_Text, E.Path_Key);
-        E.Display_Path = Path_Text.size() == Display_Dir.size() + E.Name.size() &&
-                                 Path_Text.substr(0, Display_Dir.size()) == Display_Dir &&
-                                 Path_Text.substr(Display_Dir.size()) == E.Name
-                             ? E.Path
-                             : N(Display_Dir + std::string(E.Name));
-      }
-
-      // The slots of the source tables that the registration of an entry a
-      // few places ahead will look at are asked for while this one is
-      // checked.
-      constexpr size_t Ahead = 6;
-      auto Prefetch_Slots = [&](size_t I) {
-        if (I < Last && Found[I].Regular) {
-          Data.Tree->Source_Files_HT.Prefetch(Found[I].File_Name);
-          Data.Tree->Source_Paths_HT.Prefetch(Found[I].Path);
-        }
-      };
-      for (size_t I = First; I < First + Ahead; ++I)
-        Prefetch_Slots(I);
-      for (size_t I = First; I < Last; ++I) {
-        Prefetch_Slots(I + Ahead);
-        const Dir_Entry &E = Found[I];
-        if (!E.Regular) {
-          if (High())
-            Debug_Output("ignore " + std::string(E.Name));
-          continue;
-        }
-        bool Locally_Removed = false;
-        if (!Project.Excluded.Is_Empty()) {
-          File_Found Excluded = Project.Excluded.Get(E.File_Name);
-          if (Excluded.File != No_File && !Excluded.Found) {
-            Excluded.Found = true;
-            Project.Excluded.Set(E.File_Name, Excluded);
-            Debug_Output("excluded source ", E.Display_File_Name);
-            Locally_Removed = true;
-          }
-        }
-        Check_File(Project, Data, Rank, E.Path, E.Display_Path, E.File_Name, E.Display_File_Name,
-                   Locally_Removed, For_All_Sources);
-      }
+    constexpr size_t Batch_Size = 128;
+    for (size_t First = 0; First < Found.size(); First += Batch_Size) {
+      const std::span<Dir_Entry> Batch(Found.data() + First,
+                                       std::min(Batch_Size, Found.size() - First));
+      Hint_Batch(Batch, P, Dir, Scratch);
+      Name_Batch(Batch, Display_Dir, Scratch.Path_Texts);
+      Check_Batch(Batch, Project, Data, Rank, For_All_Sources);
     }
     if (High())
       Debug_Decrease_Indent();
