@@ -1,7 +1,5 @@
 #include "os/file_attributes.hpp"
 
-#include "os/read_ahead.hpp"
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -93,7 +91,7 @@ void Fill_Status(const char *Name, File_Attributes &A) {
   int Error = 0;
   if (Name == nullptr)
     Error = ENOENT;
-  else if (!Read_Ahead::Take_Status(Name, St, Error))
+  else
     Error = ::stat(Name, &St) == 0 ? 0 : errno;
   if (Error != 0)
     Fill_Missing(A, Error);
@@ -147,21 +145,6 @@ int Open_Regular_File(const char *Name, File_Attributes &A) {
   // The flag that let a pipe be opened is kept: it changes nothing for
   // the reads of a regular file.
   return FD;
-}
-
-bool Take_Regular_File_Read_Ahead(const char *Name, File_Attributes &A, std::string &Text) {
-  if (A.Stat_Done)
-    return false;
-  struct stat St;
-  int Error = 0;
-  if (!Read_Ahead::Take_Contents(Name, St, Error, Text))
-    return false;
-  // EINVAL: there, but not a regular file.
-  if (Error == 0 || Error == EINVAL)
-    Fill_Found(St, A);
-  else
-    Fill_Missing(A, Error);
-  return true;
 }
 
 bool File_Exists(const char *Name, File_Attributes &A) {

@@ -59,12 +59,6 @@ int Open_Regular_File(const char *Name, File_Attributes &Attr);
 // path leads to no file (rather than to one that could not be opened).
 bool Leads_To_No_File(int Error);
 
-// What Open_Regular_File and a read of the whole file would give, when it
-// was read ahead (os/read_ahead.hpp): true, with the block filled and, for
-// a regular file, its bytes in Text. False when nothing was read ahead for
-// Name or the block is already filled; the block is left as it was.
-bool Take_Regular_File_Read_Ahead(const char *Name, File_Attributes &Attr, std::string &Text);
-
 // Direct queries, without a block.
 bool File_Exists(const char *Name);
 bool Is_Regular_File(const char *Name);

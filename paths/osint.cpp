@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-#include <sched.h>
 #include <unordered_map>
 
 #include "core/debug.hpp"
@@ -17,7 +15,6 @@
 #include "os/command_line.hpp"
 #include "os/env.hpp"
 #include "os/paths.hpp"
-#include "os/read_ahead.hpp"
 #include "paths/relocation.hpp"
 #include "paths/sdefault.hpp"
 #include "paths/fmap.hpp"
@@ -106,14 +103,12 @@ File_Info_Cache &File_Info_Of(File_Name_Type N) {
 }
 bool File_Cache_Enabled = false;
 
-// A library file that a look-up opened, held for the read that follows it:
-// open, or already read whole when it was read ahead.
+// A library file that a look-up opened, held open for the read that
+// follows it.
 struct Held_File {
   File_Name_Type Name = No_File;
   File_Descriptor FD = Invalid_FD;
-  bool Read = false; // Text holds the file's bytes
-  std::string Text;
-  bool Held() const { return FD != Invalid_FD || Read; }
+  bool Held() const { return FD != Invalid_FD; }
 };
 Held_File Held_Lib_File;
 // Set while a look-up is to open the library files it finds.
@@ -128,17 +123,10 @@ void Close_Held_Lib_File() {
 // Whether the library file at Full is a regular file; one found is held
 // open as Name.
 bool Open_Regular_Lib_File(const std::string &Full, File_Name_Type Name, File_Attributes &Attr) {
-  if (std::string Text; Os::Take_Regular_File_Read_Ahead(Full.c_str(), Attr, Text)) {
-    if (Attr.Regular == 1) {
-      Close_Held_Lib_File();
-      Held_Lib_File = Held_File{Name, Invalid_FD, true, std::move(Text)};
-    }
-    return Attr.Regular == 1;
-  }
   const File_Descriptor FD = Os::Open_Regular_File(Full.c_str(), Attr);
   if (FD != Invalid_FD) {
     Close_Held_Lib_File();
-    Held_Lib_File = Held_File{Name, FD, false, {}};
+    Held_Lib_File = Held_File{Name, FD};
   }
   return Attr.Regular == 1;
 }
@@ -1043,79 +1031,7 @@ std::string Object_Text(std::string Lib_Text) {
   return Lib_Text;
 }
 
-// The directory where a file of type T named N is looked for first, or
-// null when it is looked for in none (see Find_File).
-const std::string *First_Directory(File_Type T, File_Name_Type N) {
-  const auto &Table = T == File_Type::Library ? Lib_Search_Directories : Src_Search_Directories;
-  if (Opt::Look_In_Primary_Dir || (Look_In_Primary_Directory_For_Current_Main && N != No_File &&
-                                   N == Current_Main))
-    return &Table[0];
-  return Table.size() > 1 ? &Table[1] : nullptr;
-}
-
-// The sources named by the dependency lines ("D name ...") of the library
-// information file Path, in the directory Dir where they are looked for
-// first. Those of its own unit (named like the file) are left out: the
-// check of the unit that queued it looked at them. Run by the readers.
-void Dependency_Sources(std::string_view Path, std::string_view Text, std::string_view Dir,
-                        std::vector<std::string> &Names) {
-  std::string_view Stem = Path.substr(Path.find_last_of('/') + 1);
-  Stem = Stem.substr(0, Stem.find_last_of('.') + 1); // with its dot
-  std::size_t At = 0;
-  while (At < Text.size()) {
-    std::size_t End = Text.find('\n', At);
-    if (End == std::string_view::npos)
-      End = Text.size();
-    if (End - At > 2 && Text[At] == 'D' && Text[At + 1] == ' ') {
-      const std::string_view Rest = Text.substr(At + 2, End - At - 2);
-      const std::string_view Name = Rest.substr(0, Rest.find_first_of(" \t\r"));
-      if (!Name.empty() && !(Name.starts_with(Stem) && Name.find('.', Stem.size()) ==
-                                                            std::string_view::npos)) {
-        if (Name.front() == '/')
-          Names.emplace_back(Name);
-        else
-          Names.emplace_back(Dir).append(Name);
-      }
-    }
-    At = End + 1;
-  }
-}
-
 } // namespace
-
-void Start_Read_Ahead() {
-  if (Os::Read_Ahead::Active())
-    return;
-  // Up to three readers, beside the run's own thread, where there are
-  // processors for them.
-  cpu_set_t Usable;
-  const unsigned Processors = ::sched_getaffinity(0, sizeof Usable, &Usable) == 0
-                                  ? static_cast<unsigned>(CPU_COUNT(&Usable))
-                                  : std::thread::hardware_concurrency();
-  Os::Read_Ahead::Start(Processors > 1 ? std::min(3u, Processors - 1) : 0, Dependency_Sources);
-}
-
-void Stop_Read_Ahead() { Os::Read_Ahead::Stop(); }
-
-void Read_Ahead_Unit(File_Name_Type Source_File, Nat Munit_Index) {
-  // With a mapping of files to paths, the paths are not those of the search.
-  if (!Os::Read_Ahead::Active() || Source_File == No_File || Fmap::Maps_Paths())
-    return;
-  std::string Path;
-  const std::string_view Source = Namet::Name_Spelling(Source_File);
-  if (Source.empty() || Source.front() == '/')
-    return;
-  if (const std::string *Dir = First_Directory(File_Type::Source, Source_File)) {
-    Path.assign(*Dir).append(Source);
-    Os::Read_Ahead::Status(Path);
-  }
-  const std::string *Deps = First_Directory(File_Type::Source, No_File);
-  if (const std::string *Dir = First_Directory(File_Type::Library, No_File)) {
-    Path.assign(*Dir).append(Lib_File_Text(Source_File, Munit_Index));
-    Os::Read_Ahead::Contents(Path, Deps);
-    Os::Read_Ahead::Status(Object_Text(std::move(Path)));
-  }
-}
 
 File_Name_Type Object_File_Name(File_Name_Type N) {
   if (N == No_File)
@@ -1199,12 +1115,8 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   File_Attributes *Attr = Lib_File_Attr != nullptr ? Lib_File_Attr : &Local;
   std::string Full = Name_Text(Full_Lib_File);
   File_Descriptor FD = Invalid_FD;
-  bool Read = false; // the bytes came with the look-up, in Read_Text
-  std::string Read_Text;
   if (Held_Lib_File.Held() && Held_Lib_File.Name == Full_Lib_File) {
     FD = Held_Lib_File.FD;
-    Read = Held_Lib_File.Read;
-    Read_Text = std::move(Held_Lib_File.Text);
     Held_Lib_File = Held_File{};
   } else {
     Close_Held_Lib_File();
@@ -1215,7 +1127,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
       Os::Close(FD);
     FD = Invalid_FD;
   };
-  if (FD == Invalid_FD && !Read) {
+  if (FD == Invalid_FD) {
     if (Fatal_Err)
       Fail("Cannot open: " + Full);
     Current_Full_Obj_Stamp = Empty_Time_Stamp;
@@ -1256,9 +1168,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   }
 
   auto Text = std::make_unique<std::string>();
-  if (Read) {
-    *Text = std::move(Read_Text);
-  } else if (Len > 0) {
+  if (Len > 0) {
     Text->resize(static_cast<size_t>(Len));
     Text->resize(Os::Read_Fully(FD, Text->data(), Text->size()));
   }

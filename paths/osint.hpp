@@ -304,15 +304,6 @@ File_Name_Type Lib_File_Name(const Lib_File_Hint &Hint);
 File_Name_Type Object_File_Name(File_Name_Type N);
 std::string Prep_Suffix();
 
-// Reading ahead (os/read_ahead.hpp) the files that the check of a unit
-// looks at first, while earlier units are checked: the source, the library
-// information file with the sources its dependency lines name, and the
-// object, each where the search paths have it looked for first. For a
-// stretch of a run that changes no file: Stop_Read_Ahead ends it.
-void Start_Read_Ahead();
-void Stop_Read_Ahead();
-void Read_Ahead_Unit(File_Name_Type Source_File, Nat Munit_Index);
-
 // Reads the whole file N (found along the path of its type) into a new
 // buffer: positions Lo .. Hi - 1 hold the file, position Hi the end-of-file
 // character. Src is biased so that Src[Lo] is the first character; release

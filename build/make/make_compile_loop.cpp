@@ -88,11 +88,6 @@ Compile_Result Compile_Sources_Run::Run() {
 
   Makeutl::Queue::Insert(Makeutl::Queue::Zorvmake_Source(Main_Source, No_Unit_Name, Main_Index,
                                                          Main_Project, Prj::No_Source));
-  // Until a compilation starts, no file changes: the files of the units
-  // queued are read ahead while the units before them are checked.
-  if (!Opt::Force_Compilations)
-    Osint::Start_Read_Ahead();
-
   while (!Makeutl::Queue::Is_Empty() || Outstanding_Compiles > 0) {
     if (Must_Exit_Because_Of_Error())
       break;
@@ -113,7 +108,6 @@ Compile_Result Compile_Sources_Run::Run() {
     }
   }
 
-  Osint::Stop_Read_Ahead();
   Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
   if (!Opt::Keep_Temporary_Files) {
     Prj::Delete_Temp_Config_Files(Project_Tree);
@@ -219,9 +213,6 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     }
     return false;
   }
-
-  // The compilation will change files that may have been read ahead.
-  Osint::Stop_Read_Ahead();
 
   if (Main_Project != Prj::No_Project && Arguments_Project == Prj::No_Project &&
       !Opt::External_Unit_Compilation_Allowed)
@@ -458,13 +449,8 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
           Debug_Msg("Skipping internal file:", Queued);
           continue;
         }
-        if (Makeutl::Queue::Insert(
-                Makeutl::Queue::Zorvmake_Source(Queued, With.Uname, Index, Entry.Project, Sid))) {
-          if (Sid != Prj::No_Source)
-            Makeutl::Read_Ahead_Source(Sid);
-          else
-            Osint::Read_Ahead_Unit(Queued, static_cast<Nat>(Index));
-        }
+        Makeutl::Queue::Insert(
+            Makeutl::Queue::Zorvmake_Source(Queued, With.Uname, Index, Entry.Project, Sid));
       }
     }
   }

@@ -13,7 +13,6 @@
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
-#include "os/read_ahead.hpp"
 #include "paths/fname.hpp"
 #include "paths/tempdir.hpp"
 #include "project/model/prj_com.hpp"
@@ -596,12 +595,6 @@ public:
       Namet::Prefetch(Buffer());
   }
 
-  // The text of Path_Of (Name) when it is a simple join, until the next
-  // use of these names; null otherwise.
-  const std::string *Joined_Text(File_Name_Type Name) const {
-    return Name != Types::No_File && Joined(Name, Buffer()) ? &Buffer() : nullptr;
-  }
-
 private:
   // Path: the directory's normal form joined with Name, when that is the
   // normal form of Name in the directory.
@@ -731,34 +724,6 @@ bool Is_Spec_With_Body(Prj::Source_Id Source) {
 }
 
 } // namespace
-
-void Read_Ahead_Source(Prj::Source_Id Source) {
-  if (!Os::Read_Ahead::Active() || Source->Initialized)
-    return;
-  const std::string Path(Text_Of(Source->Path.Display_Name));
-  if (!Os::Is_Absolute_Path(Path))
-    return;
-  Os::Read_Ahead::Status(Path);
-  // The object and library file where the usual case has them: in the
-  // object directory of the source's own project, when nothing extends it.
-  const Prj::Language_Ptr Lang = Source->Language;
-  const Prj::Project_Id Project = Source->Project;
-  if (Lang == Prj::No_Language_Index || !Lang->Config.Object_Generated || Source->Index != 0 ||
-      Project == Prj::No_Project || Project->Extended_By != Prj::No_Project ||
-      Project->Object_Directory.Display_Name == Types::No_Path || !Prj::Is_Compilable(Source))
-    return;
-  const Object_Dir_Names Dir(Project->Object_Directory.Display_Name);
-  if (!Is_Spec_With_Body(Source))
-    if (const std::string *Object = Dir.Joined_Text(Source->Object))
-      Os::Read_Ahead::Status(*Object);
-  if (Lang->Config.Dependency_Kind == Prj::Dependency_File_Kind::ALI_File ||
-      Lang->Config.Dependency_Kind == Prj::Dependency_File_Kind::ALI_Closure)
-    if (const std::string *Lib = Dir.Joined_Text(Source->Dep_Name)) {
-      // The sources its dependency lines name are looked for beside it.
-      const std::string Sources_Dir = Path.substr(0, Path.rfind('/') + 1);
-      Os::Read_Ahead::Contents(*Lib, &Sources_Dir);
-    }
-}
 
 void Initialize_Source_Record(Prj::Source_Id Source) {
   if (Source->Initialized)

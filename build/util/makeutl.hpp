@@ -272,9 +272,6 @@ String_List Linker_Options_Switches(Prj::Project_Id Project, Fail_Proc Do_Fail,
 // subunit, the object and the object project along the chain of extending
 // projects, and the dependency and switches files beside the object.
 void Initialize_Source_Record(Prj::Source_Id Source);
-// Asks ahead (os/read_ahead.hpp) for the files that Initialize_Source_Record
-// and the check of Source's library file look at first.
-void Read_Ahead_Source(Prj::Source_Id Source);
 
 // The switches file of a completed source record, beside its object, and
 // its stamp (empty unless the object was there when the record was

@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <string>
-#include <thread>
+#include <unistd.h>
 
 #include "core/debug.hpp"
 #include "core/opt.hpp"
@@ -18,8 +18,8 @@ bool Is_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z')
 
 // The number of processors, at least 1.
 Nat Processors() {
-  const unsigned N = std::thread::hardware_concurrency();
-  return N == 0 ? 1 : static_cast<Nat>(N);
+  const long N = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return N < 1 ? 1 : static_cast<Nat>(N);
 }
 
 // Switches of more than two characters.
