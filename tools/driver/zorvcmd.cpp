@@ -274,9 +274,32 @@ bool Choose_Project_Builder(Command_Type C) {
   return true;
 }
 
+// The driver's own name without the suffix that the names of the programs
+// it starts carry over (Osint::Program_Name keeps the text after the family
+// word only when at least two characters precede it): "ab-zorv-7" gives
+// "ab-zorv", while "zorv-7" and "xzorv-7" stay as they are.
+std::string Without_Program_Suffix(const std::string &Name) {
+  std::size_t Start = 0;
+  for (std::size_t J = Name.size(); J > 0; --J) {
+    const char C = Name[J - 1];
+    if (C == '/' || C == Osint::Directory_Separator || C == ':') {
+      Start = J;
+      break;
+    }
+  }
+  const std::size_t At = Name.find(Family, Start);
+  if (At == std::string::npos || At < 2)
+    return Name;
+  return Name.substr(0, At + Family.size());
+}
+
+// "--target=" and the driver's name less its suffix and its last five
+// characters (the family word and the dash before it), for a name longer
+// than five characters.
 void Add_Target_Switch() {
   Osint::Find_Program_Name();
-  const std::string Name(Namet::Name_Buffer, static_cast<std::size_t>(Namet::Name_Len));
+  const std::string Name = Without_Program_Suffix(
+      std::string(Namet::Name_Buffer, static_cast<std::size_t>(Namet::Name_Len)));
   if (Name.size() > 5)
     Append_To(First_Switches, "--target=" + Name.substr(0, Name.size() - 5));
 }
