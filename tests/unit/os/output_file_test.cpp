@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/output_file.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Output_File_Test : public ::testing::Test {
+protected:
+  fs::path Dir;
+  mode_t Old_Mask = 0;
+  void SetUp() override {
+    Dir = fs::path(ZORV_TEST_BINARY_DIR) /
+          ("out-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Old_Mask = ::umask(022);
+  }
+  void TearDown() override {
+    ::umask(Old_Mask);
+    std::error_code EC;
+    for (auto &E : fs::recursive_directory_iterator(Dir, EC))
+      if (E.is_directory(EC))
+        fs::permissions(E.path(), fs::perms::owner_all, fs::perm_options::add, EC);
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, EC);
+    fs::remove_all(Dir, EC);
+  }
+  std::string P(const std::string &Name) const { return (Dir / Name).string(); }
+  void Put(const std::string &Name, const std::string &Text) { std::ofstream(P(Name)) << Text; }
+  std::string Get(const std::string &Name) const {
+    std::ifstream In(P(Name));
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+  }
+  // The names in Sub (the test's directory when empty).
+  std::set<std::string> Names(const std::string &Sub = "") const {
+    std::set<std::string> R;
+    for (auto &E : fs::directory_iterator(Sub.empty() ? Dir : Dir / Sub))
+      R.insert(E.path().filename().string());
+    return R;
+  }
+  unsigned Mode_Of(const std::string &Name) const {
+    struct stat St;
+    EXPECT_EQ(::stat(P(Name).c_str(), &St), 0);
+    return St.st_mode & 07777;
+  }
+  static bool Is_Root() { return ::geteuid() == 0; }
+};
+
+TEST_F(Output_File_Test, ANewFileAppearsOnlyAtCommitWithTheMaskedPermissions) {
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("new.txt")));
+  EXPECT_TRUE(F.Is_Open());
+  EXPECT_EQ(F.Name(), P("new.txt"));
+  EXPECT_TRUE(F.Write("hello "));
+  EXPECT_TRUE(F.Write(std::string_view("world\n")));
+  EXPECT_FALSE(fs::exists(P("new.txt")));
+  ASSERT_TRUE(F.Commit());
+  EXPECT_FALSE(F.Is_Open());
+  EXPECT_EQ(F.Error(), 0);
+  EXPECT_EQ(Get("new.txt"), "hello world\n");
+  EXPECT_EQ(Mode_Of("new.txt"), 0644u);
+  EXPECT_EQ(Names(), std::set<std::string>{"new.txt"});
+
+  Os::Output_File G;
+  ASSERT_TRUE(G.Open(P("script"), 0777));
+  ASSERT_TRUE(G.Commit());
+  EXPECT_EQ(Mode_Of("script"), 0755u);
+  EXPECT_EQ(Get("script"), "");
+}
+
+TEST_F(Output_File_Test, AnExistingFileIsReplacedWholeAndKeepsItsPermissions) {
+  Put("old.txt", "the previous contents, longer than the new\n");
+  fs::permissions(P("old.txt"), fs::perms(0640));
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("old.txt"), 0666));
+  ASSERT_TRUE(F.Write("new\n"));
+  // Until the commit, readers see the previous file.
+  EXPECT_EQ(Get("old.txt"), "the previous contents, longer than the new\n");
+  ASSERT_TRUE(F.Commit());
+  EXPECT_EQ(Get("old.txt"), "new\n");
+  EXPECT_EQ(Mode_Of("old.txt"), 0640u);
+  EXPECT_EQ(Names(), std::set<std::string>{"old.txt"});
+}
+
+TEST_F(Output_File_Test, AFailedOutputLeavesThePreviousFileAndNoTemporary) {
+  // A failure recorded by a caller writing through FD(), one of Write,
+  // an abandoned output and one dropped without a commit.
+  enum class How { Noted, Abandoned, Dropped };
+  for (How H : {How::Noted, How::Abandoned, How::Dropped}) {
+    Put("keep.txt", "precious\n");
+    {
+      Os::Output_File F;
+      ASSERT_TRUE(F.Open(P("keep.txt")));
+      ASSERT_NE(F.FD(), Os::Invalid_FD);
+      ASSERT_EQ(::write(F.FD(), "partial", 7), 7);
+      if (H == How::Noted) {
+        F.Note_Error(ENOSPC);
+        F.Note_Error(EIO); // the first failure is the one kept
+        EXPECT_FALSE(F.Write("more"));
+        EXPECT_FALSE(F.Commit());
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(F.Error(), ENOSPC);
+        EXPECT_FALSE(F.Is_Open());
+      } else if (H == How::Abandoned) {
+        F.Abandon();
+        EXPECT_FALSE(F.Is_Open());
+        EXPECT_FALSE(F.Commit());
+      }
+    }
+    EXPECT_EQ(Get("keep.txt"), "precious\n");
+    EXPECT_EQ(Names(), std::set<std::string>{"keep.txt"});
+  }
+}
+
+TEST_F(Output_File_Test, AWriteFailureOfTheFileSystemIsKeptAndReported) {
+  // The file size limit makes the system refuse the write as a full disk
+  // would (with EFBIG rather than ENOSPC).
+  Put("big.txt", "old\n");
+  struct rlimit Old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Old), 0);
+  auto Old_Handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Old;
+  Small.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  Os::Output_File F;
+  const bool Opened = F.Open(P("big.txt"));
+  const bool Wrote = Opened && F.Write(std::string(100, 'x'));
+  const bool Committed = Opened && F.Commit();
+  const int Error = F.Error();
+  ::setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, Old_Handler);
+  ASSERT_TRUE(Opened);
+  EXPECT_FALSE(Wrote);
+  EXPECT_FALSE(Committed);
+  EXPECT_EQ(Error, EFBIG);
+  EXPECT_EQ(Get("big.txt"), "old\n");
+  EXPECT_EQ(Names(), std::set<std::string>{"big.txt"});
+}
+
+TEST_F(Output_File_Test, ASymbolicLinkStaysALinkAndItsTargetGetsTheContents) {
+  fs::create_directories(Dir / "real");
+  Put("real/target.txt", "old\n");
+  fs::create_symlink("real/target.txt", Dir / "link.txt");          // relative
+  fs::create_symlink(Dir / "link.txt", Dir / "chain.txt");          // absolute, to a link
+  fs::create_symlink("real/not-yet.txt", Dir / "dangling.txt");     // dangling
+  ASSERT_TRUE(Os::Write_Output_File(P("link.txt"), "one\n"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.txt"));
+  EXPECT_EQ(Get("real/target.txt"), "one\n");
+  ASSERT_TRUE(Os::Write_Output_File(P("chain.txt"), "two\n"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "chain.txt"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.txt"));
+  EXPECT_EQ(Get("real/target.txt"), "two\n");
+  ASSERT_TRUE(Os::Write_Output_File(P("dangling.txt"), "three\n"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "dangling.txt"));
+  EXPECT_EQ(Get("real/not-yet.txt"), "three\n");
+  EXPECT_EQ(Names("real"), (std::set<std::string>{"not-yet.txt", "target.txt"}));
+  EXPECT_EQ(Names(), (std::set<std::string>{"chain.txt", "dangling.txt", "link.txt", "real"}));
+
+  // A failed write through a link leaves the target as it was.
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("link.txt")));
+  F.Write("cut");
+  F.Note_Error(ENOSPC);
+  EXPECT_FALSE(F.Commit());
+  EXPECT_EQ(Get("real/target.txt"), "two\n");
+  EXPECT_EQ(Names("real"), (std::set<std::string>{"not-yet.txt", "target.txt"}));
+
+  // A loop of links is no file.
+  fs::create_symlink("loop-b", Dir / "loop-a");
+  fs::create_symlink("loop-a", Dir / "loop-b");
+  EXPECT_FALSE(Os::Write_Output_File(P("loop-a"), "x"));
+  EXPECT_EQ(errno, ELOOP);
+}
+
+TEST_F(Output_File_Test, AFifoIsWrittenInPlaceAndItsFailureReported) {
+  ASSERT_EQ(::mkfifo(P("pipe").c_str(), 0600), 0);
+  // The reader is there first, so that opening the writer does not wait.
+  int Reader = ::open(P("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(Reader, 0);
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("pipe")));
+  ASSERT_TRUE(F.Write("through the pipe\n"));
+  ASSERT_TRUE(F.Commit());
+  char Buffer[64] = {};
+  EXPECT_EQ(::read(Reader, Buffer, sizeof Buffer), 17);
+  EXPECT_EQ(std::string(Buffer), "through the pipe\n");
+  EXPECT_TRUE(fs::is_fifo(Dir / "pipe"));
+  EXPECT_EQ(Names(), std::set<std::string>{"pipe"});
+
+  // The reader goes away: the write fails, and nothing is removed.
+  ASSERT_TRUE(F.Open(P("pipe")));
+  ::close(Reader);
+  auto Old_Handler = std::signal(SIGPIPE, SIG_IGN);
+  EXPECT_FALSE(F.Write("lost\n"));
+  std::signal(SIGPIPE, Old_Handler);
+  EXPECT_FALSE(F.Commit());
+  EXPECT_EQ(F.Error(), EPIPE);
+  EXPECT_TRUE(fs::is_fifo(Dir / "pipe"));
+  EXPECT_EQ(Names(), std::set<std::string>{"pipe"});
+}
+
+TEST_F(Output_File_Test, ANameThatCannotBeCreatedFailsAtOpenWithItsError) {
+  fs::create_directories(Dir / "a-dir");
+  fs::create_directories(Dir / "locked");
+  Put("plain", "x");
+  struct Case {
+    std::string Name;
+    int Errno;
+  };
+  const Case Cases[] = {
+      {P("a-dir"), EISDIR},
+      {P("missing-dir/f.txt"), ENOENT},
+      {P("plain/f.txt"), ENOTDIR},
+      {"", ENOENT},
+  };
+  for (const Case &C : Cases) {
+    Os::Output_File F;
+    errno = 0;
+    EXPECT_FALSE(F.Open(C.Name)) << C.Name;
+    EXPECT_EQ(errno, C.Errno) << C.Name;
+    EXPECT_EQ(F.Error(), C.Errno) << C.Name;
+    EXPECT_FALSE(F.Is_Open());
+    EXPECT_FALSE(F.Write("x"));
+    EXPECT_FALSE(F.Commit());
+  }
+  EXPECT_TRUE(fs::is_directory(Dir / "a-dir"));
+  EXPECT_TRUE(fs::is_empty(Dir / "a-dir"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"a-dir", "locked", "plain"}));
+
+  if (!Is_Root()) {
+    // A directory the process may not write, and a file it may not write.
+    Put("locked/ro.txt", "kept\n");
+    fs::permissions(Dir / "locked", fs::perms(0555));
+    Os::Output_File F;
+    EXPECT_FALSE(F.Open(P("locked/new.txt")));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(F.Open(P("locked/ro.txt")));
+    EXPECT_EQ(errno, EACCES);
+    fs::permissions(Dir / "locked", fs::perms(0755));
+    fs::permissions(P("locked/ro.txt"), fs::perms(0444));
+    EXPECT_FALSE(F.Open(P("locked/ro.txt")));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(Get("locked/ro.txt"), "kept\n");
+    EXPECT_EQ(Names("locked"), std::set<std::string>{"ro.txt"});
+  }
+}
+
+TEST_F(Output_File_Test, ARenameThatFailsAtCommitRemovesTheTemporary) {
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("late")));
+  ASSERT_TRUE(F.Write("x"));
+  fs::create_directories(Dir / "late" / "sub"); // the name became a non-empty directory
+  EXPECT_FALSE(F.Commit());
+  EXPECT_NE(F.Error(), 0);
+  EXPECT_EQ(Names(), std::set<std::string>{"late"});
+}
+
+TEST_F(Output_File_Test, ANameTooLongForASuffixGetsAShortTemporaryBesideIt) {
+  const std::string Long(250, 'n');
+  ASSERT_TRUE(Os::Write_Output_File(P(Long), "long\n"));
+  EXPECT_EQ(Get(Long), "long\n");
+  EXPECT_EQ(Names(), std::set<std::string>{Long});
+}
+
+TEST_F(Output_File_Test, TheTemporariesOfOpenOutputsCanBeRemovedAtOnce) {
+  Put("a", "a\n");
+  Os::Output_File A, B;
+  ASSERT_TRUE(A.Open(P("a")));
+  ASSERT_TRUE(B.Open(P("b")));
+  EXPECT_EQ(Names().size(), 3u);
+  Os::Remove_Output_Temporaries();
+  EXPECT_EQ(Names(), std::set<std::string>{"a"});
+  EXPECT_EQ(Get("a"), "a\n");
+  A.Abandon();
+  B.Abandon();
+  EXPECT_EQ(Names(), std::set<std::string>{"a"});
+}
+
+TEST_F(Output_File_Test, AReopenedObjectAbandonsWhatItHeld) {
+  Put("first", "1\n");
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("first")));
+  F.Write("lost");
+  ASSERT_TRUE(F.Open(P("second")));
+  F.Write("2\n");
+  ASSERT_TRUE(F.Commit());
+  EXPECT_EQ(Get("first"), "1\n");
+  EXPECT_EQ(Get("second"), "2\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"first", "second"}));
+}
+
+} // namespace
