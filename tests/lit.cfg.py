@@ -62,3 +62,13 @@ if os.geteuid() == 0:
     config.available_features.add("root")
 else:
     config.available_features.add("non-root")
+
+# Writes that fail as on a full disk: "env FAILWRITE_FILE=<glob>
+# FAILWRITE_AFTER=<bytes> %failwrite <program>" (or FAILWRITE_STDOUT=<bytes>
+# for the standard output); see tests/support/failwrite/failwrite.c.
+# "%read_fifo <fifo> <out> -- <program>" runs a program that writes into a
+# FIFO made by the test and keeps what came through it.
+support = os.path.join(config.zorv_source_dir, "tests", "support")
+preload = [p for p in [getattr(config, "preload_first", ""), getattr(config, "failwrite_lib", "")] if p]
+config.substitutions.append(("%failwrite", "env LD_PRELOAD=" + ":".join(preload)))
+config.substitutions.append(("%read_fifo", config.python + " " + os.path.join(support, "failwrite", "read_fifo.py")))

@@ -1,0 +1,437 @@
+/* A library for LD_PRELOAD that makes chosen outputs of a program run out of
+   space, as a full disk would: after a number of bytes, the writes to them
+   fail with ENOSPC (the write that crosses the limit writes what fits).
+
+   FAILWRITE_FILE    a glob: without a "/" it is matched against the simple
+                     name of every file opened for writing, with one against
+                     its absolute name (made absolute without resolving
+                     anything); each matching file opened accepts
+                     FAILWRITE_AFTER bytes
+   FAILWRITE_AFTER   bytes accepted per matching file (0 when unset)
+   FAILWRITE_STDOUT  bytes accepted on the standard output (unset: no limit)
+
+   The settings hold for the process started with them; the programs it
+   starts in turn see none of them.
+
+   The descriptors of matching files are limited in write, writev, pwrite and
+   pwritev. The streams of stdio write through the C library's own calls,
+   which no preloaded library sees: a stream opened on a matching file
+   (fopen, fdopen) and, under FAILWRITE_STDOUT, stdout are replaced by
+   streams of this library that write through the limited write. */
+
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <limits.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#define MAX_FD 4096
+
+/* Bytes still accepted on each descriptor; -1: not limited. */
+static long long budget[MAX_FD];
+static const char *pattern;
+static long long after;
+static int ready;
+
+static ssize_t (*real_write)(int, const void *, size_t);
+static ssize_t (*real_writev)(int, const struct iovec *, int);
+static ssize_t (*real_pwrite)(int, const void *, size_t, off_t);
+static ssize_t (*real_pwritev)(int, const struct iovec *, int, off_t);
+static ssize_t (*real_read)(int, void *, size_t);
+static int (*real_open)(const char *, int, ...);
+static int (*real_openat)(int, const char *, int, ...);
+static int (*real_close)(int);
+static int (*real_dup2)(int, int);
+static int (*real_dup3)(int, int, int);
+static FILE *(*real_fopen)(const char *, const char *);
+static FILE *(*real_fdopen)(int, const char *);
+static int (*real_fclose)(FILE *);
+static int (*real_fileno)(FILE *);
+
+static void *next(const char *name) {
+  void *p = dlsym(RTLD_NEXT, name);
+  if (!p) {
+    static const char msg[] = "failwrite: a C library function is missing\n";
+    (void)!write(2, msg, sizeof msg - 1);
+    _exit(127);
+  }
+  return p;
+}
+
+static void set_up(void);
+
+static long long number(const char *text) {
+  return text && *text ? strtoll(text, NULL, 10) : 0;
+}
+
+/* Streams of this library: the stream and its descriptor. */
+struct stream {
+  FILE *file;
+  int fd;
+};
+static struct stream streams[64];
+
+static int stream_fd(FILE *f) {
+  for (size_t i = 0; i < sizeof streams / sizeof streams[0]; ++i)
+    if (streams[i].file == f)
+      return streams[i].fd;
+  return -1;
+}
+
+static int limited(int fd) { return fd >= 0 && fd < MAX_FD && budget[fd] >= 0; }
+
+/* How much of Count a write to FD may write; -1 (with errno) when none. */
+static ssize_t allowance(int fd, size_t count) {
+  if (!limited(fd) || count == 0)
+    return (ssize_t)count;
+  if (budget[fd] == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return (long long)count > budget[fd] ? (ssize_t)budget[fd] : (ssize_t)count;
+}
+
+static void spend(int fd, ssize_t written) {
+  if (limited(fd) && written > 0)
+    budget[fd] -= written;
+}
+
+static int matches(int dirfd, const char *path) {
+  if (!pattern || !*pattern || !path)
+    return 0;
+  if (!strchr(pattern, '/')) {
+    const char *base = strrchr(path, '/');
+    return fnmatch(pattern, base ? base + 1 : path, 0) == 0;
+  }
+  char full[PATH_MAX * 2];
+  if (path[0] == '/') {
+    snprintf(full, sizeof full, "%s", path);
+  } else {
+    char dir[PATH_MAX];
+    if (dirfd == AT_FDCWD) {
+      if (!getcwd(dir, sizeof dir))
+        return 0;
+    } else {
+      char link[64];
+      snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+      ssize_t n = readlink(link, dir, sizeof dir - 1);
+      if (n < 0)
+        return 0;
+      dir[n] = '\0';
+    }
+    snprintf(full, sizeof full, "%s/%s", dir, path);
+  }
+  return fnmatch(pattern, full, 0) == 0;
+}
+
+static void track(int fd, int flags, int dirfd, const char *path) {
+  if (fd < 0 || fd >= MAX_FD)
+    return;
+  budget[fd] = -1;
+  if ((flags & O_ACCMODE) != O_RDONLY && matches(dirfd, path))
+    budget[fd] = after;
+}
+
+static void forget(int fd) {
+  if (fd >= 0 && fd < MAX_FD)
+    budget[fd] = -1;
+}
+
+/* ---- descriptors ---- */
+
+ssize_t write(int fd, const void *buf, size_t count) {
+  set_up();
+  ssize_t n = allowance(fd, count);
+  if (n < 0)
+    return -1;
+  ssize_t w = real_write(fd, buf, (size_t)n);
+  spend(fd, w);
+  return w;
+}
+
+static ssize_t vector_write(int fd, const struct iovec *iov, int iovcnt, off_t offset,
+                            int positioned) {
+  size_t total = 0;
+  for (int i = 0; i < iovcnt; ++i)
+    total += iov[i].iov_len;
+  ssize_t n = allowance(fd, total);
+  if (n < 0)
+    return -1;
+  if ((size_t)n == total) {
+    ssize_t w = positioned ? real_pwritev(fd, iov, iovcnt, offset) : real_writev(fd, iov, iovcnt);
+    spend(fd, w);
+    return w;
+  }
+  /* Only the first n bytes fit: write them as one block. */
+  char *joined = malloc((size_t)n ? (size_t)n : 1);
+  if (!joined) {
+    errno = ENOMEM;
+    return -1;
+  }
+  size_t done = 0;
+  for (int i = 0; i < iovcnt && done < (size_t)n; ++i) {
+    size_t take = iov[i].iov_len < (size_t)n - done ? iov[i].iov_len : (size_t)n - done;
+    memcpy(joined + done, iov[i].iov_base, take);
+    done += take;
+  }
+  ssize_t w = positioned ? real_pwrite(fd, joined, (size_t)n, offset) : real_write(fd, joined, (size_t)n);
+  free(joined);
+  spend(fd, w);
+  return w;
+}
+
+ssize_t writev(int fd, const struct iovec *iov, int iovcnt) {
+  set_up();
+  return vector_write(fd, iov, iovcnt, 0, 0);
+}
+
+ssize_t pwritev(int fd, const struct iovec *iov, int iovcnt, off_t offset) {
+  set_up();
+  return vector_write(fd, iov, iovcnt, offset, 1);
+}
+
+ssize_t pwritev64(int fd, const struct iovec *iov, int iovcnt, off_t offset) {
+  return pwritev(fd, iov, iovcnt, offset);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset) {
+  set_up();
+  ssize_t n = allowance(fd, count);
+  if (n < 0)
+    return -1;
+  ssize_t w = real_pwrite(fd, buf, (size_t)n, offset);
+  spend(fd, w);
+  return w;
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t count, off_t offset) {
+  return pwrite(fd, buf, count, offset);
+}
+
+static int open_with(int dirfd, const char *path, int flags, mode_t mode) {
+  set_up();
+  int fd = dirfd == AT_FDCWD ? real_open(path, flags, mode) : real_openat(dirfd, path, flags, mode);
+  if (fd >= 0)
+    track(fd, flags, dirfd, path);
+  return fd;
+}
+
+static mode_t mode_arg(int flags, va_list ap) {
+  return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(ap, int) : 0;
+}
+
+int open(const char *path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = mode_arg(flags, ap);
+  va_end(ap);
+  return open_with(AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = mode_arg(flags, ap);
+  va_end(ap);
+  return open_with(AT_FDCWD, path, flags, mode);
+}
+
+int openat(int dirfd, const char *path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = mode_arg(flags, ap);
+  va_end(ap);
+  return open_with(dirfd, path, flags, mode);
+}
+
+int openat64(int dirfd, const char *path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = mode_arg(flags, ap);
+  va_end(ap);
+  return open_with(dirfd, path, flags, mode);
+}
+
+int __open_2(const char *path, int flags) { return open_with(AT_FDCWD, path, flags, 0); }
+int __open64_2(const char *path, int flags) { return open_with(AT_FDCWD, path, flags, 0); }
+int __openat_2(int dirfd, const char *path, int flags) { return open_with(dirfd, path, flags, 0); }
+int __openat64_2(int dirfd, const char *path, int flags) { return open_with(dirfd, path, flags, 0); }
+
+int creat(const char *path, mode_t mode) {
+  return open_with(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+}
+
+int creat64(const char *path, mode_t mode) { return creat(path, mode); }
+
+int close(int fd) {
+  set_up();
+  forget(fd);
+  return real_close(fd);
+}
+
+int dup2(int oldfd, int newfd) {
+  set_up();
+  int r = real_dup2(oldfd, newfd);
+  if (r >= 0 && r < MAX_FD && oldfd != newfd)
+    budget[r] = limited(oldfd) ? budget[oldfd] : -1;
+  return r;
+}
+
+int dup3(int oldfd, int newfd, int flags) {
+  set_up();
+  int r = real_dup3(oldfd, newfd, flags);
+  if (r >= 0 && r < MAX_FD)
+    budget[r] = limited(oldfd) ? budget[oldfd] : -1;
+  return r;
+}
+
+/* ---- streams ---- */
+
+static ssize_t stream_read(void *cookie, char *buf, size_t size) {
+  return real_read((int)(long)cookie, buf, size);
+}
+
+static ssize_t stream_write(void *cookie, const char *buf, size_t size) {
+  int fd = (int)(long)cookie;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t w = write(fd, buf + done, size - done);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0)
+      return done ? (ssize_t)done : -1;
+    done += (size_t)w;
+  }
+  return (ssize_t)done;
+}
+
+static int stream_seek(void *cookie, off64_t *offset, int whence) {
+  off_t r = lseek((int)(long)cookie, (off_t)*offset, whence);
+  if (r < 0)
+    return -1;
+  *offset = r;
+  return 0;
+}
+
+static int stream_close(void *cookie) { return close((int)(long)cookie); }
+
+/* A stream of this library on FD (which it owns from now on). */
+static FILE *limited_stream(int fd, const char *mode) {
+  size_t slot = 0;
+  while (slot < sizeof streams / sizeof streams[0] && streams[slot].file)
+    ++slot;
+  if (slot == sizeof streams / sizeof streams[0])
+    return NULL;
+  cookie_io_functions_t io = {stream_read, stream_write, stream_seek, stream_close};
+  FILE *f = fopencookie((void *)(long)fd, mode, io);
+  if (f) {
+    streams[slot].file = f;
+    streams[slot].fd = fd;
+  }
+  return f;
+}
+
+static int writes(const char *mode) { return strpbrk(mode, "wa+") != NULL; }
+
+static int flags_of(const char *mode) {
+  return strchr(mode, '+') ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
+}
+
+static FILE *open_stream(const char *path, const char *mode) {
+  set_up();
+  FILE *real = real_fopen(path, mode);
+  if (!real || !writes(mode) || !matches(AT_FDCWD, path))
+    return real;
+  int fd = fcntl(real_fileno(real), F_DUPFD_CLOEXEC, 3);
+  real_fclose(real);
+  if (fd < 0)
+    return NULL;
+  track(fd, flags_of(mode), AT_FDCWD, path);
+  FILE *f = limited_stream(fd, mode);
+  if (!f)
+    real_close(fd);
+  return f;
+}
+
+FILE *fopen(const char *path, const char *mode) { return open_stream(path, mode); }
+FILE *fopen64(const char *path, const char *mode) { return open_stream(path, mode); }
+
+FILE *fdopen(int fd, const char *mode) {
+  set_up();
+  if (limited(fd) && writes(mode))
+    return limited_stream(fd, mode);
+  return real_fdopen(fd, mode);
+}
+
+int fclose(FILE *f) {
+  set_up();
+  for (size_t i = 0; i < sizeof streams / sizeof streams[0]; ++i)
+    if (streams[i].file == f) {
+      streams[i].file = NULL;
+      streams[i].fd = -1;
+    }
+  return real_fclose(f);
+}
+
+int fileno(FILE *f) {
+  set_up();
+  int fd = stream_fd(f);
+  return fd >= 0 ? fd : real_fileno(f);
+}
+
+int fileno_unlocked(FILE *f) { return fileno(f); }
+
+/* ---- start ---- */
+
+static void set_up(void) {
+  if (ready)
+    return;
+  real_write = next("write");
+  real_writev = next("writev");
+  real_pwrite = next("pwrite");
+  real_pwritev = next("pwritev");
+  real_read = next("read");
+  real_open = next("open");
+  real_openat = next("openat");
+  real_close = next("close");
+  real_dup2 = next("dup2");
+  real_dup3 = next("dup3");
+  real_fopen = next("fopen");
+  real_fdopen = next("fdopen");
+  real_fclose = next("fclose");
+  real_fileno = next("fileno");
+  for (int i = 0; i < MAX_FD; ++i)
+    budget[i] = -1;
+  for (size_t i = 0; i < sizeof streams / sizeof streams[0]; ++i)
+    streams[i].fd = -1;
+  pattern = getenv("FAILWRITE_FILE");
+  after = number(getenv("FAILWRITE_AFTER"));
+  ready = 1;
+  const char *out = getenv("FAILWRITE_STDOUT");
+  if (out && *out) {
+    budget[1] = number(out);
+    /* stdout becomes a stream of descriptor 1 that writes through the
+       limited write. */
+    FILE *f = limited_stream(1, "w");
+    if (f) {
+      if (isatty(1))
+        setvbuf(f, NULL, _IOLBF, BUFSIZ);
+      stdout = f;
+    }
+  }
+  /* The limits are this process's: the programs it starts write freely. */
+  unsetenv("FAILWRITE_FILE");
+  unsetenv("FAILWRITE_AFTER");
+  unsetenv("FAILWRITE_STDOUT");
+}
+
+__attribute__((constructor)) static void start(void) { set_up(); }
