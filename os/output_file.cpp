@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,6 +19,26 @@ Output_File *First_Open = nullptr;
 bool Exit_Handler_Installed = false;
 
 void Remove_At_Exit() { Remove_Output_Temporaries(); }
+
+// While a FIFO or socket is open as an output, a reader that goes away
+// makes the writes fail with EPIPE, reported as any failed write, instead
+// of ending the process by the signal.
+int Pipes_Open = 0;
+struct sigaction Saved_Pipe_Action;
+
+void Hold_Pipe_Signal() {
+  if (Pipes_Open++ > 0)
+    return;
+  struct sigaction Ignore {};
+  Ignore.sa_handler = SIG_IGN;
+  sigemptyset(&Ignore.sa_mask);
+  ::sigaction(SIGPIPE, &Ignore, &Saved_Pipe_Action);
+}
+
+void Release_Pipe_Signal() {
+  if (Pipes_Open > 0 && --Pipes_Open == 0)
+    ::sigaction(SIGPIPE, &Saved_Pipe_Action, nullptr);
+}
 
 // Symbolic links followed before a name is taken for a loop.
 constexpr int Max_Links = 40;
@@ -132,6 +153,12 @@ void Output_File::Unlink() {
   Prev_Open = Next_Open = nullptr;
 }
 
+void Output_File::Drop_Pipe_Signal() {
+  if (Holds_Pipe_Signal)
+    Release_Pipe_Signal();
+  Holds_Pipe_Signal = false;
+}
+
 void Output_File::Fail_With(int Errno) {
   if (Error_Value == 0)
     Error_Value = Errno;
@@ -162,6 +189,11 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions) {
         FD_Value = FD;
         In_Place = true;
         Target_Name = Path;
+        struct stat Opened;
+        Holds_Pipe_Signal = ::fstat(FD, &Opened) == 0 &&
+                            (S_ISFIFO(Opened.st_mode) || S_ISSOCK(Opened.st_mode));
+        if (Holds_Pipe_Signal)
+          Hold_Pipe_Signal();
       }
     } else if (K == Kind::Regular && ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0) {
       // Refused as writing it in place would be.
@@ -234,6 +266,7 @@ bool Output_File::Commit() {
   else if (Error_Value != 0)
     ::close(FD_Value);
   FD_Value = Invalid_FD;
+  Drop_Pipe_Signal();
   if (Error_Value == 0 && !In_Place && ::rename(Temp_Name.c_str(), Target_Name.c_str()) != 0)
     Fail_With(errno);
   if (Error_Value != 0 && !In_Place)
@@ -253,6 +286,7 @@ void Output_File::Abandon() {
   const int Saved = errno;
   ::close(FD_Value);
   FD_Value = Invalid_FD;
+  Drop_Pipe_Signal();
   if (!In_Place && !Temp_Name.empty())
     ::unlink(Temp_Name.c_str());
   Temp_Name.clear();

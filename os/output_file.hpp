@@ -12,7 +12,9 @@
 //   target is created), and the temporary goes beside that file, so that
 //   the link stays a link.
 // - Anything else that is not a directory (a character device, a FIFO):
-//   opened and written in place, never removed or renamed over.
+//   opened and written in place, never removed or renamed over. While a
+//   FIFO is open, SIGPIPE is ignored, so that a reader that goes away makes
+//   the writes fail (EPIPE) rather than end the process.
 // - A directory, a missing directory or a directory the process may not
 //   write: Open fails before anything is written, with errno kept, so that
 //   the caller reports the name as one it cannot create.
@@ -75,6 +77,7 @@ public:
 
 private:
   void Fail_With(int Errno);
+  void Drop_Pipe_Signal();
   void Link();
   void Unlink();
 
@@ -83,6 +86,7 @@ private:
   std::string Temp_Name;   // empty when written in place
   File_Descriptor FD_Value = Invalid_FD;
   bool In_Place = false;
+  bool Holds_Pipe_Signal = false;
   int Error_Value = 0;
   int Owner_Pid = 0;
 

@@ -202,14 +202,20 @@ TEST_F(Output_File_Test, AFifoIsWrittenInPlaceAndItsFailureReported) {
   EXPECT_TRUE(fs::is_fifo(Dir / "pipe"));
   EXPECT_EQ(Names(), std::set<std::string>{"pipe"});
 
-  // The reader goes away: the write fails, and nothing is removed.
+  // The reader goes away: the write fails (the signal does not end the
+  // process), and nothing is removed. The signal's disposition is the
+  // process's own again once the output is closed.
+  ::close(Reader);
+  Reader = ::open(P("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(Reader, 0);
   ASSERT_TRUE(F.Open(P("pipe")));
   ::close(Reader);
-  auto Old_Handler = std::signal(SIGPIPE, SIG_IGN);
   EXPECT_FALSE(F.Write("lost\n"));
-  std::signal(SIGPIPE, Old_Handler);
   EXPECT_FALSE(F.Commit());
   EXPECT_EQ(F.Error(), EPIPE);
+  struct sigaction Now;
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &Now), 0);
+  EXPECT_EQ(Now.sa_handler, SIG_DFL);
   EXPECT_TRUE(fs::is_fifo(Dir / "pipe"));
   EXPECT_EQ(Names(), std::set<std::string>{"pipe"});
 }
