@@ -297,11 +297,21 @@ void tag_summary(const char *filename, pluv_unsigned_t, pluv_unsigned_t)
     dump_working_sets(filename, &c);
 }
 
-void dump_pluv_file(const char *filename)
+// Reports a file that ends before its end word: it was cut short, and
+// what it holds is not all that was written.
+bool report_truncated(const char *filename)
+{
+  std::fprintf(stderr, "%s:truncated pluv file\n", filename);
+  pluv_close();
+  return false;
+}
+
+// False when the file ends before its end word.
+bool dump_pluv_file(const char *filename)
 {
   if (!pluv_open(filename, 1)) {
     std::fprintf(stderr, "%s:cannot open\n", filename);
-    return;
+    return true;
   }
   pluv_unsigned_t magic = pluv_read_unsigned();
   const char *type;
@@ -313,9 +323,11 @@ void dump_pluv_file(const char *filename)
   } else {
     std::printf("%s:not a pluv file\n", filename);
     pluv_close();
-    return;
+    return true;
   }
-  pluv_unsigned_t version = pluv_read_unsigned();
+  pluv_unsigned_t version;
+  if (!read_word(&version))
+    return report_truncated(filename);
   char m[4], v[4];
   word_chars(magic, m);
   word_chars(version, v);
@@ -326,12 +338,17 @@ void dump_pluv_file(const char *filename)
     word_chars(PLUV_VERSION, e);
     std::printf("%s:warning:current version is `%.4s'\n", filename, e);
   }
-  std::printf("%s:stamp %lu\n", filename, static_cast<unsigned long>(pluv_read_unsigned()));
+  pluv_unsigned_t stamp;
+  if (!read_word(&stamp))
+    return report_truncated(filename);
+  std::printf("%s:stamp %lu\n", filename, static_cast<unsigned long>(stamp));
 
   pluv_tag_nesting nesting;
   for (;;) {
     pluv_position_t position = pluv_position();
-    pluv_unsigned_t tag = pluv_read_unsigned();
+    pluv_unsigned_t tag;
+    if (!read_word(&tag))
+      return report_truncated(filename);
     if (tag == 0)
       break;
     pluv_unsigned_t length = pluv_read_unsigned();
@@ -360,6 +377,7 @@ void dump_pluv_file(const char *filename)
     pluv_sync(record_base, length);
   }
   pluv_close();
+  return true;
 }
 
 } // namespace
@@ -431,12 +449,12 @@ unsigned compute_working_sets(const pluv_ctr_summary *summary, pluv_working_set_
   return ws;
 }
 
-void pluv_dump_file(const char *filename, bool contents, bool positions, bool working_sets)
+bool pluv_dump_file(const char *filename, bool contents, bool positions, bool working_sets)
 {
   flag_dump_contents = contents;
   flag_dump_positions = positions;
   flag_dump_working_sets = working_sets;
-  dump_pluv_file(filename);
+  return dump_pluv_file(filename);
 }
 
 int pluv_dump_main(int argc, char **argv)
@@ -465,8 +483,10 @@ int pluv_dump_main(int argc, char **argv)
       std::fprintf(stderr, "unknown flag `%c'\n", opt);
     }
   }
+  int status = 0;
   while (optind < argc)
-    dump_pluv_file(argv[optind++]);
+    if (!dump_pluv_file(argv[optind++]))
+      status = 1;
   pluv_check_stdout();
-  return 0;
+  return status;
 }

@@ -23,7 +23,9 @@ unsigned compute_working_sets(const pluv_ctr_summary *summary,
 
 // Prints one notes or count file as the program does, with the contents
 // ("-l"), file positions ("-p") and working sets ("-w") when asked.
-void pluv_dump_file(const char *filename, bool contents, bool positions, bool working_sets);
+// False (after a message on standard error) when the file ends before its
+// end word: it was cut short.
+bool pluv_dump_file(const char *filename, bool contents, bool positions, bool working_sets);
 
-// The whole program; returns the exit status.
+// The whole program; returns the exit status: 1 when a file was cut short.
 int pluv_dump_main(int argc, char **argv);
