@@ -170,6 +170,46 @@ void read_plvd_finalize()
   all_objects[all_objects_count++] = info;
 }
 
+// Drops the object of the current file: it is not put on the list.
+void read_plvd_discard()
+{
+  pluv_info *info = curr_pluv_info;
+  pluv_fn_info **functions = static_cast<pluv_fn_info **>(obstack_finish(&fn_info));
+  for (pluv_unsigned_t i = 0; i < num_fn_info; ++i) {
+    pluv_fn_info *fn = functions[i];
+    if (fn == nullptr)
+      continue;
+    for (pluv_ctr_info &ctr : fn->ctrs)
+      std::free(ctr.values);
+    std::free(fn);
+  }
+  obstack_free(&fn_info, functions);
+  std::free(info->filename);
+  std::free(info);
+  curr_pluv_info = nullptr;
+  curr_fn_info = nullptr;
+  pluv_close();
+}
+
+// The next word of the file; false when the file has ended.
+bool read_word(pluv_unsigned_t *out)
+{
+  const pluv_unsigned_t *w = pluv_read_words(1);
+  if (w == nullptr)
+    return false;
+  *out = w[0];
+  return true;
+}
+
+// A count file always ends with a 0 word; one that ends before it was cut
+// short (a writer that failed or was stopped) and is left out whole, as
+// any other damaged file, so that a part of a profile is never taken for
+// all of it.
+void report_truncated(const char *filename)
+{
+  fnotice(stderr, "%s:truncated pluv data file\n", filename);
+}
+
 void read_plvd_file(const char *filename)
 {
   k_ctrs_mask = 0;
@@ -183,7 +223,12 @@ void read_plvd_file(const char *filename)
     pluv_close();
     return;
   }
-  pluv_unsigned_t version = pluv_read_unsigned();
+  pluv_unsigned_t version;
+  if (!read_word(&version)) {
+    report_truncated(filename);
+    pluv_close();
+    return;
+  }
   if (version != PLUV_VERSION) {
     fnotice(stderr, "%s:incorrect pluv version %d vs %d \n", filename, static_cast<int>(version),
             static_cast<int>(PLUV_VERSION));
@@ -195,17 +240,31 @@ void read_plvd_file(const char *filename)
     obstack_init(&fn_info);
     fn_info_ready = true;
   }
+  pluv_unsigned_t stamp;
+  if (!read_word(&stamp)) {
+    report_truncated(filename);
+    pluv_close();
+    return;
+  }
   pluv_info *info = static_cast<pluv_info *>(xcalloc(1, sizeof(pluv_info)));
   info->version = version;
   info->filename = xstrdup(filename);
-  info->stamp = pluv_read_unsigned();
+  info->stamp = stamp;
   curr_pluv_info = info;
   curr_fn_info = nullptr;
   curr_fn_kinds = 0;
   num_fn_info = 0;
 
   pluv_tag_nesting nesting;
-  while (pluv_unsigned_t tag = pluv_read_unsigned()) {
+  for (;;) {
+    pluv_unsigned_t tag;
+    if (!read_word(&tag)) {
+      report_truncated(filename);
+      read_plvd_discard();
+      return;
+    }
+    if (tag == 0)
+      break;
     pluv_unsigned_t length = pluv_read_unsigned();
     pluv_position_t base = pluv_position();
     bool invalid = false;
