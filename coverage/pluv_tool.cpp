@@ -96,6 +96,8 @@ void print_overlap_usage_message(FILE *file)
   print_rewrite_usage_message(file);
   print_overlap_usage_message(file);
   fnotice(file, "\nFor bug reporting instructions, please see:\n%s.\n", bug_report_url);
+  if (!error_p)
+    pluv_check_stdout();
   std::exit(error_p ? 1 : 0);
 }
 
@@ -106,6 +108,7 @@ void print_overlap_usage_message(FILE *file)
   fnotice(stdout, "This is free software; see the source for copying conditions.\n"
                   "There is NO warranty; not even for MERCHANTABILITY or FITNESS FOR A "
                   "PARTICULAR PURPOSE.\n\n");
+  pluv_check_stdout();
   std::exit(0);
 }
 
