@@ -55,6 +55,8 @@ void reset_state(std::FILE *file, bool read_only)
   pluv_var.overread = UINT32_MAX;
   pluv_var.error = 0;
   pluv_var.mode = 1;
+  pluv_var.ended = false;
+  pluv_var.sink = nullptr;
   pluv_var.read_only = read_only;
   pluv_var.endian = 0;
   bool growable = pluv_var.buffer != nullptr && pluv_var.buffer != pluv_var.fixed_buffer;
@@ -91,6 +93,7 @@ std::size_t read_into(pluv_unsigned_t *to, std::size_t words)
 // A request that the file cannot satisfy: the buffer is dropped.
 const pluv_unsigned_t *short_read(std::size_t wanted)
 {
+  pluv_var.ended = true;
   if (wanted > pluv_var.length)
     pluv_var.overread += static_cast<pluv_unsigned_t>(wanted - pluv_var.length);
   pluv_var.length = 0;
@@ -143,6 +146,43 @@ bool fill_growable(std::size_t n)
     pluv_var.length += static_cast<pluv_unsigned_t>(got);
   }
   return pluv_var.length >= wanted;
+}
+
+// Writing into memory: the bytes of the open file from `from` up to `to`
+// (its end when to is SIZE_MAX) are appended to the sink; the words an
+// in-place write would leave as a hole read as zeros.
+void copy_from_source(std::size_t from, std::size_t to)
+{
+  std::string &sink = *pluv_var.sink;
+  if (pluv_var.file != nullptr && fseeko(pluv_var.file, static_cast<off_t>(from), SEEK_SET) == 0) {
+    char chunk[4 * PLUV_BLOCK_SIZE];
+    while (from < to) {
+      std::size_t want = to - from < sizeof chunk ? to - from : sizeof chunk;
+      std::size_t got = std::fread(chunk, 1, want, pluv_var.file);
+      if (got == 0) {
+        if (std::ferror(pluv_var.file))
+          pluv_var.error = 1;
+        break;
+      }
+      sink.append(chunk, got);
+      from += got;
+    }
+  }
+  if (to != SIZE_MAX && sink.size() < to)
+    sink.resize(to, '\0');
+}
+
+// Writing into memory: n words at the current position.
+void write_to_sink(const pluv_unsigned_t *words, pluv_unsigned_t n)
+{
+  std::string &sink = *pluv_var.sink;
+  std::size_t at = static_cast<std::size_t>(pluv_var.start) * 4;
+  if (sink.size() < at)
+    copy_from_source(sink.size(), at);
+  std::size_t bytes = std::size_t{n} * 4;
+  if (sink.size() < at + bytes)
+    sink.resize(at + bytes);
+  std::memcpy(&sink[at], words, bytes);
 }
 
 } // namespace
@@ -209,18 +249,39 @@ int pluv_open(const char *name, int mode)
   // in a profile tree) would block or misbehave, so the read-write variant
   // opens without blocking and refuses it. The read-only variant reads
   // whatever it is given, pipes included.
-  int fd = read_only ? open(name, O_RDONLY) : open(name, O_RDWR | O_CREAT | O_NONBLOCK, 0666);
-  if (fd < 0)
-    return 0;
-  if (!read_only) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  int flags = read_only ? O_RDONLY : O_RDWR | O_NONBLOCK | (mode == 0 ? O_CREAT : 0);
+  int fd;
+  // A writer that replaces the file gives the name to a new file while
+  // this process waits for the lock of the old one; each replacement is
+  // followed once more.
+  for (int attempt = 0;; ++attempt) {
+    fd = open(name, flags, 0666);
+    if (fd < 0)
+      return 0;
+    if (!read_only) {
+      struct stat st;
+      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return 0;
+      }
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    lock_whole_file(fd, read_only ? F_RDLCK : F_WRLCK);
+    if (mode >= 0 || attempt == 100)
+      break;
+    struct stat held, named;
+    if (fstat(fd, &held) != 0)
+      break;
+    if (stat(name, &named) != 0) {
+      int saved = errno;
       close(fd);
+      errno = saved;
       return 0;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      break;
+    close(fd);
   }
-  lock_whole_file(fd, read_only ? F_RDLCK : F_WRLCK);
   std::FILE *file = fdopen(fd, read_only ? "rb" : "r+b");
   if (file == nullptr) {
     close(fd);
@@ -231,8 +292,19 @@ int pluv_open(const char *name, int mode)
   return 1;
 }
 
+int pluv_open_bytes(const std::string &bytes)
+{
+  std::FILE *file = fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
+  if (file == nullptr)
+    return 0;
+  reset_state(file, false);
+  return 1;
+}
+
 int pluv_close()
 {
+  if (pluv_var.sink != nullptr)
+    pluv_end_rewrite();
   if (pluv_var.file != nullptr) {
     if (pluv_var.mode < 0 && pluv_var.offset != 0)
       pluv_write_block(pluv_var.offset);
@@ -366,7 +438,9 @@ pluv_position_t pluv_position()
   return pluv_var.start + pluv_var.offset;
 }
 
-int pluv_is_error() { return pluv_var.file != nullptr ? pluv_var.error : 1; }
+int pluv_is_error() { return pluv_var.file != nullptr || pluv_var.sink != nullptr ? pluv_var.error : 1; }
+
+int pluv_is_eof() { return pluv_var.ended ? 1 : 0; }
 
 void pluv_sync(pluv_position_t base, pluv_unsigned_t length)
 {
@@ -409,11 +483,42 @@ void pluv_rewrite()
   std::fseek(pluv_var.file, 0, SEEK_SET);
 }
 
+void pluv_rewrite_into(std::string *bytes)
+{
+  ruz_assert(!pluv_var.read_only || pluv_var.file == nullptr);
+  if (pluv_var.file == nullptr)
+    reset_state(nullptr, false);
+  bytes->clear();
+  pluv_var.sink = bytes;
+  pluv_var.mode = -1;
+  pluv_var.start = 0;
+  pluv_var.offset = 0;
+}
+
+int pluv_end_rewrite()
+{
+  if (pluv_var.sink != nullptr) {
+    if (pluv_var.mode < 0 && pluv_var.offset != 0)
+      pluv_write_block(pluv_var.offset);
+    copy_from_source(pluv_var.sink->size(), SIZE_MAX);
+    pluv_var.sink = nullptr;
+    // The file, if any, was only read.
+    pluv_var.mode = pluv_var.file != nullptr ? 1 : 0;
+    pluv_var.offset = 0;
+    pluv_var.length = 0;
+  }
+  return pluv_var.error;
+}
+
 void pluv_seek(pluv_position_t base)
 {
-  ruz_assert(pluv_var.mode < 0 && pluv_var.file != nullptr);
+  ruz_assert(pluv_var.mode < 0 && (pluv_var.file != nullptr || pluv_var.sink != nullptr));
   if (pluv_var.offset != 0)
     pluv_write_block(pluv_var.offset);
+  if (pluv_var.sink != nullptr) {
+    pluv_var.start = base;
+    return;
+  }
   fseeko(pluv_var.file, static_cast<off_t>(base * 4), SEEK_SET);
   off_t here = ftello(pluv_var.file);
   pluv_var.start = here >= 0 ? static_cast<pluv_position_t>(here) / 4 : base;
@@ -421,7 +526,9 @@ void pluv_seek(pluv_position_t base)
 
 void pluv_write_block(pluv_unsigned_t n)
 {
-  if (std::fwrite(pluv_var.buffer, 4, n, pluv_var.file) != n)
+  if (pluv_var.sink != nullptr)
+    write_to_sink(pluv_var.buffer, n);
+  else if (std::fwrite(pluv_var.buffer, 4, n, pluv_var.file) != n)
     pluv_var.error = 1;
   pluv_var.start += n;
   pluv_var.offset -= n;

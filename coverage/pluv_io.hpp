@@ -21,6 +21,10 @@
 //   through a growable buffer; pluv_magic detects a file written in the
 //   other byte order, after which every number read is byte-reversed.
 //
+// A rewrite may also go into memory (pluv_rewrite_into): the file, when
+// one is open, is then only read, and the bytes it would hold after an
+// in-place rewrite are collected, to be written out as a new file.
+//
 // A read beyond the end of the file yields 0 words, 0 counters and no
 // string, so a truncated file reads as if it ended with zeros and record
 // loops end at the 0 tag the short read produces. Damaged files never make
@@ -30,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 typedef std::uint32_t pluv_unsigned_t;
 // Positions count words from the start of the file. They are 64 bits wide
@@ -166,6 +171,8 @@ struct pluv_var_t {
   pluv_unsigned_t overread; // words asked for beyond the end of the file
   int error;                // 0 ok, 1 failed write, < 0 counter overflow
   int mode;                 // 0 no file, 1 reading, -1 writing
+  bool ended;               // a read asked for words beyond the end
+  std::string *sink;        // writing into memory: the bytes collected
   bool read_only;           // which variant the open file uses
   int endian;               // read-only: every number read is byte-reversed
   std::size_t alloc;        // read-only: words allocated for buffer
@@ -180,8 +187,16 @@ extern pluv_var_t pluv_var;
 // reading mode at position 0. 1 on success, 0 on failure.
 int pluv_open(const char *name);
 // mode > 0: the read-only variant (shared lock, no creation); mode 0: the
-// read-write variant.
+// read-write variant; mode < 0: the read-write variant on an existing
+// file only, never created. Once the lock is held, a name that has been
+// given to another file meanwhile (a writer that replaced the file) is
+// opened again, so that what is read is what the last writer left.
 int pluv_open(const char *name, int mode);
+
+// The read-write variant over words in memory (no lock): for reading, and
+// as the source of a rewrite into memory. The bytes must stay unchanged
+// until the close.
+int pluv_open_bytes(const std::string &bytes);
 
 // Writes pending words, closes the file and returns the error state (0 when
 // all went well). The read-only variant also releases its buffer.
@@ -212,6 +227,9 @@ void pluv_read_summary(pluv_summary *summary);
 pluv_position_t pluv_position();
 // 1 when no file is open, else the error state.
 int pluv_is_error();
+// 1 once a read of the open file asked for words beyond its end: the file
+// ended before what its records announce.
+int pluv_is_eof();
 // Reading: moves to base + length, the end of a record whose body starts at
 // base. The end is computed in 64 bits, so it always lies beyond the
 // record's tag; a record loop that reads the tag and length, handles the
@@ -222,6 +240,16 @@ void pluv_sync(pluv_position_t base, pluv_unsigned_t length);
 
 // Read-write variant only.
 void pluv_rewrite();
+// Switches to writing from position 0 into *bytes (emptied first), open
+// file or not. The open file stays as it is and is only read: words that
+// a seek passes over, and whatever lies beyond the last word written, are
+// copied from it, so that *bytes ends as the file would after the same
+// rewrite in place (its old tail kept). pluv_end_rewrite completes the
+// bytes and leaves the file open (and locked); pluv_close does both.
+void pluv_rewrite_into(std::string *bytes);
+// Writing into memory: writes the pending words, copies the open file's
+// tail and returns the error state. Nothing more goes into the bytes.
+int pluv_end_rewrite();
 void pluv_seek(pluv_position_t base);
 pluv_unsigned_t *pluv_write_words(pluv_unsigned_t n);
 void pluv_write_block(pluv_unsigned_t n);

@@ -165,7 +165,11 @@ bool scan_float(const char *text, float *out)
   return true;
 }
 
-int unlink_plvd_file(const char *path, const struct stat *, int, struct FTW *ftwbuf)
+// The count files of an earlier run met by the walk of the output
+// directory.
+pluv_old_files *old_outputs;
+
+int collect_plvd_file(const char *path, const struct stat *st, int type, struct FTW *ftwbuf)
 {
   // The output directory itself stays, whatever its name: it is emptied,
   // not removed.
@@ -174,23 +178,47 @@ int unlink_plvd_file(const char *path, const struct stat *, int, struct FTW *ftw
   std::size_t len = std::strlen(path);
   if (len <= 5 || std::strcmp(path + len - 5, ".plvd") != 0)
     return 0;
-  if (std::remove(path) != 0)
-    fatal_error(UNKNOWN_LOCATION, "error in removing %s\n", path);
+  bool known = type != FTW_NS;
+  // A device, a FIFO or a socket is nobody's count file of an earlier
+  // run: it stays.
+  if (known && (S_ISCHR(st->st_mode) || S_ISBLK(st->st_mode) || S_ISFIFO(st->st_mode) ||
+                S_ISSOCK(st->st_mode)))
+    return 0;
+  old_outputs->files.push_back(
+      pluv_old_file{path, known, known ? st->st_dev : 0, known ? st->st_ino : 0, false});
   return 0;
 }
 
 // Links below the directory are not followed; the directory itself is
 // entered even when its name is a link, so that no count file of an
 // earlier run stays there to be merged into.
-void unlink_profile_dir(const char *path)
+void collect_profile_dir(const char *path, pluv_old_files &old)
 {
+  old_outputs = &old;
   struct stat st;
   if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
     std::string inside = std::string(path) + "/.";
-    nftw(inside.c_str(), unlink_plvd_file, 64, FTW_DEPTH | FTW_PHYS);
-    return;
+    nftw(inside.c_str(), collect_plvd_file, 64, FTW_DEPTH | FTW_PHYS);
+  } else {
+    nftw(path, collect_plvd_file, 64, FTW_DEPTH | FTW_PHYS);
   }
-  nftw(path, unlink_plvd_file, 64, FTW_DEPTH | FTW_PHYS);
+  old_outputs = nullptr;
+}
+
+// Removes the old count files that no new one replaced: one whose name a
+// new file has taken meanwhile (through a link of the directory, say) is
+// not the old file any more and stays.
+void remove_old_outputs(const pluv_old_files &old)
+{
+  for (const pluv_old_file &f : old.files) {
+    if (f.replaced)
+      continue;
+    struct stat st;
+    if (f.known && (lstat(f.path.c_str(), &st) != 0 || st.st_dev != f.dev || st.st_ino != f.ino))
+      continue;
+    if (std::remove(f.path.c_str()) != 0)
+      fatal_error(UNKNOWN_LOCATION, "error in removing %s\n", f.path.c_str());
+  }
 }
 
 int profile_merge(const char *d1, const char *d2, const char *out, int w1, int w2)
@@ -407,13 +435,16 @@ void pluv_check_output_dir(const char *out, const std::vector<const char *> &inp
 
 int pluv_output_files(const char *out, pluv_info *list)
 {
+  // The count files of an earlier run go, but only once the new ones are
+  // all complete: a run that fails leaves the directory as it was.
+  pluv_old_files old;
   struct stat st;
   if (stat(out, &st) == 0) {
     // Only a directory is emptied: a file of that name is not a place to
     // write into, and must not be removed for being one.
     if (!S_ISDIR(st.st_mode))
       fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", out);
-    unlink_profile_dir(out);
+    collect_profile_dir(out, old);
   } else if (mkdir(out, 0777) != 0 && errno != EEXIST) {
     fatal_error(UNKNOWN_LOCATION, "Cannot make directory %s", out);
   }
@@ -422,13 +453,18 @@ int pluv_output_files(const char *out, pluv_info *list)
     fatal_error(UNKNOWN_LOCATION, "Cannot get current directory name");
   if (chdir(out) != 0)
     fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", out);
-  if (list != nullptr && access(pluv_get_filename(list), F_OK) == 0)
+  // A device or FIFO in the place of a count file is written as it is.
+  if (list != nullptr && lstat(pluv_get_filename(list), &st) == 0 && old.find(st) < 0 &&
+      !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode) && !S_ISFIFO(st.st_mode) &&
+      !S_ISSOCK(st.st_mode))
     fatal_error(UNKNOWN_LOCATION, "output file %s already exists in folder %s",
                 pluv_get_filename(list), out);
-  int failures = pluv_do_dump(list, 0);
+  int failures = pluv_do_dump(list, 0, &old);
   if (chdir(pwd) != 0)
     fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", pwd);
   std::free(pwd);
+  if (!old.keep)
+    remove_old_outputs(old);
   return failures;
 }
 

@@ -18,8 +18,10 @@ void pluv_program_start(const char *argv0);
 int pluv_tool_main(int argc, char **argv);
 
 // Empties (or creates) the output directory of count files and writes the
-// list there. Fatal errors end the program; returns the number of objects
-// whose count file was not written.
+// list there. The count files of an earlier run are removed or replaced
+// only once every new one is complete; a device or FIFO named like a count
+// file is never removed, and is written as it is. Fatal errors end the
+// program; returns the number of objects whose count file was not written.
 int pluv_output_files(const char *out, pluv_info *list);
 
 // Ends the program with a fatal error when the output directory is one of

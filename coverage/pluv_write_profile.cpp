@@ -2,10 +2,16 @@
 
 #include "coverage/pluv_read_profile.hpp"
 #include "diag/diagnostic.hpp"
+#include "os/output_file.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -176,12 +182,22 @@ bool buffer_fn_data(const char *name, const pluv_info *info, pluv_unsigned_t fn_
   return true;
 }
 
+// A count file that ends before its end word was cut short: it is not
+// merged with, nor written over.
+bool report_truncated(const char *name)
+{
+  fnotice(stderr, "profiling:%s:Truncated pluv data file\n", name);
+  return false;
+}
+
 // Merges what the open file holds into the object. False (after the
 // message) when the file must be left as it is; true when the object is to
 // be written, with the stored summary and positions in the state.
 bool merge_one_data(const char *name, pluv_info *info, pluv_unsigned_t crc, write_state &state)
 {
   pluv_unsigned_t version = pluv_read_unsigned();
+  if (pluv_is_eof())
+    return report_truncated(name);
   if (version != PLUV_VERSION) {
     char expected[4], got[4];
     for (int i = 0; i < 4; ++i) {
@@ -191,7 +207,10 @@ bool merge_one_data(const char *name, pluv_info *info, pluv_unsigned_t crc, writ
     fnotice(stderr, "profiling:%s:Version mismatch - expected %.4s got %.4s\n", name, expected, got);
     return false;
   }
-  if (pluv_read_unsigned() != info->stamp)
+  pluv_unsigned_t stamp = pluv_read_unsigned();
+  if (pluv_is_eof())
+    return report_truncated(name);
+  if (stamp != info->stamp)
     return true; // another compilation: written from scratch
 
   bool chosen = false;
@@ -264,6 +283,8 @@ bool merge_one_data(const char *name, pluv_info *info, pluv_unsigned_t crc, writ
   }
   if (!mismatch && tag != 0)
     mismatch = true;
+  if (pluv_is_eof())
+    return report_truncated(name);
   if (mismatch) {
     fnotice(stderr, "profiling:%s:Merge mismatch for %s %u\n", name, "function", f_ix);
     return false;
@@ -349,9 +370,31 @@ void write_one_data(const pluv_info *info, write_state &state)
   pluv_write_unsigned(0);
 }
 
+// A count file of this write that waits for all the others before it is
+// put in place.
+struct pending_output {
+  std::string bytes; // its contents: what a later object of the same name merges with
+  std::unique_ptr<Os::Output_File> file; // open, the contents written
+};
+
+struct dump_context {
+  pluv_old_files *old = nullptr;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> old_ids; // of old->files
+  std::map<std::string, pending_output> pending; // by output name
+  std::vector<std::string> order;                // the names in the order written
+  std::map<std::string, unsigned> later; // objects still to come under a name already written
+  bool keep_old = false; // a new file failed: nothing is put in place
+};
+
+void report_write_error(const char *name, int error)
+{
+  fnotice(stderr, error < 0 ? "profiling:%s:Overflow writing\n" : "profiling:%s:Error writing\n",
+          name);
+}
+
 // Writes one object; false when its file was not written, or not
 // completely.
-bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted)
+bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted, dump_context &ctx)
 {
   write_state state;
   std::memset(&state.prg, 0, sizeof state.prg);
@@ -360,23 +403,55 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted)
 
   std::string out = build_name(names, info->filename);
   const char *name = out.c_str();
-  if (!pluv_open(name)) {
-    fnotice(stderr, "profiling:%s:Skip\n", name);
-    return false;
-  }
-  unsigned kinds = pluv_active_kinds(info);
-  bool write = true;
-  const pluv_unsigned_t *first = pluv_read_words(1);
-  if (first != nullptr && first[0] != 0) {
-    if (first[0] != PLUV_DATA_MAGIC) {
-      fnotice(stderr, "profiling:%s:Not a pluv data file\n", name);
-      write = false;
-    } else {
-      write = merge_one_data(name, info, crc32, state);
+
+  // What is stored under the name already: the file of an earlier object
+  // of this write, a count file to merge into (held locked until it is
+  // replaced), or nothing (no file, an old file of the output directory,
+  // or something that is no regular file, which is written in place).
+  auto pending = ctx.pending.find(out);
+  long old_index = -1;
+  bool merged_file = false;
+  bool stored = false;
+  if (pending != ctx.pending.end()) {
+    stored = pluv_open_bytes(pending->second.bytes) != 0;
+  } else {
+    struct stat st;
+    if (lstat(name, &st) == 0) {
+      auto id = ctx.old_ids.find({st.st_dev, st.st_ino});
+      if (id != ctx.old_ids.end())
+        old_index = static_cast<long>(id->second);
+      if (old_index < 0 && stat(name, &st) == 0 && S_ISREG(st.st_mode)) {
+        merged_file = stored = pluv_open(name, -1) != 0;
+        if (!stored && errno != ENOENT) {
+          fnotice(stderr, "profiling:%s:Skip\n", name);
+          return false;
+        }
+      }
     }
   }
+  // A new file that cannot take the place of an old one keeps them all.
+  auto fail = [&] {
+    if (old_index >= 0)
+      ctx.keep_old = true;
+    return false;
+  };
+
+  unsigned kinds = pluv_active_kinds(info);
+  bool write = true;
+  if (stored) {
+    const pluv_unsigned_t *first = pluv_read_words(1);
+    if (first != nullptr && first[0] != 0) {
+      if (first[0] != PLUV_DATA_MAGIC) {
+        fnotice(stderr, "profiling:%s:Not a pluv data file\n", name);
+        write = false;
+      } else {
+        write = merge_one_data(name, info, crc32, state);
+      }
+    }
+  }
+  std::string bytes;
   if (write) {
-    pluv_rewrite();
+    pluv_rewrite_into(&bytes);
     if (state.summary_pos == 0)
       state.summary_pos = state.eof_pos;
     write = merge_summary(name, info, run_counted, state);
@@ -384,13 +459,73 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted)
       write_one_data(info, state);
   }
   release_fn_buffers(state, kinds);
-  int error = pluv_close();
+  if (!write) {
+    pluv_close();
+    return fail();
+  }
+  int error = pluv_end_rewrite();
   if (error != 0) {
-    fnotice(stderr, error < 0 ? "profiling:%s:Overflow writing\n" : "profiling:%s:Error writing\n",
-            name);
+    report_write_error(name, error);
+    pluv_close();
+    ctx.keep_old = true;
     return false;
   }
-  return write;
+
+  auto file = std::make_unique<Os::Output_File>();
+  if (!file->Open(out)) {
+    fnotice(stderr, "profiling:%s:Skip\n", name);
+    pluv_close();
+    return fail();
+  }
+  file->Write(bytes);
+  if (merged_file) {
+    bool committed = file->Commit();
+    pluv_close();
+    if (!committed) {
+      report_write_error(name, 1);
+      ctx.keep_old = true;
+      return false;
+    }
+    return true;
+  }
+  pluv_close();
+  if (file->Error() != 0) {
+    report_write_error(name, 1);
+    file->Abandon();
+    ctx.keep_old = true;
+    return false;
+  }
+  // The contents are kept only for a later object of the same name.
+  auto later = ctx.later.find(out);
+  if (later != ctx.later.end() && later->second > 0)
+    --later->second;
+  else
+    std::string().swap(bytes);
+  if (pending != ctx.pending.end()) {
+    pending->second.file->Abandon();
+    pending->second.file = std::move(file);
+    pending->second.bytes = std::move(bytes);
+  } else {
+    ctx.pending.emplace(out, pending_output{std::move(bytes), std::move(file)});
+    ctx.order.push_back(out);
+  }
+  if (old_index >= 0)
+    ctx.old->files[static_cast<std::size_t>(old_index)].replaced = true;
+  return true;
+}
+
+// Every pending file stays open until the end: room for as many open
+// files as the process may have.
+void allow_open_files(std::size_t wanted)
+{
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur >= wanted + 64)
+    return;
+  limit.rlim_cur = limit.rlim_max;
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > (rlim_t{1} << 20))
+    limit.rlim_cur = rlim_t{1} << 20;
+  (void)setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void take_minimum(pluv_bucket_type &b, pluv_type m)
@@ -530,14 +665,50 @@ std::string pluv_output_name(const char *filename, const char *prefix_env, const
   return build_name(make_filename(prefix_env, strip_env), filename);
 }
 
-int pluv_do_dump(pluv_info *list, int run_counted)
+long pluv_old_files::find(const struct stat &st) const
+{
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i].known && files[i].dev == st.st_dev && files[i].ino == st.st_ino)
+      return static_cast<long>(i);
+  return -1;
+}
+
+int pluv_do_dump(pluv_info *list, int run_counted, pluv_old_files *old)
 {
   std::size_t max_length;
   crc32 = compute_summary(list, &this_prg, &max_length);
   pluv_filename names = make_filename(std::getenv("PLUV_PREFIX"), std::getenv("PLUV_PREFIX_STRIP"));
+  dump_context ctx;
+  std::size_t objects = 0;
+  std::map<std::string, unsigned> seen;
+  for (pluv_info *info = list; info != nullptr; info = info->next, ++objects) {
+    std::string out = build_name(names, info->filename);
+    if (++seen[out] > 1)
+      ++ctx.later[out];
+  }
+  seen.clear();
+  allow_open_files(objects);
+
+  ctx.old = old;
+  if (old != nullptr)
+    for (std::size_t i = 0; i < old->files.size(); ++i)
+      if (old->files[i].known)
+        ctx.old_ids.emplace(std::make_pair(old->files[i].dev, old->files[i].ino), i);
   int failures = 0;
   for (pluv_info *info = list; info != nullptr; info = info->next)
-    if (!dump_one_pluv(info, names, run_counted))
+    if (!dump_one_pluv(info, names, run_counted, ctx))
       ++failures;
+  for (const std::string &out : ctx.order) {
+    Os::Output_File &file = *ctx.pending[out].file;
+    if (ctx.keep_old) {
+      file.Abandon();
+    } else if (!file.Commit()) {
+      report_write_error(out.c_str(), 1);
+      ++failures;
+      ctx.keep_old = true;
+    }
+  }
+  if (old != nullptr)
+    old->keep = ctx.keep_old;
   return failures;
 }

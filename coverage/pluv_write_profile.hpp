@@ -9,12 +9,45 @@
 #include "coverage/pluv_info.hpp"
 
 #include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Count files of an earlier run that a write replaces as a whole (the
+// output directory's): none of them is merged into, and those that no
+// object writes over are removed by the caller, once the write has
+// completed every new file.
+struct pluv_old_file {
+  std::string path; // as the walk met it
+  bool known;       // dev and ino hold its identity
+  dev_t dev;
+  ino_t ino;
+  bool replaced; // an object was written under its name
+};
+
+struct pluv_old_files {
+  std::vector<pluv_old_file> files;
+  // Set by pluv_do_dump when a new file could not be written completely
+  // (or one of these could not be written over): the earlier run's files
+  // then all stay as they are.
+  bool keep = false;
+
+  // The index of the old file that a file-system entry (as lstat tells
+  // it) is, or -1.
+  long find(const struct stat &st) const;
+};
 
 // Writes every object of the list; run_counted 0 counts this write as one
 // more run in the summaries. Problems are reported on standard error and
 // the next object is handled. Returns the number of objects whose count
 // file was not written, or not written completely.
-int pluv_do_dump(pluv_info *list, int run_counted);
+//
+// Every count file is written whole to a new file that replaces the old
+// one only when complete, so a failed write leaves the old file as it
+// was. A count file that is merged into is replaced while its lock is
+// held; the others (new names, and the old files given) are put in place
+// together at the end, and only when every new file is complete: a write
+// that fails leaves none of them, and all the old files stay.
+int pluv_do_dump(pluv_info *list, int run_counted, pluv_old_files *old = nullptr);
 
 // The run summary of the list and the length of its longest object name;
 // returns the summary checksum.

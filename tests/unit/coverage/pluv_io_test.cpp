@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <csignal>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -403,6 +404,104 @@ TEST_F(PluvIo, RewritingInPlaceKeepsTheOldTail)
                                                       PLUV_TAG_FUNCTION, 0, 0, 103, 104}));
 }
 
+TEST_F(PluvIo, RewritingIntoMemoryGivesWhatAnInPlaceRewriteWould)
+{
+  std::vector<std::uint32_t> old = {PLUV_DATA_MAGIC, PLUV_VERSION, 1, 100, 101, 102, 103, 104};
+  std::string p = write_file("w.plvd", old, false, "xy");
+  ASSERT_EQ(pluv_open(p.c_str()), 1);
+  EXPECT_EQ(pluv_read_unsigned(), PLUV_DATA_MAGIC);
+  std::string bytes = "left over";
+  pluv_rewrite_into(&bytes);
+  pluv_write_unsigned(PLUV_DATA_MAGIC);
+  pluv_seek(4); // words 1 to 3 are kept
+  pluv_write_tag_length(PLUV_TAG_FUNCTION, 0);
+  EXPECT_EQ(pluv_end_rewrite(), 0);
+  // The file is still open, and only read.
+  ASSERT_NE(pluv_var.file, nullptr);
+  EXPECT_EQ(pluv_close(), 0);
+  std::string expected;
+  for (std::uint32_t w : std::vector<std::uint32_t>{PLUV_DATA_MAGIC, PLUV_VERSION, 1, 100,
+                                                    PLUV_TAG_FUNCTION, 0, 103, 104})
+    expected.append(reinterpret_cast<const char *>(&w), 4);
+  expected += "xy";
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(read_file(p), old);
+
+  // Without a file: the words alone, a hole left by a seek read as zeros.
+  pluv_rewrite_into(&bytes);
+  pluv_write_unsigned(7);
+  pluv_seek(2);
+  pluv_write_unsigned(8);
+  EXPECT_EQ(pluv_close(), 0);
+  EXPECT_EQ(bytes, std::string("\x07\0\0\0\0\0\0\0\x08\0\0\0", 12));
+
+  // Words in memory serve as the file to read and to rewrite from.
+  std::string source = expected;
+  ASSERT_EQ(pluv_open_bytes(source), 1);
+  EXPECT_EQ(pluv_read_unsigned(), PLUV_DATA_MAGIC);
+  pluv_rewrite_into(&bytes);
+  pluv_seek(7);
+  pluv_write_unsigned(9);
+  EXPECT_EQ(pluv_close(), 0);
+  EXPECT_EQ(bytes.substr(0, 28), expected.substr(0, 28));
+  EXPECT_EQ(bytes.substr(28), std::string("\x09\0\0\0xy", 6));
+}
+
+TEST_F(PluvIo, ReadingBeyondTheEndIsNoted)
+{
+  std::string p = write_file("e.plvd", {PLUV_DATA_MAGIC, 0}, false, "ab");
+  for (int variant : {0, 1}) {
+    ASSERT_EQ(pluv_open(p.c_str(), variant), 1);
+    EXPECT_EQ(pluv_read_words(2) != nullptr, true);
+    EXPECT_EQ(pluv_is_eof(), 0);
+    EXPECT_EQ(pluv_read_words(1), nullptr); // half a word is no word
+    EXPECT_EQ(pluv_is_eof(), 1);
+    pluv_close();
+  }
+}
+
+TEST_F(PluvIo, AnExistingFileOnlyAndTheLastWritersOne)
+{
+  std::string missing = path("none.plvd");
+  EXPECT_EQ(pluv_open(missing.c_str(), -1), 0);
+  EXPECT_FALSE(fs::exists(missing));
+
+  // A writer holds the lock while it puts a new file in place of the old
+  // one: the process that waited for the old file's lock reads the new.
+  std::string p = write_file("r.plvd", {1});
+  std::string next = write_file("r.new", {2});
+  int fd = open(p.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (pluv_open(p.c_str(), -1) != 1)
+      _exit(99);
+    _exit(static_cast<int>(pluv_read_unsigned()));
+  }
+  // Until the child waits for the lock, if /proc tells it.
+  for (int i = 0; i < 1000000; ++i) {
+    std::ifstream locks("/proc/locks");
+    std::string line, all;
+    while (std::getline(locks, line))
+      all += line + "\n";
+    if (!locks.is_open() || all.find("->") != std::string::npos)
+      break;
+    sched_yield();
+  }
+  ASSERT_EQ(rename(next.c_str(), p.c_str()), 0);
+  close(fd);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
 TEST_F(PluvIo, OpeningAndLocking)
 {
   std::string missing = path("none.plvd");
@@ -459,7 +558,7 @@ TEST_F(PluvIo, ReadWriteVariantRefusesWhatIsNoRegularFile)
   std::string fifo = path("fifo.plvd");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(pluv_open(fifo.c_str()), 0);
-  EXPECT_EQ(pluv_open("/dev/null"), 0);
+  EXPECT_EQ(pluv_open(fifo.c_str(), -1), 0);
   EXPECT_EQ(pluv_var.file, nullptr);
 }
 
