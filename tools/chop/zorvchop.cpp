@@ -17,6 +17,7 @@
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
+#include "os/output_file.hpp"
 #include "os/process.hpp"
 #include "os/temp_files.hpp"
 #include "paths/switch.hpp"
@@ -81,9 +82,6 @@ void Set_Modification_Time(const std::string &Name, const Input_Stamp &Stamp) {
   (void)::utimensat(AT_FDCWD, Name.c_str(), Times, 0);
 }
 
-bool Write_All(int FD, std::string_view Text) {
-  return Os::Write(FD, Text.data(), Text.size()) == Text.size();
-}
 
 bool Is_Digit(char C) {
   return C >= '0' && C <= '9';
@@ -879,7 +877,7 @@ std::string Source_Reference_Pragma(Line_Num Line, std::string_view File_Name) {
   return Result;
 }
 
-bool Write_Source_Reference_Pragma(const Unit_Info &E, Line_Num Line, int FD,
+bool Write_Source_Reference_Pragma(const Unit_Info &E, Line_Num Line, Os::Output_File &Out,
                                    const EOL_String &EOL, bool Success) {
   if (!Success || !Source_References || E.SR_Present)
     return Success;
@@ -896,7 +894,7 @@ bool Write_Source_Reference_Pragma(const Unit_Info &E, Line_Num Line, int FD,
     }
   }
   const std::string Line_Text = Source_Reference_Pragma(Line, Name) + std::string(EOL.Text());
-  return Write_All(FD, Line_Text);
+  return Out.Write(Line_Text);
 }
 
 bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool Write_BOM) {
@@ -908,9 +906,13 @@ bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool W
     return Overwrite_Files;
   }
 
-  const int FD = Overwrite_Files ? Os::Create_File(E.File_Name, Os::Mode::Binary)
-                                 : Os::Create_New_File(E.File_Name, 0666, Os::Mode::Binary);
-  if (FD == Os::Invalid_FD) {
+  // Without "-w" nothing of that name may exist, not even a dangling link.
+  // The file is written whole beside its name and put in place once
+  // complete, so that a failure leaves what was there before.
+  struct stat Existing;
+  Os::Output_File Out;
+  if ((!Overwrite_Files && ::lstat(E.File_Name.c_str(), &Existing) == 0) ||
+      !Out.Open(E.File_Name)) {
     Error_Msg("cannot create " + E.File_Name);
     return false;
   }
@@ -925,32 +927,31 @@ bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool W
     Start = Mark;
   }
 
-  bool Success = true; // the Source_Reference pragmas
-  bool Written = true; // everything else
+  // Every piece goes out or the unit fails: the mark, the pragmas and the
+  // unit's own bytes alike.
+  bool Written = true;
   if (Mark > 0)
-    Written = Write_All(FD, T.substr(0, Mark));
+    Written = Out.Write(T.substr(0, Mark));
   if (Written && E.Bufferg) {
-    Success = Write_Source_Reference_Pragma(E, 1, FD, EOL, Success);
-    if (Success)
-      Written = Write_All(FD, *E.Bufferg);
+    Written = Write_Source_Reference_Pragma(E, 1, Out, EOL, Written);
+    if (Written)
+      Written = Out.Write(*E.Bufferg);
   }
-  if (Written) {
-    Success = Write_Source_Reference_Pragma(E, E.Start_Line, FD, EOL, Success);
-    if (Success)
-      Written = Write_All(FD, T.substr(Start, Length));
-  }
-  if (!Written) {
-    Os::Close(FD);
+  if (Written)
+    Written = Write_Source_Reference_Pragma(E, E.Start_Line, Out, EOL, Written);
+  if (Written)
+    Written = Out.Write(T.substr(Start, Length));
+  if (!Written || !Out.Commit()) {
+    Out.Abandon();
     Error_Msg("disk full writing " + E.File_Name);
     return false;
   }
 
   if (!Quiet_Mode)
     Put_Line("   " + E.File_Name);
-  Os::Close(FD);
   if (Preserve_Mode)
     Set_Modification_Time(E.File_Name, Stamp);
-  return Success;
+  return true;
 }
 
 bool Write_Chopped_Files(File_Num Num) {
@@ -1007,47 +1008,51 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
     return;
   }
 
-  bool Appending = true;
-  int FD = Os::Open_Read_Write(Config_File_Name, Os::Mode::Binary);
-  if (FD == Os::Invalid_FD) {
-    Appending = false;
-    FD = Os::Create_New_File(Config_File_Name, 0666, Os::Mode::Binary);
-  }
+  // An existing file that may be written is appended to: its contents
+  // (those before any end-of-file character) and the pragmas make up the
+  // new file, which replaces it once complete. A device or FIFO is not
+  // read, only written.
+  struct stat St;
+  const bool Exists = ::stat(Config_File_Name.c_str(), &St) == 0 && !S_ISDIR(St.st_mode) &&
+                      ::access(Config_File_Name.c_str(), W_OK) == 0;
+  const bool Appending = Exists;
   // The line names what is attempted, before any failure to create it.
   if (!Quiet_Mode)
     Put_Line((Appending ? "appending configuration pragmas from " : "writing configuration pragmas from ") +
              Input + " to " + Config_File_Name);
-  if (FD == Os::Invalid_FD) {
+  Os::Output_File Out;
+  if ((!Exists && ::lstat(Config_File_Name.c_str(), &St) == 0 && !S_ISLNK(St.st_mode)) ||
+      !Out.Open(Config_File_Name)) {
     Error_Msg("cannot create " + Config_File_Name);
     return;
   }
 
-  struct Closer {
-    int FD;
-    ~Closer() { Os::Close(FD); }
-  } Close_On_Return{FD};
-
-  if (Appending) {
-    bool Read_OK;
-    const std::string Old = Read_File(FD, Read_OK);
+  if (Appending && S_ISREG(St.st_mode)) {
+    bool Read_OK = false;
+    std::string Old;
+    const int FD = Os::Open_Read(Config_File_Name, Os::Mode::Binary);
+    if (FD != Os::Invalid_FD) {
+      Old = Read_File(FD, Read_OK);
+      Os::Close(FD);
+    }
     if (!Read_OK) {
+      Out.Abandon();
       Error_Msg("cannot read " + Config_File_Name);
       return;
     }
-    // What follows an end-of-file character is dropped; the bytes before
-    // it stay where they are.
-    const std::size_t Keep = Old.find(EOF_Char);
-    if (Keep + 1 != Old.size() &&
-        (::ftruncate(FD, static_cast<off_t>(Keep)) != 0 ||
-         ::lseek(FD, static_cast<off_t>(Keep), SEEK_SET) < 0)) {
+    // What follows an end-of-file character is dropped.
+    if (!Out.Write(std::string_view(Old).substr(0, Old.find(EOF_Char)))) {
+      Out.Abandon();
       Error_Msg("error writing " + Config_File_Name);
       return;
     }
   }
 
   const Pragmas_Text Pragmas = Get_Config_Pragmas(Num, U);
-  if (Pragmas && !Write_All(FD, *Pragmas))
+  if ((Pragmas && !Out.Write(*Pragmas)) || !Out.Commit()) {
+    Out.Abandon();
     Error_Msg("disk full writing " + Config_File_Name);
+  }
 }
 
 } // namespace Zorvchop

@@ -25,6 +25,10 @@
 #include "core/table.hpp"
 #include "core/types.hpp"
 
+namespace Os {
+class Output_File;
+}
+
 namespace Zorvchop {
 
 using File_Num = Types::Nat;    // inputs, from 1
@@ -198,7 +202,10 @@ struct Input_Stamp {
 };
 
 // Writes unit U from text T (an input followed by EOF); Write_BOM puts the
-// input's byte order mark in front.
+// input's byte order mark in front. The file replaces what stood under
+// its name only once written whole; any failed write (of the mark, a
+// pragma or the unit's bytes) is reported with the file's name and leaves
+// the old file as it was.
 bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool Write_BOM);
 
 // The first line terminator at or after Start of T.
@@ -206,13 +213,16 @@ EOL_String Get_EOL(std::string_view T, std::size_t Start);
 
 // The line "pragma Source_Reference (<line>, "<file>");" and EOL, unless
 // Success is false, "-r" was not given or the unit has its own pragma.
-bool Write_Source_Reference_Pragma(const Unit_Info &E, Line_Num Line, int FD,
+// False when the line could not be written.
+bool Write_Source_Reference_Pragma(const Unit_Info &E, Line_Num Line, Os::Output_File &Out,
                                    const EOL_String &EOL, bool Success);
 
 // The text of that line without its terminator: six digits at least.
 std::string Source_Reference_Pragma(Line_Num Line, std::string_view File_Name);
 
-// Appends the configuration pragmas of entry U of input Num to "zorv.adc".
+// Appends the configuration pragmas of entry U of input Num to "zorv.adc":
+// the old contents and the pragmas make up a new file that takes its place
+// once complete.
 void Write_Config_File(File_Num Num, Unit_Num U);
 
 // The length of the Unicode byte order mark (UTF-8, UTF-16, UTF-32) at the
