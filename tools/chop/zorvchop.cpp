@@ -1008,21 +1008,24 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
     return;
   }
 
-  // An existing file that may be written is appended to: its contents
-  // (those before any end-of-file character) and the pragmas make up the
-  // new file, which replaces it once complete. A device or FIFO is not
-  // read, only written.
+  // An existing file that may be read and written is appended to: its
+  // contents (those before any end-of-file character) and the pragmas make
+  // up the new file, which replaces it once complete. A device or FIFO is
+  // not read, only written.
   struct stat St;
-  const bool Exists = ::stat(Config_File_Name.c_str(), &St) == 0 && !S_ISDIR(St.st_mode) &&
-                      ::access(Config_File_Name.c_str(), W_OK) == 0;
-  const bool Appending = Exists;
+  const bool Appending = ::stat(Config_File_Name.c_str(), &St) == 0 && !S_ISDIR(St.st_mode) &&
+                         ::access(Config_File_Name.c_str(), R_OK | W_OK) == 0;
   // The line names what is attempted, before any failure to create it.
   if (!Quiet_Mode)
     Put_Line((Appending ? "appending configuration pragmas from " : "writing configuration pragmas from ") +
              Input + " to " + Config_File_Name);
+  // Anything else of that name is no file to append to nor to create,
+  // except a dangling link, whose target is created.
+  struct stat Named;
+  const bool Other = !Appending && ::lstat(Config_File_Name.c_str(), &Named) == 0 &&
+                     !(S_ISLNK(Named.st_mode) && ::stat(Config_File_Name.c_str(), &Named) != 0);
   Os::Output_File Out;
-  if ((!Exists && ::lstat(Config_File_Name.c_str(), &St) == 0 && !S_ISLNK(St.st_mode)) ||
-      !Out.Open(Config_File_Name)) {
+  if (Other || !Out.Open(Config_File_Name)) {
     Error_Msg("cannot create " + Config_File_Name);
     return;
   }
