@@ -251,9 +251,9 @@ int pluv_open(const char *name, int mode)
   // whatever it is given, pipes included.
   int flags = read_only ? O_RDONLY : O_RDWR | O_NONBLOCK | (mode == 0 ? O_CREAT : 0);
   int fd;
-  // A writer that replaces the file gives the name to a new file while
-  // this process waits for the lock of the old one; each replacement is
-  // followed once more.
+  // A writer that replaces the file renames a new one over its name while
+  // this process waits for the old one's lock: once the lock is held, a
+  // name that has come to name another file is opened again.
   for (int attempt = 0;; ++attempt) {
     fd = open(name, flags, 0666);
     if (fd < 0)
@@ -438,7 +438,10 @@ pluv_position_t pluv_position()
   return pluv_var.start + pluv_var.offset;
 }
 
-int pluv_is_error() { return pluv_var.file != nullptr || pluv_var.sink != nullptr ? pluv_var.error : 1; }
+int pluv_is_error()
+{
+  return pluv_var.file != nullptr || pluv_var.sink != nullptr ? pluv_var.error : 1;
+}
 
 int pluv_is_eof() { return pluv_var.ended ? 1 : 0; }
 
