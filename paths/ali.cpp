@@ -161,13 +161,15 @@ private:
     Skip_Eol();
   }
 
+  // With errors tolerated a wrong character is passed over, but never the
+  // end of the line: the fields of the next line are not this line's.
   void Checkc(char X) {
     if (Nextc() == X)
       Skipc();
-    else if (Ignore_Errors)
-      Skipc();
-    else
+    else if (!Ignore_Errors)
       Fatal_Error();
+    else if (!At_Eol())
+      Skipc();
   }
 
   void Check_At_End_Of_Field() {
@@ -261,6 +263,14 @@ private:
   }
 
   [[noreturn]] void Fatal_Error();
+  // A name that a unit or with record cannot do without: a missing one
+  // (Error_Name, when errors are tolerated) is a format error all the
+  // same, since every reader of these records spells their names.
+  Name_Id Required(Name_Id Name) {
+    if (Name == Types::Error_Name)
+      Fatal_Error();
+    return Name;
+  }
   void Check_Unknown_Line();
   void Search_Required_Line(char Letter);
 
@@ -1191,12 +1201,12 @@ void Reader::Scan_Withs() {
     W.Implicit_With_From_Instantiation = C == 'Z';
     Withs.Append(W);
     const With_Id Wid = Withs.Last();
-    const Unit_Name_Type Uname = Get_Unit_Name();
+    const Unit_Name_Type Uname = Required(Get_Unit_Name());
     Withs[Wid].Uname = Uname;
     if (!At_Eol()) {
-      const File_Name_Type Sfile = Get_File_Name(true);
+      const File_Name_Type Sfile = Required(Get_File_Name(true));
       Withs[Wid].Sfile = Sfile;
-      const File_Name_Type Afile = Get_File_Name(true);
+      const File_Name_Type Afile = Required(Get_File_Name(true));
       Withs[Wid].Afile = Afile;
       while (!At_Eol()) {
         Skip_Space();
@@ -1348,7 +1358,7 @@ void Reader::Scan_Units() {
     if (ALIs[Id].First_Unit == No_Unit_Id)
       ALIs[Id].First_Unit = U;
 
-    const Unit_Name_Type Uname = Get_Unit_Name();
+    const Unit_Name_Type Uname = Required(Get_Unit_Name());
     {
       Unit_Record &R = Units[U];
       R.Uname = Uname;
@@ -1356,7 +1366,7 @@ void Reader::Scan_Units() {
       R.Internal = Butil::Is_Internal_Unit(R.Predefined);
       R.My_ALI = Id;
     }
-    const File_Name_Type Sfile = Get_File_Name(true);
+    const File_Name_Type Sfile = Required(Get_File_Name(true));
     {
       Unit_Record &R = Units[U];
       R.Sfile = Sfile;
@@ -1366,7 +1376,7 @@ void Reader::Scan_Units() {
       R.First_Arg = First_Arg;
     }
 
-    if (Debug::Debug_Flag_U && Namet::Is_Valid_Name(Uname) && Namet::Is_Valid_Name(Sfile)) {
+    if (Debug::Debug_Flag_U) {
       Output::Write_Str(" ----> reading unit ");
       Output::Write_Int(U);
       Output::Write_Str("  ");
@@ -1376,7 +1386,7 @@ void Reader::Scan_Units() {
       Output::Write_Eol();
     }
 
-    if (Uname != Types::Error_Name) {
+    {
       const Unit_Id Earlier = Linked_Unit(Uname);
       if (Earlier != No_Unit_Id && Earlier != U && Units[Earlier].Sfile != Sfile && !Err) {
         Output::Set_Standard_Error();

@@ -372,7 +372,8 @@ void Initialize_ALI();
 //   Read_Lines       when not empty: read only U lines and these letters
 //   Ignore_Lines     otherwise: skip the lines of these letters (never U)
 //   Ignore_Errors    tolerate unknown and misplaced lines, bad letters and
-//                    bad restriction lines
+//                    bad restriction lines (a unit or with line without
+//                    its names is still badly formatted)
 //   Directly_Scanned copied into every unit record of the file
 ALI_Id Scan_ALI(File_Name_Type F, std::string_view T, bool Ignore_ED, bool Err,
                 bool Read_Xref = false, std::string_view Read_Lines = "",
