@@ -339,8 +339,7 @@ struct Library_Build {
         Com_Fail_Now("unable to locate " + Ruz);
       Reset_Arguments({"-n", "-o"});
       Add_Argument(Bound_Body());
-      const std::string Lib = Library_Name();
-      Add_Argument(Lib == "ada" ? std::string("-Lada_") : "-L" + Lib);
+      Add_Argument("-L" + Binder_Routines_Prefix(Library_Name()));
       if (For_Project->Lib_Auto_Init && SALs_Use_Constructors())
         Add_Argument("-a");
       const ::Prj::Package_Id Binder = ::Prj::Util::Value_Of(
@@ -940,6 +939,18 @@ void Reset_Tables() {
 
 bool SALs_Use_Constructors() {
   return SALs_Constructors;
+}
+
+std::string Binder_Routines_Prefix(std::string_view Library_Name) {
+  return Library_Name == "ada" ? std::string("ada_") : std::string(Library_Name);
+}
+
+std::string Auto_Init_Symbol(Project_Id P) {
+  if (P == ::Prj::No_Project || !P->Library ||
+      P->Standalone_Library == ::Prj::Standalone::No || !P->Lib_Auto_Init ||
+      !SALs_Use_Constructors())
+    return {};
+  return Binder_Routines_Prefix(Text(P->Library_Name)) + Opt::Ada_Init_Suffix;
 }
 
 } // namespace Mlib::Prj

@@ -86,4 +86,15 @@ std::size_t Index(std::string_view S, std::string_view Pattern);
 void Reset_Tables();
 bool SALs_Use_Constructors();
 
+// The prefix that the binder of a stand-alone library gets with "-L", from
+// which it names the library's initialisation and finalisation routines:
+// the library name, or "ada_" for the library "ada".
+std::string Binder_Routines_Prefix(std::string_view Library_Name);
+
+// The symbol of the initialisation routine of the library project P when
+// it is a stand-alone library that initialises itself (bound with "-a");
+// empty otherwise. A static library's bound object is linked only when
+// something names this symbol: nothing else in the program refers to it.
+std::string Auto_Init_Symbol(Project_Id P);
+
 } // namespace Mlib::Prj

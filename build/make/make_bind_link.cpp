@@ -1,5 +1,6 @@
 #include "build/make/make_internal.hpp"
 
+#include "build/lib/mlib_prj.hpp"
 #include "core/hostparm.hpp"
 #include "os/paths.hpp"
 #include "paths/targparm.hpp"
@@ -63,6 +64,27 @@ bool Link(File_Name_Type ALI_File, const Argument_List &Args) {
   if (!Zorvlink_Path)
     Make_Failed("error, unable to locate " + Zorvlink);
   return Run_And_Wait(*Zorvlink_Path, Zorvlink, Link_Args);
+}
+
+// The static stand-alone libraries of the tree that initialise themselves
+// keep that initialisation in their bound object, which nothing in the
+// program refers to: the linker would leave it in the archive, and the
+// library would never be elaborated. Naming the routine as undefined makes
+// the linker take it.
+std::vector<std::string> Static_Auto_Init_Switches() {
+  std::vector<std::string> Switches;
+  if (!Libraries_Supported())
+    return Switches;
+  for (Prj::Project_List L = Project_Tree->Projects; L != nullptr; L = L->Next) {
+    const Prj::Project_Id P = L->Project;
+    if (P == Main_Project || !P->Library || P->Library_Kind != Prj::Lib_Kind::Static ||
+        P->Extended_By != Prj::No_Project)
+      continue;
+    const std::string Symbol = Mlib::Prj::Auto_Init_Symbol(P);
+    if (!Symbol.empty())
+      Switches.push_back("-Wl,-u," + Symbol);
+  }
+  return Switches;
 }
 
 } // namespace
@@ -213,6 +235,8 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
   if (!Opt::Run_Path_Option)
     Linker_Switches.push_back(New_String("-R"));
   if (Main_Project != Prj::No_Project) {
+    for (const std::string &S : Static_Auto_Init_Switches())
+      Linker_Switches.push_back(New_String(S));
     for (const std::string &S :
          Library_Link_Switches(Project_Tree, Main_Project, Opt::Run_Path_Option))
       Linker_Switches.push_back(New_String(S));

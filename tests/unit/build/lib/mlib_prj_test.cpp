@@ -391,6 +391,27 @@ TEST_F(Mlib_Project, StandAloneLibraryIsBoundAndItsInterfaceCopied) {
   EXPECT_NE(Members(Lib + "libmylib.a").find("b~mylib.o"), std::string::npos);
 }
 
+// The initialisation routine that a program's link must name: only that of
+// a stand-alone library bound to initialise itself.
+TEST_F(Mlib_Project, AutoInitSymbolOfStandAloneLibraries) {
+  Prj::Project_Id P = Library("mylib");
+  EXPECT_EQ(MP::Auto_Init_Symbol(Prj::No_Project), "");
+  P->Lib_Auto_Init = true;
+  EXPECT_EQ(MP::Auto_Init_Symbol(P), "");
+  P->Standalone_Library = Prj::Standalone::Standard;
+  EXPECT_EQ(MP::Auto_Init_Symbol(P), "mylibinit");
+  P->Standalone_Library = Prj::Standalone::Encapsulated;
+  EXPECT_EQ(MP::Auto_Init_Symbol(P), "mylibinit");
+  P->Lib_Auto_Init = false;
+  EXPECT_EQ(MP::Auto_Init_Symbol(P), "");
+  Prj::Project_Id Ada = Library("ada");
+  Ada->Standalone_Library = Prj::Standalone::Standard;
+  Ada->Lib_Auto_Init = true;
+  EXPECT_EQ(MP::Auto_Init_Symbol(Ada), "ada_init");
+  EXPECT_EQ(MP::Binder_Routines_Prefix("ada"), "ada_");
+  EXPECT_EQ(MP::Binder_Routines_Prefix("adb"), "adb");
+}
+
 TEST_F(Mlib_Project, FailuresAndEarlyReturns) {
   Prj::Project_Id P = Library("mylib");
   const std::string Cwd = Os::Get_Current_Dir();
