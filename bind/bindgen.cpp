@@ -894,20 +894,13 @@ void Gen_Main() {
 
 constexpr std::string_view List_Prefix = "   --   ";
 
-// The link driver reads each list line into a buffer of 1000 characters
-// with its line terminator; a longer entry would reach it in pieces.
-constexpr size_t Max_List_Entry = 990;
-
-// Writes one entry of the list; an entry that its readers would not get
-// back as one line ends the run rather than produce a wrong link.
+// Writes one entry of the list, of any length: its readers take each line
+// whole. An entry that they would not get back as one line (it holds a
+// line break) ends the run rather than produce a wrong link.
 void Write_List_Entry(std::string_view Text, std::string_view What) {
   if (Text.find_first_of("\n\r") != std::string_view::npos)
     Osint::Fail(std::string(What) + " holds a line break and cannot be listed for the link: \"" +
                 std::string(Text.substr(0, Text.find_first_of("\n\r"))) + "...\"");
-  if (Text.size() > Max_List_Entry)
-    Osint::Fail(std::string(What) + " longer than " + std::to_string(Max_List_Entry) +
-                " characters cannot be listed for the link: " + std::string(Text.substr(0, 60)) +
-                "...");
   Set_String(List_Prefix);
   Set_String(Text);
   Write_Statement_Buffer();

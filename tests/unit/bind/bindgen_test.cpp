@@ -175,6 +175,18 @@ TEST_F(Bindgen_Test, LinkerOptionsOfLaterUnitsComeFirst) {
   }
 }
 
+// The list's readers take each line whole: an entry of any length is one
+// line, as long as the option it holds.
+TEST_F(Bindgen_Test, ListEntriesOfAnyLengthAreWrittenWhole) {
+  const std::string Option = "-Wl,--defsym=" + std::string(3000, 's') + "=0";
+  Scan("main.ali", Head + "U main%b main.adb 00000000 NE SU\nL \"" + Option + "\"\n");
+  Table_Order();
+  const std::vector<std::string> Lines = Generate();
+  EXPECT_TRUE(Has(Lines, "   --   " + Option));
+  const std::vector<std::string> Entries = List(Lines);
+  EXPECT_NE(std::find(Entries.begin(), Entries.end(), Option), Entries.end());
+}
+
 // A main program whose package body has library-level finalization, with
 // the restriction lines Restrictions, elaborated spec, body, main.
 void Scan_Finalized(Bindgen_Test &T, const std::string &Restrictions = "") {
