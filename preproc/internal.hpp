@@ -335,9 +335,9 @@ struct cpp_reader {
   source_location *forced_token_location_p;
 
   // Nesting depth of macro expansion and the work spent on the top-level
-  // expansion under way (in traditional mode, on the current run of the
-  // scanner), bounded so that a hostile macro ends with an error instead of
-  // exhausting time.
+  // expansion under way (in traditional mode, on the logical line being
+  // read and the directive lines before it), bounded so that a hostile
+  // macro ends with an error instead of exhausting time.
   unsigned int macro_depth;
   unsigned long long expansion_work;
   // Set when a limit stopped an expansion: what is left of it is dropped

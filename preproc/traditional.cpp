@@ -202,10 +202,12 @@ static const unsigned char *skip_whitespace(cpp_reader *pfile, const unsigned ch
 // is mostly reports.
 constexpr unsigned long long RECURSION_REPORT_WORK = 1024;
 
-// The expansion work of one run of the scanner over a logical line, counted
-// in bytes of pushed text: the token limit of ordinary expansion at about
-// eight bytes a token.
-constexpr unsigned long long MAX_EXPANSION_BYTES = CPP_MAX_EXPANSION_WORK * 8;
+// The expansion work of one logical line and of the directive lines read
+// on the way to it, in bytes of pushed text: as many bytes as ordinary
+// expansion allows tokens, far above what real lines push and low enough
+// that a line whose directives each expand an exponential macro ends
+// within a fraction of a second even under the sanitizers.
+constexpr unsigned long long MAX_EXPANSION_BYTES = CPP_MAX_EXPANSION_WORK;
 
 // Whether pushing len bytes of node's text must be refused because the
 // expansion is nested too deeply or has pushed too much already. The first
@@ -469,9 +471,6 @@ bool _cpp_scan_out_logical_line(cpp_reader *pfile, cpp_macro *macro, bool builti
     pfile->out.cur = pfile->out.base;
     pfile->out.first_line = pfile->line_table->highest_line;
   }
-  // A run over the text (not over a macro's own) starts its count of work.
-  if (!builtin_macro && macro == nullptr)
-    pfile->expansion_work = 0;
   // Directives start only at the very first character of the line.
   const unsigned char *start_of_input_line = pfile->buffer->cur;
 
@@ -721,7 +720,11 @@ done:
 }
 
 bool _cpp_read_logical_line_trad(cpp_reader *pfile) {
-  // A refused expansion is reported once per line.
+  // One count of work for the line and the directive lines read on the way
+  // to it (the work of a directive, such as an #if's expansion, is done
+  // while the line is read); a refused expansion is reported when it is
+  // first refused.
+  pfile->expansion_work = 0;
   pfile->expansion_dropped = false;
   do {
     if (!pfile->buffer) return false;
