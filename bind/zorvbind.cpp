@@ -458,6 +458,7 @@ void Main_Block(Types::File_Name_Type &First_Main_Lib_File) {
 } // namespace
 
 int Zorvbind() {
+  Osint::Fail_On_Too_Long_Names();
   // 1, 2: defaults and tables.
   Opt::Shared_Libzorv = Default_Runtime_Linkage == 'H';
   Csets::Initialize();

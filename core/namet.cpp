@@ -264,9 +264,29 @@ Name_Id New_Entry(const char *S, Nat Len, bool No_Encodings) {
   return Name_Entries.Last();
 }
 
-void Check_Length(size_t Len) {
-  if (Len > static_cast<size_t>(Name_Buffer_Max))
-    throw Types::Program_Error("name longer than the name buffer");
+// A name that does not fit: the tool's handler ends the run on it, else it
+// is raised. The handler is taken away while it runs, so that a name too
+// long met on its way out is raised rather than handled again.
+[[noreturn]] void Too_Long(size_t Length, std::string_view Start) {
+  const Name_Too_Long E(Length, Start);
+  if (Too_Long_Name_Handler != nullptr) {
+    const auto Handler = std::exchange(Too_Long_Name_Handler, nullptr);
+    Handler(E);
+  }
+  throw E;
+}
+
+void Check_Length(std::string_view S) {
+  if (S.size() > static_cast<size_t>(Name_Buffer_Max))
+    Too_Long(S.size(), S);
+}
+
+// The buffer cannot take Added more characters, the first of which are
+// More.
+[[noreturn]] void Overflow(const Bounded_String &Buf, size_t Added, std::string_view More) {
+  std::string Start(Buf.View().substr(0, Name_Too_Long::Start_Shown));
+  Start += More.substr(0, Name_Too_Long::Start_Shown - Start.size());
+  Too_Long(static_cast<size_t>(Buf.Length) + Added, Start);
 }
 
 // The table is set up at start-up; a unit whose own start-up code enters
@@ -515,13 +535,27 @@ void Decode(Name_Id Id, std::string &Out) {
 
 // The result of a private buffer of the standard capacity, checked.
 void Append_Checked(Bounded_String &Buf, const std::string &S) {
-  Check_Length(S.size());
+  Check_Length(S);
   Append(Buf, std::string_view(S));
 }
 
 Nat Strip(char *T, Nat Len); // below
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Names that do not fit
+
+Name_Too_Long::Name_Too_Long(std::size_t Length, std::string_view Start)
+    : Types::Program_Error("name longer than the name buffer"), Length(Length),
+      Start(Start.substr(0, Start_Shown)) {}
+
+std::string Too_Long_Name_Message(const Name_Too_Long &E) {
+  std::string M = "name too long (" + std::to_string(E.Length) + " characters): \"" + E.Start;
+  if (E.Length > E.Start.size())
+    M += "...";
+  return M + '"';
+}
 
 // ---------------------------------------------------------------------------
 // Looking up and entering
@@ -540,12 +574,12 @@ Name_Id Name_Find(const Bounded_String &Buf) {
 }
 
 Name_Id Name_Find(std::string_view S) {
-  Check_Length(S.size());
+  Check_Length(S);
   return Find(S.data(), static_cast<Nat>(S.size()));
 }
 
 Name_Id Name_Find(std::string_view S, uint32_t Key) {
-  Check_Length(S.size());
+  Check_Length(S);
   return Find(S.data(), static_cast<Nat>(S.size()), Key);
 }
 
@@ -563,7 +597,7 @@ Name_Id Name_Enter(const Bounded_String &Buf) {
 }
 
 Name_Id Name_Enter(std::string_view S) {
-  Check_Length(S.size());
+  Check_Length(S);
   Ensure_Started();
   return New_Entry(S.data(), static_cast<Nat>(S.size()), false);
 }
@@ -602,13 +636,13 @@ bool Name_Equals(Name_Id N1, Name_Id N2) {
 
 void Append(Bounded_String &Buf, char C) {
   if (Buf.Length >= Buf.Max_Length)
-    throw Types::Program_Error("name buffer overflow");
+    Overflow(Buf, 1, std::string_view(&C, 1));
   Buf.Chars[Buf.Length++] = C;
 }
 
 void Append(Bounded_String &Buf, std::string_view S) {
   if (S.size() > static_cast<size_t>(Buf.Max_Length - Buf.Length))
-    throw Types::Program_Error("name buffer overflow");
+    Overflow(Buf, S.size(), S);
   std::memcpy(Buf.Chars + Buf.Length, S.data(), S.size());
   Buf.Length += static_cast<Natural>(S.size());
 }
@@ -712,7 +746,7 @@ void Insert_Str(Bounded_String &Buf, std::string_view S, Natural Index) {
   if (Index < 1 || Index > Buf.Length + 1)
     throw Types::Constraint_Error("Insert_Str: index outside the buffer");
   if (S.size() > static_cast<size_t>(Buf.Max_Length - Buf.Length))
-    throw Types::Program_Error("name buffer overflow");
+    Overflow(Buf, S.size(), S);
   size_t At = static_cast<size_t>(Index - 1);
   std::memmove(Buf.Chars + At + S.size(), Buf.Chars + At, static_cast<size_t>(Buf.Length) - At);
   std::memcpy(Buf.Chars + At, S.data(), S.size());

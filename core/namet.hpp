@@ -112,6 +112,28 @@ inline char (&Name_Buffer)[Name_Buffer_Max] = Global_Name_Buffer.Chars;
 inline Natural &Name_Len = Global_Name_Buffer.Length;
 
 // ---------------------------------------------------------------------------
+// Names that do not fit
+
+// A name longer than the buffer that is to hold it (Name_Buffer_Max
+// characters for the name table): its length and its first characters.
+struct Name_Too_Long : Types::Program_Error {
+  static constexpr std::size_t Start_Shown = 64;
+  Name_Too_Long(std::size_t Length, std::string_view Start);
+  std::size_t Length;
+  std::string Start; // at most Start_Shown characters
+};
+
+// Called with a name that does not fit, before Name_Too_Long is raised. The
+// tools take names from their command lines, project files, library
+// information files and environment; each sets this at start-up to end the
+// run on such a name with its fatal error, naming it by
+// Too_Long_Name_Message. Without a handler the exception is raised.
+inline void (*Too_Long_Name_Handler)(const Name_Too_Long &E) = nullptr;
+
+// "name too long (<length> characters): "<start>..."".
+std::string Too_Long_Name_Message(const Name_Too_Long &E);
+
+// ---------------------------------------------------------------------------
 // Looking up and entering
 
 // The id of the spelling in Buf, entering it when new.
@@ -160,7 +182,7 @@ template <typename... Ids> constexpr bool Nam_In(Name_Id T, Ids... V) {
 
 // ---------------------------------------------------------------------------
 // Building names in a buffer. Appending to a full buffer raises
-// Program_Error and leaves the buffer unchanged.
+// Name_Too_Long (after its handler) and leaves the buffer unchanged.
 
 void Append(Bounded_String &Buf, char C);
 void Append(Bounded_String &Buf, std::string_view S);

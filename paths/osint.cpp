@@ -206,6 +206,12 @@ void Fail(std::string_view S) {
   Exit_Program(Exit_Code_Type::E_Fatal);
 }
 
+void Fail_On_Too_Long_Names() {
+  Namet::Too_Long_Name_Handler = [](const Namet::Name_Too_Long &E) {
+    Fail(Namet::Too_Long_Name_Message(E));
+  };
+}
+
 void OS_Exit_Through_Exception(std::int32_t Status) {
   Current_Exit_Status = Status;
   throw Types::Terminate_Program();

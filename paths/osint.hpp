@@ -63,6 +63,11 @@ inline char EOL = '\n';
 // "<program>: <S>" on standard error, then Exit_Program (E_Fatal).
 [[noreturn]] void Fail(std::string_view S);
 
+// From now on a name too long for the name table ends the run through Fail,
+// with the message that gives its length and its start. Called at the
+// start-up of the tools.
+void Fail_On_Too_Long_Names();
+
 // Stores Status in Current_Exit_Status and raises Types::Terminate_Program.
 [[noreturn]] void OS_Exit_Through_Exception(std::int32_t Status);
 

@@ -362,6 +362,9 @@ void Start_Up() {
   Zorvlink_Path = Locate(Zorvlink);
   Prj::Com::Fail = [](std::string_view S) { Make_Failed(S); };
   Mlib::Fail = [](std::string_view S) { Make_Failed(S); };
+  Namet::Too_Long_Name_Handler = [](const Namet::Name_Too_Long &E) {
+    Make_Failed(Namet::Too_Long_Name_Message(E));
+  };
 }
 
 } // namespace

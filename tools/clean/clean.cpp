@@ -849,6 +849,7 @@ void Parse_Cmd_Line() {
 }
 
 void Zorvclean() {
+  Osint::Fail_On_Too_Long_Names();
   try {
     // 1.
     Initialize();

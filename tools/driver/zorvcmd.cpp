@@ -701,6 +701,7 @@ void Check_Files() {
 }
 
 void Zorvcmd() {
+  Osint::Fail_On_Too_Long_Names();
   try {
     Run();
   } catch (const Types::Terminate_Program &) {

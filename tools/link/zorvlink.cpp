@@ -1148,6 +1148,7 @@ bool Remove_Duplicate_Options(std::vector<std::string> &Options, std::size_t &Ke
 }
 
 int Zorvlink() {
+  Osint::Fail_On_Too_Long_Names();
   try {
     Run_Link_Driver();
     Osint::Exit_Program(Exit_Code_Type::E_Success);

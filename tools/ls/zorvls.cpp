@@ -760,6 +760,7 @@ void List_ALIs() {
 // The main procedure
 
 int Zorvls() {
+  Osint::Fail_On_Too_Long_Names();
   Csets::Initialize();
   Snames::Initialize();
   Stringt::Initialize();

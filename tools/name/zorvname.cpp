@@ -303,6 +303,7 @@ void Scan_Args() {
 }
 
 int Zorvname() {
+  Osint::Fail_On_Too_Long_Names();
   try {
     // 1, 3.
     Arguments.Init();

@@ -610,6 +610,7 @@ void Run() {
 }  // namespace
 
 int Zorvprep() {
+  Osint::Fail_On_Too_Long_Names();
   try {
     Run();
   } catch (const std::bad_alloc &) {

@@ -199,6 +199,60 @@ TEST_F(NametTest, BuildingBuffers) {
   EXPECT_THROW(Append(B, Types::Int{12}), Types::Assert_Failure);
 }
 
+// A name that does not fit: its length and its first 64 characters reach
+// the tool's handler, which ends the run; without a handler the exception
+// carries them. Nothing is entered and the buffer is left as it was.
+TEST_F(NametTest, NamesThatDoNotFit) {
+  const std::string Long = std::string(100, 'a') + std::string(4000, 'b');
+  const Nat Entries = Name_Entries_Count();
+  try {
+    Name_Find(Long);
+    ADD_FAILURE() << "no exception";
+  } catch (const Name_Too_Long &E) {
+    EXPECT_EQ(E.Length, 4100u);
+    EXPECT_EQ(E.Start, std::string(64, 'a'));
+    EXPECT_EQ(Too_Long_Name_Message(E),
+              "name too long (4100 characters): \"" + std::string(64, 'a') + "...\"");
+  }
+  EXPECT_THROW(Name_Enter(Long), Name_Too_Long);
+  EXPECT_EQ(Name_Entries_Count(), Entries);
+
+  // Appending past the end of a buffer: the name it would have made.
+  Bounded_String Small(4);
+  Append(Small, "abc");
+  try {
+    Append(Small, "defg");
+    ADD_FAILURE() << "no exception";
+  } catch (const Name_Too_Long &E) {
+    EXPECT_EQ(E.Length, 7u);
+    EXPECT_EQ(E.Start, "abcdefg");
+    EXPECT_EQ(Too_Long_Name_Message(E), "name too long (7 characters): \"abcdefg\"");
+  }
+  EXPECT_EQ(To_String(Small), "abc");
+
+  // The handler is called first; it is taken away while it runs, so that a
+  // name too long met on its way out is raised.
+  struct Handled {
+    std::string Message;
+  };
+  Too_Long_Name_Handler = [](const Name_Too_Long &E) {
+    EXPECT_EQ(Too_Long_Name_Handler, nullptr);
+    EXPECT_THROW(Name_Find(std::string(5000, 'z')), Name_Too_Long);
+    throw Handled{Too_Long_Name_Message(E)};
+  };
+  try {
+    Add_Str_To_Name_Buffer(std::string(5000, 'c'));
+    ADD_FAILURE() << "no exception";
+  } catch (const Handled &H) {
+    EXPECT_EQ(H.Message, "name too long (" + std::to_string(Name_Len + 5000) + " characters): \"" +
+                             (std::string(Name_Buffer, static_cast<size_t>(Name_Len)) +
+                              std::string(5000, 'c'))
+                                 .substr(0, 64) +
+                             "...\"");
+  }
+  Too_Long_Name_Handler = nullptr;
+}
+
 TEST_F(NametTest, GlobalBufferForms) {
   Name_Id N = Name_Find("hello");
   Name_Len = 0;
