@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "build/util/makeutl_queue.hpp"
+#include "os/files.hpp"
 #include "os/paths.hpp"
 #include "paths/ali_util.hpp"
 #include "paths/fname.hpp"
@@ -340,6 +341,14 @@ bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
       if (Running_Compile[J].Pid == W.Pid) {
         Data = Running_Compile[J];
         Free_Slot(J);
+        // A compiler killed by a signal may have left either output cut
+        // short, in any order and with any time stamp: a later build must
+        // not trust them. A compiler that failed by itself leaves what it
+        // chose to leave.
+        if (W.Status.Signaled()) {
+          Os::Delete_File(Data.Lib_Path);
+          Os::Delete_File(Data.Object_Path);
+        }
         return W.Status.Success();
       }
     }

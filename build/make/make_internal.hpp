@@ -153,7 +153,8 @@ struct Compilation_Data {
   Nat Mapping_File = No_Mapping_File;
   Prj::Project_Id Project = Prj::No_Project;
   // The absolute names of the library information file and of the object
-  // that the compilation writes: an interrupt deletes them.
+  // that the compilation writes: an interrupt of the build deletes them,
+  // and so does the end of the compilation by a signal.
   std::string Lib_Path;
   std::string Object_Path;
 };
