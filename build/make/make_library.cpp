@@ -218,8 +218,10 @@ void Build_Main_Library(Prj::Project_Tree_Ref Tree, Prj::Project_Id Main_Project
   if (Do_Bind_Step && Main_Project->Standalone_Library == Prj::Standalone::No)
     Make_Failed("only stand-alone libraries may be bound");
   Osint::Add_Default_Search_Dirs();
-  Mlib::Prj::Build_Library(Main_Project, Tree, Programs.Zorvbind, Programs.Zorvbind_Path,
-                           Programs.Ruz, Programs.Ruz_Path, Bind, Link);
+  // A dry run builds nothing.
+  if (!Opt::Do_Not_Execute)
+    Mlib::Prj::Build_Library(Main_Project, Tree, Programs.Zorvbind, Programs.Zorvbind_Path,
+                             Programs.Ruz, Programs.Ruz_Path, Bind, Link);
   Makeutl::Finish_Program(Tree, Osint::Exit_Code_Type::E_Success);
 }
 

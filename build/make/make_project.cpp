@@ -190,8 +190,11 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
   if (R.Compilation_Failures != Failures_Before)
     return true;
 
+  // A dry run ("-n", and "-M", which implies it) builds no library: it
+  // starts no program and writes nothing.
   bool Library_Rebuilt = false;
-  if (Main_Project != Prj::No_Project && !Opt::Sarv_Mode && Libraries_Supported() &&
+  if (Main_Project != Prj::No_Project && !Opt::Sarv_Mode && !Opt::Do_Not_Execute &&
+      Libraries_Supported() &&
       (Do_Bind_Step || Unique_Compile_All_Projects || !Opt::Compile_Only) &&
       (Do_Link_Step || Is_Last_Main)) {
     Library_Rebuilt = Library_Phase(Project_Tree, Stand_Alone_Libraries, Library_Programs_Now());
