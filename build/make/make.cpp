@@ -266,6 +266,13 @@ void Run() {
 
     Compute_Switches_For_Main(Main_Source_File, Makeutl::Root_Environment, Is_First_Main,
                               Current_Work_Dir);
+    // With a project the main is one of its sources, now named by its
+    // simple name, and is found where the project has it like every other
+    // source: the directory it was named with on the command line may be
+    // relative to the directory that the build has left for the object
+    // directory.
+    if (Main_Project != Prj::No_Project)
+      Osint::Look_In_Primary_Directory_For_Current_Main = false;
     if (Is_First_Main) {
       try {
         Targparm::Get_Target_Parameters();
