@@ -17,7 +17,8 @@
 #include "os/files.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
-#include "os/temp_files.hpp"
+#include "sources.hpp"
+#include "temporaries.hpp"
 
 namespace Ruz {
 
@@ -569,11 +570,14 @@ std::string Temp_Directory() {
 } // namespace
 
 int Compile_Bound_Body(const Options &O, const std::string &Source) {
-  std::string Body_Text, Spec_Text;
-  if (!Os::Read_Whole_File(Source, Body_Text)) {
+  Clean_Up_On_Interrupt();
+  const Source_Text *Body = Read_Source(Source);
+  if (Body == nullptr) {
     Report(Source + ": No such file or directory");
     return 1;
   }
+  const std::string &Body_Text = Body->Text;
+  std::string Spec_Text;
   const std::string Simple = Os::Base_Name_Of(Source);
   std::string Spec_Path = Source.substr(0, Source.size() - 1) + "s";
   if (!Os::Read_Whole_File(Spec_Path, Spec_Text)) {
@@ -606,52 +610,35 @@ int Compile_Bound_Body(const Options &O, const std::string &Source) {
   Os::Delete_File(Ali);
   Os::Delete_File(Obj);
   const std::string Obj_Dir = Obj.rfind('/') == std::string::npos ? "" : Obj.substr(0, Obj.rfind('/') + 1);
-  std::string C_Name, Obj_Name;
-  const std::string Tmp = Temp_Directory();
-  const Os::File_Descriptor FD = Os::Create_Temp_File(Tmp, C_Name);
-  const Os::File_Descriptor OD = FD == Os::Invalid_FD ? Os::Invalid_FD : Os::Create_Temp_File(Obj_Dir, Obj_Name);
-  if (FD == Os::Invalid_FD || OD == Os::Invalid_FD) {
+  const std::string C_File = New_Temporary(Temp_Directory());
+  const std::string Obj_Temp = C_File.empty() ? std::string() : New_Temporary(Obj_Dir);
+  if (C_File.empty() || Obj_Temp.empty()) {
     Report("cannot create a temporary file");
-    if (FD != Os::Invalid_FD) {
-      Os::Close(FD);
-      Os::Delete_File(Tmp + C_Name);
-    }
+    Remove_Temporaries();
     return 1;
   }
-  Os::Close(OD);
-  const std::string C_File = Tmp + C_Name;
-  const std::string Obj_Temp = Obj_Dir + Obj_Name;
-  const bool Written = Os::Write(FD, C_Text.data(), C_Text.size()) == C_Text.size();
-  Os::Close(FD);
+  const Os::File_Descriptor FD = Os::Create_File(C_File);
+  const bool Written = FD != Os::Invalid_FD &&
+                       Os::Write(FD, C_Text.data(), C_Text.size()) == C_Text.size();
+  if (FD != Os::Invalid_FD) Os::Close(FD);
   std::vector<std::string> Argv{C_Compiler(), "-c", "-w"};
   for (const std::string &S : O.CC_Switches) Argv.push_back(S);
   Argv.insert(Argv.end(), {"-x", "c", C_File, "-o", Obj_Temp});
-  Os::Process_Options PO;
-  PO.Search_Path = true;
-  const Os::Run_Result R = Written ? Os::Run_Process(Argv[0], Argv, PO) : Os::Run_Result{};
-  Os::Delete_File(C_File);
+  const Os::Run_Result R = Written ? Run_C_Compiler(Argv) : Os::Run_Result{};
+  Remove_Temporary(C_File);
   if (!R.Start || !R.Wait.Status.Success()) {
     Report("code generation failed for " + Source);
-    Os::Delete_File(Obj_Temp);
+    Remove_Temporaries();
     return 1;
   }
   const std::string Ali_Body = Ali_Text_For_Bound(O, B.Package, Simple, Source);
   Ali::Initialize_ALI();
   if (Ali::Scan_ALI(Namet::Name_Find(Ali), Ali_Body, false, true) == Ali::No_ALI_Id) {
     Report("internal error: the library information written for " + Source + " does not read back");
-    Os::Delete_File(Obj_Temp);
+    Remove_Temporaries();
     return 3;
   }
-  const Os::File_Descriptor AF = Os::Create_File(Ali);
-  const bool Ali_Ok = AF != Os::Invalid_FD && Os::Write(AF, Ali_Body.data(), Ali_Body.size()) == Ali_Body.size();
-  if (AF != Os::Invalid_FD) Os::Close(AF);
-  if (!Ali_Ok || !Os::Rename_File(Obj_Temp, Obj)) {
-    Report("cannot write " + (Ali_Ok ? Obj : Ali));
-    Os::Delete_File(Ali);
-    Os::Delete_File(Obj_Temp);
-    return 1;
-  }
-  return 0;
+  return Write_Outputs(Ali, Ali_Body, Obj_Temp, Obj);
 }
 
 } // namespace Ruz

@@ -21,37 +21,21 @@
 #include "os/files.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
-#include "os/temp_files.hpp"
 #include "paths/ali.hpp"
 #include "paths/fmap.hpp"
 #include "paths/fname_uf.hpp"
 #include "paths/osint.hpp"
 #include "paths/sfn_scan.hpp"
 #include "paths/switch_m.hpp"
-#include "scan/ali_util_scanner.hpp"
-#include "scan/scans.hpp"
-#include "scan/sinput_c.hpp"
 #include "lexer.hpp"
 #include "translate.hpp"
+#include "sources.hpp"
+#include "temporaries.hpp"
 #include "units.hpp"
 
 namespace Ruz {
 
 namespace {
-
-// Temporary files of this run, removed when it ends early.
-std::vector<std::string> Temporaries;
-
-void Remove_Temporaries() {
-  for (const std::string &T : Temporaries) Os::Delete_File(T);
-  Temporaries.clear();
-}
-
-extern "C" void On_Signal(int Sig) {
-  for (const std::string &T : Temporaries) ::unlink(T.c_str());
-  std::signal(Sig, SIG_DFL);
-  std::raise(Sig);
-}
 
 std::string Dir_Of(const std::string &Path) {
   const std::size_t Slash = Path.rfind('/');
@@ -66,17 +50,6 @@ std::string Simple(const std::string &Path) {
 std::string Without_Extension(const std::string &Name) {
   const std::size_t Dot = Name.rfind('.');
   return Dot == std::string::npos || Dot == 0 ? Name : Name.substr(0, Dot);
-}
-
-// A new temporary file in Dir; its name is recorded for clean-up.
-std::string New_Temporary(const std::string &Dir) {
-  std::string Name;
-  const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Name);
-  if (FD == Os::Invalid_FD) return "";
-  Os::Close(FD);
-  const std::string Path = Dir + Name;
-  Temporaries.push_back(Path);
-  return Path;
 }
 
 // The settings of the configuration pragmas files of this compilation.
@@ -178,22 +151,16 @@ std::string Hex8(Types::Word W) {
   return Buf;
 }
 
+// The checksum and the time stamp of a source as the compilation read it.
 Types::Word Checksum_Of(const std::string &Path) {
-  const Types::Source_File_Index X = Sinput::C::Load_File(Path);
-  if (X == Types::No_Source_File) return 0xFFFFFFFFu;
-  try {
-    Ali::Util::Scanner::Initialize_Scanner(X);
-    do {
-      Ali::Util::Scanner::Scan();
-    } while (Scans::Token != Scans::Tok_EOF);
-  } catch (const Types::Unrecoverable_Error &) {
-    return 0xFFFFFFFFu;
-  }
-  return Scans::Checksum;
+  const Source_Text *Read = Read_Source(Path);
+  return Read == nullptr ? 0xFFFFFFFFu : Read->Checksum;
 }
 
 std::string Stamp_Of(const std::string &Path) {
-  return std::string(Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Path.c_str())).Image());
+  const Source_Text *Read = Read_Source(Path);
+  return Read == nullptr ? std::string(Osint::OS_Time_To_Zorv_Time(Os::Invalid_Time).Image())
+                         : Read->Stamp;
 }
 
 // The switches as the library information file records them: the
@@ -420,8 +387,7 @@ int Link(const Options &O) {
 }
 
 int Compile_Source(const Options &O, const std::string &Source) {
-  std::signal(SIGINT, On_Signal);
-  std::signal(SIGTERM, On_Signal);
+  Clean_Up_On_Interrupt();
   if (!Os::Is_Regular_File(Source.c_str())) {
     Report(Source + ": No such file or directory");
     return 1;
@@ -461,10 +427,7 @@ int Compile_Source(const Options &O, const std::string &Source) {
   const Translation T =
       Translate(Source, O.Unit_Index, Lookup, O.Predefined, O.Semantics_Only || O.Syntax_Only, Errors,
                 Config_Settings);
-  if (!T.Ok || Errors > 0) {
-    Remove_Temporaries();
-    return 1;
-  }
+  if (!T.Ok || Errors > 0) return 1;
   if (!Write_Output) return 0;
   std::string Obj_Temp;
   if (!O.Semantics_Only) {
@@ -478,10 +441,8 @@ int Compile_Source(const Options &O, const std::string &Source) {
     std::vector<std::string> Argv{C_Compiler(), "-c", "-w", "-fwrapv", "-fno-strict-aliasing"};
     for (const std::string &S : O.CC_Switches) Argv.push_back(S);
     Argv.insert(Argv.end(), {"-x", "c", C_File, "-o", Obj_Temp});
-    Os::Process_Options PO;
-    PO.Search_Path = true;
-    const Os::Run_Result R = Os::Run_Process(Argv[0], Argv, PO);
-    Os::Delete_File(C_File);
+    const Os::Run_Result R = Run_C_Compiler(Argv);
+    Remove_Temporary(C_File);
     if (!R.Start || !R.Wait.Status.Success()) {
       Report(R.Start ? "code generation failed for " + Source
                      : "cannot run the C compiler " + Argv[0]);
@@ -501,24 +462,27 @@ int Compile_Source(const Options &O, const std::string &Source) {
     }
   }
   Halt_If_Asked(Source, Ali, Text, Obj, Obj_Temp);
-  const std::string Ali_Temp = New_Temporary(Out_Dir);
-  if (Ali_Temp.empty() || !Write_File(Ali_Temp, Text) ||
-      !Os::Rename_File(Ali_Temp, Ali)) {
+  return Write_Outputs(Ali, Text, Obj_Temp, Obj);
+}
+
+int Write_Outputs(const std::string &Ali, const std::string &Ali_Text, const std::string &Obj_Temp,
+                  const std::string &Obj) {
+  const std::string Ali_Temp = New_Temporary(Dir_Of(Ali));
+  if (Ali_Temp.empty() || !Write_File(Ali_Temp, Ali_Text) || !Move_Into_Place(Ali_Temp, Ali)) {
     Report("cannot write " + Ali);
     Remove_Temporaries();
     return 1;
   }
-  if (!O.Semantics_Only) {
-    if (!Os::Rename_File(Obj_Temp, Obj)) {
+  if (!Obj_Temp.empty()) {
+    if (!Move_Into_Place(Obj_Temp, Obj)) {
       Report("cannot write " + Obj);
-      Os::Delete_File(Ali);
       Remove_Temporaries();
       return 1;
     }
     // The object must not be older than its library information file.
     ::utimensat(AT_FDCWD, Obj.c_str(), nullptr, 0);
   }
-  Temporaries.clear();
+  Keep_Outputs();
   return 0;
 }
 

@@ -47,6 +47,13 @@ int Compile_Source(const Options &O, const std::string &Source);
 int Compile_Bound_Body(const Options &O, const std::string &Source);
 int Link(const Options &O);
 
+// Moves a compilation's outputs into place: the library information file
+// (written through a temporary file of its own), then the object from the
+// temporary file Obj_Temp (none when empty). Either both are in place, or
+// neither, and the status tells which.
+int Write_Outputs(const std::string &Ali, const std::string &Ali_Text, const std::string &Obj_Temp,
+                  const std::string &Obj);
+
 // The C compiler the stand-in runs: $RUZ_STANDIN_CC or the host compiler.
 std::string C_Compiler();
 

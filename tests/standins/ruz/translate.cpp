@@ -14,7 +14,7 @@
 
 #include "driver.hpp"
 #include "lexer.hpp"
-#include "os/files.hpp"
+#include "sources.hpp"
 #include "units.hpp"
 
 namespace Ruz {
@@ -1060,11 +1060,13 @@ struct Loaded_File {
 };
 
 bool Load_File(const std::string &Path, Loaded_File &F, int &Errors, const std::string &Shown) {
-  if (!Os::Read_Whole_File(Path, F.Text)) {
+  const Source_Text *Read = Read_Source(Path);
+  if (Read == nullptr) {
     Report(Shown + ": cannot read file");
     ++Errors;
     return false;
   }
+  F.Text = Read->Text;
   std::vector<Lex_Error> Lex;
   F.Tokens = Tokenize(F.Text, Lex);
   F.Structure = Find_Units(F.Tokens, Lex);
