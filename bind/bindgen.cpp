@@ -13,7 +13,6 @@
 #include "core/rident.hpp"
 #include "core/stringt.hpp"
 #include "core/zorvvsn.hpp"
-#include "os/files.hpp"
 #include "paths/fname.hpp"
 #include "paths/osint.hpp"
 #include "paths/targparm.hpp"
@@ -1063,11 +1062,8 @@ void Gen_Output_File_Ada(std::string_view Output_File_Name, Elab_Order_Type Elab
   Types::File_Name_Type Spec_Name = Types::No_File;
   Types::File_Name_Type Body_Name = Types::No_File;
 
-  // The body of an earlier run goes first: should this run end before its
-  // body is in place, no old body is left to be compiled with the new spec.
-  Os::Delete_File(std::string(
-      Namet::Name_Spelling(Osint::B::Binder_Output_File_Name(Output_File_Name, 'b'))));
-
+  // The spec goes in place with the body (Osint.B): a run that ends early
+  // leaves the pair of an earlier run as it was.
   Osint::B::Create_Binder_Output(Output_File_Name, 's', Spec_Name);
   WBI("pragma Ada_95;");
   WBI("pragma Warnings (Off);");

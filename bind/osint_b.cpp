@@ -1,24 +1,27 @@
 #include "bind/osint_b.hpp"
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <cstdlib>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
-#include "os/files.hpp"
+#include "os/output_file.hpp"
 
 namespace Osint::B {
 
 namespace {
 
-// The temporary name of the open bound file, and its final name.
-std::string Temporary_Name;
+// The final name of the open bound file, and its kind ('s' or 'b').
 std::string Final_Name;
+char Current_Typ = ' ';
+
+// The spec, complete but not yet in place: it replaces the previous spec
+// only together with the body, so that a run that fails while writing the
+// body leaves the previous pair as it was.
+std::unique_ptr<Os::Output_File> Held_Spec;
+std::string Held_Spec_Name;
 
 // The lines of the open bound file not yet written: they go out one block
 // at a time, through the checked write, and the rest when the file is
@@ -33,49 +36,35 @@ void Write_Pending() {
   Pending.clear();
 }
 
-// The same name as a C string that a signal handler may use.
-char Temporary_For_Signal[4096];
-
-void Remove_Temporary_At_Exit() { Delete_Binder_Output_Temporaries(); }
-
 extern "C" void Remove_Temporary_On_Signal(int Sig) {
-  if (Temporary_For_Signal[0] != '\0')
-    ::unlink(Temporary_For_Signal);
+  Os::Remove_Output_Temporaries();
   std::signal(Sig, SIG_DFL);
   std::raise(Sig);
 }
 
-void Set_Temporary(const std::string &Name) {
-  Temporary_Name = Name;
-  if (Name.size() < sizeof Temporary_For_Signal)
-    std::memcpy(Temporary_For_Signal, Name.c_str(), Name.size() + 1);
-  else
-    Temporary_For_Signal[0] = '\0';
+// The open list file.
+std::unique_ptr<Os::Output_File> List_Output;
+
+[[noreturn]] void List_Write_Failed() {
+  Output::Cancel_Special_Output();
+  Output::Set_Standard_Output();
+  Output::Write_Str("error: disk full writing ");
+  Output::Write_Str(List_Output->Name());
+  Output::Write_Eol();
+  List_Output->Abandon();
+  Current_List_File = Invalid_FD;
+  Exit_Program(Exit_Code_Type::E_Fatal);
+}
+
+void Write_List_Line(std::string_view Line) {
+  if (!List_Output->Write(Line))
+    List_Write_Failed();
 }
 
 struct Elaboration {
-  Elaboration() {
-    Set_Program(Program_Type::Binder);
-    std::atexit(Remove_Temporary_At_Exit);
-  }
+  Elaboration() { Set_Program(Program_Type::Binder); }
 };
 Elaboration The_Elaboration;
-
-// Creates a new file beside Target, readable as an ordinary file would be,
-// and returns its descriptor; Name receives its path.
-File_Descriptor Create_Temporary_Beside(const std::string &Target, std::string &Name) {
-  const std::string Base = Target + ".tmp" + std::to_string(::getpid());
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    Name = Attempt == 0 ? Base : Base + "_" + std::to_string(Attempt);
-    const File_Descriptor FD = Os::Create_New_File(Name, 0666, Os::Mode::Text);
-    if (FD != Invalid_FD)
-      return FD;
-    if (errno != EEXIST)
-      break;
-  }
-  Name.clear();
-  return Invalid_FD;
-}
 
 } // namespace
 
@@ -109,18 +98,17 @@ File_Name_Type Binder_Output_File_Name(std::string_view Output_File_Name, char T
 }
 
 void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name_Type &Id) {
-  Delete_Binder_Output_Temporaries();
+  Pending.clear();
   Id = Binder_Output_File_Name(Output_File_Name, Typ);
   Final_Name = Namet::Name_Spelling(Id);
+  Current_Typ = Typ;
   std::signal(SIGINT, Remove_Temporary_On_Signal);
   std::signal(SIGTERM, Remove_Temporary_On_Signal);
-  std::string Temporary;
-  const File_Descriptor FD = Create_Temporary_Beside(Final_Name, Temporary);
-  if (FD == Invalid_FD)
-    Fail("Cannot create: " + Final_Name);
-  Set_Temporary(Temporary);
+  // "Cannot create: <name>" when the name cannot be created or replaced;
+  // nothing is written before that is known.
+  Namet::Get_Name_String_In_Buffer(Id);
+  Osint::Output_FD = Create_File_And_Check(Os::Mode::Text);
   Osint::Output_File_Name = Id;
-  Osint::Output_FD = FD;
   Pending.reserve(Block_Size + 1024);
 }
 
@@ -133,40 +121,47 @@ void Write_Binder_Info(std::string_view Info) {
 
 void Close_Binder_Output() {
   Write_Pending();
-  const bool Closed = Os::Close(Osint::Output_FD);
-  Osint::Output_FD = Invalid_FD;
-  if (!Closed || !Os::Rename_File(Temporary_Name, Final_Name))
+  if (Current_Typ == 's') {
+    Held_Spec = Release_Checked_Output();
+    Held_Spec_Name = Final_Name;
+    return;
+  }
+  if (Held_Spec) {
+    const bool Spec_Done = Held_Spec->Commit();
+    Held_Spec.reset();
+    if (!Spec_Done)
+      Fail("error while closing generated file " + Held_Spec_Name);
+  }
+  if (!Close_File_And_Check())
     Fail("error while closing generated file " + Final_Name);
-  Set_Temporary("");
 }
 
 void Delete_Binder_Output_Temporaries() {
   Pending.clear();
-  if (Temporary_Name.empty())
-    return;
-  if (Osint::Output_FD != Invalid_FD) {
-    Os::Close(Osint::Output_FD);
-    Osint::Output_FD = Invalid_FD;
-  }
-  Os::Delete_File(Temporary_Name);
-  Set_Temporary("");
+  if (std::unique_ptr<Os::Output_File> Open = Release_Checked_Output())
+    Open->Abandon();
+  Held_Spec.reset();
 }
 
 void Set_List_File(std::string_view Name) {
-  const File_Descriptor FD = Os::Create_File(std::string(Name), Os::Mode::Text);
-  if (FD == Invalid_FD)
+  if (!List_Output)
+    List_Output = std::make_unique<Os::Output_File>();
+  if (!List_Output->Open(std::string(Name)))
     Fail("cannot create list file: " + std::string(Name));
-  Current_List_File = FD;
-  Output::Set_Output(FD);
+  Current_List_File = List_Output->FD();
+  Output::Flush_Buffer();
+  Output::Set_Special_Output(Write_List_Line);
 }
 
 void Close_List_File() {
   if (Current_List_File == Invalid_FD)
     return;
   Output::Flush_Buffer();
-  Os::Close(Current_List_File);
-  Current_List_File = Invalid_FD;
+  Output::Cancel_Special_Output();
   Output::Set_Standard_Output();
+  if (!List_Output->Commit())
+    List_Write_Failed();
+  Current_List_File = Invalid_FD;
 }
 
 void Set_Current_File_Name_Index(Nat Index) { Osint::Set_Current_File_Name_Index(Index); }

@@ -3,10 +3,13 @@
 // command line, the bound main program files (spec and body) and the list
 // files of "-A=", "-O=" and the like.
 //
-// A bound file is written under a temporary name beside its final name
-// and renamed into place when it is closed, so a run that fails never
-// leaves a truncated bound program behind; the temporaries of a run that
-// ends early are removed when the process exits.
+// Every file is written as an Os::Output_File: under a temporary name
+// beside its final name (or beside the file a link names; a FIFO or device
+// in place), put in place only once complete, so a run that fails never
+// leaves a truncated file behind nor loses the previous one. The spec goes
+// in place together with the body, when the body is closed: a run that
+// fails on the body leaves the previous pair as it was. The temporaries of
+// a run that ends early are removed when the process exits.
 //
 // Linking this unit records the running program as the binder.
 
@@ -27,8 +30,10 @@ inline File_Descriptor Current_List_File = Invalid_FD;
 File_Name_Type Binder_Output_File_Name(std::string_view Output_File_Name, char Typ);
 
 // Creates the bound file of kind Typ ('s' spec, 'b' body) and makes it the
-// current output file of Write_Binder_Info; Id is its final name. A file
-// that cannot be created ends the run: "Cannot create: <name>".
+// current output file of Write_Binder_Info; Id is its final name. A name
+// that cannot be created or replaced (a directory, or in a missing or
+// unwritable directory) ends the run before anything is written: "Cannot
+// create: <name>".
 void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name_Type &Id);
 
 // Writes Info and a line feed to the current output file. The lines are
@@ -37,19 +42,22 @@ void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name
 // as the checked write reports it.
 void Write_Binder_Info(std::string_view Info);
 
-// Closes the current output file and puts it in place under its final
-// name: "error while closing generated file <name>" when that fails.
+// Closes the current output file. The body is put in place under its
+// final name, after the spec held since its own close: "error while
+// closing generated file <name>" when that fails for either.
 void Close_Binder_Output();
 
-// Removes the temporary file of an output file that was not closed.
+// Removes the temporaries of the bound files not yet in place.
 void Delete_Binder_Output_Temporaries();
 
 // Creates the list file Name and sends the line-buffered output to it;
-// "cannot create list file: <name>" when it cannot be created.
+// "cannot create list file: <name>" when it cannot be created, and
+// "error: disk full writing <name>" (status 4) when a write fails, the
+// previous file left as it was.
 void Set_List_File(std::string_view Name);
 
-// Closes the open list file (if any) and sends the line-buffered output to
-// standard output again.
+// Closes the open list file (if any), puts it in place and sends the
+// line-buffered output to standard output again.
 void Close_List_File();
 
 // Selects the command-line file Create_Binder_Output derives its name from.

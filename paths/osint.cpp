@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unordered_map>
 
 #include "core/debug.hpp"
@@ -492,16 +494,34 @@ String_Ptr To_Host_File_Spec(std::string_view Canonical_File) {
 }
 
 namespace {
-File_Descriptor Create_Checked(bool Append, Os::Mode Fmode) {
+// The output of Create_File_And_Check, until it is closed or handed over.
+std::unique_ptr<Os::Output_File> Checked_Output;
+
+File_Descriptor Create_Checked(bool Append, Os::Mode) {
   std::string Name = Buffer_Text();
   // The buffer may carry the NUL its caller put after the name.
   if (size_t Nul = Name.find('\0'); Nul != std::string::npos)
     Name.resize(Nul);
   Output_File_Name = Enter(Name);
-  File_Descriptor FD = Append ? Os::Open_Append(Name, Fmode) : Os::Create_File(Name, Fmode);
-  if (FD == Invalid_FD)
+  if (Checked_Output)
+    Checked_Output->Abandon();
+  else
+    Checked_Output = std::make_unique<Os::Output_File>();
+  Output_FD = Invalid_FD;
+  bool Opened = Checked_Output->Open(Name);
+  if (Opened && Append) {
+    // The previous contents are copied first: the file named is replaced
+    // by the longer one only once it is complete.
+    std::string Old;
+    struct stat St;
+    if (::stat(Name.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+      Opened = Os::Read_Whole_File(Name, Old) && Checked_Output->Write(Old);
+    if (!Opened)
+      Checked_Output->Abandon();
+  }
+  if (!Opened)
     Fail("Cannot create: " + Name);
-  return FD;
+  return Checked_Output->FD();
 }
 } // namespace
 
@@ -514,16 +534,36 @@ File_Descriptor Open_File_To_Append_And_Check(Os::Mode Fmode) {
 void Write_With_Check(const char *A, std::size_t N) {
   if (Os::Write(Output_FD, A, N) == N)
     return;
+  const int Error = errno != 0 ? errno : ENOSPC;
   // The message goes to the output proper, even when the line-buffered
   // output was being handed to a writer of the failed file.
   Output::Cancel_Special_Output();
   Output::Write_Str("error: disk full writing ");
   Namet::Write_Name_Decoded(Output_File_Name);
   Output::Write_Eol();
-  Os::Close(Output_FD);
+  // The partly written file is dropped; the file named keeps what it held.
+  if (Checked_Output && Checked_Output->Is_Open() && Checked_Output->FD() == Output_FD) {
+    Checked_Output->Note_Error(Error);
+    Checked_Output->Abandon();
+  } else {
+    Os::Close(Output_FD);
+  }
   Output_FD = Invalid_FD;
-  Os::Delete_File(Name_Text(Output_File_Name));
   Exit_Program(Exit_Code_Type::E_Fatal);
+}
+
+bool Close_File_And_Check() {
+  Output_FD = Invalid_FD;
+  if (!Checked_Output || !Checked_Output->Is_Open()) {
+    errno = EBADF;
+    return false;
+  }
+  return Checked_Output->Commit();
+}
+
+std::unique_ptr<Os::Output_File> Release_Checked_Output() {
+  Output_FD = Invalid_FD;
+  return std::move(Checked_Output);
 }
 
 // ===========================================================================

@@ -13,6 +13,7 @@
 #include "core/types.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/os_time.hpp"
 
 namespace Osint {
@@ -158,16 +159,33 @@ std::vector<String_Ptr> To_Canonical_File_List(std::string_view Wildcard_Host_Fi
 String_Ptr To_Host_Dir_Spec(std::string_view Canonical_Dir, bool Prefix_Style);
 String_Ptr To_Host_File_Spec(std::string_view Canonical_File);
 
-// Creates (empties) the file named in the global name buffer and records
-// its name in Output_File_Name; "Cannot create: <name>" is fatal. The
-// caller stores the result in Output_FD.
+// Opens the file named in the global name buffer as the checked output
+// (Os::Output_File: the new contents replace the file only when the output
+// is closed with Close_File_And_Check) and records its name in
+// Output_File_Name; "Cannot create: <name>" is fatal, and a name that is a
+// directory or lies in a missing or unwritable directory is found here,
+// before anything is written. The caller stores the result in Output_FD.
+// A checked output still open is abandoned first.
 File_Descriptor Create_File_And_Check(Os::Mode Fmode = Os::Mode::Binary);
-// The same, opening the file for appending (created when missing).
+// The same, the new contents starting with those of the file (when it
+// exists), so that the writes add to its end; "Cannot create: <name>" also
+// when the old contents cannot be read.
 File_Descriptor Open_File_To_Append_And_Check(Os::Mode Fmode = Os::Mode::Binary);
 
 // Writes to Output_FD; a short write prints "error: disk full writing
-// <file>", deletes the file and ends with status 4.
+// <file>", abandons the checked output (the file named keeps its previous
+// contents) and ends with status 4.
 void Write_With_Check(const char *A, std::size_t N);
+
+// Closes the checked output and puts it in place; false (errno set, the
+// file named left as it was) when a write, the close or the rename failed.
+// Output_FD is invalid afterwards.
+bool Close_File_And_Check();
+
+// Hands the checked output over to the caller, still open and not yet in
+// place, so that it can be put in place later (with Commit) while another
+// output is written; Output_FD is invalid afterwards.
+std::unique_ptr<Os::Output_File> Release_Checked_Output();
 
 // ---------------------------------------------------------------------------
 // Search paths

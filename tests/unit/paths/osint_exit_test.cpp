@@ -147,46 +147,81 @@ protected:
   }
 };
 
+std::string Read(const std::string &F) {
+  std::ifstream In(F);
+  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(OsintOutputFile, WriteInfoEndsEachLineWithLineFeed) {
   std::string F = (Dir / "b~main.adb").string();
   Name_In_Buffer(F);
   Output_FD = Create_File_And_Check();
   Write_Info("first");
   Write_Info("");
-  Os::Close(Output_FD);
+  // Nothing is in place before the close.
+  EXPECT_FALSE(fs::exists(F));
+  EXPECT_TRUE(Close_File_And_Check());
+  EXPECT_EQ(Output_FD, Invalid_FD);
   Name_In_Buffer(F);
   Output_FD = Open_File_To_Append_And_Check();
   Write_Info("third");
-  Os::Close(Output_FD);
-  std::ifstream In(F);
-  std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(Text, "first\n\nthird\n");
+  EXPECT_EQ(Read(F), "first\n\n");
+  EXPECT_TRUE(Close_File_And_Check());
+  EXPECT_EQ(Read(F), "first\n\nthird\n");
   EXPECT_EQ(Namet::Get_Name_String(Output_File_Name), F);
+  // Closing again has nothing to close.
+  EXPECT_FALSE(Close_File_And_Check());
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(OsintOutputFile, CreateInMissingDirectoryIsFatal) {
-  std::string F = (Dir / "missing" / "x.adb").string();
-  EXPECT_EXIT(
-      {
-        Name_In_Buffer(F);
-        Create_File_And_Check();
-      },
-      ::testing::ExitedWithCode(4), "^zorvbind: Cannot create: " + F + "\n$");
+TEST_F(OsintOutputFile, ANameThatCannotBeCreatedIsFatalBeforeAnythingIsWritten) {
+  // A missing directory, and a directory where the file would go.
+  fs::create_directories(Dir / "b~x.adb");
+  for (const std::string &F : {(Dir / "missing" / "x.adb").string(), (Dir / "b~x.adb").string()})
+    EXPECT_EXIT(
+        {
+          Name_In_Buffer(F);
+          Create_File_And_Check();
+        },
+        ::testing::ExitedWithCode(4), "^zorvbind: Cannot create: " + F + "\n$");
+  EXPECT_TRUE(fs::is_empty(Dir / "b~x.adb"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(OsintOutputFile, ShortWriteReportsDiskFullAndDeletesTheFile) {
+TEST_F(OsintOutputFile, AShortWriteReportsDiskFullAndKeepsThePreviousFile) {
   std::string F = (Dir / "partial.txt").string();
+  std::ofstream(F) << "previous\n";
   EXPECT_EXIT(
       {
         Name_In_Buffer(F);
         Output_FD = Create_File_And_Check();
+        Write_Info("a first line");
         // Writes to a pipe nobody reads fail.
         Output_FD = Broken_Pipe();
         Output::Set_Standard_Error();
         Write_Info("more than four bytes");
       },
       ::testing::ExitedWithCode(4), "error: disk full writing " + F);
-  EXPECT_FALSE(fs::exists(F));
+  EXPECT_EQ(Read(F), "previous\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(OsintOutputFile, AHandedOverOutputIsPutInPlaceByItsNewOwner) {
+  std::string Spec = (Dir / "b~m.ads").string(), Body = (Dir / "b~m.adb").string();
+  Name_In_Buffer(Spec);
+  Output_FD = Create_File_And_Check();
+  Write_Info("spec");
+  std::unique_ptr<Os::Output_File> Held = Release_Checked_Output();
+  ASSERT_TRUE(Held && Held->Is_Open());
+  EXPECT_EQ(Output_FD, Invalid_FD);
+  Name_In_Buffer(Body);
+  Output_FD = Create_File_And_Check();
+  Write_Info("body");
+  EXPECT_FALSE(fs::exists(Spec));
+  EXPECT_TRUE(Held->Commit());
+  EXPECT_TRUE(Close_File_And_Check());
+  EXPECT_EQ(Read(Spec), "spec\n");
+  EXPECT_EQ(Read(Body), "body\n");
 }
 
 } // namespace
