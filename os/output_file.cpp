@@ -166,7 +166,8 @@ void Output_File::Fail_With(int Errno) {
 
 void Output_File::Note_Error(int Errno) { Fail_With(Errno != 0 ? Errno : EIO); }
 
-bool Output_File::Open(const std::string &Name, unsigned New_Permissions) {
+bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
+                       bool Replace_Unwritable) {
   Abandon();
   Given_Name = Name;
   Target_Name.clear();
@@ -195,7 +196,8 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions) {
         if (Holds_Pipe_Signal)
           Hold_Pipe_Signal();
       }
-    } else if (K == Kind::Regular && ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0) {
+    } else if (K == Kind::Regular && !Replace_Unwritable &&
+               ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0) {
       // Refused as writing it in place would be.
     } else {
       std::string Temp;

@@ -7,7 +7,7 @@
 //   caller's bits less the process's mask), and the temporary is renamed
 //   over the name only by Commit, once every write and the close succeeded.
 //   An existing file that the process may not write is refused, as opening
-//   it for writing would be.
+//   it for writing would be, unless the caller asks for it to be replaced.
 // - A symbolic link: followed to the file it names (a dangling link's
 //   target is created), and the temporary goes beside that file, so that
 //   the link stays a link.
@@ -41,9 +41,12 @@ public:
 
   // Opens Name for writing as above (abandoning an output this object
   // still holds). New_Permissions are the bits of a file that does not
-  // exist yet, less the process's mask. False with errno set (and kept in
-  // Error()) when the name cannot be created or replaced.
-  bool Open(const std::string &Name, unsigned New_Permissions = 0666);
+  // exist yet, less the process's mask. An existing file that the process
+  // may not write is refused (EACCES) unless Replace_Unwritable, for the
+  // callers whose old file is deleted and made anew. False with errno set
+  // (and kept in Error()) when the name cannot be created or replaced.
+  bool Open(const std::string &Name, unsigned New_Permissions = 0666,
+            bool Replace_Unwritable = false);
 
   // Writes all of Count bytes. False once any write failed: the first
   // error sticks, and later writes do nothing.

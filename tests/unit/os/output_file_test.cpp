@@ -263,6 +263,12 @@ TEST_F(Output_File_Test, ANameThatCannotBeCreatedFailsAtOpenWithItsError) {
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(Get("locked/ro.txt"), "kept\n");
     EXPECT_EQ(Names("locked"), std::set<std::string>{"ro.txt"});
+    // Unless the caller replaces such a file: it keeps its bits.
+    ASSERT_TRUE(F.Open(P("locked/ro.txt"), 0666, true));
+    ASSERT_TRUE(F.Write("new\n"));
+    ASSERT_TRUE(F.Commit());
+    EXPECT_EQ(Get("locked/ro.txt"), "new\n");
+    EXPECT_EQ(Mode_Of("locked/ro.txt"), 0444u);
   }
 }
 
