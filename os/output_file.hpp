@@ -3,8 +3,10 @@
 //
 // - A regular file (or a name that does not exist yet): the contents go to
 //   a temporary created beside it (same directory, so that the rename is
-//   atomic), with the permission bits the old file had (a new file: the
-//   caller's bits less the process's mask), and the temporary is renamed
+//   atomic; named after the file, "<name>.tmp<process id>", or with a short
+//   name of Create_Temp_File where that name would be too long), with the
+//   permission bits the old file had (a new file: the caller's bits less
+//   the process's mask), and the temporary is renamed
 //   over the name only by Commit, once every write and the close succeeded.
 //   An existing file that the process may not write is refused, as opening
 //   it for writing would be, unless the caller asks for it to be replaced.

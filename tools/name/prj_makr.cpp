@@ -6,8 +6,8 @@
 #include <regex.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -22,6 +22,7 @@
 #include "os/env.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
 #include "paths/osint.hpp"
@@ -128,48 +129,42 @@ void Drop_Pending(const std::string &Name) {
 }
 
 // ---------------------------------------------------------------------------
-// Output files: written under a temporary name beside the final one, then
-// renamed into place.
+// Output files: each is written whole as an Os::Output_File (a temporary
+// beside it, a link written through, a device or FIFO in place), and none
+// replaces its old file before all of them are complete. An old file is
+// replaced even where the process may not write it, as deleting it and
+// making it anew would.
 
 struct New_File {
-  std::string Name;      // final name
-  std::string Temp_Name; // where the text goes first
-  Os::File_Descriptor FD = Os::Invalid_FD;
+  Os::Output_File File;
+  std::string Failure; // the message when it cannot be put in place
 };
 
-// Creates the temporary file for Name; false when it cannot be created.
-bool Create_New(New_File &F, const std::string &Name) {
-  F.Name = Name;
-  const std::string Dir = Os::Dir_Name_Of(Name);
-  const std::string Base = Os::Base_Name_Of(Name);
-  for (int N = 1; N <= 100; ++N) {
-    F.Temp_Name = Dir + "." + Base + ".new" + std::to_string(N);
-    F.FD = Os::Create_New_File(F.Temp_Name, 0666);
-    if (F.FD != Os::Invalid_FD) {
-      Add_Pending(F.Temp_Name);
-      return true;
-    }
-    if (errno != EEXIST)
-      break;
+// Opens F for Name; false when it cannot be created.
+bool Create_New(New_File &F, const std::string &Name, const std::string &Failure) {
+  F.Failure = Failure;
+  return F.File.Open(Name, 0666, true);
+}
+
+void Write_Or_Fail(New_File &F, std::string_view Text) {
+  if (!Text.empty() && !F.File.Write(Text))
+    Fail("disk full");
+}
+
+// Closes F and puts it in place: "disk full" when the last writes or the
+// close failed, its own message when the name could not be replaced.
+void Commit(New_File &F) {
+  if (F.File.Commit())
+    return;
+  switch (F.File.Error()) {
+  case ENOSPC:
+  case EDQUOT:
+  case EFBIG:
+  case EIO:
+    Fail("disk full");
+  default:
+    Fail(F.Failure);
   }
-  return false;
-}
-
-void Write_Or_Fail(Os::File_Descriptor FD, std::string_view Text) {
-  if (!Text.empty() && Os::Write(FD, Text.data(), Text.size()) < Text.size())
-    Fail("disk full");
-}
-
-// Writes Text, closes the file and renames it into place.
-void Commit(New_File &F, std::string_view Text, const std::string &Failure) {
-  Write_Or_Fail(F.FD, Text);
-  const bool Closed = Os::Close(F.FD);
-  F.FD = Os::Invalid_FD;
-  if (!Closed)
-    Fail("disk full");
-  if (!Os::Rename_File(F.Temp_Name, F.Name))
-    Fail(Failure);
-  Drop_Pending(F.Temp_Name);
 }
 
 void Pretty_Print_To_Output(Project_Node_Id Node, Int Max_Line_Length) {
@@ -219,6 +214,7 @@ void Strip_Existing_Project() {
   }
 }
 
+// A copy that cannot be made completely leaves no file of the backup's name.
 void Make_Backup(const std::string &Path) {
   if (!Os::Is_Regular_File(Path.c_str()))
     return;
@@ -228,10 +224,19 @@ void Make_Backup(const std::string &Path) {
     if (!Os::Is_Regular_File(Saved.c_str()))
       break;
   }
-  namespace fs = std::filesystem;
-  std::error_code EC;
-  if (fs::copy_file(Path, Saved, fs::copy_options::overwrite_existing, EC) && !EC)
-    fs::last_write_time(Saved, fs::last_write_time(Path, EC), EC);
+  struct stat St;
+  std::string Contents;
+  if (::stat(Path.c_str(), &St) != 0 || !Os::Read_Whole_File(Path, Contents))
+    return;
+  Os::Output_File Copy;
+  if (!Copy.Open(Saved, St.st_mode & 0777, true))
+    return;
+  Copy.Write(Contents);
+  // The copy keeps the project file's time stamps.
+  const struct timespec Times[2] = {St.st_atim, St.st_mtim};
+  if (::futimens(Copy.FD(), Times) != 0)
+    Copy.Note_Error(errno);
+  Copy.Commit();
 }
 
 // ---------------------------------------------------------------------------
@@ -852,9 +857,13 @@ void Finalize() {
                        static_cast<std::size_t>(Path_Last - Directory_Last));
   if (Opt::Verbose_Mode)
     Write_Line("Creating new file" + Quoted(Output_File));
+  // The old file is replaced only once the new one (and, for a project,
+  // the other two) is complete.
+  const std::string Output_Failure =
+      "cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last)));
   New_File Output_FD;
-  if (!Create_New(Output_FD, Output_File))
-    Fail("cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last))));
+  if (!Create_New(Output_FD, Output_File, Output_Failure))
+    Fail(Output_Failure);
   Output_Text.clear();
 
   // 3.
@@ -880,13 +889,14 @@ void Finalize() {
       Write_A_String(");");
       Write_Eol();
     }
-    Commit(Output_FD, Output_Text, "cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last))));
+    Write_Or_Fail(Output_FD, Output_Text);
+    Commit(Output_FD);
     return;
   }
 
   // 4.
   New_File Source_List_FD;
-  if (!Create_New(Source_List_FD, Source_List_Path))
+  if (!Create_New(Source_List_FD, Source_List_Path, "cannot create file" + Quoted(Source_List_Path)))
     Fail("cannot create file" + Quoted(Source_List_Path));
 
   // 5.
@@ -1000,7 +1010,7 @@ void Finalize() {
   }
 
   // 10.
-  Commit(Source_List_FD, Source_List_Text, "cannot create file" + Quoted(Source_List_Path));
+  Write_Or_Fail(Source_List_FD, Source_List_Text);
 
   // 11.
   Output_Text.clear();
@@ -1011,13 +1021,18 @@ void Finalize() {
   if (Opt::Verbose_Mode)
     Write_Line("Creating new naming project file" + Quoted(Project_Naming_File_Name));
   New_File Naming_FD;
-  if (!Create_New(Naming_FD, Project_Naming_File_Name))
+  if (!Create_New(Naming_FD, Project_Naming_File_Name,
+                  "cannot create new" + Quoted(Project_Naming_File_Name)))
     Fail("cannot create new" + Quoted(Project_Naming_File_Name));
   Output_Text.clear();
   Pretty_Print_To_Output(Project_Naming_Node, 255);
-  Commit(Naming_FD, Output_Text, "cannot create new" + Quoted(Project_Naming_File_Name));
-  Commit(Output_FD, Project_Text,
-         "cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last))));
+  Write_Or_Fail(Naming_FD, Output_Text);
+  Write_Or_Fail(Output_FD, Project_Text);
+
+  // Everything is written: the three files go in place.
+  Commit(Source_List_FD);
+  Commit(Naming_FD);
+  Commit(Output_FD);
 }
 
 } // namespace Prj::Makr
