@@ -25,6 +25,7 @@
 #include "core/zorvvsn.hpp"
 #include "os/command_line.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "paths/osint.hpp"
 #include "paths/switch.hpp"
@@ -49,10 +50,15 @@ std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
 // ---------------------------------------------------------------------------
 // The output file
 
+// The output file is an Os::Output_File (a temporary beside the file, or
+// beside the file a link names, put in place when complete; a device or
+// FIFO written in place), except when it is this process's own standard
+// output or error under another name: that one is written through a copy of
+// the open descriptor.
 struct Outfile_State {
-  Os::File_Descriptor FD = Os::Invalid_FD;
-  std::string Temp_Name;  // the file being written, beside the target
-  std::string Target;     // where it goes when complete
+  Os::Output_File File;
+  Os::File_Descriptor FD = Os::Invalid_FD; // where the buffer goes
+  bool Standard_Stream = false;
   std::vector<char> Buffer;
   std::size_t Used = 0;
   bool Write_Failed = false;
@@ -60,17 +66,13 @@ struct Outfile_State {
 
 Outfile_State Text_Outfile;
 bool Cleanup_Registered = false;
-unsigned File_Creation_Mask = 022;
 
 void Remove_Pending_Output() {
-  if (Text_Outfile.FD != Os::Invalid_FD) {
-    Os::Close(Text_Outfile.FD);
-    Text_Outfile.FD = Os::Invalid_FD;
-  }
-  if (!Text_Outfile.Temp_Name.empty()) {
-    Os::Delete_File(Text_Outfile.Temp_Name);
-    Text_Outfile.Temp_Name.clear();
-  }
+  Outfile_State &O = Text_Outfile;
+  if (O.Standard_Stream && O.FD != Os::Invalid_FD) Os::Close(O.FD);
+  O.Standard_Stream = false;
+  O.FD = Os::Invalid_FD;
+  O.File.Abandon();
 }
 
 // A fatal message, leaving no temporary file behind.
@@ -79,10 +81,20 @@ void Remove_Pending_Output() {
   Fail(Msg);
 }
 
+// Writes Length bytes to the output; a failure is kept for the close.
+void Write_Outfile(const char *Text, std::size_t Length) {
+  Outfile_State &O = Text_Outfile;
+  if (O.Write_Failed) return;
+  if (Os::Write(O.FD, Text, Length) != Length) {
+    O.Write_Failed = true;
+    if (!O.Standard_Stream) O.File.Note_Error(errno != 0 ? errno : ENOSPC);
+  }
+}
+
 void Flush_Outfile() {
   Outfile_State &O = Text_Outfile;
   if (O.Used == 0) return;
-  if (!O.Write_Failed && Os::Write(O.FD, O.Buffer.data(), O.Used) != O.Used) O.Write_Failed = true;
+  Write_Outfile(O.Buffer.data(), O.Used);
   O.Used = 0;
 }
 
@@ -90,7 +102,7 @@ void Put_Text_To_Outfile(const char *Text, std::size_t Length) {
   Outfile_State &O = Text_Outfile;
   if (Length >= O.Buffer.size()) {
     Flush_Outfile();
-    if (!O.Write_Failed && Os::Write(O.FD, Text, Length) != Length) O.Write_Failed = true;
+    Write_Outfile(Text, Length);
     return;
   }
   if (O.Used + Length > O.Buffer.size()) Flush_Outfile();
@@ -108,49 +120,29 @@ bool File_Id(const std::string &Name, std::pair<dev_t, ino_t> &Id, mode_t *Mode 
   return true;
 }
 
-// What is known of the target of an output before it is written.
+// What is known of the target of an output before it is written: whether
+// it exists (links followed), and its identity.
 struct Target_Facts {
   bool Exists = false;
-  bool Regular = false;
   std::pair<dev_t, ino_t> Id{};
-  mode_t Mode = 0;
-  bool Link = false;
 };
 
 Target_Facts Look_At_Target(const std::string &Name) {
   Target_Facts F;
   struct stat St;
-  if (::lstat(Name.c_str(), &St) != 0) return F;
-  if (S_ISLNK(St.st_mode)) {
-    F.Link = true;
-    if (::stat(Name.c_str(), &St) != 0) return F;
-  }
+  if (::stat(Name.c_str(), &St) != 0) return F;
   F.Exists = true;
-  F.Regular = S_ISREG(St.st_mode);
   F.Id = {St.st_dev, St.st_ino};
-  F.Mode = St.st_mode & 07777;
   return F;
 }
 
-// A new file beside the target, under a name of this process's own.
-Os::File_Descriptor Create_Temp_Beside(const std::string &Dir, unsigned Mode, std::string &Name) {
-  static unsigned long Counter = 0;
-  static const std::string Prefix = "ZORV-PREP-" + std::to_string(::getpid()) + "-";
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    Name = Dir + Prefix + std::to_string(++Counter) + ".TMP";
-    const Os::File_Descriptor FD = Os::Create_New_File(Name, Mode);
-    if (FD != Os::Invalid_FD || errno != EEXIST) return FD;
-  }
-  return Os::Invalid_FD;
-}
-
-// Opens a new output file for Name: a temporary file in the directory of
-// the file Name finally designates.  False when it cannot be created.
+// Opens a new output file for Name.  False when it cannot be created.
 bool Create_Outfile(const std::string &Name, const Target_Facts &Target) {
   Outfile_State &O = Text_Outfile;
   O.Buffer.resize(1 << 18);
   O.Used = 0;
   O.Write_Failed = false;
+  O.Standard_Stream = false;
   // The standard output or error of this process, under whatever name
   // (/dev/stdout, a link into /proc): written through the open stream, after
   // what the run has already written there.
@@ -159,44 +151,38 @@ bool Create_Outfile(const std::string &Name, const Target_Facts &Target) {
       struct stat St;
       if (::fstat(Std, &St) == 0 && std::pair<dev_t, ino_t>{St.st_dev, St.st_ino} == Target.Id) {
         Output::Flush_Buffer();
-        O.Temp_Name.clear();
-        O.Target.clear();
+        O.Standard_Stream = true;
         O.FD = ::fcntl(Std, F_DUPFD_CLOEXEC, 3);
         return O.FD != Os::Invalid_FD;
       }
     }
   }
-  if (Target.Exists && !Target.Regular) {
-    // A device or a pipe (such as /dev/null) is written in place: it can be
-    // neither replaced nor deleted.
-    O.Temp_Name.clear();
-    O.Target.clear();
-    O.FD = ::open(Name.c_str(), O_WRONLY | O_CLOEXEC);
-    return O.FD != Os::Invalid_FD;
-  }
-  O.Target = Target.Link ? Os::Normalize_Pathname(Name, "", true) : Name;
-  const std::string Dir = Os::Dir_Name_Of(O.Target);
-  O.FD = Create_Temp_Beside(Dir, 0666, O.Temp_Name);
-  if (O.FD == Os::Invalid_FD) {
-    O.Temp_Name.clear();
+  if (!O.File.Open(Name)) {
+    O.FD = Os::Invalid_FD;
     return false;
   }
-  // A replaced file keeps its permissions.
-  if (Target.Exists && Target.Mode != (0666 & ~File_Creation_Mask)) ::fchmod(O.FD, Target.Mode);
+  O.FD = O.File.FD();
   return true;
 }
 
-// Completes the output file: flushed, closed and renamed onto its target.
+// Completes the output file: flushed, closed and put in place.
 void Close_Outfile(const std::string &Shown_Name) {
   Outfile_State &O = Text_Outfile;
   Flush_Outfile();
-  const bool Closed = Os::Close(O.FD);
+  if (O.Standard_Stream) {
+    const bool Closed = Os::Close(O.FD);
+    O.FD = Os::Invalid_FD;
+    O.Standard_Stream = false;
+    if (O.Write_Failed || !Closed) Fail_Output("unable to write output file " + Quoted(Shown_Name));
+    return;
+  }
   O.FD = Os::Invalid_FD;
-  if (O.Write_Failed || !Closed) Fail_Output("unable to write output file " + Quoted(Shown_Name));
-  if (O.Temp_Name.empty()) return;  // written in place
-  if (!Os::Rename_File(O.Temp_Name, O.Target))
-    Fail_Output("unable to create output file " + Quoted(Shown_Name));
-  O.Temp_Name.clear();
+  if (O.File.Commit()) return;
+  // The writes or the close failed, or the file could not be put in place.
+  const int Error = O.File.Error();
+  if (O.Write_Failed || Error == ENOSPC || Error == EDQUOT || Error == EFBIG || Error == EIO)
+    Fail_Output("unable to write output file " + Quoted(Shown_Name));
+  Fail_Output("unable to create output file " + Quoted(Shown_Name));
 }
 
 // After the scanner gave up on the file described by What: it stops at a
@@ -556,8 +542,6 @@ void Run() {
   if (!Cleanup_Registered) {
     Cleanup_Registered = true;
     std::atexit(Remove_Pending_Output);
-    File_Creation_Mask = ::umask(0);
-    ::umask(File_Creation_Mask);
   }
 
   Csets::Initialize();
