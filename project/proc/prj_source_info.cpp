@@ -19,7 +19,9 @@
 #include "core/output.hpp"
 #include "core/snames.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
+#include "project/model/prj_com.hpp"
 #include "project/proc/prj_util.hpp"
 
 namespace Prj::Source_Info {
@@ -302,11 +304,12 @@ void Write_Source_Info_File(Project_Tree_Ref Tree) {
   const std::string Name = *Tree->Source_Info_File_Name;
   if (Opt::Verbose_Mode)
     Output::Write_Line("Writing new source info file " + Name);
-  const std::string Temp = Name + "." + std::to_string(::getpid()) + ".tmp";
-  const std::string Stamps_Temp = Stamps_Name(Name) + "." + std::to_string(::getpid()) + ".tmp";
+  // Both files are written whole beside their names (or the files their
+  // links name) and put in place only when complete.
+  Os::Output_File Info_File, Stamps_File;
   auto Unable = [&] {
-    Os::Delete_File(Temp);
-    Os::Delete_File(Stamps_Temp);
+    Info_File.Abandon();
+    Stamps_File.Abandon();
     Output::Write_Line("warning: unable to create source info file \"" + Name + "\"");
   };
 
@@ -344,22 +347,18 @@ void Write_Source_Info_File(Project_Tree_Ref Tree) {
     if (const std::string Stamp = Path.empty() ? "" : Stamp_Of(Path, Suffixes); !Stamp.empty())
       Stamps += Stamp + "\n" + Path + "\n";
 
-  Util::Text_File File = nullptr;
-  Util::Create(File, Temp);
-  if (!Util::Is_Valid(File)) {
+  if (!Info_File.Open(Name, 0666) || !Stamps_File.Open(Stamps_Name(Name), 0666)) {
     Unable();
     return;
   }
-  Util::Put(File, Text);
-  Util::Close(File);
-  Util::Create(File, Stamps_Temp);
-  if (!Util::Is_Valid(File)) {
+  if (!Info_File.Write(Text) || !Stamps_File.Write(Stamps)) {
+    // The file is named first; the failed write is then fatal, as any
+    // failed write of a text file.
     Unable();
-    return;
+    Prj::Com::Fail("Unable to write to an out Text_File");
+    throw Types::Unrecoverable_Error();
   }
-  Util::Put(File, Stamps);
-  Util::Close(File);
-  if (!Os::Rename_File(Stamps_Temp, Stamps_Name(Name)) || !Os::Rename_File(Temp, Name))
+  if (!Stamps_File.Commit() || !Info_File.Commit())
     Unable();
 }
 
