@@ -318,9 +318,19 @@ TEST_F(Bindgen_Death_Test, NoMultipleElaborationForbidsGuardedCalls) {
 TEST_F(Bindgen_Death_Test, AnOptionTheListCannotHoldEndsTheRun) {
   Scan("main.ali", Head + "U main%b main.adb 00000000 NE SU\nL \"-Wl,a{0A}b\"\n");
   Table_Order();
+  std::ofstream("b~t.ads") << "old spec\n";
   std::ofstream("b~t.adb") << "old body\n";
   EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4), "holds a line break");
-  EXPECT_FALSE(fs::exists("b~t.adb")) << "neither a truncated body nor the earlier run's";
+  // No truncated body: the earlier run's pair stays as it was, and no
+  // temporary is left.
+  std::ifstream Spec("b~t.ads"), Body("b~t.adb");
+  std::string Spec_Line, Body_Line;
+  std::getline(Spec, Spec_Line);
+  std::getline(Body, Body_Line);
+  EXPECT_EQ(Spec_Line, "old spec");
+  EXPECT_EQ(Body_Line, "old body");
+  for (const auto &E : fs::directory_iterator("."))
+    EXPECT_EQ(E.path().string().find(".tmp"), std::string::npos) << E.path();
 }
 
 TEST_F(Bindgen_Death_Test, BindEnvironmentKeysAndValuesHoldAtMost255Characters) {
