@@ -77,6 +77,16 @@ public:
   // The name the caller gave.
   const std::string &Name() const { return Given_Name; }
 
+  // The path the contents go to while the output is open: the temporary,
+  // or the file itself when it is written in place. For a caller that has
+  // another program write the contents (through this path, not FD()) before
+  // Commit; empty when not open.
+  std::string Contents_Path() const {
+    if (!Is_Open())
+      return std::string();
+    return In_Place ? Target_Name : Temp_Name;
+  }
+
   // errno of the first failure, 0 when none.
   int Error() const { return Error_Value; }
 

@@ -316,4 +316,65 @@ TEST_F(Output_File_Test, AReopenedObjectAbandonsWhatItHeld) {
   EXPECT_EQ(Names(), (std::set<std::string>{"first", "second"}));
 }
 
+// Contents written by someone else through the path the output gives, as
+// another program would (the file removed and made anew, or written over):
+// the output puts them in place at Commit, and a link or FIFO stays what it
+// is.
+TEST_F(Output_File_Test, ContentsWrittenThroughItsPathByAnotherWriterArePutInPlace) {
+  auto Write_Over = [](const std::string &Path, const std::string &Text, bool Remake) {
+    if (Remake)
+      ::unlink(Path.c_str());
+    std::ofstream(Path, std::ios::trunc) << Text;
+  };
+  Put("old", "old\n");
+  fs::create_directories(Dir / "real");
+  Put("real/target", "target\n");
+  fs::create_symlink("real/target", Dir / "link");
+  struct Case {
+    std::string Name;
+    bool Remake;
+    std::string Shown; // the file that gets the contents
+  };
+  for (const Case &C : {Case{"new", false, "new"}, Case{"old", true, "old"},
+                        Case{"link", true, "real/target"}}) {
+    SCOPED_TRACE(C.Name);
+    Os::Output_File F;
+    EXPECT_EQ(F.Contents_Path(), "");
+    ASSERT_TRUE(F.Open(P(C.Name)));
+    const std::string Path = F.Contents_Path();
+    EXPECT_NE(Path, P(C.Name));
+    EXPECT_EQ(fs::path(Path).parent_path(), fs::path(P(C.Shown)).parent_path());
+    Write_Over(Path, "from elsewhere\n", C.Remake);
+    ASSERT_TRUE(F.Commit());
+    EXPECT_EQ(F.Contents_Path(), "");
+    EXPECT_EQ(Get(C.Shown), "from elsewhere\n");
+  }
+  EXPECT_TRUE(fs::is_symlink(Dir / "link"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"link", "new", "old", "real"}));
+  EXPECT_EQ(Names("real"), std::set<std::string>{"target"});
+
+  // Abandoned, what was written through the path goes with the temporary.
+  Os::Output_File G;
+  ASSERT_TRUE(G.Open(P("old")));
+  Write_Over(G.Contents_Path(), "never\n", true);
+  G.Abandon();
+  EXPECT_EQ(Get("old"), "from elsewhere\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"link", "new", "old", "real"}));
+
+  // A FIFO is its own path: the other writer writes it in place.
+  ASSERT_EQ(::mkfifo(P("pipe").c_str(), 0600), 0);
+  int Reader = ::open(P("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(Reader, 0);
+  Os::Output_File H;
+  ASSERT_TRUE(H.Open(P("pipe")));
+  EXPECT_EQ(H.Contents_Path(), P("pipe"));
+  Write_Over(H.Contents_Path(), "in place\n", false);
+  ASSERT_TRUE(H.Commit());
+  char Buffer[64] = {};
+  EXPECT_EQ(::read(Reader, Buffer, sizeof Buffer), 9);
+  EXPECT_EQ(std::string(Buffer), "in place\n");
+  ::close(Reader);
+  EXPECT_TRUE(fs::is_fifo(Dir / "pipe"));
+}
+
 } // namespace
