@@ -24,6 +24,7 @@
 #include "os/command_line.hpp"
 #include "os/env.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
 #include "paths/ali.hpp"
@@ -98,9 +99,11 @@ std::string Libpath;
 // The position in Linker_Options of the executable's name (after "-o").
 std::size_t Output_Name_Index = std::string::npos;
 
-// The file the linker writes; renamed over the executable once the link
-// has succeeded, so that a failed link leaves an older executable alone.
-std::string Temporary_Executable;
+// The executable: the linker writes the file this output gives (a
+// temporary beside it, or the file itself when it is a device or a FIFO),
+// put in place once the link has succeeded, so that a failed link leaves
+// an older executable alone.
+Os::Output_File Executable;
 
 // ---------------------------------------------------------------------------
 // Files removed on every exit
@@ -112,7 +115,6 @@ struct Cleanup_Name {
   bool Set = false;
 };
 Cleanup_Name Cleanup_Response_File;
-Cleanup_Name Cleanup_Executable;
 
 void Arm(Cleanup_Name &C, const std::string &Name) {
   if (Name.size() >= sizeof C.Text)
@@ -127,11 +129,11 @@ void Disarm(Cleanup_Name &C) {
 }
 
 void Remove_Temporary_Files() {
-  for (Cleanup_Name *C : {&Cleanup_Response_File, &Cleanup_Executable})
-    if (C->Set) {
-      ::unlink(C->Text);
-      C->Set = false;
-    }
+  if (Cleanup_Response_File.Set) {
+    ::unlink(Cleanup_Response_File.Text);
+    Cleanup_Response_File.Set = false;
+  }
+  Os::Remove_Output_Temporaries();
 }
 
 extern "C" void On_Exit_Signal(int Signal) {
@@ -833,25 +835,6 @@ void Bind_Step() {
     Osint::Exit_Program(Exit_Code_Type::E_Fatal);
 }
 
-// A new, empty file in the directory of the executable, for the linker to
-// write; empty when none can be made.
-std::string Create_Temporary_Executable(const std::string &Executable) {
-  const std::string Dir = Os::Dir_Name_Of(Executable);
-  const std::string Simple = Os::Base_Name_Of(Executable);
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    const std::string Name = Dir + "." + Simple.substr(0, 200) + ".zorvlink-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(Attempt);
-    const Os::File_Descriptor FD = Os::Create_New_File(Name, 0666);
-    if (FD != Os::Invalid_FD) {
-      Os::Close(FD);
-      return Name;
-    }
-    if (errno != EEXIST)
-      break;
-  }
-  return std::string();
-}
-
 void Link_Step() {
   std::size_t Keep = Output_Name_Index;
   const bool Shared_Libruz_Seen = Remove_Duplicate_Options(Linker_Options, Keep);
@@ -878,17 +861,18 @@ void Link_Step() {
     }
   }
 
+  // A name that cannot be made (a directory, a missing directory or one
+  // the process may not write) is refused before the linker runs. An old
+  // executable is replaced whatever its permissions, as deleting it would.
   bool Success = false;
   if (Output_Name_Index != std::string::npos) {
-    Temporary_Executable = Create_Temporary_Executable(*Output_File_Name);
-    if (Temporary_Executable.empty()) {
+    if (!Executable.Open(*Output_File_Name, 0777, true)) {
       if (Tname_FD != Os::Invalid_FD)
         Delete(Tname);
       Disarm(Cleanup_Response_File);
       Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\"");
     }
-    Arm(Cleanup_Executable, Temporary_Executable);
-    Args[Options_Start + Output_Name_Index] = Temporary_Executable;
+    Args[Options_Start + Output_Name_Index] = Executable.Contents_Path();
   }
   Success = Run(*Linker_Path, Args).second;
 
@@ -900,19 +884,18 @@ void Link_Step() {
     Error_Msg("error when calling " + *Linker_Path);
     Osint::Exit_Program(Exit_Code_Type::E_Fatal);
   }
-  if (!Temporary_Executable.empty()) {
+  if (Executable.Is_Open()) {
     // A linker told to write elsewhere (an "-o" of its own after
-    // "-Xlinker") leaves the file empty: the executable is then not
-    // replaced by it.
+    // "-Xlinker") leaves the temporary empty: the executable is then not
+    // replaced by it. A device or FIFO was written in place.
     struct stat St;
-    if (::stat(Temporary_Executable.c_str(), &St) == 0 && St.st_size == 0) {
-      Delete(Temporary_Executable);
-      Disarm(Cleanup_Executable);
+    if (::stat(Executable.Contents_Path().c_str(), &St) == 0 && S_ISREG(St.st_mode) &&
+        St.st_size == 0) {
+      Executable.Abandon();
       return;
     }
-    if (!Os::Rename_File(Temporary_Executable, *Output_File_Name))
+    if (!Executable.Commit())
       Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\"");
-    Disarm(Cleanup_Executable);
   }
 }
 
