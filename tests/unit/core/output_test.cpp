@@ -1,6 +1,7 @@
 #include "core/output.hpp"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -19,6 +20,17 @@ struct Capture {
   }
   ~Capture() { Cancel_Special_Output(); }
 };
+
+// The write end of a pipe whose reader is gone, with SIGPIPE ignored:
+// every write to it fails (EPIPE), as writes to a full disk do.
+int Failing_Descriptor() {
+  int Ends[2];
+  if (pipe(Ends) != 0)
+    return -1;
+  close(Ends[0]);
+  signal(SIGPIPE, SIG_IGN);
+  return Ends[1];
+}
 
 // A temporary file to direct the output to.
 struct Temp_File {
@@ -193,7 +205,7 @@ TEST(Output, SpecialOutputKeepsLinesAwayFromTheDescriptor) {
 TEST(OutputDeathTest, DiskFullEndsWithStatusTwo) {
   EXPECT_EXIT(
       {
-        int Fd = open("/dev/full", O_WRONLY);
+        int Fd = Failing_Descriptor();
         Set_Output(Fd);
         Write_Line("some text");
       },
@@ -213,7 +225,7 @@ TEST(OutputDeathTest, ClosedStandardOutputIsADiskFull) {
 TEST(OutputDeathTest, FailedWriteToStandardErrorEndsQuietly) {
   EXPECT_EXIT(
       {
-        int Fd = open("/dev/full", O_WRONLY);
+        int Fd = Failing_Descriptor();
         dup2(Fd, 2);
         Set_Standard_Error();
         Write_Line("x");

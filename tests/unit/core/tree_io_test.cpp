@@ -1,5 +1,6 @@
 #include "core/tree_io.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,17 @@ using namespace Tree_Io;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
+
+// The write end of a pipe whose reader is gone, with SIGPIPE ignored:
+// every write to it fails (EPIPE), as writes to a full disk do.
+int Failing_Descriptor() {
+  int Ends[2];
+  if (pipe(Ends) != 0)
+    return -1;
+  close(Ends[0]);
+  signal(SIGPIPE, SIG_IGN);
+  return Ends[1];
+}
 
 struct Capture {
   std::string Text;
@@ -223,7 +235,7 @@ TEST(TreeIo, TracesUnderDebugFlag5) {
 TEST(TreeIoDeathTest, WriteFailureIsADiskFull) {
   EXPECT_EXIT(
       {
-        int Fd = open("/dev/full", O_WRONLY);
+        int Fd = Failing_Descriptor();
         Tree_Write_Initialize(Fd);
         Tree_Write_Int(1);
         Tree_Write_Terminate();
