@@ -274,10 +274,11 @@ bool Choose_Project_Builder(Command_Type C) {
   return true;
 }
 
-// The driver's own name without the suffix that the names of the programs
-// it starts carry over (Osint::Program_Name keeps the text after the family
-// word only when at least two characters precede it): "ab-zorv-7" gives
-// "ab-zorv", while "zorv-7" and "xzorv-7" stay as they are.
+// The driver's own name without the suffix after the family word, which
+// names a version of the toolset and never a part of its target:
+// "ab-zorv-7" gives "ab-zorv", "zorv-7" gives "zorv" and "xzorv-7" gives
+// "xzorv" (the programs these two start do not carry the suffix over, and
+// neither names a target).
 std::string Without_Program_Suffix(const std::string &Name) {
   std::size_t Start = 0;
   for (std::size_t J = Name.size(); J > 0; --J) {
@@ -288,7 +289,7 @@ std::string Without_Program_Suffix(const std::string &Name) {
     }
   }
   const std::size_t At = Name.find(Family, Start);
-  if (At == std::string::npos || At < 2)
+  if (At == std::string::npos)
     return Name;
   return Name.substr(0, At + Family.size());
 }
