@@ -906,13 +906,35 @@ bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool W
     return Overwrite_Files;
   }
 
-  // Without "-w" nothing of that name may exist, not even a dangling link.
-  // The file is written whole beside its name and put in place once
-  // complete, so that a failure leaves what was there before.
-  struct stat Existing;
+  // Without "-w" nothing of that name may exist, not even a dangling link:
+  // the name is taken by creating an empty file exclusively, so that a
+  // file that appears meanwhile is never written over, and that file is
+  // removed again when the unit fails. The file is written whole beside
+  // its name and put in place once complete, so that a failure leaves
+  // what was there before.
+  struct Placeholder {
+    const std::string &Name;
+    bool Held = false;
+    struct stat Id {};
+    // Removes the empty file unless it was replaced by the unit's file.
+    ~Placeholder() {
+      struct stat Now;
+      if (Held && ::lstat(Name.c_str(), &Now) == 0 && Now.st_dev == Id.st_dev &&
+          Now.st_ino == Id.st_ino)
+        (void)::unlink(Name.c_str());
+    }
+  } Taken{E.File_Name};
+  if (!Overwrite_Files) {
+    const int FD = Os::Create_New_File(E.File_Name, 0666, Os::Mode::Binary);
+    if (FD == Os::Invalid_FD) {
+      Error_Msg("cannot create " + E.File_Name);
+      return false;
+    }
+    Taken.Held = ::fstat(FD, &Taken.Id) == 0;
+    Os::Close(FD);
+  }
   Os::Output_File Out;
-  if ((!Overwrite_Files && ::lstat(E.File_Name.c_str(), &Existing) == 0) ||
-      !Out.Open(E.File_Name)) {
+  if (!Out.Open(E.File_Name)) {
     Error_Msg("cannot create " + E.File_Name);
     return false;
   }
@@ -946,6 +968,7 @@ bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool W
     Error_Msg("disk full writing " + E.File_Name);
     return false;
   }
+  Taken.Held = false;
 
   if (!Quiet_Mode)
     Put_Line("   " + E.File_Name);
