@@ -257,11 +257,12 @@ bool Output_File::Write(const void *Data, std::size_t Count) {
 
 bool Output_File::Write(std::string_view Text) { return Write(Text.data(), Text.size()); }
 
-bool Output_File::Commit() {
+bool Output_File::Close() {
   if (FD_Value == Invalid_FD) {
-    Fail_With(EBADF);
+    if (!Closed)
+      Fail_With(EBADF);
     errno = Error_Value;
-    return false;
+    return Error_Value == 0;
   }
   if (Error_Value == 0 && ::close(FD_Value) != 0)
     Fail_With(errno);
@@ -269,6 +270,22 @@ bool Output_File::Commit() {
     ::close(FD_Value);
   FD_Value = Invalid_FD;
   Drop_Pipe_Signal();
+  if (Error_Value != 0) {
+    if (!In_Place)
+      ::unlink(Temp_Name.c_str());
+    Temp_Name.clear();
+    Unlink();
+    errno = Error_Value;
+    return false;
+  }
+  Closed = true;
+  return true;
+}
+
+bool Output_File::Commit() {
+  if (!Close())
+    return false;
+  Closed = false;
   if (Error_Value == 0 && !In_Place && ::rename(Temp_Name.c_str(), Target_Name.c_str()) != 0)
     Fail_With(errno);
   if (Error_Value != 0 && !In_Place)
@@ -283,11 +300,13 @@ bool Output_File::Commit() {
 }
 
 void Output_File::Abandon() {
-  if (FD_Value == Invalid_FD)
+  if (FD_Value == Invalid_FD && !Closed)
     return;
   const int Saved = errno;
-  ::close(FD_Value);
+  if (FD_Value != Invalid_FD)
+    ::close(FD_Value);
   FD_Value = Invalid_FD;
+  Closed = false;
   Drop_Pipe_Signal();
   if (!In_Place && !Temp_Name.empty())
     ::unlink(Temp_Name.c_str());

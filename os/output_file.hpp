@@ -60,6 +60,13 @@ public:
   // errno is the first failure's.
   bool Commit();
 
+  // Closes the file without putting it in place: a later Commit does only
+  // that, and Abandon (or the exit) removes it. For a caller that completes
+  // many outputs before it puts any of them in place, without holding a
+  // descriptor for each. False, the temporary removed and errno set, when
+  // a write or the close failed.
+  bool Close();
+
   // Closes the file and removes the temporary: the named file is left as
   // it was (a device or FIFO keeps what was written to it).
   void Abandon();
@@ -101,6 +108,7 @@ private:
   std::string Temp_Name;   // empty when written in place
   File_Descriptor FD_Value = Invalid_FD;
   bool In_Place = false;
+  bool Closed = false; // by Close, the temporary kept for Commit
   bool Holds_Pipe_Signal = false;
   int Error_Value = 0;
   int Owner_Pid = 0;

@@ -377,4 +377,47 @@ TEST_F(Output_File_Test, ContentsWrittenThroughItsPathByAnotherWriterArePutInPla
   EXPECT_TRUE(fs::is_fifo(Dir / "pipe"));
 }
 
+TEST_F(Output_File_Test, AClosedOutputHoldsNoDescriptorAndIsPutInPlaceOnlyByCommit) {
+  Put("a", "old a\n");
+  Put("b", "old b\n");
+  {
+    Os::Output_File A, B, C;
+    ASSERT_TRUE(A.Open(P("a")));
+    A.Write("new a\n");
+    ASSERT_TRUE(A.Close());
+    EXPECT_FALSE(A.Is_Open());
+    EXPECT_EQ(A.FD(), Os::Invalid_FD);
+    // Completed but not in place: the old file is untouched, the temporary
+    // is there, and it goes with the process's others.
+    EXPECT_EQ(Get("a"), "old a\n");
+    EXPECT_EQ(Names().size(), 3u);
+    EXPECT_TRUE(A.Close()); // closing again changes nothing
+    ASSERT_TRUE(A.Commit());
+    EXPECT_EQ(Get("a"), "new a\n");
+
+    // Abandoned after the close, or dropped: the old file stays.
+    ASSERT_TRUE(B.Open(P("b")));
+    B.Write("new b\n");
+    ASSERT_TRUE(B.Close());
+    B.Abandon();
+    EXPECT_FALSE(B.Commit());
+    ASSERT_TRUE(C.Open(P("c")));
+    C.Write("c\n");
+    ASSERT_TRUE(C.Close());
+    Os::Remove_Output_Temporaries();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
+  }
+  EXPECT_EQ(Get("b"), "old b\n");
+
+  // A failed write makes the close fail and removes the temporary.
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("b")));
+  F.Note_Error(ENOSPC);
+  EXPECT_FALSE(F.Close());
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_FALSE(F.Commit());
+  EXPECT_EQ(Get("b"), "old b\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
+}
+
 } // namespace
