@@ -10,7 +10,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -374,7 +373,7 @@ void write_one_data(const pluv_info *info, write_state &state)
 // put in place.
 struct pending_output {
   std::string bytes; // its contents: what a later object of the same name merges with
-  std::unique_ptr<Os::Output_File> file; // open, the contents written
+  std::unique_ptr<Os::Output_File> file; // complete and closed, not yet in place
 };
 
 struct dump_context {
@@ -489,9 +488,10 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted,
     return true;
   }
   pluv_close();
-  if (file->Error() != 0) {
+  // Closed at once: however many objects there are, no more than one
+  // count file is open at a time.
+  if (!file->Close()) {
     report_write_error(name, 1);
-    file->Abandon();
     ctx.keep_old = true;
     return false;
   }
@@ -512,20 +512,6 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted,
   if (old_index >= 0)
     ctx.old->files[static_cast<std::size_t>(old_index)].replaced = true;
   return true;
-}
-
-// Every pending file stays open until the end: room for as many open
-// files as the process may have.
-void allow_open_files(std::size_t wanted)
-{
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-      limit.rlim_cur >= wanted + 64)
-    return;
-  limit.rlim_cur = limit.rlim_max;
-  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > (rlim_t{1} << 20))
-    limit.rlim_cur = rlim_t{1} << 20;
-  (void)setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void take_minimum(pluv_bucket_type &b, pluv_type m)
@@ -679,15 +665,13 @@ int pluv_do_dump(pluv_info *list, int run_counted, pluv_old_files *old)
   crc32 = compute_summary(list, &this_prg, &max_length);
   pluv_filename names = make_filename(std::getenv("PLUV_PREFIX"), std::getenv("PLUV_PREFIX_STRIP"));
   dump_context ctx;
-  std::size_t objects = 0;
   std::map<std::string, unsigned> seen;
-  for (pluv_info *info = list; info != nullptr; info = info->next, ++objects) {
+  for (pluv_info *info = list; info != nullptr; info = info->next) {
     std::string out = build_name(names, info->filename);
     if (++seen[out] > 1)
       ++ctx.later[out];
   }
   seen.clear();
-  allow_open_files(objects);
 
   ctx.old = old;
   if (old != nullptr)
