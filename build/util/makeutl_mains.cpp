@@ -88,10 +88,13 @@ void Do_Complete(const Prj::Processing_Flags &Flags, Prj::Project_Id Project,
       Prj::Source_Id Source = Prj::No_Source;
       bool Is_Absolute = false;
 
+      // A main named with a directory is the source of that path, which is
+      // compared with the sources' paths in the same form: absolute,
+      // normalised, symbolic links resolved. An absolute path too may hold
+      // "." or ".." parts or go through a link.
       if (Base != Main) {
         Is_Absolute = true;
-        if (!Os::Is_Absolute_Path(Main))
-          File.File = Namet::Name_Find(Os::Normalize_Pathname(Main, Os::Get_Current_Dir()));
+        File.File = Namet::Name_Find(Os::Normalize_Pathname(Main, Os::Get_Current_Dir()));
         Main_Id = Namet::Name_Find(Base);
       }
       if (File.Project == Prj::No_Project)
