@@ -10,6 +10,7 @@
 #include "core/debug.hpp"
 #include "core/zorvvsn.hpp"
 #include "os/command_line.hpp"
+#include "os/file_attributes.hpp"
 #include "os/paths.hpp"
 #include "paths/osint_m.hpp"
 #include "paths/switch.hpp"
@@ -327,10 +328,20 @@ void Run() {
       if (Main_ALI_File == No_File)
         Make_Failed("could not find the main ALI file");
 
+      // The executable is out of date: until the link has put the new one
+      // in place, an interrupt deletes it. Only a regular file is deleted,
+      // the file a link leads to rather than the link: a FIFO or a device
+      // that the program is written to stays.
+      if (Do_Link_Step) {
+        const std::string E =
+            Os::Normalize_Pathname(Spelling(Executable_Seen_From_Start(Executable)));
+        Publish_Executable_Being_Replaced(Os::Is_Regular_File(E.c_str()) ? E : std::string());
+      }
       if (Do_Bind_Step)
         Binding_Phase(Stand_Alone_Libraries, Main_ALI_File);
       if (Do_Link_Step)
         Linking_Phase(Non_Std_Executable, Executable, Main_ALI_File);
+      Publish_Executable_Being_Replaced("");
     }
 
     // j.

@@ -236,6 +236,12 @@ void Withdraw_Compilation(std::size_t J);
 // debug flag "n").
 void Publish_Temporary_Files();
 
+// Publishes the executable that the bind and link of the current main are
+// to replace (an empty Path: none): an interrupt before the new one is in
+// place deletes the old one, which a later build could otherwise take for
+// up to date beside objects compiled within the same two seconds.
+void Publish_Executable_Being_Replaced(const std::string &Path);
+
 void Install_Interrupt_Handler();
 
 // ---------------------------------------------------------------------------

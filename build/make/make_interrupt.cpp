@@ -23,7 +23,8 @@
 //
 // A compilation stopped by the interrupt may have left its library
 // information file or its object half written, in either order; neither
-// may survive for a later build to trust.
+// may survive for a later build to trust. Nor may the executable that an
+// interrupted bind or link was to replace.
 
 namespace Make {
 
@@ -48,6 +49,9 @@ std::vector<std::string> Interrupt_File_Names;
 std::vector<const char *> Interrupt_Files;
 volatile sig_atomic_t Interrupt_File_Count = 0;
 
+std::string Executable_Name;
+const char *volatile Executable_Being_Replaced = nullptr;
+
 extern "C" void Sigint_Intercepted(int) {
   static const char Msg[] = "*** Interrupted ***\n";
   ssize_t Ignored = write(STDERR_FILENO, Msg, sizeof Msg - 1);
@@ -61,6 +65,8 @@ extern "C" void Sigint_Intercepted(int) {
         unlink(Output);
   for (sig_atomic_t J = 0; J < Interrupt_File_Count; ++J)
     unlink(Interrupt_Files[static_cast<std::size_t>(J)]);
+  if (const char *Executable = Executable_Being_Replaced; Executable != nullptr)
+    unlink(Executable);
   _exit(Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile));
 }
 
@@ -115,6 +121,14 @@ void Publish_Temporary_Files() {
   for (const std::string &F : Interrupt_File_Names)
     Interrupt_Files.push_back(F.c_str());
   Interrupt_File_Count = static_cast<sig_atomic_t>(Interrupt_Files.size());
+}
+
+void Publish_Executable_Being_Replaced(const std::string &Path) {
+  Sigint_Block Block;
+  Executable_Being_Replaced = nullptr;
+  Executable_Name = Path;
+  if (!Executable_Name.empty())
+    Executable_Being_Replaced = Executable_Name.c_str();
 }
 
 void Install_Interrupt_Handler() {
