@@ -293,6 +293,17 @@ TEST_F(Bindgen_Test, SecondaryStackScalarsAndCasingOfTheCalls) {
 
 using Bindgen_Death_Test = Bindgen_Test;
 
+// The pair of bound files an earlier run left ("old spec", "old body") is
+// still there as it was.
+void Expect_Earlier_Pair() {
+  std::ifstream Spec("b~t.ads"), Body("b~t.adb");
+  std::string Spec_Line, Body_Line;
+  std::getline(Spec, Spec_Line);
+  std::getline(Body, Body_Line);
+  EXPECT_EQ(Spec_Line, "old spec");
+  EXPECT_EQ(Body_Line, "old body");
+}
+
 TEST_F(Bindgen_Death_Test, NoMultipleElaborationForbidsGuardedCalls) {
   Scan_Finalized(*this, "RR NO_MULTIPLE_ELABORATION\n");
   std::ofstream("b~t.ads") << "old spec\n";
@@ -307,12 +318,7 @@ TEST_F(Bindgen_Death_Test, NoMultipleElaborationForbidsGuardedCalls) {
               "non-Ada main program not allowed with restriction No_Multiple_Elaboration active");
   Opt::Bind_Main_Program = true;
   // Refused before anything is written: the earlier run's files stay.
-  std::ifstream Spec("b~t.ads"), Body("b~t.adb");
-  std::string Spec_Line, Body_Line;
-  std::getline(Spec, Spec_Line);
-  std::getline(Body, Body_Line);
-  EXPECT_EQ(Spec_Line, "old spec");
-  EXPECT_EQ(Body_Line, "old body");
+  Expect_Earlier_Pair();
 }
 
 TEST_F(Bindgen_Death_Test, AnOptionTheListCannotHoldEndsTheRun) {
@@ -323,12 +329,7 @@ TEST_F(Bindgen_Death_Test, AnOptionTheListCannotHoldEndsTheRun) {
   EXPECT_EXIT(Generate(), ::testing::ExitedWithCode(4), "holds a line break");
   // No truncated body: the earlier run's pair stays as it was, and no
   // temporary is left.
-  std::ifstream Spec("b~t.ads"), Body("b~t.adb");
-  std::string Spec_Line, Body_Line;
-  std::getline(Spec, Spec_Line);
-  std::getline(Body, Body_Line);
-  EXPECT_EQ(Spec_Line, "old spec");
-  EXPECT_EQ(Body_Line, "old body");
+  Expect_Earlier_Pair();
   for (const auto &E : fs::directory_iterator("."))
     EXPECT_EQ(E.path().string().find(".tmp"), std::string::npos) << E.path();
 }

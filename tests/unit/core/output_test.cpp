@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/core/failing_descriptor.hpp"
+
 using namespace Output;
 
 namespace {
@@ -21,16 +23,7 @@ struct Capture {
   ~Capture() { Cancel_Special_Output(); }
 };
 
-// The write end of a pipe whose reader is gone, with SIGPIPE ignored:
-// every write to it fails (EPIPE), as writes to a full disk do.
-int Failing_Descriptor() {
-  int Ends[2];
-  if (pipe(Ends) != 0)
-    return -1;
-  close(Ends[0]);
-  signal(SIGPIPE, SIG_IGN);
-  return Ends[1];
-}
+using Test_Support::Failing_Descriptor;
 
 // A temporary file to direct the output to.
 struct Temp_File {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/core/failing_descriptor.hpp"
+
 #include "core/debug.hpp"
 #include "core/output.hpp"
 
@@ -18,16 +20,7 @@ using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-// The write end of a pipe whose reader is gone, with SIGPIPE ignored:
-// every write to it fails (EPIPE), as writes to a full disk do.
-int Failing_Descriptor() {
-  int Ends[2];
-  if (pipe(Ends) != 0)
-    return -1;
-  close(Ends[0]);
-  signal(SIGPIPE, SIG_IGN);
-  return Ends[1];
-}
+using Test_Support::Failing_Descriptor;
 
 struct Capture {
   std::string Text;
