@@ -51,14 +51,6 @@ bool Is_Unknown_Package(Project_Node_Tree_Ref T, Project_Node_Id Package) {
   return Package != Empty_Node && Expression_Kind_Of(Package, T) == Ignored;
 }
 
-Project_Node_Id Find_String_Type(Project_Node_Tree_Ref T, Project_Node_Id Project, Name_Id Name) {
-  for (Project_Node_Id S = First_String_Type_Of(Project, T); S != Empty_Node;
-       S = Next_String_Type(S, T))
-    if (Name_Of(S, T) == Name)
-      return S;
-  return Empty_Node;
-}
-
 void Check_Attribute_Allowed(const Context &C, Project_Node_Id Attribute) {
   static constexpr std::array<std::string_view, 17> Not_In_Aggregates = {
       "languages",       "source_files",          "source_list_file", "locally_removed_files",
@@ -460,7 +452,7 @@ Project_Node_Id Parse_String_Type_Declaration(const Context &C) {
   if (Token == Scans::Tok_Identifier) {
     const Name_Id Name = Scans::Token_Name;
     Set_Name_Of(String_Type, T, Name);
-    if (Find_String_Type(T, C.Current_Project, Name) != Empty_Node) {
+    if (Find_String_Type(C.Current_Project, T, Name) != Empty_Node) {
       Error(C, "duplicate string type name \"" + Text(Name) + "\"");
     } else if (Prj::Strt::Variable_Named(T, C.Current_Project, Name) != Empty_Node) {
       Error(C, "\"" + Text(Name) + "\" is already a variable name");
@@ -524,14 +516,14 @@ Project_Node_Id Parse_Variable_Declaration(const Context &C, Project_Node_Id Cur
       if (Project_Name == No_Name) {
         for (Project_Node_Id P = C.Current_Project; P != Empty_Node && String_Type == Empty_Node;
              P = Parent_Project_Of(P, T))
-          String_Type = Find_String_Type(T, P, Type_Name);
+          String_Type = Find_String_Type(P, T, Type_Name);
       } else {
         const Project_Node_Id The_Project = T->Projects_HT.Get(Project_Name).Node;
         if (The_Project == Empty_Node) {
           Error(C, "unknown project \"" + Text(Project_Name) + "\"", Project_Location);
           OK = false;
         } else {
-          String_Type = Find_String_Type(T, The_Project, Type_Name);
+          String_Type = Find_String_Type(The_Project, T, Type_Name);
         }
       }
       if (OK) {

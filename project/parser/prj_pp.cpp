@@ -222,12 +222,7 @@ private:
     Project_Node_Id Visible = Empty_Node;
     for (Project_Node_Id P = Project; P != Empty_Node && Visible == Empty_Node;
          P = Parent_Project_Of(P, T))
-      for (Project_Node_Id S = First_String_Type_Of(P, T); S != Empty_Node;
-           S = Next_String_Type(S, T))
-        if (Name_Of(S, T) == Name) {
-          Visible = S;
-          break;
-        }
+      Visible = Find_String_Type(P, T, Name);
     if (Visible != Type) {
       Name_Id Owner = No_Name;
       T->Projects_HT.Iterate([&](Name_Id, const Project_Name_And_Node &E) {

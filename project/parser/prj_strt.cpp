@@ -1,6 +1,8 @@
 #include "project/parser/prj_strt.hpp"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/namet.hpp"
@@ -31,6 +33,10 @@ struct Choice_String {
 std::vector<Choice_String> Choices(1);
 std::vector<Int> Choice_Lasts;
 Int Choice_First = 0;
+// For each open case construction, innermost last, where each value of its
+// string type stands first in Choices; pushed and dropped with the
+// construction's entry of Choice_Lasts.
+std::vector<std::unordered_map<Name_Id, Int>> Choice_Positions;
 
 void Add(Name_Id This_String) { Choices.push_back({This_String, false}); }
 Int Choices_Last() { return static_cast<Int>(Choices.size()) - 1; }
@@ -335,22 +341,12 @@ Types::Name_Id Current_Attribute_Name(Types::Name_Id Name) {
 
 Project_Node_Id Package_Named(Project_Node_Tree_Ref In_Tree, Project_Node_Id Project,
                               Types::Name_Id Name) {
-  if (Project == Empty_Node)
-    return Empty_Node;
-  for (Project_Node_Id P = First_Package_Of(Project, In_Tree); P != Empty_Node;
-       P = Next_Package_In_Project(P, In_Tree))
-    if (Name_Of(P, In_Tree) == Name)
-      return P;
-  return Empty_Node;
+  return Project == Empty_Node ? Empty_Node : Find_Package(Project, In_Tree, Name);
 }
 
 Project_Node_Id Variable_Named(Project_Node_Tree_Ref In_Tree, Project_Node_Id Owner,
                                Types::Name_Id Name) {
-  for (Project_Node_Id V = First_Variable_Of(Owner, In_Tree); V != Empty_Node;
-       V = Next_Variable(V, In_Tree))
-    if (Name_Of(V, In_Tree) == Name)
-      return V;
-  return Empty_Node;
+  return Find_Variable(Owner, In_Tree, Name);
 }
 
 Project_Node_Id Parse_Expression(Project_Node_Tree_Ref In_Tree, Project_Node_Id Current_Project,
@@ -540,6 +536,8 @@ Project_Node_Id Parse_String_Type_List(Project_Node_Tree_Ref In_Tree,
   const Project_Node_Id First_String =
       Default_Project_Node(In_Tree, N_Literal_String, Variable_Kind::Single);
   Project_Node_Id Current = First_String;
+  // The values of the list so far.
+  std::unordered_set<Name_Id> Values;
   for (;;) {
     Expect(Scans::Tok_String_Literal, "literal string");
     if (Token != Scans::Tok_String_Literal)
@@ -547,12 +545,10 @@ Project_Node_Id Parse_String_Type_List(Project_Node_Tree_Ref In_Tree,
     const Name_Id Value = Scans::Token_Name;
     Set_String_Value_Of(Current, In_Tree, Value);
     Set_Location_Of(Current, In_Tree, Scans::Token_Ptr);
-    for (Project_Node_Id S = First_String; S != Current; S = Next_Literal_String(S, In_Tree))
-      if (String_Value_Of(S, In_Tree) == Value) {
-        Err_Vars::Error_Msg_Name_1 = Value;
-        Error(Flags, "duplicate value %% in type", Scans::Token_Ptr);
-        break;
-      }
+    if (!Values.insert(Value).second) {
+      Err_Vars::Error_Msg_Name_1 = Value;
+      Error(Flags, "duplicate value %% in type", Scans::Token_Ptr);
+    }
     Prj::Tree::Scan(In_Tree);
     if (Token != Scans::Tok_Comma)
       return First_String;
@@ -578,17 +574,17 @@ Project_Node_Id Parse_Choice_List(Project_Node_Tree_Ref In_Tree, const Processin
     Set_String_Value_Of(Current, In_Tree, Value);
     if (String_Type) {
       bool Found = false;
-      for (Int J = Choice_First; J >= 1 && J <= Choices_Last(); ++J) {
-        Choice_String &C = Choices[static_cast<size_t>(J)];
-        if (C.The_String != Value)
-          continue;
-        Found = true;
-        Err_Vars::Error_Msg_Name_1 = Value;
-        if (C.Already_Used)
-          Error(Flags, "duplicate case label %%", Scans::Token_Ptr);
-        else
-          C.Already_Used = true;
-        break;
+      if (!Choice_Positions.empty() && Choice_First >= 1) {
+        const auto &Positions = Choice_Positions.back();
+        if (const auto At = Positions.find(Value); At != Positions.end()) {
+          Choice_String &C = Choices[static_cast<size_t>(At->second)];
+          Found = true;
+          Err_Vars::Error_Msg_Name_1 = Value;
+          if (C.Already_Used)
+            Error(Flags, "duplicate case label %%", Scans::Token_Ptr);
+          else
+            C.Already_Used = true;
+        }
       }
       if (!Found) {
         Err_Vars::Error_Msg_Name_1 = Value;
@@ -613,11 +609,15 @@ void Start_New_Case_Construction(Project_Node_Tree_Ref In_Tree, Project_Node_Id 
   } else {
     Choice_First = Choices_Last() + 1;
   }
+  std::unordered_map<Name_Id, Int> Positions;
   if (String_Type != Empty_Node)
     for (Project_Node_Id S = First_Literal_String(String_Type, In_Tree); S != Empty_Node;
-         S = Next_Literal_String(S, In_Tree))
+         S = Next_Literal_String(S, In_Tree)) {
       Add(String_Value_Of(S, In_Tree));
+      Positions.try_emplace(String_Value_Of(S, In_Tree), Choices_Last());
+    }
   Choice_Lasts.push_back(Choices_Last());
+  Choice_Positions.push_back(std::move(Positions));
 }
 
 void End_Case_Construction(bool Check_All_Labels, Types::Source_Ptr Case_Location,
@@ -643,6 +643,10 @@ void End_Case_Construction(bool Check_All_Labels, Types::Source_Ptr Case_Locatio
     }
   }
 
+  if (Choice_Positions.size() <= 1)
+    Choice_Positions.clear();
+  else
+    Choice_Positions.pop_back();
   if (Choice_Lasts.size() <= 1) {
     Choice_Lasts.clear();
     Cut_Choices_After(0);

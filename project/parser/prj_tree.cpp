@@ -150,6 +150,7 @@ void Projects_Table::Reset() {
 void Initialize(Project_Node_Tree_Ref Tree) {
   Tree->Project_Nodes.Init();
   Tree->Projects_HT.Reset();
+  Tree->Declarations_By_Name.Clear();
 }
 
 void Free(Project_Node_Tree_Ref &Proj) {
@@ -157,6 +158,7 @@ void Free(Project_Node_Tree_Ref &Proj) {
     return;
   Proj->Project_Nodes.Free();
   Proj->Projects_HT.Reset();
+  Proj->Declarations_By_Name.Clear();
   delete Proj;
   Proj = nullptr;
 }
@@ -231,7 +233,24 @@ Name_Id Name_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
   return Any(Node, In_Tree, "Name_Of").Name;
 }
 void Set_Name_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree, Name_Id To) {
-  Any(Node, In_Tree, "Set_Name_Of").Name = To;
+  Project_Node_Record &R = Any(Node, In_Tree, "Set_Name_Of");
+  if (R.Name == To)
+    return;
+  R.Name = To;
+  switch (R.Kind) {
+  case N_Variable_Declaration:
+  case N_Typed_Variable_Declaration:
+    In_Tree->Declarations_By_Name.Node_Changed(Declaration_Index::Chain::Variables, Node);
+    break;
+  case N_Package_Declaration:
+    In_Tree->Declarations_By_Name.Node_Changed(Declaration_Index::Chain::Packages, Node);
+    break;
+  case N_String_Type_Declaration:
+    In_Tree->Declarations_By_Name.Node_Changed(Declaration_Index::Chain::String_Types, Node);
+    break;
+  default:
+    break;
+  }
 }
 
 #define PRJ_TREE_FIELD(Type, Getter, Field, ...)                                             \
@@ -249,16 +268,12 @@ PRJ_TREE_FIELD(Variable_Kind, Expression_Kind_Of, Expr_Kind, N_Package_Declarati
                N_Literal_String, N_Attribute_Declaration, N_Typed_Variable_Declaration,
                N_Variable_Declaration, N_Expression, N_Term, N_Variable_Reference,
                N_External_Value, N_Attribute_Reference)
-PRJ_TREE_FIELD(Variable_Node_Id, First_Variable_Of, Variables, N_Project, N_Package_Declaration)
-PRJ_TREE_FIELD(Package_Declaration_Id, First_Package_Of, Packages, N_Project)
 PRJ_TREE_FIELD(Prj::Attr::Package_Node_Id, Package_Id_Of, Pkg_Id, N_Package_Declaration)
 PRJ_TREE_FIELD(Int, Source_Index_Of, Src_Index, N_Literal_String, N_Attribute_Declaration)
 PRJ_TREE_FIELD(Path_Name_Type, Path_Name_Of, Path_Name, N_Project, N_With_Clause)
-PRJ_TREE_FIELD(Name_Id, String_Value_Of, Value, N_With_Clause, N_Literal_String, N_Comment)
 PRJ_TREE_FIELD(Path_Name_Type, Extended_Project_Path_Of, Value, N_Project)
 PRJ_TREE_FIELD(Project_Node_Id, First_With_Clause_Of, Field1, N_Project)
 PRJ_TREE_FIELD(Project_Node_Id, Project_Declaration_Of, Field2, N_Project)
-PRJ_TREE_FIELD(Project_Node_Id, First_String_Type_Of, Field3, N_Project)
 PRJ_TREE_FIELD(Project_Node_Id, Parent_Project_Of, Field4, N_Project)
 PRJ_TREE_FIELD(Project_Node_Id, Next_With_Clause_Of, Field2, N_With_Clause)
 PRJ_TREE_FIELD(Project_Node_Id, Extended_Project_Of, Field2, N_Project_Declaration)
@@ -266,10 +281,6 @@ PRJ_TREE_FIELD(Project_Node_Id, Extending_Project_Of, Field3, N_Project_Declarat
 PRJ_TREE_FIELD(Project_Node_Id, Current_Item_Node, Field1, N_Declarative_Item)
 PRJ_TREE_FIELD(Project_Node_Id, Next_Declarative_Item, Field2, N_Declarative_Item)
 PRJ_TREE_FIELD(Project_Node_Id, Project_Of_Renamed_Package_Of, Field1, N_Package_Declaration)
-PRJ_TREE_FIELD(Project_Node_Id, Next_Package_In_Project, Field3, N_Package_Declaration)
-PRJ_TREE_FIELD(Project_Node_Id, First_Literal_String, Field1, N_String_Type_Declaration)
-PRJ_TREE_FIELD(Project_Node_Id, Next_String_Type, Field2, N_String_Type_Declaration)
-PRJ_TREE_FIELD(Project_Node_Id, Next_Literal_String, Field1, N_Literal_String)
 PRJ_TREE_FIELD(Name_Id, Associative_Array_Index_Of, Value, N_Attribute_Declaration,
                N_Attribute_Reference)
 PRJ_TREE_FIELD(Project_Node_Id, Expression_Of, Field1, N_Attribute_Declaration,
@@ -277,8 +288,6 @@ PRJ_TREE_FIELD(Project_Node_Id, Expression_Of, Field1, N_Attribute_Declaration,
 PRJ_TREE_FIELD(Project_Node_Id, Associative_Project_Of, Field2, N_Attribute_Declaration)
 PRJ_TREE_FIELD(Project_Node_Id, Associative_Package_Of, Field3, N_Attribute_Declaration)
 PRJ_TREE_FIELD(bool, Case_Insensitive, Flag1, N_Attribute_Declaration, N_Attribute_Reference)
-PRJ_TREE_FIELD(Project_Node_Id, Next_Variable, Field3, N_Typed_Variable_Declaration,
-               N_Variable_Declaration)
 PRJ_TREE_FIELD(Project_Node_Id, First_Term, Field1, N_Expression)
 PRJ_TREE_FIELD(Project_Node_Id, Next_Expression_In_List, Field2, N_Expression)
 PRJ_TREE_FIELD(Project_Node_Id, Current_Term, Field1, N_Term)
@@ -295,6 +304,233 @@ PRJ_TREE_FIELD(Project_Node_Id, First_Choice_Of, Field1, N_Case_Item)
 PRJ_TREE_FIELD(Project_Node_Id, Next_Case_Item, Field3, N_Case_Item)
 PRJ_TREE_FIELD(Project_Node_Id, Next_Comment, Comments, N_Comment)
 #undef PRJ_TREE_FIELD
+
+// The chains of declarations, whose setters keep the index of declarations
+// by name in step.
+namespace {
+
+using Chain = Declaration_Index::Chain;
+
+// The record of the owner of a chain of kind C, or of a node on it.
+Project_Node_Record &Owner_Rec(Chain C, Project_Node_Id Node, Project_Node_Tree_Ref T,
+                               const char *What) {
+  switch (C) {
+  case Chain::Variables: return Rec(Node, T, {N_Project, N_Package_Declaration}, What);
+  case Chain::Literal_Strings: return Rec(Node, T, {N_String_Type_Declaration}, What);
+  default: return Rec(Node, T, {N_Project}, What);
+  }
+}
+Project_Node_Record &Member_Rec(Chain C, Project_Node_Id Node, Project_Node_Tree_Ref T,
+                                const char *What) {
+  switch (C) {
+  case Chain::Variables:
+    return Rec(Node, T, {N_Typed_Variable_Declaration, N_Variable_Declaration}, What);
+  case Chain::Packages: return Rec(Node, T, {N_Package_Declaration}, What);
+  case Chain::String_Types: return Rec(Node, T, {N_String_Type_Declaration}, What);
+  default: return Rec(Node, T, {N_Literal_String}, What);
+  }
+}
+
+bool Is_Member(Chain C, Project_Node_Id Node, Project_Node_Tree_Ref T) {
+  if (Node < First_Node_Id || Node > T->Project_Nodes.Last())
+    return false;
+  const Project_Node_Kind K = T->Project_Nodes[Node].Kind;
+  switch (C) {
+  case Chain::Variables: return K == N_Typed_Variable_Declaration || K == N_Variable_Declaration;
+  case Chain::Packages: return K == N_Package_Declaration;
+  case Chain::String_Types: return K == N_String_Type_Declaration;
+  default: return K == N_Literal_String;
+  }
+}
+
+Project_Node_Id &Head_Field(Project_Node_Record &R, Chain C) {
+  switch (C) {
+  case Chain::Variables: return R.Variables;
+  case Chain::Packages: return R.Packages;
+  case Chain::String_Types: return R.Field3;
+  default: return R.Field1;
+  }
+}
+Project_Node_Id &Next_Field(Project_Node_Record &R, Chain C) {
+  switch (C) {
+  case Chain::String_Types: return R.Field2;
+  case Chain::Literal_Strings: return R.Field1;
+  default: return R.Field3;
+  }
+}
+// What a node is found by: the value of a literal string, the name of
+// the others.
+Name_Id Key_Of(const Project_Node_Record &R, Chain C) {
+  return C == Chain::Literal_Strings ? R.Value : R.Name;
+}
+
+Project_Node_Id Head_Of(Chain C, Project_Node_Id Owner, Project_Node_Tree_Ref T, const char *What) {
+  return Head_Field(Owner_Rec(C, Owner, T, What), C);
+}
+void Set_Head_Of(Chain C, Project_Node_Id Owner, Project_Node_Tree_Ref T, Project_Node_Id To,
+                 const char *What) {
+  Project_Node_Id &Head = Head_Field(Owner_Rec(C, Owner, T, What), C);
+  const Project_Node_Id Old = Head;
+  if (Old == To)
+    return;
+  Head = To;
+  T->Declarations_By_Name.Head_Set(T, C, Owner, Old, To);
+}
+Project_Node_Id Next_Of(Chain C, Project_Node_Id Node, Project_Node_Tree_Ref T, const char *What) {
+  return Next_Field(Member_Rec(C, Node, T, What), C);
+}
+void Set_Next_Of(Chain C, Project_Node_Id Node, Project_Node_Tree_Ref T, Project_Node_Id To,
+                 const char *What) {
+  Project_Node_Id &Next = Next_Field(Member_Rec(C, Node, T, What), C);
+  if (Next == To)
+    return;
+  Next = To;
+  T->Declarations_By_Name.Node_Changed(C, Node);
+}
+
+} // namespace
+
+Variable_Node_Id First_Variable_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Head_Of(Chain::Variables, Node, In_Tree, "First_Variable_Of");
+}
+void Set_First_Variable_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
+                           Variable_Node_Id To) {
+  Set_Head_Of(Chain::Variables, Node, In_Tree, To, "Set_First_Variable_Of");
+}
+Package_Declaration_Id First_Package_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Head_Of(Chain::Packages, Node, In_Tree, "First_Package_Of");
+}
+void Set_First_Package_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
+                          Package_Declaration_Id To) {
+  Set_Head_Of(Chain::Packages, Node, In_Tree, To, "Set_First_Package_Of");
+}
+Project_Node_Id First_String_Type_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Head_Of(Chain::String_Types, Node, In_Tree, "First_String_Type_Of");
+}
+void Set_First_String_Type_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
+                              Project_Node_Id To) {
+  Set_Head_Of(Chain::String_Types, Node, In_Tree, To, "Set_First_String_Type_Of");
+}
+Project_Node_Id Next_Variable(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Next_Of(Chain::Variables, Node, In_Tree, "Next_Variable");
+}
+void Set_Next_Variable(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree, Project_Node_Id To) {
+  Set_Next_Of(Chain::Variables, Node, In_Tree, To, "Set_Next_Variable");
+}
+Project_Node_Id Next_Package_In_Project(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Next_Of(Chain::Packages, Node, In_Tree, "Next_Package_In_Project");
+}
+void Set_Next_Package_In_Project(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
+                                 Project_Node_Id To) {
+  Set_Next_Of(Chain::Packages, Node, In_Tree, To, "Set_Next_Package_In_Project");
+}
+Project_Node_Id Next_String_Type(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Next_Of(Chain::String_Types, Node, In_Tree, "Next_String_Type");
+}
+void Set_Next_String_Type(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
+                          Project_Node_Id To) {
+  Set_Next_Of(Chain::String_Types, Node, In_Tree, To, "Set_Next_String_Type");
+}
+
+Project_Node_Id First_Literal_String(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Head_Of(Chain::Literal_Strings, Node, In_Tree, "First_Literal_String");
+}
+void Set_First_Literal_String(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
+                              Project_Node_Id To) {
+  Set_Head_Of(Chain::Literal_Strings, Node, In_Tree, To, "Set_First_Literal_String");
+}
+Project_Node_Id Next_Literal_String(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Next_Of(Chain::Literal_Strings, Node, In_Tree, "Next_Literal_String");
+}
+void Set_Next_Literal_String(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
+                             Project_Node_Id To) {
+  Set_Next_Of(Chain::Literal_Strings, Node, In_Tree, To, "Set_Next_Literal_String");
+}
+Name_Id String_Value_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
+  return Rec(Node, In_Tree, {N_With_Clause, N_Literal_String, N_Comment}, "String_Value_Of").Value;
+}
+void Set_String_Value_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree, Name_Id To) {
+  Project_Node_Record &R =
+      Rec(Node, In_Tree, {N_With_Clause, N_Literal_String, N_Comment}, "Set_String_Value_Of");
+  if (R.Value == To)
+    return;
+  R.Value = To;
+  if (R.Kind == N_Literal_String)
+    In_Tree->Declarations_By_Name.Node_Changed(Chain::Literal_Strings, Node);
+}
+
+Project_Node_Id Find_Variable(Project_Node_Id Owner, Project_Node_Tree_Ref In_Tree, Name_Id Name) {
+  return In_Tree->Declarations_By_Name.Find(In_Tree, Chain::Variables, Owner, Name);
+}
+Project_Node_Id Find_Package(Project_Node_Id Project, Project_Node_Tree_Ref In_Tree, Name_Id Name) {
+  return In_Tree->Declarations_By_Name.Find(In_Tree, Chain::Packages, Project, Name);
+}
+Project_Node_Id Find_String_Type(Project_Node_Id Project, Project_Node_Tree_Ref In_Tree,
+                                 Name_Id Name) {
+  return In_Tree->Declarations_By_Name.Find(In_Tree, Chain::String_Types, Project, Name);
+}
+Project_Node_Id Find_Literal_String(Project_Node_Id String_Type, Project_Node_Tree_Ref In_Tree,
+                                    Name_Id Value) {
+  return In_Tree->Declarations_By_Name.Find(In_Tree, Chain::Literal_Strings, String_Type, Value);
+}
+
+// ---------------------------------------------------------------------------
+// Index of declarations by name
+
+void Declaration_Index::Own(Project_Node_Id Node, Project_Node_Id Owner) {
+  const size_t At = static_cast<size_t>(Node);
+  if (At >= Owner_Of.size())
+    Owner_Of.resize(std::max(At + 1, Owner_Of.size() * 2), Empty_Node);
+  Owner_Of[At] = Owner;
+}
+
+Project_Node_Id Declaration_Index::Find(Project_Node_Tree_Data *T, Chain C, Project_Node_Id Owner,
+                                        Name_Id Name) {
+  const Project_Node_Id Head = Head_Of(C, Owner, T, "Find");
+  if (Head == Empty_Node)
+    return Empty_Node;
+  auto [It, Added] = Chains.try_emplace(Key(C, Owner));
+  Of_Chain &Index = It->second;
+  if (Added || Index.Head != Head) {
+    Index.First.clear();
+    for (Project_Node_Id N = Head; N != Empty_Node; N = Next_Of(C, N, T, "Find")) {
+      Index.First.try_emplace(Key_Of(T->Project_Nodes[N], C), N);
+      Own(N, Owner);
+    }
+    Index.Head = Head;
+  }
+  const auto Found = Index.First.find(Name);
+  return Found == Index.First.end() ? Empty_Node : Found->second;
+}
+
+void Declaration_Index::Head_Set(Project_Node_Tree_Data *T, Chain C, Project_Node_Id Owner,
+                                 Project_Node_Id Old_Head, Project_Node_Id New_Head) {
+  const auto It = Chains.find(Key(C, Owner));
+  if (It == Chains.end())
+    return;
+  Of_Chain &Index = It->second;
+  if (New_Head != Empty_Node && Index.Head == Old_Head && Is_Member(C, New_Head, T) &&
+      Next_Of(C, New_Head, T, "Head_Set") == Old_Head) {
+    Index.First[Key_Of(T->Project_Nodes[New_Head], C)] = New_Head;
+    Index.Head = New_Head;
+    Own(New_Head, Owner);
+  } else {
+    Chains.erase(It);
+  }
+}
+
+void Declaration_Index::Node_Changed(Chain C, Project_Node_Id Node) {
+  const size_t At = static_cast<size_t>(Node);
+  if (At < Owner_Of.size() && Owner_Of[At] != Empty_Node) {
+    Chains.erase(Key(C, Owner_Of[At]));
+    Owner_Of[At] = Empty_Node;
+  }
+}
+
+void Declaration_Index::Clear() {
+  Chains.clear();
+  Owner_Of.clear();
+}
 
 Project_Node_Id First_Declarative_Item_Of(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree) {
   Project_Node_Record &R = Rec(Node, In_Tree,
@@ -430,11 +666,7 @@ bool Value_Is_Valid(Project_Node_Id For_Typed_Variable, Project_Node_Tree_Ref In
   const Project_Node_Id Type = String_Type_Of(For_Typed_Variable, In_Tree);
   if (Type == Empty_Node)
     return false;
-  for (Project_Node_Id S = First_Literal_String(Type, In_Tree); S != Empty_Node;
-       S = Next_Literal_String(S, In_Tree))
-    if (String_Value_Of(S, In_Tree) == Value)
-      return true;
-  return false;
+  return Find_Literal_String(Type, In_Tree, Value) != Empty_Node;
 }
 
 Project_Node_Id Imported_Or_Extended_Project_Of(Project_Node_Id Project,
@@ -592,10 +824,8 @@ Project_Node_Id Create_Project(Project_Node_Tree_Ref In_Tree, Name_Id Name,
 Project_Node_Id Create_Package(Project_Node_Tree_Ref Tree, Project_Node_Id Project,
                                std::string_view Pkg) {
   const Name_Id Name = Namet::Name_Find(Pkg);
-  for (Project_Node_Id P = First_Package_Of(Project, Tree); P != Empty_Node;
-       P = Next_Package_In_Project(P, Tree))
-    if (Name_Of(P, Tree) == Name)
-      return P;
+  if (const Project_Node_Id P = Find_Package(Project, Tree, Name); P != Empty_Node)
+    return P;
   const Project_Node_Id Pack = Default_Project_Node(Tree, N_Package_Declaration);
   Set_Name_Of(Pack, Tree, Name);
   Set_Package_Id_Of(Pack, Tree, Prj::Attr::Package_Node_Id_Of(Name));

@@ -154,10 +154,51 @@ private:
   std::unordered_map<Path_Name_Type, std::vector<Name_Id>> By_Path;
 };
 
+struct Project_Node_Tree_Data;
+
+// The declarations of a tree found by name, beside the chains that hold
+// them in their order: the variables of a project or package, the
+// packages and string types of a project, and the literal strings of a
+// string type (found by their value).  The index of one chain maps each
+// name to the first node of that name on it; it is built by the first
+// look-up and kept in step when a node is put at the head of the chain.
+// It is forgotten when the chain changes in any other way (a node of it
+// is relinked or renamed, or its head is set to a node that does not lead
+// to the old head), and the next look-up builds it again; Initialize and
+// Free of the tree forget every chain.
+class Declaration_Index {
+public:
+  enum class Chain : uint8_t { Variables, Packages, String_Types, Literal_Strings };
+
+  Project_Node_Id Find(Project_Node_Tree_Data *T, Chain C, Project_Node_Id Owner, Name_Id Name);
+  // The head of Owner's chain was Old_Head and is now New_Head.
+  void Head_Set(Project_Node_Tree_Data *T, Chain C, Project_Node_Id Owner,
+                Project_Node_Id Old_Head, Project_Node_Id New_Head);
+  // Node was relinked or renamed.
+  void Node_Changed(Chain C, Project_Node_Id Node);
+  void Clear();
+
+private:
+  struct Of_Chain {
+    Project_Node_Id Head = Empty_Node;
+    std::unordered_map<Name_Id, Project_Node_Id> First;
+  };
+  static uint64_t Key(Chain C, Project_Node_Id Owner) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(Owner)) << 2 | static_cast<uint64_t>(C);
+  }
+  void Own(Project_Node_Id Node, Project_Node_Id Owner);
+  std::unordered_map<uint64_t, Of_Chain> Chains;
+  // The owner of the indexed chain each node stands on (Empty_Node for
+  // none), by node id; a node stands on at most one chain of a kind, and
+  // the kind of the node tells which kind.
+  std::vector<Project_Node_Id> Owner_Of;
+};
+
 struct Project_Node_Tree_Data {
   Table::Table<Project_Node_Record, Project_Node_Id> Project_Nodes{1, 1000, 100, "Project_Nodes"};
   Projects_Table Projects_HT;
   bool Incomplete_With = false;
+  Declaration_Index Declarations_By_Name;
 };
 using Project_Node_Tree_Ref = Project_Node_Tree_Data *;
 
@@ -290,6 +331,18 @@ void Set_First_Comment_Before_End(Project_Node_Id Node, Project_Node_Tree_Ref In
                                   Project_Node_Id To);
 void Set_First_Comment_After_End(Project_Node_Id Node, Project_Node_Tree_Ref In_Tree,
                                  Project_Node_Id To);
+
+// The first node named Name on the chain of variables of Owner (an
+// N_Project or N_Package_Declaration), of packages of the N_Project
+// Project, or of string types of Project; Empty_Node when there is none.
+Project_Node_Id Find_Variable(Project_Node_Id Owner, Project_Node_Tree_Ref In_Tree, Name_Id Name);
+Project_Node_Id Find_Package(Project_Node_Id Project, Project_Node_Tree_Ref In_Tree, Name_Id Name);
+Project_Node_Id Find_String_Type(Project_Node_Id Project, Project_Node_Tree_Ref In_Tree,
+                                 Name_Id Name);
+// The first literal string of the N_String_Type_Declaration String_Type
+// whose value is Value; Empty_Node when there is none.
+Project_Node_Id Find_Literal_String(Project_Node_Id String_Type, Project_Node_Tree_Ref In_Tree,
+                                    Name_Id Value);
 
 // True when Value is one of the literal strings of the variable's type.
 bool Value_Is_Valid(Project_Node_Id For_Typed_Variable, Project_Node_Tree_Ref In_Tree,

@@ -664,14 +664,7 @@ void Check_Or_Set_Typed_Variable(const Context &C, Variable_Value &Value, Projec
     Prj::Nmsc::Error_Or_Warning(C.Env.Flags, Mode, "no value defined for %%", Loc, C.Project);
     Reset = Mode != Error_Warning::Error;
   } else {
-    bool Found = false;
-    for (Project_Node_Id L = First_Literal_String(String_Type_Of(Decl, T), T); Present(L);
-         L = Next_Literal_String(L, T))
-      if (String_Value_Of(L, T) == Value.Value) {
-        Found = true;
-        break;
-      }
-    if (!Found) {
+    if (No(Find_Literal_String(String_Type_Of(Decl, T), T, Value.Value))) {
       Err_Vars::Error_Msg_Name_1 = Value.Value;
       Err_Vars::Error_Msg_Name_2 = Name_Of(Decl, T);
       Prj::Nmsc::Error_Or_Warning(C.Env.Flags, Mode, "value %% is illegal for typed string %%",

@@ -140,3 +140,82 @@ TEST_F(Tree_Fixture, VisibleProjectsFollowExtensionsOfImportsNotImportsOfExtensi
 }
 
 } // namespace
+
+namespace {
+
+// A chain walk that finds what the look-ups must find: the first node of
+// the name.
+Project_Node_Id Walk_Variables(Project_Node_Tree_Ref T, Project_Node_Id Owner, Types::Name_Id Name) {
+  for (Project_Node_Id V = First_Variable_Of(Owner, T); V != Empty_Node; V = Next_Variable(V, T))
+    if (Name_Of(V, T) == Name)
+      return V;
+  return Empty_Node;
+}
+
+} // namespace
+
+// The look-ups by name answer as a walk of the chain does, whatever was
+// done to the chain since the last look-up: a node put in front, a node
+// relinked, renamed or dropped, a head set to an unrelated chain.
+TEST_F(Tree_Fixture, DeclarationsAreFoundByNameAsTheChainsHoldThem) {
+  const Project_Node_Id P = Create_Project(T, N("p"), N("/dir/p.vqo"), false);
+  const Project_Node_Id Pkg = Create_Package(T, P, "compiler");
+  auto Push = [&](Project_Node_Id Owner, std::string_view Name) {
+    const Project_Node_Id V = Default_Project_Node(T, N_Variable_Declaration);
+    Set_Name_Of(V, T, N(Name));
+    Set_Next_Variable(V, T, First_Variable_Of(Owner, T));
+    Set_First_Variable_Of(Owner, T, V);
+    return V;
+  };
+  const Project_Node_Id A = Push(P, "a");
+  EXPECT_EQ(Find_Variable(P, T, N("a")), A);
+  EXPECT_EQ(Find_Variable(P, T, N("b")), Empty_Node);
+  const Project_Node_Id B = Push(P, "b");
+  const Project_Node_Id A2 = Push(P, "a");
+  EXPECT_EQ(Find_Variable(P, T, N("b")), B);
+  EXPECT_EQ(Find_Variable(P, T, N("a")), A2); // the newest, at the head
+  // The project's chain and the package's are apart.
+  EXPECT_EQ(Find_Variable(Pkg, T, N("a")), Empty_Node);
+  const Project_Node_Id C = Push(Pkg, "a");
+  EXPECT_EQ(Find_Variable(Pkg, T, N("a")), C);
+  EXPECT_EQ(Find_Variable(P, T, N("a")), A2);
+
+  // Unlinked from the middle, renamed, the head replaced.
+  Set_Next_Variable(A2, T, A);
+  EXPECT_EQ(Find_Variable(P, T, N("b")), Empty_Node);
+  EXPECT_EQ(Find_Variable(P, T, N("a")), A2);
+  Set_Name_Of(A2, T, N("z"));
+  EXPECT_EQ(Find_Variable(P, T, N("a")), A);
+  EXPECT_EQ(Find_Variable(P, T, N("z")), A2);
+  Set_First_Variable_Of(P, T, B);
+  for (const char *Name : {"a", "b", "z"})
+    EXPECT_EQ(Find_Variable(P, T, N(Name)), Walk_Variables(T, P, N(Name))) << Name;
+  Set_First_Variable_Of(P, T, Empty_Node);
+  EXPECT_EQ(Find_Variable(P, T, N("b")), Empty_Node);
+
+  // Packages and string types of a project, literal strings of a type.
+  EXPECT_EQ(Find_Package(P, T, N("compiler")), Pkg);
+  const Project_Node_Id Linker = Create_Package(T, P, "linker");
+  EXPECT_EQ(Find_Package(P, T, N("linker")), Linker);
+  Set_Name_Of(Linker, T, N("binder"));
+  EXPECT_EQ(Find_Package(P, T, N("linker")), Empty_Node);
+  EXPECT_EQ(Find_Package(P, T, N("binder")), Linker);
+
+  const Project_Node_Id Type = Default_Project_Node(T, N_String_Type_Declaration);
+  Set_Name_Of(Type, T, N("mode"));
+  EXPECT_EQ(Find_String_Type(P, T, N("mode")), Empty_Node);
+  Set_Next_String_Type(Type, T, First_String_Type_Of(P, T));
+  Set_First_String_Type_Of(P, T, Type);
+  EXPECT_EQ(Find_String_Type(P, T, N("mode")), Type);
+  const Project_Node_Id On = Create_Literal_String(N("on"), T);
+  const Project_Node_Id Off = Create_Literal_String(N("off"), T);
+  Set_Next_Literal_String(On, T, Off);
+  Set_First_Literal_String(Type, T, On);
+  EXPECT_EQ(Find_Literal_String(Type, T, N("off")), Off);
+  Set_String_Value_Of(Off, T, N("none"));
+  EXPECT_EQ(Find_Literal_String(Type, T, N("off")), Empty_Node);
+  EXPECT_EQ(Find_Literal_String(Type, T, N("none")), Off);
+  Set_Next_Literal_String(On, T, Empty_Node);
+  EXPECT_EQ(Find_Literal_String(Type, T, N("none")), Empty_Node);
+  EXPECT_EQ(Find_Literal_String(Type, T, N("on")), On);
+}
