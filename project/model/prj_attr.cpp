@@ -1,6 +1,7 @@
 #include "project/model/prj_attr.hpp"
 
 #include <string>
+#include <unordered_map>
 
 #include "core/namet.hpp"
 #include "paths/osint.hpp"
@@ -18,6 +19,27 @@ namespace {
 
 // The names of the known packages, in the order they were entered.
 std::vector<std::string> Package_Names;
+
+// The first entry of the package table for each name, of the entries
+// 1 .. Packages_Indexed.  Entries are only appended, and an entry keeps its
+// name when it is filled again (an unknown package made known), so the
+// entries appended since are added at the next look-up; a table that holds
+// fewer entries than were indexed (entered again from the start) is
+// indexed anew.
+std::unordered_map<Name_Id, Package_Node_Id> Package_By_Name;
+Package_Node_Id Packages_Indexed = 0;
+
+Package_Node_Id First_Package_Named(Name_Id Name) {
+  if (Package_Attributes.Last() < Packages_Indexed) {
+    Package_By_Name.clear();
+    Packages_Indexed = 0;
+  }
+  for (; Packages_Indexed < Package_Attributes.Last(); ++Packages_Indexed)
+    Package_By_Name.try_emplace(Package_Attributes[Packages_Indexed + 1].Name,
+                                Packages_Indexed + 1);
+  const auto It = Package_By_Name.find(Name);
+  return It == Package_By_Name.end() ? Empty_Package : It->second;
+}
 
 // The tables are constant-initialised, so a start-up routine of another
 // unit that ran first may already have filled them.
@@ -274,10 +296,10 @@ Name_Id Name_Id_Of(std::string_view Name) {
 }
 
 Package_Node_Id Package_Node_Id_Of(Name_Id Name) {
-  for (Package_Node_Id P = First_Package_Node_Id; P <= Package_Attributes.Last(); ++P)
-    if (Package_Attributes[P].Name == Name)
-      return Package_Attributes[P].Known ? P : Unknown_Package;
-  return Empty_Package;
+  const Package_Node_Id P = First_Package_Named(Name);
+  if (P == Empty_Package)
+    return Empty_Package;
+  return Package_Attributes[P].Known ? P : Unknown_Package;
 }
 
 Attribute_Node_Id First_Attribute_Of(Package_Node_Id Pkg) {
@@ -348,17 +370,11 @@ void Register_New_Package(std::string_view Name, Package_Node_Id &Id) {
     return;
   }
   const Name_Id Pkg_Name = Name_Id_Of(Name);
-  Package_Node_Id Slot = Empty_Package;
-  for (Package_Node_Id P = First_Package_Node_Id; P <= Package_Attributes.Last(); ++P) {
-    if (Package_Attributes[P].Name != Pkg_Name)
-      continue;
-    if (Package_Attributes[P].Known) {
-      Prj::Com::Fail("cannot register a package with a non unique name " + Quoted(Name));
-      Id = Empty_Package;
-      return;
-    }
-    Slot = P;
-    break;
+  Package_Node_Id Slot = First_Package_Named(Pkg_Name);
+  if (Slot != Empty_Package && Package_Attributes[Slot].Known) {
+    Prj::Com::Fail("cannot register a package with a non unique name " + Quoted(Name));
+    Id = Empty_Package;
+    return;
   }
   if (Slot == Empty_Package) {
     Package_Attributes.Increment_Last();
@@ -373,9 +389,8 @@ void Register_New_Package(std::string_view Name, const Attribute_Data_Array &Att
   if (Name.empty())
     Fail_And_Raise("cannot register a package with no name");
   const Name_Id Pkg_Name = Name_Id_Of(Name);
-  for (Package_Node_Id P = First_Package_Node_Id; P <= Package_Attributes.Last(); ++P)
-    if (Package_Attributes[P].Name == Pkg_Name)
-      Fail_And_Raise("cannot register a package with a non unique name " + Quoted(Name));
+  if (First_Package_Named(Pkg_Name) != Empty_Package)
+    Fail_And_Raise("cannot register a package with a non unique name " + Quoted(Name));
 
   Attribute_Node_Id First_Attr = Empty_Attribute;
   for (const Attribute_Data &Data : Attributes) {
