@@ -344,6 +344,7 @@ void Init_Value_Tables(Shared_Project_Tree_Data &S) {
   S.Array_Elements.Init();
   S.Arrays.Init();
   S.Packages.Init();
+  Forget_Lookup_Indexes(&S);
 }
 
 void Free_Value_Tables(Shared_Project_Tree_Data &S) {
@@ -355,6 +356,7 @@ void Free_Value_Tables(Shared_Project_Tree_Data &S) {
   S.Arrays.Free();
   S.Packages.Free();
   S.Private_Part.Temp_Files.Free();
+  Forget_Lookup_Indexes(&S);
 }
 
 // The source tables, projects and units of a tree, in this order: the

@@ -772,7 +772,17 @@ struct Shared_Project_Tree_Data {
   Package_Table Packages{1, 100, 100, "Packages"};
   Private_Project_Tree_Data Private_Part;
   String_List_Id Dot_String_List = Nil_String;
+  // The indexes that the look-ups of attribute values (Prj.Util) keep of
+  // the chains they searched; they are theirs to read.  Emptying or
+  // releasing the tables forgets them, and so does
+  // Forget_Lookup_Indexes, which whoever changes an element of a chain
+  // in place (rather than putting a new one at its head) calls.
+  mutable std::shared_ptr<void> Lookup_Indexes;
 };
+
+inline void Forget_Lookup_Indexes(const Shared_Project_Tree_Data *Shared) {
+  Shared->Lookup_Indexes.reset();
+}
 
 // The one extension point of the model: data a tool attaches to a tree.
 // Free releases the derived type's own data; Prj.Free of the tree calls it

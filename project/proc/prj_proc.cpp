@@ -822,6 +822,7 @@ void Process_Associative_Array(const Context &C, Package_Id Pkg, Project_Node_Id
   // The elements of the destination are overwritten in place.
   for (Array_Element_Id E = Dst; E != No_Array_Element; E = S->Array_Elements[E].Next)
     Element_Indexes.Forget(E);
+  Forget_Lookup_Indexes(S);
   Array_Element_Id Prev = No_Array_Element;
   while (Src != No_Array_Element) {
     Array_Element Copy = S->Array_Elements[Src];

@@ -3,7 +3,11 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/namet.hpp"
 #include "core/output.hpp"
@@ -73,6 +77,82 @@ Array_Element_Id Value_Of(Name_Id Name, In_Arrays Chain, const Shared_Project_Tr
   return No_Array_Element;
 }
 
+namespace {
+
+// What the element look-ups know of one chain of array elements, the chain
+// from its first element, with the element indexes folded as a look-up
+// with or without Force_Lower_Case_Index folds them: for each index and
+// source index the first element that has them and its position in the
+// chain, and the elements whose index is a glob pattern (holds one of
+// "*?[\\"; any other index matches as a pattern only itself), in chain
+// order.
+struct Element_Chain_Index {
+  struct First {
+    Array_Element_Id Element;
+    Nat Position;
+  };
+  struct Pattern {
+    Array_Element_Id Element;
+    Nat Position;
+    Name_Id Index; // folded
+    Int Src_Index;
+  };
+  std::unordered_map<uint64_t, First> Exact;
+  std::vector<Pattern> Patterns;
+};
+
+// The indexes of the element chains looked up, by first element: a chain
+// grows only at its head, which makes a new chain with a new first
+// element, and its elements keep their indexes and source indexes, so an
+// index holds until Prj.Forget_Lookup_Indexes or the emptying of the
+// tables drops them all.
+struct Element_Indexes {
+  std::unordered_map<Array_Element_Id, Element_Chain_Index> Plain, Forced;
+  // For each index as written, the first element that has it.
+  std::unordered_map<Array_Element_Id, std::unordered_map<Name_Id, Array_Element_Id>> As_Written;
+};
+
+Element_Indexes &Indexes_Of(const Shared_Project_Tree_Data *Shared) {
+  if (!Shared->Lookup_Indexes)
+    Shared->Lookup_Indexes = std::make_shared<Element_Indexes>();
+  return *static_cast<Element_Indexes *>(Shared->Lookup_Indexes.get());
+}
+
+uint64_t Index_Key(Name_Id Index, Int Src_Index) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(Index)) << 32 |
+         static_cast<uint32_t>(Src_Index);
+}
+
+bool Is_Pattern(Name_Id Index) {
+  if (Index < Types::First_Name_Id || Index == All_Other_Names)
+    return false;
+  return Namet::Name_Spelling(Index).find_first_of("*?[\\") != std::string_view::npos;
+}
+
+const Element_Chain_Index &Chain_Index(const Shared_Project_Tree_Data *Shared,
+                                       Array_Element_Id First, bool Force_Lower_Case_Index) {
+  Element_Indexes &All = Indexes_Of(Shared);
+  auto [It, Added] = (Force_Lower_Case_Index ? All.Forced : All.Plain).try_emplace(First);
+  Element_Chain_Index &Index = It->second;
+  if (!Added)
+    return Index;
+  const auto &Elements = Shared->Array_Elements;
+  Nat Position = 0;
+  for (Array_Element_Id E = First; E != No_Array_Element; E = Elements[E].Next, ++Position) {
+    const Array_Element &Element = Elements[E];
+    Name_Id Element_Index = Element.Index;
+    if (!Element.Index_Case_Sensitive || Force_Lower_Case_Index)
+      Element_Index = Folded(Element_Index);
+    Index.Exact.try_emplace(Index_Key(Element_Index, Element.Src_Index),
+                            Element_Chain_Index::First{E, Position});
+    if (Is_Pattern(Element_Index))
+      Index.Patterns.push_back({E, Position, Element_Index, Element.Src_Index});
+  }
+  return Index;
+}
+
+} // namespace
+
 Variable_Value Value_Of(Name_Id Index, Int Src_Index, In_Array List,
                         const Shared_Project_Tree_Data *Shared, bool Force_Lower_Case_Index,
                         bool Allow_Wildcards) {
@@ -82,18 +162,25 @@ Variable_Value Value_Of(Name_Id Index, Int Src_Index, In_Array List,
   Name_Id Real_Index = Index;
   if (!Elements[List.Id].Index_Case_Sensitive || Force_Lower_Case_Index)
     Real_Index = Folded(Index);
-  for (Array_Element_Id E = List.Id; E != No_Array_Element; E = Elements[E].Next) {
-    const Array_Element &Element = Elements[E];
-    Name_Id Element_Index = Element.Index;
-    if (!Element.Index_Case_Sensitive || Force_Lower_Case_Index)
-      Element_Index = Folded(Element_Index);
-    if (Element.Src_Index != Src_Index)
-      continue;
-    if (Real_Index == Element_Index || (Allow_Wildcards && Element_Index != All_Other_Names &&
-                                        Glob_Matches(Element_Index, Real_Index)))
-      return Element.Value;
+  // The first element of the chain whose index and source index match, by
+  // name or, with wildcards, as a pattern.
+  const Element_Chain_Index &Chain = Chain_Index(Shared, List.Id, Force_Lower_Case_Index);
+  Array_Element_Id Found = No_Array_Element;
+  Nat Found_At = std::numeric_limits<Nat>::max();
+  if (const auto It = Chain.Exact.find(Index_Key(Real_Index, Src_Index)); It != Chain.Exact.end()) {
+    Found = It->second.Element;
+    Found_At = It->second.Position;
   }
-  return Nil_Variable_Value;
+  if (Allow_Wildcards)
+    for (const Element_Chain_Index::Pattern &P : Chain.Patterns) {
+      if (P.Position >= Found_At)
+        break;
+      if (P.Src_Index == Src_Index && Glob_Matches(P.Index, Real_Index)) {
+        Found = P.Element;
+        break;
+      }
+    }
+  return Found == No_Array_Element ? Nil_Variable_Value : Elements[Found].Value;
 }
 
 Variable_Value Value_Of(Name_Id Name, Int Index, Name_Id Attribute_Or_Array_Name, In_Package Pkg,
@@ -123,13 +210,16 @@ Name_Id Value_Of(Name_Id Index, In_Array List, const Shared_Project_Tree_Data *S
   const auto &Elements = Shared->Array_Elements;
   const Name_Id Real_Index =
       Elements[List.Id].Index_Case_Sensitive ? Index : Folded(Index);
-  for (Array_Element_Id E = List.Id; E != No_Array_Element; E = Elements[E].Next)
-    if (Elements[E].Index == Real_Index) {
-      const Variable_Value &V = Elements[E].Value;
-      if (V.Kind == Variable_Kind::Single && V.Value != Empty_String())
-        return V.Value;
-      return No_Name;
-    }
+  auto [It, Added] = Indexes_Of(Shared).As_Written.try_emplace(List.Id);
+  if (Added)
+    for (Array_Element_Id E = List.Id; E != No_Array_Element; E = Elements[E].Next)
+      It->second.try_emplace(Elements[E].Index, E);
+  const auto Found = It->second.find(Real_Index);
+  if (Found == It->second.end())
+    return No_Name;
+  const Variable_Value &V = Elements[Found->second].Value;
+  if (V.Kind == Variable_Kind::Single && V.Value != Empty_String())
+    return V.Value;
   return No_Name;
 }
 

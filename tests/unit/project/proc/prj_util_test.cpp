@@ -99,6 +99,38 @@ TEST(Prj_Util, Wildcards_Match_Whole_Names_With_Case) {
   EXPECT_EQ(Value_Text(Value_Of(N("bar.adb"), 0, In_Array{Earlier}, &T.S(), false, true)), "wild");
 }
 
+// The look-ups keep what they learnt of a chain: a chain grown at its head
+// is a new chain, its old head still gives the old one; an element changed
+// in place is seen once the look-up indexes are forgotten, as whoever so
+// changes an element does; emptied tables forget them too.
+TEST(Prj_Util, Element_Lookups_Follow_The_Chains) {
+  Tables T;
+  const Array_Element_Id A = T.Element(0, "a.adb", 0, true, "a");
+  const Array_Element_Id Glob = T.Element(A, "*.adb", 1, true, "glob1");
+  EXPECT_EQ(Value_Text(Value_Of(N("a.adb"), 0, In_Array{Glob}, &T.S(), false, true)), "a");
+  EXPECT_EQ(Value_Text(Value_Of(N("b.adb"), 0, In_Array{Glob}, &T.S(), false, true)), "<nil>");
+  EXPECT_EQ(Value_Text(Value_Of(N("b.adb"), 1, In_Array{Glob}, &T.S(), false, true)), "glob1");
+  EXPECT_EQ(Text(Value_Of(N("a.adb"), In_Array{Glob}, &T.S())), "a");
+
+  const Array_Element_Id Newer = T.Element(Glob, "a.adb", 0, true, "newer");
+  EXPECT_EQ(Value_Text(Value_Of(N("a.adb"), 0, In_Array{Newer}, &T.S())), "newer");
+  EXPECT_EQ(Text(Value_Of(N("a.adb"), In_Array{Newer}, &T.S())), "newer");
+  EXPECT_EQ(Value_Text(Value_Of(N("a.adb"), 0, In_Array{Glob}, &T.S())), "a");
+
+  T.S().Array_Elements[A].Index = N("c.adb");
+  Forget_Lookup_Indexes(&T.S());
+  EXPECT_EQ(Value_Text(Value_Of(N("a.adb"), 0, In_Array{Glob}, &T.S())), "<nil>");
+  EXPECT_EQ(Value_Text(Value_Of(N("c.adb"), 0, In_Array{Glob}, &T.S())), "a");
+  EXPECT_EQ(Value_Text(Value_Of(N("C.ADB"), 0, In_Array{Glob}, &T.S(), true)), "a");
+  EXPECT_EQ(Value_Text(Value_Of(N("C.ADB"), 0, In_Array{Glob}, &T.S())), "<nil>");
+
+  Reset(T.Tree);
+  const Array_Element_Id Fresh = T.Element(0, "a.adb", 0, true, "fresh");
+  EXPECT_EQ(Fresh, A);
+  EXPECT_EQ(Value_Text(Value_Of(N("a.adb"), 0, In_Array{Fresh}, &T.S())), "fresh");
+  EXPECT_EQ(Text(Value_Of(N("a.adb"), In_Array{Fresh}, &T.S())), "fresh");
+}
+
 TEST(Prj_Util, Source_Index_Selects_The_Element) {
   Tables T;
   const Array_Element_Id Plain = T.Element(0, "foo.adb", 0, true, "plain");
