@@ -371,6 +371,7 @@ void Release_Contents(Project_Tree_Ref Tree) {
   Free_List(Tree->Projects, true);
   Free_Units(Tree->Units_HT);
   Tree->Projects_By_Name = {};
+  Tree->Source_Info_Projects_Digest.reset();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -808,6 +809,11 @@ struct Project_Tree_Data {
   Source_Paths_Htable Source_Paths_HT;
   String_Ptr Source_Info_File_Name;
   bool Source_Info_File_Exists = false;
+  // What the companion of the source info file records of the evaluated
+  // projects: taken when the file is read, after the first processing
+  // phase (before a configuration adds to them), and written with a new
+  // file; forgotten with the projects.
+  std::optional<uint64_t> Source_Info_Projects_Digest;
   Shared_Project_Tree_Data *Shared = nullptr;
   std::unique_ptr<Project_Tree_Appdata> Appdata;
   // Only in a root tree.

@@ -1,16 +1,18 @@
 #include "project/proc/prj_source_info.hpp"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
 #include <deque>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,24 +48,62 @@ void Clear() {
 
 std::string Stamps_Name(const std::string &Name) { return Name + ".stamps"; }
 
-uint64_t Digest(const std::string &Text) {
+// FNV-1a over bytes given piece by piece.
+struct Digest_State {
   uint64_t H = 1469598103934665603ULL;
-  for (unsigned char C : Text) {
-    H ^= C;
-    H *= 1099511628211ULL;
+  void Add(std::string_view Text) {
+    for (unsigned char C : Text) {
+      H ^= C;
+      H *= 1099511628211ULL;
+    }
   }
-  return H;
+  // Text and a separator that no text holds.
+  void Add_Field(std::string_view Text) {
+    Add(Text);
+    Add(std::string_view("\0", 1));
+  }
+};
+
+uint64_t Digest(std::string_view Text) {
+  Digest_State D;
+  D.Add(Text);
+  return D.H;
 }
 
-// What a file or directory stamp records ("file <seconds> <nanoseconds>
-// <size>" or "dir <digest>", without the path), or the empty string when
-// the path names nothing on disk.
-//
-// A directory is stamped by the names in it that could be sources: those
-// that end with one of Suffixes and are made only of the characters of a
-// source file name, and its subdirectories. Its time stamp would not do: the
-// build writes objects, library information and bound programs, and this
-// file, into the same directories.
+// ---------------------------------------------------------------------------
+// The companion file, "<name>.stamps", vouches for the source info file
+// beside it.  Its lines:
+//   "stamps 2"
+//   "digest <n>"    the digest of the bytes of the source info file
+//   "projects <n>"  the digest of what the projects declare (Projects_Digest)
+//   "suffix <text>" for each suffix of source file names of the languages
+//   then, for each file and directory watched, a stamp line and a path line:
+//   "file <seconds> <nanoseconds> <size>"  a project file or a file that
+//                   lists sources or excluded sources: its modification time
+//                   and size
+//   "dir <digest> <seconds> <nanoseconds>" a source directory: the digest of
+//                   its entries that could be sources (Listing_Digest) and
+//                   its modification time, 0 0 when that time is too recent
+//                   to vouch for the entries
+//   "none"          a path that named nothing
+//   and last "end", so that a file cut short vouches for nothing.
+// The source info file is out of date when one of these no longer holds:
+// a source added, removed or renamed changes the entries of its directory;
+// the project files, with the naming exceptions and everything else the
+// projects declare, are stamped, and what they declare is in the projects
+// digest too, which sees the external references they read.  A source
+// whose text changed leaves the file up to date: no source file is
+// looked at.
+constexpr std::string_view Stamps_Header = "stamps 2";
+constexpr std::string_view Stamps_End = "end";
+
+// A modification time that lies less than this before the moment it was
+// read may still be shared by a later change of the directory (time
+// stamps advance by ticks), so it vouches for nothing.
+constexpr int64_t Racy_Nanoseconds = 2'000'000'000;
+
+// Whether a name in a directory could be a source: it ends with one of
+// Suffixes and is made only of the characters of a source file name.
 bool Could_Be_Source(std::string_view Name, const std::set<std::string> &Suffixes) {
   for (char C : Name)
     if (!(std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '-' || C == '.'))
@@ -74,59 +114,276 @@ bool Could_Be_Source(std::string_view Name, const std::set<std::string> &Suffixe
   return false;
 }
 
+// One name's share of a listing digest: its FNV-1a digest, mixed so that
+// the sum of the shares of a set of names tells sets apart.
+uint64_t Share_Of(std::string_view Name, bool Is_Directory) {
+  Digest_State D;
+  D.Add(Name);
+  if (Is_Directory)
+    D.Add("/");
+  uint64_t X = D.H;
+  X ^= X >> 30;
+  X *= 0xBF58476D1CE4E5B9ULL;
+  X ^= X >> 27;
+  X *= 0x94D049BB133111EBULL;
+  X ^= X >> 31;
+  return X;
+}
+
+// The digest of the entries of the directory Path that could be sources
+// and of its subdirectories, whatever the order of the entries; false
+// when the directory cannot be read.  Only these entries count: objects,
+// library information, bound programs and the source info file itself go
+// to object directories, which may be source directories too, and none of
+// their names could be a source.
+bool Listing_Digest(const std::string &Path, const std::set<std::string> &Suffixes,
+                    uint64_t &Result) {
+  struct Closer {
+    void operator()(DIR *D) const { ::closedir(D); }
+  };
+  const std::unique_ptr<DIR, Closer> D(::opendir(Path.c_str()));
+  if (!D)
+    return false;
+  uint64_t Sum = 0, Count = 0;
+  errno = 0;
+  while (const struct dirent *E = ::readdir(D.get())) {
+    const std::string_view Name = E->d_name;
+    if (Name == "." || Name == "..")
+      continue;
+    bool Is_Directory = E->d_type == DT_DIR;
+    if (E->d_type == DT_UNKNOWN || E->d_type == DT_LNK) {
+      struct stat St;
+      const std::string Full = Path + (Path.ends_with('/') ? "" : "/") + std::string(Name);
+      Is_Directory = ::stat(Full.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+    }
+    if (Is_Directory || Could_Be_Source(Name, Suffixes)) {
+      Sum += Share_Of(Name, Is_Directory);
+      ++Count;
+    }
+    errno = 0;
+  }
+  if (errno != 0)
+    return false;
+  Result = Sum ^ (Count * 0x9E3779B97F4A7C15ULL);
+  return true;
+}
+
+int64_t Nanoseconds(const struct timespec &T) {
+  return static_cast<int64_t>(T.tv_sec) * 1'000'000'000 + T.tv_nsec;
+}
+
+int64_t Now() {
+  struct timespec T;
+  ::clock_gettime(CLOCK_REALTIME, &T);
+  return Nanoseconds(T);
+}
+
+// The modification time of a directory as a "dir" stamp records it, as
+// read at Read_At: "0 0" when it is too recent to vouch for the entries.
+std::string Directory_Time(const struct stat &St, int64_t Read_At) {
+  if (Nanoseconds(St.st_mtim) > Read_At - Racy_Nanoseconds)
+    return "0 0";
+  return std::to_string(St.st_mtim.tv_sec) + ' ' + std::to_string(St.st_mtim.tv_nsec);
+}
+
+std::string Directory_Stamp(uint64_t Listing, const struct stat &St, int64_t Read_At) {
+  return "dir " + std::to_string(Listing) + ' ' + Directory_Time(St, Read_At);
+}
+
+// The stamp line of Path, as the companion records it.
 std::string Stamp_Of(const std::string &Path, const std::set<std::string> &Suffixes) {
   struct stat St;
+  const int64_t Read_At = Now();
   if (::stat(Path.c_str(), &St) != 0)
-    return "";
+    return "none";
   if (!S_ISDIR(St.st_mode))
     return "file " + std::to_string(St.st_mtim.tv_sec) + ' ' + std::to_string(St.st_mtim.tv_nsec) +
            ' ' + std::to_string(St.st_size);
-  std::vector<std::string> Names;
-  std::error_code Ec;
-  for (const auto &Entry : std::filesystem::directory_iterator(Path, Ec)) {
-    const std::string Name = Entry.path().filename().string();
-    std::error_code Is_Dir_Ec;
-    if (Entry.is_directory(Is_Dir_Ec))
-      Names.push_back(Name + '/');
-    else if (Could_Be_Source(Name, Suffixes))
-      Names.push_back(Name);
-  }
-  if (Ec)
-    return "";
-  std::sort(Names.begin(), Names.end());
-  std::string Listing;
-  for (const std::string &Name : Names)
-    Listing.append(Name).push_back('\n');
-  return "dir " + std::to_string(Digest(Listing));
+  uint64_t Listing = 0;
+  if (!Listing_Digest(Path, Suffixes, Listing))
+    return "none";
+  return Directory_Stamp(Listing, St, Read_At);
 }
 
-// Whether the companion file vouches for Contents and every stamp it
-// records still holds. Its lines: "digest <n>", then "suffix <text>" lines,
-// then "<stamp>" and "<path>" line pairs.
-bool Stamps_Hold(const std::string &Name, const std::string &Contents) {
+// The words of a stamp line.
+std::vector<std::string_view> Words_Of(std::string_view Line) {
+  std::vector<std::string_view> Words;
+  size_t At = 0;
+  while (At < Line.size()) {
+    const size_t End = std::min(Line.find(' ', At), Line.size());
+    Words.push_back(Line.substr(At, End - At));
+    At = End + 1;
+  }
+  return Words;
+}
+
+template <typename T> bool Number_Of(std::string_view Word, T &Value) {
+  const auto [P, Ec] = std::from_chars(Word.data(), Word.data() + Word.size(), Value);
+  return Ec == std::errc() && P == Word.data() + Word.size();
+}
+
+// Whether the stamp line Stamp recorded for Path still holds: one status
+// query of Path and, for a directory whose modification time no longer
+// vouches for its entries, a listing.  Renewed is then the stamp that
+// vouches for the directory as it is now, when its time can; else it is
+// left empty.
+bool Stamp_Holds(std::string_view Stamp, const std::string &Path,
+                 const std::set<std::string> &Suffixes, std::string &Renewed) {
+  struct stat St;
+  const int64_t Read_At = Now();
+  const bool Exists = ::stat(Path.c_str(), &St) == 0;
+  if (Stamp == "none")
+    return !Exists;
+  const std::vector<std::string_view> W = Words_Of(Stamp);
+  if (!Exists || W.size() != 4)
+    return false;
+  int64_t Sec = 0, Nsec = 0;
+  if (W[0] == "file") {
+    int64_t Size = 0;
+    return Number_Of(W[1], Sec) && Number_Of(W[2], Nsec) && Number_Of(W[3], Size) &&
+           !S_ISDIR(St.st_mode) && St.st_mtim.tv_sec == Sec && St.st_mtim.tv_nsec == Nsec &&
+           St.st_size == Size;
+  }
+  uint64_t Listing = 0;
+  if (W[0] != "dir" || !Number_Of(W[1], Listing) || !Number_Of(W[2], Sec) ||
+      !Number_Of(W[3], Nsec) || !S_ISDIR(St.st_mode))
+    return false;
+  if ((Sec != 0 || Nsec != 0) && St.st_mtim.tv_sec == Sec && St.st_mtim.tv_nsec == Nsec)
+    return true;
+  uint64_t Now_Listing = 0;
+  if (!Listing_Digest(Path, Suffixes, Now_Listing) || Now_Listing != Listing)
+    return false;
+  if (Directory_Time(St, Read_At) != "0 0")
+    Renewed = Directory_Stamp(Listing, St, Read_At);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// What the projects declare
+
+void Add_Value(Digest_State &D, const Variable_Value &V, const Shared_Project_Tree_Data *Shared) {
+  D.Add_Field(V.Kind == Variable_Kind::List     ? "L"
+              : V.Kind == Variable_Kind::Single ? "S"
+                                                : "U");
+  if (V.Kind == Variable_Kind::Single) {
+    D.Add_Field(Str(V.Value));
+    D.Add_Field(std::to_string(V.Index));
+  } else if (V.Kind == Variable_Kind::List) {
+    for (String_List_Id E = V.Values; E != Nil_String; E = Shared->String_Elements[E].Next) {
+      D.Add_Field(Str(Shared->String_Elements[E].Value));
+      D.Add_Field(std::to_string(Shared->String_Elements[E].Index));
+    }
+    D.Add_Field(")");
+  }
+}
+
+void Add_Declarations(Digest_State &D, const Declarations &Decl,
+                      const Shared_Project_Tree_Data *Shared) {
+  for (Variable_Id V = Decl.Attributes; V != No_Variable; V = Shared->Variable_Elements[V].Next) {
+    D.Add_Field(Str(Shared->Variable_Elements[V].Name));
+    Add_Value(D, Shared->Variable_Elements[V].Value, Shared);
+  }
+  for (Array_Id A = Decl.Arrays; A != No_Array; A = Shared->Arrays[A].Next) {
+    D.Add_Field("(" + Str(Shared->Arrays[A].Name));
+    for (Array_Element_Id E = Shared->Arrays[A].Value; E != No_Array_Element;
+         E = Shared->Array_Elements[E].Next) {
+      const Array_Element &El = Shared->Array_Elements[E];
+      D.Add_Field(El.Index == All_Other_Names ? std::string("\x01others") : Str(El.Index));
+      D.Add_Field(std::to_string(El.Src_Index) + (El.Index_Case_Sensitive ? "s" : "i"));
+      Add_Value(D, El.Value, Shared);
+    }
+    D.Add_Field(")");
+  }
+  for (Package_Id P = Decl.Packages; P != No_Package; P = Shared->Packages[P].Next) {
+    D.Add_Field("package " + Str(Shared->Packages[P].Name));
+    Add_Declarations(D, Shared->Packages[P].Decl, Shared);
+    D.Add_Field("end");
+  }
+}
+
+// The digest of what the projects of Tree declare, as evaluated: the
+// values of their attributes, associative arrays and packages, by name
+// and in the order of their chains (locations and default marks apart).
+uint64_t Projects_Digest(Project_Tree_Ref Tree) {
+  Digest_State D;
+  for (Project_List L = Tree->Projects; L != nullptr; L = L->Next) {
+    const Project_Id P = L->Project;
+    if (P == No_Project)
+      continue;
+    D.Add_Field("project " + Str(P->Name));
+    D.Add_Field(Str(P->Path.Display_Name));
+    Add_Declarations(D, P->Decl, Tree->Shared);
+  }
+  return D.H;
+}
+
+// ---------------------------------------------------------------------------
+// The stale check
+
+// The lines of Text, each without its line feed; the last line when the
+// text does not end with one.
+std::vector<std::string_view> Lines_Of(std::string_view Text) {
+  std::vector<std::string_view> Lines;
+  size_t At = 0;
+  while (At < Text.size()) {
+    const size_t End = std::min(Text.find('\n', At), Text.size());
+    Lines.push_back(Text.substr(At, End - At));
+    At = End + 1;
+  }
+  return Lines;
+}
+
+// Whether the companion file of the source info file Name vouches for
+// Contents, the bytes of that file, and for the projects of Tree, and
+// every stamp it records still holds.  When it does, and the time of a
+// directory that had to be listed vouches for its entries now, the
+// companion is written again in place with that time, so that the next
+// run takes the directory's time for its entries: rewriting it in place
+// leaves the directory that holds it (often a source directory too) as it
+// was.  A companion cut short by a failed rewrite lacks its last line and
+// vouches for nothing.
+bool Stamps_Hold(const std::string &Name, std::string_view Contents, Project_Tree_Ref Tree) {
   std::string Stamps;
   if (!Os::Read_Whole_File(Stamps_Name(Name), Stamps))
     return false;
-  std::istringstream In(Stamps);
-  std::string Line;
-  if (!std::getline(In, Line) || Line != "digest " + std::to_string(Digest(Contents)))
+  std::vector<std::string_view> Lines = Lines_Of(Stamps);
+  if (Lines.size() < 4 || Lines[0] != Stamps_Header || Lines.back() != Stamps_End ||
+      Lines[1] != "digest " + std::to_string(Digest(Contents)) || !Tree->Source_Info_Projects_Digest ||
+      Lines[2] != "projects " + std::to_string(*Tree->Source_Info_Projects_Digest))
     return false;
   std::set<std::string> Suffixes;
-  while (std::getline(In, Line)) {
-    if (Line.starts_with("suffix ")) {
-      Suffixes.insert(Line.substr(7));
-      continue;
-    }
-    std::string Path;
-    if (Line.empty() || !std::getline(In, Path) || Stamp_Of(Path, Suffixes) != Line)
+  size_t J = 3;
+  for (; J < Lines.size() && Lines[J].starts_with("suffix "); ++J)
+    Suffixes.insert(std::string(Lines[J].substr(7)));
+  // The companion as it would vouch for the directories now.
+  std::string Renewed_Text;
+  for (size_t K = 0; K < J; ++K)
+    Renewed_Text.append(Lines[K]).push_back('\n');
+  bool Renewed_Any = false;
+  for (; J + 1 < Lines.size(); J += 2) {
+    std::string Renewed;
+    if (!Stamp_Holds(Lines[J], std::string(Lines[J + 1]), Suffixes, Renewed))
       return false;
+    Renewed_Any = Renewed_Any || !Renewed.empty();
+    Renewed_Text.append(Renewed.empty() ? Lines[J] : std::string_view(Renewed)).push_back('\n');
+    Renewed_Text.append(Lines[J + 1]).push_back('\n');
+  }
+  if (J != Lines.size() - 1)
+    return false;
+  if (Renewed_Any) {
+    Renewed_Text.append(Stamps_End).push_back('\n');
+    const Os::File_Descriptor FD = Os::Create_File(Stamps_Name(Name), Os::Mode::Binary);
+    if (FD != Os::Invalid_FD) {
+      Os::Write(FD, Renewed_Text.data(), Renewed_Text.size());
+      Os::Close(FD);
+    }
   }
   return true;
 }
 
 // The files and directories the sources of Tree were found from: project
-// files, source and excluded source list files, source directories and the
-// sources themselves.
+// files, source and excluded source list files, and source directories;
+// and the suffixes of source file names of the projects' languages.
 void Add_Project_Files(Project_Tree_Ref Tree, std::set<std::string> &Watched,
                        std::set<std::string> &Suffixes) {
   const Shared_Project_Tree_Data *Shared = Tree->Shared;
@@ -150,6 +407,9 @@ void Add_Project_Files(Project_Tree_Ref Tree, std::set<std::string> &Watched,
   }
 }
 
+// ---------------------------------------------------------------------------
+// Reading
+
 bool Kind_Value(std::string_view Text, Source_Kind &Kind) {
   std::string U(Text);
   for (char &C : U)
@@ -168,6 +428,106 @@ bool Kind_Value(std::string_view Text, Source_Kind &Kind) {
 
 const char *Kind_Image(Source_Kind K) {
   return K == Source_Kind::Spec ? "SPEC" : K == Source_Kind::Impl ? "IMPL" : "SEP";
+}
+
+// The lines of a text file read whole, as the buffered text files give
+// them: a line ends with a line feed, a carriage return or the two
+// together; a line longer than the buffer comes in pieces of its size; the
+// file is at its end once every byte has been taken.
+class Line_Reader {
+public:
+  explicit Line_Reader(std::string_view Text) : Text(Text) {}
+  bool End_Of_File() const { return At >= Text.size(); }
+  std::string_view Get_Line(size_t Buffer_Size) {
+    const size_t First = At;
+    while (At < Text.size() && Text[At] != '\r' && Text[At] != '\n') {
+      ++At;
+      if (At - First == Buffer_Size)
+        return Text.substr(First, At - First);
+    }
+    const std::string_view Line = Text.substr(First, At - First);
+    if (At < Text.size()) {
+      const char Ending = Text[At++];
+      if (Ending == '\r' && At < Text.size() && Text[At] == '\n')
+        ++At;
+    }
+    return Line;
+  }
+
+private:
+  std::string_view Text;
+  size_t At = 0;
+};
+
+// The name of a line that is often the same as the one before it (the
+// project and language lines of the records).
+struct Name_Of_Line {
+  std::string Last;
+  Name_Id Id = No_Name;
+  Name_Id operator()(std::string_view Line) {
+    if (Id == No_Name || Line != Last) {
+      Last = Line;
+      Id = Namet::Name_Find(Line);
+    }
+    return Id;
+  }
+};
+
+// Reads the records of Text into the tables; false when the text is not a
+// well-formed source info file.
+bool Read_Records(std::string_view Text) {
+  constexpr size_t Buffer_Size = 4096;
+  Line_Reader File(Text);
+  Name_Of_Line Project_Name, Language_Name;
+  while (!File.End_Of_File()) {
+    Source_Info_Data Data;
+    Data.Project = Project_Name(File.Get_Line(Buffer_Size));
+    if (File.End_Of_File())
+      return false;
+    Data.Language = Language_Name(File.Get_Line(Buffer_Size));
+    if (File.End_Of_File())
+      return false;
+    if (!Kind_Value(File.Get_Line(Buffer_Size), Data.Kind) || File.End_Of_File())
+      return false;
+    Data.Display_Path_Name = Namet::Name_Find(File.Get_Line(Buffer_Size));
+    Data.Path_Name = Data.Display_Path_Name;
+    if (File.End_Of_File())
+      return false;
+    for (;;) {
+      const std::string_view Line = File.Get_Line(Buffer_Size);
+      if (Line.empty())
+        break;
+      if (Line.size() < 3)
+        return false;
+      const std::string_view Rest = Line.substr(2);
+      if (Line.starts_with("P=")) {
+        Data.Path_Name = Namet::Name_Find(Rest);
+      } else if (Line.starts_with("U=")) {
+        Data.Unit_Name = Namet::Name_Find(Rest);
+      } else if (Line.starts_with("I=")) {
+        size_t B = 0;
+        while (B < Rest.size() && Rest[B] == ' ')
+          ++B;
+        Int Index = 0;
+        if (B == Rest.size() || !Number_Of(Rest.substr(B), Index))
+          return false;
+        Data.Index = Index;
+      } else if (Line == "N=Y") {
+        Data.Naming_Exception = Naming_Exception_Type::Yes;
+      } else if (Line == "N=I") {
+        Data.Naming_Exception = Naming_Exception_Type::Inherited;
+      } else {
+        return false;
+      }
+      if (File.End_Of_File())
+        break;
+    }
+    Records.push_back(Data);
+    Nat &First = Project_Table[Data.Project];
+    Source_Info_Table.push_back({&Records.back(), First});
+    First = static_cast<Nat>(Source_Info_Table.size());
+  }
+  return true;
 }
 
 } // namespace
@@ -191,10 +551,11 @@ void Read_Source_Info_File(Project_Tree_Ref Tree) {
     Tree->Source_Info_File_Exists = false;
     return;
   }
+  Tree->Source_Info_Projects_Digest = Projects_Digest(Tree);
   const std::string Name = *Tree->Source_Info_File_Name;
-  Util::Text_File File = nullptr;
-  Util::Open(File, Name);
-  if (!Util::Is_Valid(File)) {
+  // Read whole: the lines come from these bytes, and the digest is of them.
+  std::string Bytes;
+  if (!Os::Read_Whole_File(Name, Bytes)) {
     if (Opt::Verbose_Mode)
       Output::Write_Line("source info file " + Name + " does not exist");
     Tree->Source_Info_File_Exists = false;
@@ -203,94 +564,13 @@ void Read_Source_Info_File(Project_Tree_Ref Tree) {
   Tree->Source_Info_File_Exists = true;
   if (Opt::Verbose_Mode)
     Output::Write_Line("Reading source info file " + Name);
-
-  constexpr Nat Buffer_Size = 4096;
-  char Buffer[Buffer_Size];
-  std::string Contents;
-  auto Read = [&]() {
-    Nat Last = 0;
-    Util::Get_Line(File, Buffer, Buffer_Size, Last);
-    std::string Line(Buffer, static_cast<size_t>(Last));
-    Contents += Line;
-    Contents += '\n';
-    return Line;
-  };
-
-  bool Error = false;
-  while (!Util::End_Of_File(File) && !Error) {
-    Source_Info_Data Data;
-    Data.Project = Namet::Name_Find(Read());
-    if (Util::End_Of_File(File)) {
-      Error = true;
-      break;
-    }
-    Data.Language = Namet::Name_Find(Read());
-    if (Util::End_Of_File(File)) {
-      Error = true;
-      break;
-    }
-    if (!Kind_Value(Read(), Data.Kind) || Util::End_Of_File(File)) {
-      Error = true;
-      break;
-    }
-    Data.Display_Path_Name = Namet::Name_Find(Read());
-    Data.Path_Name = Data.Display_Path_Name;
-    if (Util::End_Of_File(File)) {
-      Error = true;
-      break;
-    }
-    for (;;) {
-      const std::string Line = Read();
-      if (Line.empty())
-        break;
-      if (Line.size() < 3) {
-        Error = true;
-        break;
-      }
-      const std::string_view Rest = std::string_view(Line).substr(2);
-      if (Line.compare(0, 2, "P=") == 0) {
-        Data.Path_Name = Namet::Name_Find(Rest);
-      } else if (Line.compare(0, 2, "U=") == 0) {
-        Data.Unit_Name = Namet::Name_Find(Rest);
-      } else if (Line.compare(0, 2, "I=") == 0) {
-        size_t B = 0;
-        while (B < Rest.size() && Rest[B] == ' ')
-          ++B;
-        Int Index = 0;
-        auto [P, Ec] = std::from_chars(Rest.data() + B, Rest.data() + Rest.size(), Index);
-        if (B == Rest.size() || Ec != std::errc() || P != Rest.data() + Rest.size()) {
-          Error = true;
-          break;
-        }
-        Data.Index = Index;
-      } else if (Line == "N=Y") {
-        Data.Naming_Exception = Naming_Exception_Type::Yes;
-      } else if (Line == "N=I") {
-        Data.Naming_Exception = Naming_Exception_Type::Inherited;
-      } else {
-        Error = true;
-        break;
-      }
-      if (Util::End_Of_File(File))
-        break;
-    }
-    if (Error)
-      break;
-    Records.push_back(Data);
-    Nat &First = Project_Table[Data.Project];
-    Source_Info_Table.push_back({&Records.back(), First});
-    First = static_cast<Nat>(Source_Info_Table.size());
-  }
-  Util::Close(File);
-  if (Error) {
+  if (!Read_Records(Bytes)) {
     Output::Write_Line("errors in source info file \"" + Name + "\"");
     Tree->Source_Info_File_Exists = false;
     Clear();
     return;
   }
-  // Read back whole, to check the digest on the exact bytes.
-  std::string Bytes;
-  if (!Os::Read_Whole_File(Name, Bytes) || !Stamps_Hold(Name, Bytes)) {
+  if (!Stamps_Hold(Name, Bytes, Tree)) {
     if (Opt::Verbose_Mode)
       Output::Write_Line("source info file " + Name + " is out of date");
     Tree->Source_Info_File_Exists = false;
@@ -335,17 +615,21 @@ void Write_Source_Info_File(Project_Tree_Ref Tree) {
     else if (S->Naming_Exception == Naming_Exception_Type::Inherited)
       Text += "N=I\n";
     Text += "\n";
-    Watched.insert(Str(S->Path.Display_Name));
   }
 
-  std::string Stamps = "digest " + std::to_string(Digest(Text)) + "\n";
+  if (!Tree->Source_Info_Projects_Digest)
+    Tree->Source_Info_Projects_Digest = Projects_Digest(Tree);
+  std::string Stamps = std::string(Stamps_Header) + "\n";
+  Stamps += "digest " + std::to_string(Digest(Text)) + "\n";
+  Stamps += "projects " + std::to_string(*Tree->Source_Info_Projects_Digest) + "\n";
   for (const std::string &Suffix : Suffixes)
     Stamps += "suffix " + Suffix + "\n";
-  // What does not exist on disk (the configuration project built in
-  // memory) cannot change under the cache.
+  // What is named without a directory (the configuration project built in
+  // memory) is no file that could change under the cache.
   for (const std::string &Path : Watched)
-    if (const std::string Stamp = Path.empty() ? "" : Stamp_Of(Path, Suffixes); !Stamp.empty())
-      Stamps += Stamp + "\n" + Path + "\n";
+    if (Os::Is_Absolute_Path(Path))
+      Stamps += Stamp_Of(Path, Suffixes) + "\n" + Path + "\n";
+  Stamps += std::string(Stamps_End) + "\n";
 
   if (!Info_File.Open(Name, 0666) || !Stamps_File.Open(Stamps_Name(Name), 0666)) {
     Unable();

@@ -1,10 +1,12 @@
 #pragma once
 // The source info file: a cache of the sources found in a project tree, so
-// that a later run registers them without reading the source directories.
-// A file is trusted only while the project files, source directories and
-// source files it was made from are unchanged: their stamps are kept in a
-// companion file ("<name>.stamps", with a digest of the cache it vouches
-// for), and both are written under temporary names and renamed into place.
+// that a later run registers them without searching the source
+// directories.  A file is trusted only while no source was added, removed
+// or renamed and the projects it was made from are unchanged: a companion
+// file ("<name>.stamps") keeps a digest of the cache it vouches for, of
+// what the projects declare, and the stamps of the project files and of
+// the source directories, and both are written under temporary names and
+// renamed into place.
 
 #include "core/types.hpp"
 #include "project/model/prj.hpp"
