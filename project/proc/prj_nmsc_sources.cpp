@@ -753,10 +753,12 @@ void Get_Sources_From_Source_Info(Project_Id Project, Tree_Processing_Data &Data
     Src->Kind = Info->Kind;
     Src->Index = Info->Index;
     Src->Path = {Info->Path_Name, Info->Display_Path_Name};
-    Src->File = N(Os::Base_Name_Of(Str(Info->Path_Name)));
+    Src->File = N(Os::Base_Name_Of(Namet::Name_Spelling(Info->Path_Name)));
     Src->Next_With_File_Name = Tree->Source_Files_HT.Get(Src->File);
     Tree->Source_Files_HT.Set(Src->File, Src);
-    Src->Display_File = N(Os::Base_Name_Of(Str(Info->Display_Path_Name)));
+    Src->Display_File = Info->Display_Path_Name == Info->Path_Name
+                            ? Src->File
+                            : N(Os::Base_Name_Of(Namet::Name_Spelling(Info->Display_Path_Name)));
     Src->Dep_Name = Dependency_Name(Src->File, Lang->Config.Dependency_Kind);
     Src->Object = Object_Name(Src->File, Lang->Config.Object_File_Suffix);
     Src->Naming_Exception = Info->Naming_Exception;

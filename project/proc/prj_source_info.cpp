@@ -5,9 +5,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <set>
@@ -64,10 +67,20 @@ struct Digest_State {
   }
 };
 
+// The digest of the bytes of a whole file, eight at a time.
 uint64_t Digest(std::string_view Text) {
-  Digest_State D;
-  D.Add(Text);
-  return D.H;
+  uint64_t H = 0x6A09E667F3BCC909ULL ^ Text.size();
+  size_t At = 0;
+  for (; At + 8 <= Text.size(); At += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, Text.data() + At, 8);
+    H = (H ^ Word) * 0x9E3779B97F4A7C15ULL;
+    H ^= H >> 29;
+  }
+  Digest_State Rest;
+  Rest.H ^= H;
+  Rest.Add(Text.substr(At));
+  return Rest.H;
 }
 
 // ---------------------------------------------------------------------------
@@ -410,16 +423,24 @@ void Add_Project_Files(Project_Tree_Ref Tree, std::set<std::string> &Watched,
 // ---------------------------------------------------------------------------
 // Reading
 
+// Text is Literal (in capitals) without regard to case.
+bool Is_Literal(std::string_view Text, std::string_view Literal) {
+  if (Text.size() != Literal.size())
+    return false;
+  for (size_t J = 0; J < Text.size(); ++J) {
+    const char C = Text[J] >= 'a' && Text[J] <= 'z' ? static_cast<char>(Text[J] - 32) : Text[J];
+    if (C != Literal[J])
+      return false;
+  }
+  return true;
+}
+
 bool Kind_Value(std::string_view Text, Source_Kind &Kind) {
-  std::string U(Text);
-  for (char &C : U)
-    if (C >= 'a' && C <= 'z')
-      C = static_cast<char>(C - 32);
-  if (U == "SPEC")
+  if (Is_Literal(Text, "SPEC"))
     Kind = Source_Kind::Spec;
-  else if (U == "IMPL")
+  else if (Is_Literal(Text, "IMPL"))
     Kind = Source_Kind::Impl;
-  else if (U == "SEP")
+  else if (Is_Literal(Text, "SEP"))
     Kind = Source_Kind::Sep;
   else
     return false;
@@ -440,11 +461,9 @@ public:
   bool End_Of_File() const { return At >= Text.size(); }
   std::string_view Get_Line(size_t Buffer_Size) {
     const size_t First = At;
-    while (At < Text.size() && Text[At] != '\r' && Text[At] != '\n') {
-      ++At;
-      if (At - First == Buffer_Size)
-        return Text.substr(First, At - First);
-    }
+    At = Line_End(First, std::min(Text.size(), First + Buffer_Size));
+    if (At == First + Buffer_Size)
+      return Text.substr(First, Buffer_Size);
     const std::string_view Line = Text.substr(First, At - First);
     if (At < Text.size()) {
       const char Ending = Text[At++];
@@ -455,6 +474,29 @@ public:
   }
 
 private:
+  // The position of the first line feed or carriage return from From on,
+  // Limit when there is none before it: eight bytes at a time, a byte of
+  // a word being one of the two when it is zero once the word is xored
+  // with that byte repeated.
+  size_t Line_End(size_t From, size_t Limit) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t Ones = 0x0101010101010101ULL;
+      constexpr uint64_t Highs = 0x8080808080808080ULL;
+      for (; From + 8 <= Limit; From += 8) {
+        uint64_t Word;
+        std::memcpy(&Word, Text.data() + From, 8);
+        const uint64_t Feed = Word ^ (Ones * '\n');
+        const uint64_t Return = Word ^ (Ones * '\r');
+        const uint64_t Zero = (((Feed - Ones) & ~Feed) | ((Return - Ones) & ~Return)) & Highs;
+        if (Zero != 0)
+          return From + static_cast<size_t>(std::countr_zero(Zero) / 8);
+      }
+    }
+    while (From < Limit && Text[From] != '\n' && Text[From] != '\r')
+      ++From;
+    return From;
+  }
+
   std::string_view Text;
   size_t At = 0;
 };
@@ -479,6 +521,9 @@ bool Read_Records(std::string_view Text) {
   constexpr size_t Buffer_Size = 4096;
   Line_Reader File(Text);
   Name_Of_Line Project_Name, Language_Name;
+  // The records of a project mostly follow one another.
+  Name_Id Last_Project = No_Name;
+  Nat *Last_First = nullptr;
   while (!File.End_Of_File()) {
     Source_Info_Data Data;
     Data.Project = Project_Name(File.Get_Line(Buffer_Size));
@@ -523,9 +568,12 @@ bool Read_Records(std::string_view Text) {
         break;
     }
     Records.push_back(Data);
-    Nat &First = Project_Table[Data.Project];
-    Source_Info_Table.push_back({&Records.back(), First});
-    First = static_cast<Nat>(Source_Info_Table.size());
+    if (Last_First == nullptr || Data.Project != Last_Project) {
+      Last_Project = Data.Project;
+      Last_First = &Project_Table[Data.Project];
+    }
+    Source_Info_Table.push_back({&Records.back(), *Last_First});
+    *Last_First = static_cast<Nat>(Source_Info_Table.size());
   }
   return true;
 }

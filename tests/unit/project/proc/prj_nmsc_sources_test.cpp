@@ -350,7 +350,9 @@ TEST(NmscSources, SourceInfoFileFormat) {
     const char *Text;
     bool Good;
   } Cases[] = {
-      {"p\nada\nimpl\n/x/a.adb\nI= 2\nN=Y", true},
+      {"p\r\nada\r\nSPEC\r\n/x/a.ads\r\nU=a\r\n\r\n", true},
+      {"p\rada\rSPEC\r/x/a.ads\rU=a\r\r", true},
+      {"p\r\nada\r\nSPEC\r\n/x/a.ads\r\nU\r\n\r\n", false},
       {"p\nada\nSEP\n/x/a.adb\nI=2\n\n", true},
       {"p\nada\nSPEC\n/x/a.ads", false},
       {"p\nada\nBODY\n/x/a.ads\n\n", false},
@@ -358,8 +360,17 @@ TEST(NmscSources, SourceInfoFileFormat) {
       {"p\nada\nSPEC\n/x/a.ads\nN=X\n\n", false},
       {"p\nada\nSPEC\n/x/a.ads\nI=z\n\n", false},
   };
+  // A line of 4096 characters fills the reader's buffer: its line end
+  // reads as the empty line that ends the record; one character more is
+  // read as a line of its own.
+  const std::string Long_Path = "/" + std::string(4095, 'a');
+  const std::string Exactly_4096 = "p\nada\nSPEC\n" + Long_Path + "\n";
+  const std::string Longer = "p\nada\nSPEC\n" + Long_Path + "b\n\n";
   const std::string Info = Scratch() + "fmt.txt";
-  for (const Case &C : Cases) {
+  std::vector<Case> All(std::begin(Cases), std::end(Cases));
+  All.push_back({Exactly_4096.c_str(), true});
+  All.push_back({Longer.c_str(), false});
+  for (const Case &C : All) {
     std::ofstream(Info, std::ios::binary) << C.Text;
     Nmsc_Test::Run R;
     Project_Tree_Ref T = R.Tree;
