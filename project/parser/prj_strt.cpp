@@ -23,24 +23,18 @@ namespace Attr = Prj::Attr;
 namespace {
 
 // ---------------------------------------------------------------------------
-// Label bookkeeping: the values of the string types of the open case
-// constructions, innermost last (entry 0 unused).
+// Label bookkeeping: for each open case construction, innermost last, the
+// string type of its variable (Empty_Node for none) and the labels given
+// so far.  A label is legal when the type has a literal of its value (the
+// type's literals are found through the index of the tree), and a value of
+// the type is used once the first of its literals is given as a label.
 
-struct Choice_String {
-  Name_Id The_String = No_Name;
-  bool Already_Used = false;
+struct Open_Case {
+  Project_Node_Tree_Ref In_Tree = nullptr;
+  Project_Node_Id String_Type = Empty_Node;
+  std::unordered_set<Name_Id> Used;
 };
-std::vector<Choice_String> Choices(1);
-std::vector<Int> Choice_Lasts;
-Int Choice_First = 0;
-// For each open case construction, innermost last, where each value of its
-// string type stands first in Choices; pushed and dropped with the
-// construction's entry of Choice_Lasts.
-std::vector<std::unordered_map<Name_Id, Int>> Choice_Positions;
-
-void Add(Name_Id This_String) { Choices.push_back({This_String, false}); }
-Int Choices_Last() { return static_cast<Int>(Choices.size()) - 1; }
-void Cut_Choices_After(Int Last) { Choices.resize(static_cast<size_t>(Last) + 1); }
+std::vector<Open_Case> Open_Cases;
 
 // The parts of the dotted name being read.
 struct Name_Location {
@@ -574,17 +568,12 @@ Project_Node_Id Parse_Choice_List(Project_Node_Tree_Ref In_Tree, const Processin
     Set_String_Value_Of(Current, In_Tree, Value);
     if (String_Type) {
       bool Found = false;
-      if (!Choice_Positions.empty() && Choice_First >= 1) {
-        const auto &Positions = Choice_Positions.back();
-        if (const auto At = Positions.find(Value); At != Positions.end()) {
-          Choice_String &C = Choices[static_cast<size_t>(At->second)];
-          Found = true;
-          Err_Vars::Error_Msg_Name_1 = Value;
-          if (C.Already_Used)
-            Error(Flags, "duplicate case label %%", Scans::Token_Ptr);
-          else
-            C.Already_Used = true;
-        }
+      if (!Open_Cases.empty() && Open_Cases.back().String_Type != Empty_Node &&
+          Find_Literal_String(Open_Cases.back().String_Type, In_Tree, Value) != Empty_Node) {
+        Found = true;
+        Err_Vars::Error_Msg_Name_1 = Value;
+        if (!Open_Cases.back().Used.insert(Value).second)
+          Error(Flags, "duplicate case label %%", Scans::Token_Ptr);
       }
       if (!Found) {
         Err_Vars::Error_Msg_Name_1 = Value;
@@ -603,31 +592,27 @@ Project_Node_Id Parse_Choice_List(Project_Node_Tree_Ref In_Tree, const Processin
 }
 
 void Start_New_Case_Construction(Project_Node_Tree_Ref In_Tree, Project_Node_Id String_Type) {
-  if (Choice_First == 0) {
-    Choice_First = 1;
-    Cut_Choices_After(0);
-  } else {
-    Choice_First = Choices_Last() + 1;
-  }
-  std::unordered_map<Name_Id, Int> Positions;
-  if (String_Type != Empty_Node)
-    for (Project_Node_Id S = First_Literal_String(String_Type, In_Tree); S != Empty_Node;
-         S = Next_Literal_String(S, In_Tree)) {
-      Add(String_Value_Of(S, In_Tree));
-      Positions.try_emplace(String_Value_Of(S, In_Tree), Choices_Last());
-    }
-  Choice_Lasts.push_back(Choices_Last());
-  Choice_Positions.push_back(std::move(Positions));
+  Open_Cases.push_back({In_Tree, String_Type, {}});
 }
 
 void End_Case_Construction(bool Check_All_Labels, Types::Source_Ptr Case_Location,
                            const Processing_Flags &Flags, bool String_Type) {
+  if (Open_Cases.empty())
+    return;
+  const Open_Case &Case = Open_Cases.back();
   if (Check_All_Labels) {
     if (String_Type) {
+      // The values of the type in its order, a value given twice in the
+      // type standing twice, its second time never used.
       std::vector<Name_Id> Unused;
-      for (Int J = Choice_First; J >= 1 && J <= Choices_Last(); ++J)
-        if (!Choices[static_cast<size_t>(J)].Already_Used)
-          Unused.push_back(Choices[static_cast<size_t>(J)].The_String);
+      if (Case.String_Type != Empty_Node)
+        for (Project_Node_Id S = First_Literal_String(Case.String_Type, Case.In_Tree);
+             S != Empty_Node; S = Next_Literal_String(S, Case.In_Tree)) {
+          const Name_Id Value = String_Value_Of(S, Case.In_Tree);
+          if (!Case.Used.contains(Value) ||
+              Find_Literal_String(Case.String_Type, Case.In_Tree, Value) != S)
+            Unused.push_back(Value);
+        }
       if (Unused.size() == 1) {
         Err_Vars::Error_Msg_Name_1 = Unused.front();
         Error(Flags, "?value %% is not used as label", Case_Location);
@@ -642,24 +627,7 @@ void End_Case_Construction(bool Check_All_Labels, Types::Source_Ptr Case_Locatio
       Error(Flags, "?no when others for this case construction", Case_Location);
     }
   }
-
-  if (Choice_Positions.size() <= 1)
-    Choice_Positions.clear();
-  else
-    Choice_Positions.pop_back();
-  if (Choice_Lasts.size() <= 1) {
-    Choice_Lasts.clear();
-    Cut_Choices_After(0);
-    Choice_First = 0;
-  } else if (Choice_Lasts.size() == 2) {
-    Choice_Lasts.pop_back();
-    Cut_Choices_After(Choice_Lasts.front());
-    Choice_First = 1;
-  } else {
-    Choice_Lasts.pop_back();
-    Cut_Choices_After(Choice_Lasts.back());
-    Choice_First = Choice_Lasts[Choice_Lasts.size() - 2] + 1;
-  }
+  Open_Cases.pop_back();
 }
 
 } // namespace Prj::Strt
