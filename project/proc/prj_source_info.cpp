@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -238,10 +239,12 @@ template <typename T> bool Number_Of(std::string_view Word, T &Value) {
 // Whether the stamp line Stamp recorded for Path still holds: one status
 // query of Path and, for a directory whose modification time no longer
 // vouches for its entries, a listing.  Renewed is then the stamp that
-// vouches for the directory as it is now, when its time can; else it is
-// left empty.
+// vouches for the directory as it is now, when its time can and it is not
+// the directory Keeper (where the companion is written: writing it moves
+// that directory's time again); else it is left empty.
 bool Stamp_Holds(std::string_view Stamp, const std::string &Path,
-                 const std::set<std::string> &Suffixes, std::string &Renewed) {
+                 const std::set<std::string> &Suffixes, const struct stat *Keeper,
+                 std::string &Renewed) {
   struct stat St;
   const int64_t Read_At = Now();
   const bool Exists = ::stat(Path.c_str(), &St) == 0;
@@ -266,7 +269,9 @@ bool Stamp_Holds(std::string_view Stamp, const std::string &Path,
   uint64_t Now_Listing = 0;
   if (!Listing_Digest(Path, Suffixes, Now_Listing) || Now_Listing != Listing)
     return false;
-  if (Directory_Time(St, Read_At) != "0 0")
+  const bool Is_Keeper =
+      Keeper == nullptr || (Keeper->st_dev == St.st_dev && Keeper->st_ino == St.st_ino);
+  if (!Is_Keeper && Directory_Time(St, Read_At) != "0 0")
     Renewed = Directory_Stamp(Listing, St, Read_At);
   return true;
 }
@@ -350,14 +355,16 @@ std::vector<std::string_view> Lines_Of(std::string_view Text) {
 // Contents, the bytes of that file, and for the projects of Tree, and
 // every stamp it records still holds.  When it does, and the time of a
 // directory that had to be listed vouches for its entries now, the
-// companion is written again in place with that time, so that the next
-// run takes the directory's time for its entries: rewriting it in place
-// leaves the directory that holds it (often a source directory too) as it
-// was.  A companion cut short by a failed rewrite lacks its last line and
-// vouches for nothing.
+// companion is written again with that time, so that the next run takes
+// the directory's time for its entries.  The directory that receives the
+// companion (the object directory, as a rule) is never so renewed: writing
+// the companion moves its time, and it is listed in every run that follows
+// a change of its time.  A failure to renew is no error: the companion
+// stays as it was, and still holds.
 bool Stamps_Hold(const std::string &Name, std::string_view Contents, Project_Tree_Ref Tree) {
   std::string Stamps;
-  if (!Os::Read_Whole_File(Stamps_Name(Name), Stamps))
+  const std::string Companion = Stamps_Name(Name);
+  if (!Os::Read_Whole_File(Companion, Stamps))
     return false;
   std::vector<std::string_view> Lines = Lines_Of(Stamps);
   if (Lines.size() < 4 || Lines[0] != Stamps_Header || Lines.back() != Stamps_End ||
@@ -368,6 +375,16 @@ bool Stamps_Hold(const std::string &Name, std::string_view Contents, Project_Tre
   size_t J = 3;
   for (; J < Lines.size() && Lines[J].starts_with("suffix "); ++J)
     Suffixes.insert(std::string(Lines[J].substr(7)));
+  // The directory the companion is written into: that of the file its
+  // name leads to, links followed.
+  struct stat Keeper_St;
+  const struct stat *Keeper = nullptr;
+  if (char *Real = ::realpath(Companion.c_str(), nullptr)) {
+    const std::string Real_Dir = Os::Dir_Name_Of(Real);
+    std::free(Real);
+    if (::stat(Real_Dir.empty() ? "." : Real_Dir.c_str(), &Keeper_St) == 0)
+      Keeper = &Keeper_St;
+  }
   // The companion as it would vouch for the directories now.
   std::string Renewed_Text;
   for (size_t K = 0; K < J; ++K)
@@ -375,7 +392,7 @@ bool Stamps_Hold(const std::string &Name, std::string_view Contents, Project_Tre
   bool Renewed_Any = false;
   for (; J + 1 < Lines.size(); J += 2) {
     std::string Renewed;
-    if (!Stamp_Holds(Lines[J], std::string(Lines[J + 1]), Suffixes, Renewed))
+    if (!Stamp_Holds(Lines[J], std::string(Lines[J + 1]), Suffixes, Keeper, Renewed))
       return false;
     Renewed_Any = Renewed_Any || !Renewed.empty();
     Renewed_Text.append(Renewed.empty() ? Lines[J] : std::string_view(Renewed)).push_back('\n');
@@ -385,11 +402,10 @@ bool Stamps_Hold(const std::string &Name, std::string_view Contents, Project_Tre
     return false;
   if (Renewed_Any) {
     Renewed_Text.append(Stamps_End).push_back('\n');
-    const Os::File_Descriptor FD = Os::Create_File(Stamps_Name(Name), Os::Mode::Binary);
-    if (FD != Os::Invalid_FD) {
-      Os::Write(FD, Renewed_Text.data(), Renewed_Text.size());
-      Os::Close(FD);
-    }
+    Os::Output_File Renewed_File;
+    if (!Renewed_File.Open(Companion, 0666) || !Renewed_File.Write(Renewed_Text) ||
+        !Renewed_File.Commit())
+      Renewed_File.Abandon();
   }
   return true;
 }
