@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -117,15 +115,24 @@ constexpr std::string_view Stamps_End = "end";
 constexpr int64_t Racy_Nanoseconds = 2'000'000'000;
 
 // Whether a name in a directory could be a source: it ends with one of
-// Suffixes and is made only of the characters of a source file name.
+// Suffixes and is made only of the characters of a source file name
+// (letters, digits, "_", "-", ".", and the bytes of characters beyond
+// ASCII), which the files a build writes beside the sources, such as the
+// bound program "b~main.adb", are not.
 bool Could_Be_Source(std::string_view Name, const std::set<std::string> &Suffixes) {
-  for (char C : Name)
-    if (!(std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '-' || C == '.'))
-      return false;
+  bool Suffixed = false;
   for (const std::string &Suffix : Suffixes)
-    if (Name.size() > Suffix.size() && Name.ends_with(Suffix))
-      return true;
-  return false;
+    if (Name.size() > Suffix.size() && Name.ends_with(Suffix)) {
+      Suffixed = true;
+      break;
+    }
+  if (!Suffixed)
+    return false;
+  for (unsigned char C : Name)
+    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') ||
+          C == '_' || C == '-' || C == '.' || C >= 0x80))
+      return false;
+  return true;
 }
 
 // One name's share of a listing digest: its FNV-1a digest, mixed so that
@@ -477,7 +484,9 @@ public:
   bool End_Of_File() const { return At >= Text.size(); }
   std::string_view Get_Line(size_t Buffer_Size) {
     const size_t First = At;
-    At = Line_End(First, std::min(Text.size(), First + Buffer_Size));
+    const size_t Limit = std::min(Text.size(), First + Buffer_Size);
+    while (At < Limit && Text[At] != '\n' && Text[At] != '\r')
+      ++At;
     if (At == First + Buffer_Size)
       return Text.substr(First, Buffer_Size);
     const std::string_view Line = Text.substr(First, At - First);
@@ -490,29 +499,6 @@ public:
   }
 
 private:
-  // The position of the first line feed or carriage return from From on,
-  // Limit when there is none before it: eight bytes at a time, a byte of
-  // a word being one of the two when it is zero once the word is xored
-  // with that byte repeated.
-  size_t Line_End(size_t From, size_t Limit) const {
-    if constexpr (std::endian::native == std::endian::little) {
-      constexpr uint64_t Ones = 0x0101010101010101ULL;
-      constexpr uint64_t Highs = 0x8080808080808080ULL;
-      for (; From + 8 <= Limit; From += 8) {
-        uint64_t Word;
-        std::memcpy(&Word, Text.data() + From, 8);
-        const uint64_t Feed = Word ^ (Ones * '\n');
-        const uint64_t Return = Word ^ (Ones * '\r');
-        const uint64_t Zero = (((Feed - Ones) & ~Feed) | ((Return - Ones) & ~Return)) & Highs;
-        if (Zero != 0)
-          return From + static_cast<size_t>(std::countr_zero(Zero) / 8);
-      }
-    }
-    while (From < Limit && Text[From] != '\n' && Text[From] != '\r')
-      ++From;
-    return From;
-  }
-
   std::string_view Text;
   size_t At = 0;
 };
