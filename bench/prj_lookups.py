@@ -52,6 +52,7 @@ def main():
     args = ap.parse_args()
 
     work = args.work or tempfile.mkdtemp(prefix="prj-lookups-bench-")
+    zorvmake = os.path.abspath(args.zorvmake)
     os.environ["PATH"] = os.path.dirname(os.path.abspath(args.ruz)) + os.pathsep + \
         os.environ["PATH"]
     print("medians of %d interleaved no-op runs" % args.runs)
@@ -64,8 +65,8 @@ def main():
         for name, switches in (("switches", True), ("plain", False)):
             d = os.path.join(root, name)
             write_project(d, units, switches)
-            benchlib.run([args.zorvmake, "-q", "-j%d" % args.jobs, "-Pp.vqo"], cwd=d)
-            sides[name] = benchlib.Command([args.zorvmake, "-q", "-s", "-Pp.vqo"], cwd=d)
+            benchlib.run([zorvmake, "-q", "-j%d" % args.jobs, "-Pp.vqo"], cwd=d)
+            sides[name] = benchlib.Command([zorvmake, "-q", "-s", "-Pp.vqo"], cwd=d)
         m = benchlib.interleaved(sides, args.runs)
         ratio = benchlib.ratio(m["switches"].wall, m["plain"].wall)
         print("%7d %11.4fs %11.4fs %7.2f" % (units, m["switches"].wall, m["plain"].wall, ratio))

@@ -5,7 +5,7 @@
 if(TARGET zorvclean)
   add_custom_target(bench_prj_variables
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/prj_variables.py
-            --zorvclean $<TARGET_FILE:zorvclean> --sizes 1,2,4,8,10
+            --zorvclean $<TARGET_FILE:zorvclean> --sizes 1,2,4,5,8,10
     DEPENDS zorvclean
     USES_TERMINAL
     VERBATIM)

@@ -13,15 +13,14 @@ counting the words of the same file with "wc -w", interleaved (benchlib:
 medians of --runs rounds), and reports each size's time, its ratio to the
 peer, and the growth from each size to the next, with the goals that the
 largest size takes at most --goal-seconds and that each doubling of the
-size costs at most 2.3 times the time.
+size among the sizes measured costs at most 2.3 times the time.
 
-    prj_variables.py --zorvclean <path> [--sizes 1,2,4,8,10] [--runs 3]
+    prj_variables.py --zorvclean <path> [--sizes 1,2,4,5,8,10] [--runs 3]
                      [--goal-seconds 2] [--work <dir>]
     prj_variables.py --write <file> --megabytes <n>      (the file alone)
 """
 
 import argparse
-import math
 import os
 import shutil
 import sys
@@ -117,7 +116,7 @@ def write_tree(root, megabytes):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zorvclean")
-    ap.add_argument("--sizes", default="1,2,4,8,10")
+    ap.add_argument("--sizes", default="1,2,4,5,8,10")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--goal-seconds", type=float, default=2.0)
     ap.add_argument("--work")
@@ -130,6 +129,7 @@ def main():
         return
     if not args.zorvclean:
         ap.error("--zorvclean or --write is needed")
+    zorvclean = os.path.abspath(args.zorvclean)
 
     work = args.work or tempfile.mkdtemp(prefix="prj-variables-bench-")
     sizes = [float(s) for s in args.sizes.split(",")]
@@ -142,7 +142,7 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
         path, variables = write_tree(root, mb)
         m = benchlib.interleaved({
-            "clean": benchlib.Command([args.zorvclean, "-q", "-n", "-Pq.vqo"], cwd=root),
+            "clean": benchlib.Command([zorvclean, "-q", "-n", "-Pq.vqo"], cwd=root),
             "wc": benchlib.Command(["wc", "-w", path], cwd=root),
         }, args.runs)
         t = m["clean"].wall
@@ -155,11 +155,11 @@ def main():
         times.append((mb, t))
     benchlib.goal("zorvclean -n -P of a %g MB project file" % times[-1][0], times[-1][1],
                   at_most=args.goal_seconds, unit="s")
-    for (mb0, t0), (mb1, t1) in zip(times, times[1:]):
-        # Each step is held to 2.3 times per doubling of the size.
-        limit = 2.3 ** math.log2(mb1 / mb0)
-        benchlib.goal("growth of the time from %g MB to %g MB" % (mb0, mb1),
-                      benchlib.ratio(t1, t0), at_most=limit)
+    measured = dict(times)
+    for mb0, t0 in times:
+        if 2 * mb0 in measured:
+            benchlib.goal("growth of the time from %g MB to %g MB" % (mb0, 2 * mb0),
+                          benchlib.ratio(measured[2 * mb0], t0), at_most=2.3)
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 
