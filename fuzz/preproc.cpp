@@ -59,8 +59,9 @@ void write_part(const char *name, const std::string_view *text) {
 constexpr unsigned long long expansion_budget = 50000;
 constexpr unsigned long long work_budget = 250000;
 constexpr unsigned long include_budget = 100;
-// Traditional mode counts its work per logical line, and a line can take
-// long without showing it in the count: fewer files there.
+// Traditional mode bounds the work of each run of its scanner over a line,
+// and the directive lines before a logical line add up to more: fewer
+// files there.
 constexpr unsigned long traditional_include_budget = 10;
 constexpr unsigned long tokens_budget = 250000;
 constexpr unsigned long long text_budget = 1ULL << 20;
@@ -75,6 +76,10 @@ unsigned long long work_spent, work_current;
 // it) charges all of the library's limit but the budget, or the whole limit
 // once the run has spent its share; later calls note the work done.
 void charge_expansion(cpp_reader *pfile, source_location, cpp_hashnode *) {
+  // Traditional mode calls this only for #ifdef and #ifndef, not for the
+  // macros it expands; its work is counted line by line below.
+  if (CPP_OPTION(pfile, traditional))
+    return;
   constexpr unsigned long long charge = CPP_MAX_EXPANSION_WORK - expansion_budget;
   if (pfile->expansion_work >= charge) {
     if (pfile->expansion_work <= CPP_MAX_EXPANSION_WORK)
@@ -147,14 +152,17 @@ void run(unsigned char mode) {
     bool traditional = CPP_OPTION(pfile, traditional);
     // The run is finished only when the whole input was read.
     bool ended = false;
-    // Its count of work restarts at every logical line, and holds the
-    // line's work when the line is read.
-    for (unsigned long long text = 0; traditional && fatal_errors == 0 && text < text_budget;) {
+    // Every logical line is charged its text and the expansion work of its
+    // scan and of the directive lines read on the way to it, which the
+    // library adds to its total.
+    for (unsigned long long text = 0, seen = pfile->expansion_work_total;
+         traditional && fatal_errors == 0 && text < text_budget;) {
       if (!_cpp_read_logical_line_trad(pfile)) {
         ended = true;
         break;
       }
-      text += (unsigned long long)(pfile->out.cur - pfile->out.base) + pfile->expansion_work + 1;
+      text += (unsigned long long)(pfile->out.cur - pfile->out.base) + (pfile->expansion_work_total - seen) + 1;
+      seen = pfile->expansion_work_total;
       pfile->out.cur = pfile->out.base;
     }
     const cpp_token *prev = nullptr;

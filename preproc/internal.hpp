@@ -335,11 +335,16 @@ struct cpp_reader {
   source_location *forced_token_location_p;
 
   // Nesting depth of macro expansion and the work spent on the top-level
-  // expansion under way (in traditional mode, on the logical line being
-  // read and the directive lines before it), bounded so that a hostile
-  // macro ends with an error instead of exhausting time.
+  // expansion under way (in traditional mode, on the current run of the
+  // scanner over a text line or a directive line), bounded so that a
+  // hostile macro ends with an error instead of exhausting time.
   unsigned int macro_depth;
   unsigned long long expansion_work;
+  // In traditional mode, the work of every run of the scanner added up
+  // since the reader was created, directive lines included; it is never
+  // reset, so that a caller that bounds the work of a whole run can read
+  // what one logical line and the directives before it cost.
+  unsigned long long expansion_work_total;
   // Set when a limit stopped an expansion: what is left of it is dropped
   // until the context stack is back at the base.
   bool expansion_dropped;

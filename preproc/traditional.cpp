@@ -202,11 +202,11 @@ static const unsigned char *skip_whitespace(cpp_reader *pfile, const unsigned ch
 // is mostly reports.
 constexpr unsigned long long RECURSION_REPORT_WORK = 1024;
 
-// The expansion work of one logical line and of the directive lines read
-// on the way to it, in bytes of pushed text: as many bytes as ordinary
+// The expansion work of one run of the scanner over a line (a text line or
+// a directive line), in bytes of pushed text: as many bytes as ordinary
 // expansion allows tokens, far above what real lines push and low enough
-// that a line whose directives each expand an exponential macro ends
-// within a fraction of a second even under the sanitizers.
+// that a line that expands an exponential macro ends within a fraction of
+// a second even under the sanitizers.
 constexpr unsigned long long MAX_EXPANSION_BYTES = CPP_MAX_EXPANSION_WORK;
 
 // Whether pushing len bytes of node's text must be refused because the
@@ -232,6 +232,7 @@ static bool expansion_refused(cpp_reader *pfile, const cpp_hashnode *node, unsig
   }
   if (!refused) {
     pfile->expansion_work += len;
+    pfile->expansion_work_total += len;
     return false;
   }
   pfile->expansion_dropped = true;
@@ -277,6 +278,7 @@ static bool recursive_macro(cpp_reader *pfile, cpp_hashnode *node) {
   if (recursing) {
     cpp_error(pfile, CPP_DL_ERROR, "detected recursion whilst expanding macro \"%s\"", (const char *)NODE_NAME(node));
     pfile->expansion_work += RECURSION_REPORT_WORK;
+    pfile->expansion_work_total += RECURSION_REPORT_WORK;
   }
   return recursing;
 }
@@ -470,6 +472,12 @@ bool _cpp_scan_out_logical_line(cpp_reader *pfile, cpp_macro *macro, bool builti
   if (!builtin_macro) {
     pfile->out.cur = pfile->out.base;
     pfile->out.first_line = pfile->line_table->highest_line;
+  }
+  // A run over the text (not over a macro's own) starts its count of work;
+  // a refused expansion is reported once for the run.
+  if (!builtin_macro && macro == nullptr) {
+    pfile->expansion_work = 0;
+    pfile->expansion_dropped = false;
   }
   // Directives start only at the very first character of the line.
   const unsigned char *start_of_input_line = pfile->buffer->cur;
@@ -720,12 +728,9 @@ done:
 }
 
 bool _cpp_read_logical_line_trad(cpp_reader *pfile) {
-  // One count of work for the line and the directive lines read on the way
-  // to it (the work of a directive, such as an #if's expansion, is done
-  // while the line is read); a refused expansion is reported when it is
-  // first refused.
-  pfile->expansion_work = 0;
-  pfile->expansion_dropped = false;
+  // Every directive line read on the way to the line, and the line itself,
+  // is a run of the scanner with a limit of its own; the work of them all
+  // is added to the run's total.
   do {
     if (!pfile->buffer) return false;
     if (pfile->buffer->need_line && !_cpp_get_fresh_line(pfile)) return false;

@@ -1,7 +1,9 @@
-// Traditional mode's bound on the work of one logical line: the directive
-// lines read on the way to a line share its limit, so that a file whose
-// directives each expand an exponential macro ends with the limit's error
-// instead of running for as long as it has such directives.
+// Traditional mode's bound on the work of one run of the scanner: each
+// directive line and each text line has a limit of its own, so that any
+// number of ordinary directives pass, and the work of them all is added to
+// a total that a caller bounding a whole run reads (a file whose
+// directives each expand an exponential macro still ends with the limit's
+// error at each of them).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ protected:
 // invokes it twice, in two unknown directives (lines 3 and 5, which expand
 // their text and lie before the same logical line), defines C (line 6) and
 // includes itself.
-TEST_F(TradLimitTest, DirectiveLinesOfAFileThatIncludesItselfShareTheLimitOfTheirLine) {
+TEST_F(TradLimitTest, EachDirectiveLineOfAFileThatIncludesItselfHasItsOwnLimit) {
   std::ifstream in(std::string(ZORV_TEST_SOURCE_DIR) +
                        "/../../../fuzz/corpus/preproc/trad_self_include_directive_work",
                    std::ios::binary);
@@ -65,14 +67,41 @@ TEST_F(TradLimitTest, DirectiveLinesOfAFileThatIncludesItselfShareTheLimitOfThei
   EXPECT_GT(read_all((dir / "main.c").string(), files), 0);
 
   // Every copy of the file but the first, where C is not yet defined,
-  // passes the limit once, at its first hostile directive; the second one
-  // expands nothing.
+  // passes the limit once at each hostile directive.
   EXPECT_THAT(lines_of("exceeds the limit of"),
-              ::testing::ElementsAre(::testing::Pair(3, (int)files - 1)));
+              ::testing::ElementsAre(::testing::Pair(3, (int)files - 1), ::testing::Pair(5, (int)files - 1)));
   std::map<int, int> recursion = lines_of("detected recursion");
-  EXPECT_EQ(recursion.count(5), 0u);
   EXPECT_THAT(recursion, ::testing::Contains(::testing::Key(3)));
+  EXPECT_THAT(recursion, ::testing::Contains(::testing::Key(5)));
   EXPECT_EQ(pfile->context, &pfile->base_context);
+  // The total holds the work of every directive line: each refused one
+  // came close to its limit.
+  EXPECT_GT(pfile->expansion_work_total, 2 * (files - 1) * (CPP_MAX_EXPANSION_WORK / 2));
+  std::filesystem::remove_all(dir);
+}
+
+// A valid file whose directives, many more than one limit's worth of
+// expansion together, lie before a single text line: each directive is
+// expanded in full and nothing is refused; the total holds all their work.
+TEST_F(TradLimitTest, ManyDirectiveLinesBeforeOneTextLineEachExpandInFull) {
+  std::filesystem::path dir = scratch_dir("trad_limit_");
+  std::string body;
+  for (int i = 0; i < 25; i++)
+    body += "x + x + x + ";
+  std::string text = "#define F(x) (" + body + "x)\n";
+  const int directives = 40000;
+  for (int i = 0; i < directives; i++)
+    text += "#if F(" + std::to_string(i) + ") > 100000\n#define BIG\n#endif\n";
+  text += "last\n";
+  std::ofstream((dir / "main.c").string(), std::ios::binary) << text;
+
+  EXPECT_EQ(read_all((dir / "main.c").string(), 10), 1);
+  EXPECT_THAT(seen, ::testing::IsEmpty());
+  EXPECT_THAT(std::string((const char *)pfile->out.base, pfile->out.cur - pfile->out.base),
+              ::testing::StartsWith("last"));
+  EXPECT_TRUE(cpp_macro_p(cpp_lookup(pfile, (const unsigned char *)"BIG", 3)));
+  EXPECT_GT(pfile->expansion_work_total, (unsigned long long)directives * body.size());
+  EXPECT_GT(pfile->expansion_work_total, CPP_MAX_EXPANSION_WORK);
   std::filesystem::remove_all(dir);
 }
 
