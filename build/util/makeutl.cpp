@@ -602,7 +602,8 @@ private:
   }
 
   // The directory last asked for and its normal form followed by a
-  // separator, empty when names in it take the general normalisation.
+  // separator, empty when names in it take the general normalisation;
+  // both are replaced as soon as another directory is asked for.
   static std::string &Last_Dir() {
     static std::string Dir;
     return Dir;
@@ -644,7 +645,8 @@ void Complete_Switches(Prj::Source_Id Source) {
 }
 
 // Whether each body file without a spec holds a subunit, by display path:
-// a file is read once however often its sources are asked about.
+// a file is read once however often its sources are asked about. Kept until
+// the program ends: the sources do not change while a build runs.
 std::unordered_map<Path_Name_Type, bool> &Subunit_Files() {
   static std::unordered_map<Path_Name_Type, bool> Files;
   return Files;
