@@ -148,18 +148,23 @@ def project_files(args, work):
             break
         times[mb] = sorted(runs)[len(runs) // 2]
         print("%8.2f %10d %8.3fs" % (size, n, times[mb]))
+    # A run stopped at the limit has no figure: its goals are not met.
+    def took(mb):
+        t = times.get(mb, args.limit)
+        return (float("inf"), " (stopped after %g s)" % args.limit) if t is None else (t, "")
+
     largest = sizes[-1]
-    figure = times.get(largest)
-    benchlib.goal("zorvclean -n -P, project file of %g MB (%d variables)" %
-                  (largest, variables_for(largest)),
-                  figure if figure is not None else float("inf"), at_most=2.0, unit="s")
+    figure, note = took(largest)
+    benchlib.goal("zorvclean -n -P, project file of %g MB (%d variables)%s" %
+                  (largest, variables_for(largest), note), figure, at_most=2.0, unit="s")
     for lo, hi in zip(sizes, sizes[1:]):
-        a, b = times.get(lo), times.get(hi)
-        growth = benchlib.ratio(b, a) if a is not None and b is not None else float("inf")
+        if times.get(lo, args.limit) is None:
+            break
+        (a, _), (b, note) = took(lo), took(hi)
         # Each step is scaled to a doubling of the size.
-        per_doubling = growth ** (1 / math.log2(hi / lo)) if growth != float("inf") else growth
-        benchlib.goal("zorvclean -n -P, project file %g -> %g MB: growth per doubling" % (lo, hi),
-                      per_doubling, at_most=2.3)
+        per_doubling = benchlib.ratio(b, a) ** (1 / math.log2(hi / lo))
+        benchlib.goal("zorvclean -n -P, project file %g -> %g MB: growth per doubling%s" %
+                      (lo, hi, note), per_doubling, at_most=2.3)
 
 
 def main():
