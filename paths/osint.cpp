@@ -85,7 +85,10 @@ struct File_Info_Cache {
 };
 // The answers of Smart_Find_File, in the order first asked, and the place
 // of each name's answer (1-based, 0 none) by its id less First_Name_Id: two
-// small dense arrays rather than a node per name.
+// small dense arrays rather than a node per name. A file found is kept, with
+// the attributes of its first look-up, until the program ends; a name not
+// found is kept as not found only until it is asked for again, when it is
+// searched anew.
 std::vector<File_Info_Cache> File_Info;
 std::vector<std::uint32_t> File_Info_Slot;
 
@@ -106,7 +109,9 @@ File_Info_Cache &File_Info_Of(File_Name_Type N) {
 bool File_Cache_Enabled = false;
 
 // A library file that a look-up opened, held open for the read that
-// follows it.
+// follows it. The next look-up of a library file, the read, or
+// Release_Held_Lib_File closes it: a file read later is opened by its name
+// again, since a compilation may have replaced it.
 struct Held_File {
   File_Name_Type Name = No_File;
   File_Descriptor FD = Invalid_FD;
@@ -133,10 +138,14 @@ bool Open_Regular_Lib_File(const std::string &Full, File_Name_Type Name, File_At
   return Attr.Regular == 1;
 }
 // The attributes of sources already looked at by full path, under the
-// file-info cache, by the name of the path.
+// file-info cache, by the name of the path. Kept until the program ends:
+// the sources do not change while a build runs (as the file-info cache
+// assumes too).
 std::unordered_map<File_Name_Type, File_Attributes> Source_Path_Attributes;
 // The stamps of objects kept for the next read of their library
-// information file.
+// information file. Each answers that one read and is dropped by it;
+// Forget_Object_Stamps drops them all before a compilation starts, since a
+// compilation may write any object.
 std::unordered_map<std::string, Time_Stamp_Type> Kept_Object_Stamps;
 
 // Full names of the user sources read, each followed by LF.
@@ -346,19 +355,11 @@ Time_Stamp_Type File_Stamp(File_Name_Type Name) {
 }
 
 Time_Stamp_Type OS_Time_To_Zorv_Time(Os::OS_Time T) {
-  // The files of one build mostly share their times to the second: the
-  // last conversion is kept.
-  static Os::OS_Time Last_Time = Os::Invalid_Time;
-  static Time_Stamp_Type Last_Stamp;
-  if (T == Last_Time && T != Os::Invalid_Time)
-    return Last_Stamp;
   Os::Calendar_Time C;
   if (T == Os::Invalid_Time || !Os::GM_Split(T, C))
     return Empty_Time_Stamp;
   Time_Stamp_Type TS;
   Types::Make_Time_Stamp(C.Year, C.Month, C.Day, C.Hour, C.Minute, C.Second, TS);
-  Last_Time = T;
-  Last_Stamp = TS;
   return TS;
 }
 
@@ -1091,8 +1092,12 @@ void Read_Source_File(File_Name_Type N, Source_Ptr Lo, Source_Ptr &Hi, Source_Bu
                       File_Type T) {
   Hi = No_Location;
   Src = nullptr;
-  Current_Full_Source_Name = Find_File(N, T, true);
-  Current_Full_Source_Stamp = File_Stamp(Current_Full_Source_Name);
+  // The stamp comes from the status the search took of the file it found.
+  File_Attributes Attr;
+  Current_Full_Source_Name = Find_File(N, T, Attr, true);
+  Current_Full_Source_Stamp = Current_Full_Source_Name == No_File ? Empty_Time_Stamp
+                              : Attr.Stat_Done ? OS_Time_To_Zorv_Time(Attr.Timestamp)
+                                               : File_Stamp(Current_Full_Source_Name);
   if (Current_Full_Source_Name == No_File) {
     if (N == Current_Main)
       Fail("Cannot find: " + Name_Text(N));
@@ -1214,6 +1219,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   }
 
   auto Text = std::make_unique<std::string>();
+  Text->reserve(static_cast<size_t>(Len > 0 ? Len : 0) + 1); // with the end-of-file character
   if (Len > 0) {
     Text->resize(static_cast<size_t>(Len));
     Text->resize(Os::Read_Fully(FD, Text->data(), Text->size()));

@@ -21,9 +21,10 @@ namespace Make {
 namespace {
 
 File_Name_Type Simple_File(File_Name_Type F) {
-  const std::string S = Spelling(F);
+  const std::string_view S = Namet::Name_Spelling(F);
   const std::size_t Last = S.find_last_of(Directory_Separator);
-  return Last == std::string::npos ? F : Namet::Name_Find(std::string_view(S).substr(Last + 1));
+  // Copied first: entering a name may move the characters S views.
+  return Last == std::string_view::npos ? F : Namet::Name_Find(std::string(S.substr(Last + 1)));
 }
 
 // The object-directory rule of the up-to-date check: a library
@@ -82,9 +83,10 @@ Object_Directory_Status Object_Directory_Of(Ali::ALI_Id A, File_Name_Type Source
 File_Name_Type First_New_Spec(Ali::ALI_Id A) {
   File_Name_Type Spec_File_Name = No_File;
   auto New_Spec = [&](Unit_Name_Type Uname) {
-    std::string U = Spelling(Uname);
-    if (U.size() < 2 || U.back() != 'b')
+    const std::string_view Body = Namet::Name_Spelling(Uname);
+    if (Body.size() < 2 || Body.back() != 'b')
       return false;
+    std::string U(Body);
     U.back() = 's';
     const File_Name_Type F = Fname::UF::Get_File_Name(Namet::Name_Find(U), false, false);
     for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep; D <= Ali::ALIs[A].Last_Sdep; ++D)
@@ -124,7 +126,7 @@ void Enter_Into_Obsoleted(File_Name_Type F) {
 }
 
 bool Is_In_Obsoleted(File_Name_Type F) {
-  if (F == No_File)
+  if (F == No_File || Obsoleted.empty())
     return false;
   return Obsoleted.contains(Simple_File(F));
 }

@@ -589,12 +589,6 @@ public:
     return Create_Name(Path);
   }
 
-  // A hint to the name table of Path_Of (Name), when it is a simple join.
-  void Hint(File_Name_Type Name) const {
-    if (Name != Types::No_File && Joined(Name, Buffer()))
-      Namet::Prefetch(Buffer());
-  }
-
 private:
   // Path: the directory's normal form joined with Name, when that is the
   // normal form of Name in the directory.
@@ -608,7 +602,8 @@ private:
   }
 
   // The directory last asked for and its normal form followed by a
-  // separator, empty when names in it take the general normalisation.
+  // separator, empty when names in it take the general normalisation;
+  // both are replaced as soon as another directory is asked for.
   static std::string &Last_Dir() {
     static std::string Dir;
     return Dir;
@@ -650,7 +645,8 @@ void Complete_Switches(Prj::Source_Id Source) {
 }
 
 // Whether each body file without a spec holds a subunit, by display path:
-// a file is read once however often its sources are asked about.
+// a file is read once however often its sources are asked about. Kept until
+// the program ends: the sources do not change while a build runs.
 std::unordered_map<Path_Name_Type, bool> &Subunit_Files() {
   static std::unordered_map<Path_Name_Type, bool> Files;
   return Files;
@@ -660,30 +656,6 @@ std::unordered_map<Path_Name_Type, bool> &Subunit_Files() {
 Name_Id Without_Unit_Suffix(Name_Id Uname) {
   const std::string_view Text = Namet::Name_Spelling(Uname);
   return Create_Name(Text.size() >= 2 ? Text.substr(0, Text.size() - 2) : Text);
-}
-
-// The dependencies of a library information file name the units of its own
-// units and of their with lines too. Their unit records, then the sources
-// of those, are asked for from memory in batches before the checks that
-// follow go through them one by one: each check waits on three records in
-// a row, and the batches let those waits overlap.
-void Warm_Units_Of_Dependencies(Prj::Project_Tree_Ref Tree, const Ali::ALIs_Record &A) {
-  if (A.First_Sdep == Ali::No_Sdep_Id || A.Last_Sdep < A.First_Sdep)
-    return;
-  for (Ali::Sdep_Id D = A.First_Sdep; D <= A.Last_Sdep; ++D)
-    Tree->Units_HT.Prefetch(Ali::Sdep[D].Unit_Name);
-  static std::vector<Prj::Unit_Index> Units;
-  Units.clear();
-  for (Ali::Sdep_Id D = A.First_Sdep; D <= A.Last_Sdep; ++D)
-    if (const Prj::Unit_Index U = Tree->Units_HT.Get(Ali::Sdep[D].Unit_Name);
-        U != Prj::No_Unit_Index) {
-      Prj::Prefetch_Line(U);
-      Units.push_back(U);
-    }
-  for (const Prj::Unit_Index U : Units)
-    for (const Prj::Source_Id S : U->File_Names)
-      if (S != Prj::No_Source)
-        Prj::Prefetch_Line(&S->File);
 }
 
 } // namespace
@@ -729,17 +701,6 @@ void Initialize_Source_Record(Prj::Source_Id Source) {
   if (Source->Initialized)
     return;
   const Prj::Language_Ptr Lang = Source->Language;
-  // The object and dependency paths of the usual case are hinted to the
-  // name table first: their waits for memory then pass while the source's
-  // status is asked.
-  if (Lang != Prj::No_Language_Index && Lang->Config.Object_Generated && Source->Index == 0 &&
-      Source->Project != Prj::No_Project &&
-      Source->Project->Object_Directory.Display_Name != Types::No_Path) {
-    const Object_Dir_Names Dir(Source->Project->Object_Directory.Display_Name);
-    Dir.Hint(Source->Object);
-    if (Lang->Config.Dependency_Kind != Prj::Dependency_File_Kind::None)
-      Dir.Hint(Source->Dep_Name);
-  }
   Source->Source_TS = Osint::Source_Path_Stamp(Source->Path.Display_Name);
 
   if (Lang != Prj::No_Language_Index && Lang->Config.Kind == Prj::Language_Kind::Unit_Based &&
@@ -811,9 +772,6 @@ bool File_Not_A_Source_Of(Prj::Project_Tree_Ref Project_Tree, Name_Id Uname,
 Name_Id Check_Source_Info_In_ALI(Ali::ALI_Id The_ALI, Prj::Project_Tree_Ref Tree) {
   Name_Id Result = No_Name;
   const Ali::ALIs_Record &A = Ali::ALIs[The_ALI];
-  if (Tree != Prj::No_Project_Tree)
-    Warm_Units_Of_Dependencies(Tree, A);
-
   for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U) {
     const Ali::Unit_Record &Unit = Ali::Units[U];
     const Name_Id Unit_Name = Without_Unit_Suffix(Unit.Uname);

@@ -234,10 +234,6 @@ void Extract(bool &Found, Source_Info &Source) {
     while (Q_First <= Q.Last() && Q[Q_First].Processed)
       ++Q_First;
   } else if (Q_First <= Q.Last()) {
-    // The entries are taken one per unit checked, a whole unit's work
-    // apart: the next ones are asked for from memory now.
-    if (Q_First + 2 <= Q.Last())
-      __builtin_prefetch(&Q[Q_First + 2]);
     Source = Q[Q_First].Info;
     Mark_Processed(Q_First);
     ++Q_First;

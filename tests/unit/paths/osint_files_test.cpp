@@ -557,6 +557,26 @@ TEST_F(OsintFiles, ReadSourceFileEndsWithTheEofCharacter) {
   EXPECT_EQ(Full_Source_Name(), No_File);
 }
 
+// The stamp of the file read, whether the search looked at it (found on the
+// path) or not (named by the mapping tables), and blanks for none.
+TEST_F(OsintFiles, ReadSourceFileRecordsTheStampOfTheFileRead) {
+  Set_Utc_Mtime(Make("s/found.adb", "x"), 2017, 3, 5, 7, 9, 1);
+  Set_Utc_Mtime(Make("elsewhere/mapped.adb", "y"), 2018, 11, 30, 23, 59, 58);
+  Add_Src_Search_Dir("s");
+  Fmap::Reset_Tables();
+  Fmap::Add_To_File_Map(N("mapped%b"), N("mapped.adb"), N((Dir / "elsewhere/mapped.adb").string()));
+  Source_Ptr Hi;
+  Types::Source_Buffer_Ptr Src;
+  for (const auto &[Name, Stamp] : {std::pair{"found.adb", "20170305070901"},
+                                    std::pair{"mapped.adb", "20181130235958"},
+                                    std::pair{"absent.adb", "              "}}) {
+    Read_Source_File(N(Name), 0, Hi, Src);
+    EXPECT_EQ(Current_Source_File_Stamp().Image(), Stamp) << Name;
+    Free_Source_Buffer(Src, 0);
+  }
+  Fmap::Reset_Tables();
+}
+
 TEST_F(OsintFiles, ReadSourceFileOfAMissingMainIsFatal) {
   Current_Main = N("gone.adb");
   Source_Ptr Hi;
