@@ -79,7 +79,7 @@ Compile_Result Compile_Sources_Run::Run() {
     Sigint_Block Block;
     Outstanding_Compiles = 0;
     Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
-    Prepare_Running_Compilations(static_cast<std::size_t>(Max_Process));
+    Publish_Running_Compilations_Blocked();
   }
 
   Ali::Initialize_ALI();
@@ -298,11 +298,14 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
   if (!Lib_Path.starts_with('/'))
     Lib_Path = Current_Dir() + Lib_Path;
   std::string Object_Path = Object_Name_Of(Lib_Path);
-  Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
-  Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
-          Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
-  ++Outstanding_Compiles;
-  Publish_Started_Compilation(Slot);
+  {
+    Sigint_Block Block;
+    Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
+    Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
+            Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
+    ++Outstanding_Compiles;
+    Publish_Running_Compilations_Blocked();
+  }
   if (Arguments_Project != Prj::No_Project)
     Makeutl::Queue::Set_Obj_Dir_Busy(Arguments_Project->Object_Directory.Name);
 }
@@ -313,12 +316,15 @@ void Compile_Sources_Run::Free_Slot(std::size_t J) {
     Makeutl::Queue::Set_Obj_Dir_Free(Slot.Project->Object_Directory.Name);
   if (Slot.Mapping_File != No_Mapping_File)
     Project_Compilation[Slot.Project].Free_Mapping_File_Indexes.push_back(Slot.Mapping_File);
-  Withdraw_Compilation(J);
-  const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
-  if (J != Last)
-    Running_Compile[J] = std::move(Running_Compile[Last]);
-  Running_Compile[Last] = No_Compilation_Data;
-  --Outstanding_Compiles;
+  {
+    Sigint_Block Block;
+    const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
+    if (J != Last)
+      Running_Compile[J] = Running_Compile[Last];
+    Running_Compile[Last] = No_Compilation_Data;
+    --Outstanding_Compiles;
+    Publish_Running_Compilations_Blocked();
+  }
 }
 
 bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {

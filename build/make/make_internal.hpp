@@ -222,15 +222,9 @@ private:
   sigset_t Old;
 };
 
-// Makes room for Slots running compilations, none published yet; the
+// Publishes the process ids and the outputs of the running slots; the
 // caller blocks the interrupt signal.
-void Prepare_Running_Compilations(std::size_t Slots);
-
-// Publishes a compilation just started, as the next running one; and
-// withdraws the running one at position J, the last taking its place, as
-// the slots of the compilation loop do. Neither blocks the signal.
-void Publish_Started_Compilation(const Compilation_Data &Slot);
-void Withdraw_Compilation(std::size_t J);
+void Publish_Running_Compilations_Blocked();
 
 // Publishes the temporary files to delete on an interrupt (none under
 // debug flag "n").

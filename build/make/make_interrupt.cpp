@@ -3,23 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <memory>
-
 #include "core/debug.hpp"
 
-// Interrupts of the build. The handler reads only what was prepared for it
-// outside the handler: the process ids of the running compilations, the
-// outputs those compilations write and the temporary files to delete, as C
-// strings. It calls only async-signal-safe functions and ends the process
+// Interrupts of the build. The handler only reads what was published for
+// it while the signal was blocked: the process ids of the running
+// compilations, the outputs those compilations write and the temporary
+// files to delete, as C strings. It calls only async-signal-safe functions and ends the process
 // without waiting for the compilations.
-//
-// The running compilations change with every compilation, so they are
-// published without blocking the signal: each has a record at a fixed
-// place, filled before an entry points to it, and the count of entries is
-// raised only once the entry is written. The handler runs between two
-// instructions of this thread, so it sees either the old or the new value
-// of each entry and of the count, never a record being filled.
 //
 // A compilation stopped by the interrupt may have left its library
 // information file or its object half written, in either order; neither
@@ -30,21 +20,11 @@ namespace Make {
 
 namespace {
 
-struct Running_Record {
-  pid_t Pid = 0;
-  std::string Lib_Path, Object_Path;
-  const char *Outputs[2] = {nullptr, nullptr};
-};
-
-using Entry = std::atomic<const Running_Record *>;
-static_assert(Entry::is_always_lock_free);
-static_assert(std::atomic<std::size_t>::is_always_lock_free);
-
-std::unique_ptr<Running_Record[]> Records;
-std::unique_ptr<Entry[]> Entries;
-std::atomic<std::size_t> Entry_Count = 0;
-std::vector<Running_Record *> Free_Records;
-
+volatile sig_atomic_t Interrupt_Pid_Count = 0;
+std::vector<pid_t> Interrupt_Pids;
+std::vector<std::string> Interrupt_Output_Names;
+std::vector<const char *> Interrupt_Outputs;
+volatile sig_atomic_t Interrupt_Output_Count = 0;
 std::vector<std::string> Interrupt_File_Names;
 std::vector<const char *> Interrupt_Files;
 volatile sig_atomic_t Interrupt_File_Count = 0;
@@ -56,13 +36,10 @@ extern "C" void Sigint_Intercepted(int) {
   static const char Msg[] = "*** Interrupted ***\n";
   ssize_t Ignored = write(STDERR_FILENO, Msg, sizeof Msg - 1);
   (void)Ignored;
-  const std::size_t Count = Entry_Count.load(std::memory_order_acquire);
-  for (std::size_t J = 0; J < Count; ++J)
-    kill(Entries[J].load(std::memory_order_relaxed)->Pid, SIGINT);
-  for (std::size_t J = 0; J < Count; ++J)
-    for (const char *Output : Entries[J].load(std::memory_order_relaxed)->Outputs)
-      if (Output != nullptr)
-        unlink(Output);
+  for (sig_atomic_t J = 0; J < Interrupt_Pid_Count; ++J)
+    kill(Interrupt_Pids[static_cast<std::size_t>(J)], SIGINT);
+  for (sig_atomic_t J = 0; J < Interrupt_Output_Count; ++J)
+    unlink(Interrupt_Outputs[static_cast<std::size_t>(J)]);
   for (sig_atomic_t J = 0; J < Interrupt_File_Count; ++J)
     unlink(Interrupt_Files[static_cast<std::size_t>(J)]);
   if (const char *Executable = Executable_Being_Replaced; Executable != nullptr)
@@ -72,36 +49,22 @@ extern "C" void Sigint_Intercepted(int) {
 
 } // namespace
 
-void Prepare_Running_Compilations(std::size_t Slots) {
-  Entry_Count.store(0, std::memory_order_release);
-  Entries = std::make_unique<Entry[]>(Slots);
-  Records = std::make_unique<Running_Record[]>(Slots);
-  Free_Records.clear();
-  for (std::size_t J = Slots; J > 0; --J)
-    Free_Records.push_back(&Records[J - 1]);
-}
-
-void Publish_Started_Compilation(const Compilation_Data &Slot) {
-  Running_Record *R = Free_Records.back();
-  Free_Records.pop_back();
-  R->Pid = Slot.Pid;
-  R->Lib_Path = Slot.Lib_Path;
-  R->Object_Path = Slot.Object_Path;
-  R->Outputs[0] = R->Lib_Path.empty() ? nullptr : R->Lib_Path.c_str();
-  R->Outputs[1] = R->Object_Path.empty() ? nullptr : R->Object_Path.c_str();
-  const std::size_t Count = Entry_Count.load(std::memory_order_relaxed);
-  Entries[Count].store(R, std::memory_order_relaxed);
-  Entry_Count.store(Count + 1, std::memory_order_release);
-}
-
-void Withdraw_Compilation(std::size_t J) {
-  const std::size_t Last = Entry_Count.load(std::memory_order_relaxed) - 1;
-  const Running_Record *R = Entries[J].load(std::memory_order_relaxed);
-  // Until the count drops, the last compilation is seen twice: killed and
-  // cleaned twice, which is harmless.
-  Entries[J].store(Entries[Last].load(std::memory_order_relaxed), std::memory_order_release);
-  Entry_Count.store(Last, std::memory_order_release);
-  Free_Records.push_back(const_cast<Running_Record *>(R));
+void Publish_Running_Compilations_Blocked() {
+  if (Interrupt_Pids.size() < Running_Compile.size())
+    Interrupt_Pids.resize(Running_Compile.size());
+  Interrupt_Output_Names.clear();
+  for (Nat J = 0; J < Outstanding_Compiles; ++J) {
+    const Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(J)];
+    Interrupt_Pids[static_cast<std::size_t>(J)] = Slot.Pid;
+    for (const std::string *Output : {&Slot.Lib_Path, &Slot.Object_Path})
+      if (!Output->empty())
+        Interrupt_Output_Names.push_back(*Output);
+  }
+  Interrupt_Outputs.clear();
+  for (const std::string &F : Interrupt_Output_Names)
+    Interrupt_Outputs.push_back(F.c_str());
+  Interrupt_Pid_Count = Outstanding_Compiles;
+  Interrupt_Output_Count = static_cast<sig_atomic_t>(Interrupt_Outputs.size());
 }
 
 void Publish_Temporary_Files() {
