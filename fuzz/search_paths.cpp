@@ -8,7 +8,9 @@
 // ("--RTS=" and "-p" as zorvxref takes them, then its project file and the
 // default directories) rather than the binder's ("--RTS=" through its
 // switch scanner, then the default directories); bit 1 "-I-" (no primary
-// directory); bit 2 an empty variable for each empty part rather than none.
+// directory); bit 2 an empty variable for each empty part rather than none;
+// bit 3 the runtime directory holds the subdirectories "adainclude" and
+// "adalib", which stand for a list file that is missing.
 // The rest is split at lines that are exactly "--next--" into: the include
 // path file, the objects path file, the value of ADA_INCLUDE_PATH, that of
 // ADA_OBJECTS_PATH, the runtime's "ada_source_path", its "ada_object_path"
@@ -151,6 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   Fuzz_Tables::Bound_Names([] {});
 
   const bool Empty_Set = (Mode & 4) != 0;
+  for (const char *Sub : {"rts/adainclude", "rts/adalib"}) {
+    std::error_code Ec;
+    if ((Mode & 8) != 0)
+      std::filesystem::create_directory(Dir + Sub, Ec);
+    else
+      std::filesystem::remove(Dir + Sub, Ec);
+  }
   Put("include.txt", Parts[Include_File]);
   Put("objects.txt", Parts[Objects_File]);
   Put("rts/ada_source_path", Parts[Source_List]);
