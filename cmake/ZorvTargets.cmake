@@ -144,14 +144,18 @@ function(zorv_benchmark name)
   target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
 endfunction()
 
-# zorv_fuzzer(<name> SOURCES <file>... DEPS <dir>... CORPUS <dir> RUNS <n>):
-# a libFuzzer target; CTest runs it for a fixed number of runs with a fixed
-# seed over its seed corpus.
+# zorv_fuzzer(<name> SOURCES <file>... DEPS <dir>... CORPUS <dir> RUNS <n>
+#             [TIMEOUT <seconds>]): a libFuzzer target; CTest runs it for a
+# fixed number of runs with a fixed seed over its seed corpus, each input
+# within the time limit (10 seconds unless given).
 function(zorv_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   zorv_target_names(deps ${ARG_DEPS})
   if(NOT ARG_RUNS)
     set(ARG_RUNS 200000)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 10)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZORV_WARNINGS} -fsanitize=fuzzer)
@@ -161,6 +165,6 @@ function(zorv_fuzzer name)
   add_test(NAME fuzz.${name}
     COMMAND ${CMAKE_COMMAND} -E env
       ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DSEEDS=${ARG_CORPUS}
-      -DWORK=${work} -DRUNS=${ARG_RUNS}
+      -DWORK=${work} -DRUNS=${ARG_RUNS} -DTIMEOUT=${ARG_TIMEOUT}
       -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
 endfunction()

@@ -6,8 +6,11 @@
 // starts from "@f0".
 //
 // Both expanders end the run on a response file that names itself, and
-// after 2000 "@" words (the library) or response files (the binder); an input that would end the run so is
-// only split, never expanded, since the fuzzer cannot survive an exit.
+// after 2000 "@" words (the library) or response files (the binder); an
+// input that would end the run so is only split, never expanded: the
+// library's end leaves what it allocated behind, and the binder's, made
+// to end one input only, would leave its chain of open files behind for
+// the next.
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,10 +3,9 @@
 # in traditional mode,
 # with comments and with dependency output. The library's limits on
 # nesting and expansion work keep every input short: one that takes ten
-# seconds fails the run.
+# seconds (the time limit of every fuzz run) fails the run.
 zorv_fuzzer(preproc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/preproc.cpp
   DEPS preproc diag util
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/preproc
   RUNS 40000)
-set_property(TEST fuzz.preproc APPEND PROPERTY ENVIRONMENT ZORV_FUZZ_TIMEOUT=10)

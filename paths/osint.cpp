@@ -203,6 +203,8 @@ int Exit_Status_Of(Exit_Code_Type Code) {
 
 void Exit_Program(Exit_Code_Type Code) {
   Output::Flush_Buffer();
+  if (Exit_Program_Hook != nullptr)
+    Exit_Program_Hook(Code);
   if (Code == Exit_Code_Type::E_Abort)
     std::abort();
   std::exit(Exit_Status_Of(Code));

@@ -61,6 +61,12 @@ inline char EOL = '\n';
 // Flushes the output buffer and ends the process with the status of Code.
 [[noreturn]] void Exit_Program(Exit_Code_Type Code);
 
+// When set, Exit_Program calls it after the flush, before the process
+// ends; a harness that runs a tool's code many times in one process throws
+// from it, so that a run ends and the process goes on. When it returns,
+// the process ends as usual.
+inline void (*Exit_Program_Hook)(Exit_Code_Type Code) = nullptr;
+
 // "<program>: <S>" on standard error, then Exit_Program (E_Fatal).
 [[noreturn]] void Fail(std::string_view S);
 

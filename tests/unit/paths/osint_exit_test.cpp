@@ -78,6 +78,28 @@ TEST(OsintExit, OsExitThroughExceptionRecordsTheStatus) {
   EXPECT_EQ(Current_Exit_Status, 17);
 }
 
+// A hook that throws ends the run at the exit, after the message is out,
+// and the process goes on.
+TEST(OsintExit, AThrowingHookEndsTheRunAndNotTheProcess) {
+  struct Ended {
+    Exit_Code_Type Code;
+  };
+  std::string Written;
+  Set_Command("zorvbind");
+  Output::Set_Special_Output([&](std::string_view S) { Written += S; });
+  Exit_Program_Hook = [](Exit_Code_Type Code) { throw Ended{Code}; };
+  Exit_Code_Type Seen = Exit_Code_Type::E_Success;
+  try {
+    Fail("cannot go on");
+  } catch (const Ended &E) {
+    Seen = E.Code;
+  }
+  Exit_Program_Hook = nullptr;
+  Output::Cancel_Special_Output();
+  EXPECT_EQ(Seen, Exit_Code_Type::E_Fatal);
+  EXPECT_EQ(Written, "zorvbind: cannot go on\n");
+}
+
 TEST(OsintProgramName, FindProgramName) {
   struct {
     const char *Command, *Name;
