@@ -57,25 +57,6 @@ inline size_t Mapped_Bytes(size_t Bytes) {
   return (std::max<size_t>(Bytes, 1) + Page - 1) / Page * Page;
 }
 
-// The pages of a mapped block past Old_Bytes are made in one call when the
-// block grows: a table that grows fills the room it grows into, one page
-// after another, and a fault per page costs more than making them all at
-// once. At most Populate_Max bytes are made so, so that a large table does
-// not hold memory it may never fill; the first block of a table is left to
-// be made as it is used.
-inline constexpr size_t Populate_Max = size_t{16} << 20;
-
-inline void Populate_Tail(void *Block, size_t Old_Bytes, size_t New_Bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const size_t From = Old_Bytes == 0 ? 0 : Mapped_Bytes(Old_Bytes);
-  const size_t To = Mapped_Bytes(std::min(New_Bytes, Old_Bytes + Populate_Max));
-  if (To > From)
-    madvise(static_cast<char *>(Block) + From, To - From, MADV_POPULATE_WRITE);
-#else
-  (void)Block, (void)Old_Bytes, (void)New_Bytes;
-#endif
-}
-
 // Resizes a block of Old_Bytes to New_Bytes, mapping it once it reaches
 // Map_Threshold (Mapped tells, and is kept telling, which kind it is); null
 // when the memory is refused, the block then being left as it was. Heap
@@ -83,10 +64,7 @@ inline void Populate_Tail(void *Block, size_t Old_Bytes, size_t New_Bytes) {
 inline void *Resize_Block(void *Block, bool &Mapped, size_t Old_Bytes, size_t New_Bytes) {
   if (Mapped) {
     void *P = mremap(Block, Mapped_Bytes(Old_Bytes), Mapped_Bytes(New_Bytes), MREMAP_MAYMOVE);
-    if (P == MAP_FAILED)
-      return nullptr;
-    Populate_Tail(P, Old_Bytes, New_Bytes);
-    return P;
+    return P == MAP_FAILED ? nullptr : P;
   }
   if (New_Bytes < Map_Threshold || Realloc_Hook != &System_Realloc)
     return Realloc_Hook(Block, New_Bytes);
@@ -95,7 +73,6 @@ inline void *Resize_Block(void *Block, bool &Mapped, size_t Old_Bytes, size_t Ne
   if (P == MAP_FAILED)
     return nullptr;
   if (Block != nullptr) {
-    Populate_Tail(P, 0, New_Bytes);
     std::memcpy(P, Block, std::min(Old_Bytes, New_Bytes));
     std::free(Block);
   }

@@ -255,12 +255,12 @@ TEST(Table, LargeTablesKeepTheirContentsThroughEveryResize) {
   EXPECT_EQ(T[3].B, -3);
 }
 
-// Growths larger than the part of the new room made at once keep the
-// contents, and the room beyond that part can be used as well.
-TEST(Table, GrowthBeyondTheRoomMadeAtOnceKeepsTheContents) {
+// A table grown through many remappings of a large block keeps its
+// contents.
+TEST(Table, GrowthOfALargeMappedBlockKeepsTheContents) {
   Table::Table<Rec, Int> T{1, 10, 100, "Huge"};
   T.Init();
-  const Int Many = static_cast<Int>(3 * Table::Populate_Max / sizeof(Rec));
+  const Int Many = static_cast<Int>((size_t{48} << 20) / sizeof(Rec));
   Append_Numbered(T, 1, Many);
   EXPECT_TRUE(Holds_Numbered(T, Many));
 }
