@@ -8,8 +8,9 @@
 // Every registered source, and every unit, is walked afterwards.
 //
 // The first byte chooses the mode (bit 0 the stamps file taken whole from
-// the input, digest line included, rather than a digest that matches the
-// cache followed by the input's stamp lines; bit 1 no stamps file at all;
+// the input, digest line included, rather than the stamps a first run over
+// the tree wrote, with the digest of the input's cache and the input's
+// stamp lines added before their end; bit 1 no stamps file at all;
 // bit 2 verbose mode; bit 3 high project verbosity; bit 4 the processing
 // flags of the project builder rather than those of the build engine).
 // The rest is the cache file and, after a line that is exactly
@@ -30,8 +31,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -118,15 +121,34 @@ void Set_Up() {
   Fuzz_Exit::Install();
 }
 
-// The digest the stamps file records of the cache it vouches for.
+// The digest the stamps file records of the cache it vouches for: FNV-1a
+// over the bytes left after whole eight-byte words folded into a seed.
 uint64_t Digest(std::string_view Text) {
-  uint64_t H = 1469598103934665603ULL;
-  for (unsigned char C : Text) {
-    H ^= C;
-    H *= 1099511628211ULL;
+  uint64_t H = 0x6A09E667F3BCC909ULL ^ Text.size();
+  size_t At = 0;
+  for (; At + 8 <= Text.size(); At += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, Text.data() + At, 8);
+    H = (H ^ Word) * 0x9E3779B97F4A7C15ULL;
+    H ^= H >> 29;
   }
-  return H;
+  uint64_t Rest = 1469598103934665603ULL ^ H;
+  for (unsigned char C : Text.substr(At)) {
+    Rest ^= C;
+    Rest *= 1099511628211ULL;
+  }
+  return Rest;
 }
+
+// The stamps file that a first run over the fixed tree wrote, cut around
+// its digest line (the second), for each set of processing flags (what the
+// projects declare as evaluated differs between them): it vouches for any
+// cache once the digest of that cache is put back in.
+struct Reference_Stamps {
+  std::string Head; // the header line
+  std::string Tail; // the lines after the digest, less the closing "end"
+};
+Reference_Stamps References[2];
 
 bool Stays_In_Scratch(std::string_view Stamps) {
   if (Stamps.find("..") != std::string_view::npos)
@@ -184,33 +206,9 @@ void Walk_Sources(Prj::Project_Tree_Ref Tree) {
   });
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-  static const bool Ready = (Set_Up(), true);
-  (void)Ready;
-  if (Size == 0)
-    return 0;
-  const uint8_t Mode = Data[0];
-  std::string_view Input(reinterpret_cast<const char *>(Data + 1), Size - 1);
-  constexpr std::string_view Marker = "\n--stamps--\n";
-  const size_t Cut = Input.find(Marker);
-  const std::string_view Info = Input.substr(0, Cut);
-  const std::string_view Stamp_Lines =
-      Cut == std::string_view::npos ? std::string_view() : Input.substr(Cut + Marker.size());
-  if (!Stays_In_Scratch(Stamp_Lines))
-    return -1;
-  Fuzz_Tables::Bound_Names(Initialize_Project_Tables);
-
-  Write("obj/fuzz.sinfo", Info);
-  const std::string Stamps_File = "obj/fuzz.sinfo.stamps";
-  if ((Mode & 2) != 0)
-    std::remove((Dir + Stamps_File).c_str());
-  else if ((Mode & 1) != 0)
-    Write(Stamps_File, Stamp_Lines);
-  else
-    Write(Stamps_File, "digest " + std::to_string(Digest(Info)) + "\n" + std::string(Stamp_Lines));
-
+// One processing of the fixed tree with the cache and stamps files as they
+// stand, every registered source walked afterwards.
+void Run_Once(uint8_t Mode) {
   Opt::Verbose_Mode = (Mode & 4) != 0;
   Prj::Current_Verbosity = (Mode & 8) != 0 ? Prj::Verbosity::High : Prj::Verbosity::Default;
 
@@ -245,5 +243,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   Prj::Free(Tree);
   Prj::Tree::Free(Node_Tree);
   Prj::Tree::Free(Env);
+}
+
+// The stamps a run writes when it finds no cache, kept for each set of
+// flags.
+void Make_References() {
+  for (uint8_t Flags = 0; Flags < 2; ++Flags) {
+    std::remove((Dir + "obj/fuzz.sinfo").c_str());
+    std::remove((Dir + "obj/fuzz.sinfo.stamps").c_str());
+    Run_Once(static_cast<uint8_t>(Flags << 4));
+    std::ifstream In(Dir + "obj/fuzz.sinfo.stamps", std::ios::binary);
+    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    const size_t First = Text.find('\n');
+    const size_t Second = First == std::string::npos ? First : Text.find('\n', First + 1);
+    const size_t End = Text.rfind("end\n");
+    Check(Second != std::string::npos && End != std::string::npos && End > Second);
+    References[Flags].Head = Text.substr(0, First + 1);
+    References[Flags].Tail = Text.substr(Second + 1, End - Second - 1);
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  static const bool Ready = (Set_Up(), Make_References(), true);
+  (void)Ready;
+  if (Size == 0)
+    return 0;
+  const uint8_t Mode = Data[0];
+  std::string_view Input(reinterpret_cast<const char *>(Data + 1), Size - 1);
+  constexpr std::string_view Marker = "\n--stamps--\n";
+  const size_t Cut = Input.find(Marker);
+  const std::string_view Info = Input.substr(0, Cut);
+  const std::string_view Stamp_Lines =
+      Cut == std::string_view::npos ? std::string_view() : Input.substr(Cut + Marker.size());
+  if (!Stays_In_Scratch(Stamp_Lines))
+    return -1;
+  Fuzz_Tables::Bound_Names(Initialize_Project_Tables);
+
+  Write("obj/fuzz.sinfo", Info);
+  const std::string Stamps_File = "obj/fuzz.sinfo.stamps";
+  if ((Mode & 2) != 0)
+    std::remove((Dir + Stamps_File).c_str());
+  else if ((Mode & 1) != 0)
+    Write(Stamps_File, Stamp_Lines);
+  else {
+    const Reference_Stamps &R = References[(Mode & 16) != 0 ? 1 : 0];
+    Write(Stamps_File, R.Head + "digest " + std::to_string(Digest(Info)) + "\n" + R.Tail +
+                           std::string(Stamp_Lines) + "end\n");
+  }
+
+  Run_Once(Mode);
   return 0;
 }
