@@ -49,6 +49,7 @@
 #include "project/parser/prj_part.hpp"
 #include "project/parser/prj_tree.hpp"
 #include "project/parser/sinput_p.hpp"
+#include "project/proc/prj_source_info.hpp"
 #include "scan/errutil.hpp"
 #include "tests/standins/prj_startup.hpp"
 
@@ -119,25 +120,6 @@ void Set_Up() {
   // Messages go to a sink: they are formatted all the same.
   Output::Set_Special_Output([](std::string_view) {});
   Fuzz_Exit::Install();
-}
-
-// The digest the stamps file records of the cache it vouches for: FNV-1a
-// over the bytes left after whole eight-byte words folded into a seed.
-uint64_t Digest(std::string_view Text) {
-  uint64_t H = 0x6A09E667F3BCC909ULL ^ Text.size();
-  size_t At = 0;
-  for (; At + 8 <= Text.size(); At += 8) {
-    uint64_t Word;
-    std::memcpy(&Word, Text.data() + At, 8);
-    H = (H ^ Word) * 0x9E3779B97F4A7C15ULL;
-    H ^= H >> 29;
-  }
-  uint64_t Rest = 1469598103934665603ULL ^ H;
-  for (unsigned char C : Text.substr(At)) {
-    Rest ^= C;
-    Rest *= 1099511628211ULL;
-  }
-  return Rest;
 }
 
 // The stamps file that a first run over the fixed tree wrote, cut around
@@ -289,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     Write(Stamps_File, Stamp_Lines);
   else {
     const Reference_Stamps &R = References[(Mode & 16) != 0 ? 1 : 0];
-    Write(Stamps_File, R.Head + "digest " + std::to_string(Digest(Info)) + "\n" + R.Tail +
+    Write(Stamps_File, R.Head + "digest " + std::to_string(Prj::Source_Info::Digest(Info)) + "\n" + R.Tail +
                            std::string(Stamp_Lines) + "end\n");
   }
 

@@ -66,7 +66,8 @@ struct Digest_State {
   }
 };
 
-// The digest of the bytes of a whole file, eight at a time.
+} // namespace
+
 uint64_t Digest(std::string_view Text) {
   uint64_t H = 0x6A09E667F3BCC909ULL ^ Text.size();
   size_t At = 0;
@@ -81,6 +82,8 @@ uint64_t Digest(std::string_view Text) {
   Rest.Add(Text.substr(At));
   return Rest.H;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The companion file, "<name>.stamps", vouches for the source info file
@@ -226,17 +229,21 @@ std::string Stamp_Of(const std::string &Path, const std::set<std::string> &Suffi
   return Directory_Stamp(Listing, St, Read_At);
 }
 
-// The words of a stamp line.
-std::vector<std::string_view> Words_Of(std::string_view Line) {
-  std::vector<std::string_view> Words;
+// The pieces of Text between Separators; the last piece when the text does
+// not end with one.
+std::vector<std::string_view> Split(std::string_view Text, char Separator) {
+  std::vector<std::string_view> Pieces;
   size_t At = 0;
-  while (At < Line.size()) {
-    const size_t End = std::min(Line.find(' ', At), Line.size());
-    Words.push_back(Line.substr(At, End - At));
+  while (At < Text.size()) {
+    const size_t End = std::min(Text.find(Separator, At), Text.size());
+    Pieces.push_back(Text.substr(At, End - At));
     At = End + 1;
   }
-  return Words;
+  return Pieces;
 }
+
+// The words of a stamp line.
+std::vector<std::string_view> Words_Of(std::string_view Line) { return Split(Line, ' '); }
 
 template <typename T> bool Number_Of(std::string_view Word, T &Value) {
   const auto [P, Ec] = std::from_chars(Word.data(), Word.data() + Word.size(), Value);
@@ -345,18 +352,8 @@ uint64_t Projects_Digest(Project_Tree_Ref Tree) {
 // ---------------------------------------------------------------------------
 // The stale check
 
-// The lines of Text, each without its line feed; the last line when the
-// text does not end with one.
-std::vector<std::string_view> Lines_Of(std::string_view Text) {
-  std::vector<std::string_view> Lines;
-  size_t At = 0;
-  while (At < Text.size()) {
-    const size_t End = std::min(Text.find('\n', At), Text.size());
-    Lines.push_back(Text.substr(At, End - At));
-    At = End + 1;
-  }
-  return Lines;
-}
+// The lines of Text, each without its line feed.
+std::vector<std::string_view> Lines_Of(std::string_view Text) { return Split(Text, '\n'); }
 
 // Whether the companion file of the source info file Name vouches for
 // Contents, the bytes of that file, and for the projects of Tree, and

@@ -8,6 +8,9 @@
 // the source directories, and both are written under temporary names and
 // renamed into place.
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/types.hpp"
 #include "project/model/prj.hpp"
 
@@ -30,6 +33,10 @@ struct Source_Info_Iterator {
   Source_Info Info = No_Source_Info;
   Nat Next = 0; // position of the next record of the same project, 0 at the end
 };
+
+// The digest of the bytes of a whole file that the companion file records
+// of the source info file it vouches for.
+uint64_t Digest(std::string_view Text);
 
 // Writes every source of Tree (neither locally removed nor replaced) to the
 // file the tree names.
