@@ -183,80 +183,6 @@ private:
     }
   }
 
-  // Look-ahead for the name table: the fields of the lines of a section are
-  // hinted (Namet::Prefetch) some lines before they are read, so that their
-  // look-ups wait for memory together rather than one after another.
-  // Hinted_To is where the hints stopped: the position after the last field
-  // hinted, or Last once the end of the section was reached.
-  Int Hinted_To = 0;
-  // Where the hints last stopped at a line of another kind (Last when they
-  // reached the end of the text or none stopped yet).
-  Int Hints_Stop = 0;
-
-  // Starts the look-ahead of a section whose lines begin with one of Kinds
-  // (the current line's letter already read).
-  void Start_Hints(std::string_view Kinds) {
-    Hinted_To = P;
-    Hints_Stop = Last;
-    Hint_Fields(Kinds);
-  }
-
-  // At a line of one of Kinds: starts the look-ahead if this line was not
-  // reached by the hints, else keeps it going.
-  void Hint_From_Here(std::string_view Kinds) {
-    if (Hinted_To < P || (Hinted_To == Last && Hints_Stop < P))
-      Start_Hints(Kinds);
-    else
-      Keep_Hinting(Kinds);
-  }
-
-  // Hints more fields when the reading comes near the end of those hinted.
-  void Keep_Hinting(std::string_view Kinds) {
-    constexpr Int Lead = 1024; // bytes of hinted text kept ahead of P
-    if (Hinted_To < Last && Hinted_To - P < Lead && Hinted_To >= P)
-      Hint_Fields(Kinds);
-  }
-
-  // Hints up to Max_Hinted fields from Hinted_To on: the rest of its line,
-  // then the following lines that begin with one of Kinds. A field that
-  // starts with a digit (a number, a stamp, a checksum) is skipped; one that
-  // ends in "%" and a letter is also hinted without them. Reads nothing
-  // past the end-of-file character.
-  void Hint_Fields(std::string_view Kinds) {
-    constexpr int Max_Hinted = 64;
-    int Count = 0;
-    Int Q = Hinted_To;
-    for (;;) {
-      for (;;) {
-        while (T[Q] == ' ' || T[Q] == '\t')
-          ++Q;
-        if (Code(T[Q]) <= 32)
-          break;
-        const Int Start = Q;
-        while (Code(T[Q]) > 32)
-          ++Q;
-        if (Is_Digit(T[Start]))
-          continue;
-        const std::string_view Field(T + Start, static_cast<size_t>(Q - Start));
-        Namet::Prefetch(Field);
-        if (Field.size() > 2 && Field[Field.size() - 2] == '%')
-          Namet::Prefetch(Field.substr(0, Field.size() - 2));
-        if (++Count == Max_Hinted) {
-          Hinted_To = Q;
-          return;
-        }
-      }
-      while (T[Q] == CR || T[Q] == LF)
-        ++Q;
-      if (Q >= Last || Kinds.find(T[Q]) == std::string_view::npos) {
-        Hints_Stop = std::min(Q, Last);
-        Hinted_To = Last;
-        return;
-      }
-      ++Q;
-    }
-  }
-
   void Fatal_Error_Ignore() {
     if (!Ignore_Errors)
       Fatal_Error();
@@ -1179,10 +1105,6 @@ void Reader::Scan_Unit_Attributes(Unit_Id U) {
   }
 }
 
-// The fields of a unit line and of the with lines after it are hinted
-// together, from the unit line on.
-constexpr std::string_view Unit_Line_Kinds = "UWYZ";
-
 void Reader::Scan_Withs() {
   for (;;) {
     Check_Unknown_Line();
@@ -1193,7 +1115,6 @@ void Reader::Scan_Withs() {
       C = Getc();
       continue;
     }
-    Keep_Hinting(Unit_Line_Kinds);
     Checkc(' ');
     Skip_Space();
     With_Record W;
@@ -1350,7 +1271,6 @@ void Reader::Scan_Units() {
     if (C != 'U')
       break;
 
-    Hint_From_Here(Unit_Line_Kinds);
     Checkc(' ');
     Skip_Space();
     Units.Append(Unit_Record{});
@@ -1466,8 +1386,6 @@ void Reader::Scan_Version_References() {
 
 void Reader::Scan_Dependencies() {
   ALIs[Id].First_Sdep = Sdep.Last() + 1;
-  if (C == 'D' && !Ignored('D'))
-    Start_Hints("D");
   for (;;) {
     Check_Unknown_Line();
     if (C != 'D')
@@ -1477,7 +1395,6 @@ void Reader::Scan_Dependencies() {
       C = Getc();
       continue;
     }
-    Keep_Hinting("D");
     Checkc(' ');
     Skip_Space();
     Sdep.Append(Sdep_Record{});
