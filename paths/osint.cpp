@@ -1059,17 +1059,6 @@ File_Name_Type Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index) {
   return Find(Lib_File_Text(Source_File, Munit_Index));
 }
 
-Lib_File_Hint Hint_Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index) {
-  Lib_File_Hint Hint{Lib_File_Text(Source_File, Munit_Index), 0};
-  Hint.Key = Namet::Prefetch(Hint.Text);
-  return Hint;
-}
-
-File_Name_Type Lib_File_Name(const Lib_File_Hint &Hint) {
-  Set_Buffer(Hint.Text);
-  return Namet::Name_Find(Hint.Text, Hint.Key);
-}
-
 namespace {
 
 // The object's name for the library information file named Lib_Text.

@@ -320,16 +320,6 @@ void Forget_Object_Stamps();
 File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type &T);
 
 File_Name_Type Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index = 0);
-// Lib_File_Name in two steps, so that its look-up need not wait for
-// memory: the text of the name, hinted to the name table, and later the
-// name itself (which, as Lib_File_Name, leaves the text in the name
-// buffer).
-struct Lib_File_Hint {
-  std::string Text;
-  std::uint32_t Key;
-};
-Lib_File_Hint Hint_Lib_File_Name(File_Name_Type Source_File, Nat Munit_Index = 0);
-File_Name_Type Lib_File_Name(const Lib_File_Hint &Hint);
 File_Name_Type Object_File_Name(File_Name_Type N);
 std::string Prep_Suffix();
 

@@ -149,11 +149,8 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
       Full_Lib_File = No_File;
   }
   if (Full_Lib_File == No_File) {
-    // The library file's name is looked up after the source is: it is
-    // hinted to the name table first, so that the look-up does not wait.
-    const Osint::Lib_File_Hint Lib_Hint = Osint::Hint_Lib_File_Name(File, Source.Index);
     Full_Source_File = Osint::Full_Source_Name(File, Source_Attr);
-    Lib_File = Osint::Lib_File_Name(Lib_Hint);
+    Lib_File = Osint::Lib_File_Name(File, Source.Index);
     Full_Lib_File = Osint::Full_Lib_File_Name_Held_Open(Lib_File, Lib_Attr);
   }
 

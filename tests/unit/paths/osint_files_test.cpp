@@ -510,16 +510,6 @@ TEST_F(OsintFiles, DerivedNames) {
   EXPECT_EQ(T(Lib_File_Name(N(".adb"))), ".adb.ali");
   EXPECT_EQ(T(Lib_File_Name(N("a.ada"), 3)), "a~3.ali");
   EXPECT_EQ(T(Lib_File_Name(N("noext"))), "noext.ali");
-  // In two steps, hinted first: the same name, and the same text left in
-  // the name buffer, whether or not the name was known before.
-  for (const char *Source : {"pkg.adb", "fresh_unit.adb", "b.ads"}) {
-    const Lib_File_Hint Hint = Hint_Lib_File_Name(N(Source), 2);
-    Namet::Name_Len = 0;
-    Namet::Add_Str_To_Name_Buffer("something else");
-    const File_Name_Type Two_Steps = Lib_File_Name(Hint);
-    EXPECT_EQ(Namet::Global_Name_Buffer.View(), T(Two_Steps));
-    EXPECT_EQ(Two_Steps, Lib_File_Name(N(Source), 2));
-  }
   File_Name_Type O = Object_File_Name(N("pkg.ali"));
   EXPECT_EQ(T(O), "pkg.o");
   EXPECT_NE(O, Object_File_Name(N("pkg.ali"))); // fresh entries
