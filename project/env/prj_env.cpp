@@ -1,7 +1,6 @@
 #include "project/env/prj_env.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -652,44 +651,20 @@ std::string Mapping_Unit_Line(const Prj::Source_Data &S) {
 
 void Create_Mapping(Prj::Project_Tree_Ref In_Tree) {
   Fmap::Reset_Tables();
-  // The unit names are formed and hinted to the name table a few sources
-  // ahead of their look-ups, so that those wait for memory together.
-  static std::vector<Prj::Source_Id> Sources;
-  Sources.clear();
   for (Prj::Source_Iterator It =
            Prj::For_Each_Source(In_Tree, Prj::No_Project, Types::No_Name, true, true);
-       Prj::Element(It) != Prj::No_Source; Prj::Next(It))
-    if (const Prj::Source_Id S = Prj::Element(It); S->Unit != Prj::No_Unit_Index)
-      Sources.push_back(S);
-  constexpr std::size_t Ahead = 8;
-  struct Hinted {
-    std::string Name;
-    std::uint32_t Key = 0;
-  };
-  static Hinted Ring[Ahead];
-  auto Hint = [&](std::size_t I) {
-    if (I >= Sources.size())
-      return;
-    const Prj::Source_Id S = Sources[I];
-    if (S->Locally_Removed && !S->Suppressed)
-      return;
-    Hinted &H = Ring[I % Ahead];
-    H.Name = Encoded_Unit_Name(*S, true);
-    H.Key = Namet::Prefetch(H.Name);
-  };
-  for (std::size_t I = 0; I < Ahead; ++I)
-    Hint(I);
-  for (std::size_t I = 0; I < Sources.size(); ++I) {
-    const Prj::Source_Id S = Sources[I];
+       Prj::Element(It) != Prj::No_Source; Prj::Next(It)) {
+    const Prj::Source_Id S = Prj::Element(It);
+    if (S->Unit == Prj::No_Unit_Index)
+      continue;
     if (S->Locally_Removed && !S->Suppressed) {
       Fmap::Add_Forbidden_File_Name(S->File);
     } else {
       // As the mapping file names it, which is how the unit-to-file
       // lookups ask for it.
-      const Hinted &H = Ring[I % Ahead];
-      Fmap::Add_To_File_Map(Namet::Name_Find(H.Name, H.Key), S->File, S->Path.Display_Name);
+      Fmap::Add_To_File_Map(Namet::Name_Find(Encoded_Unit_Name(*S, true)), S->File,
+                            S->Path.Display_Name);
     }
-    Hint(I + Ahead);
   }
 }
 
