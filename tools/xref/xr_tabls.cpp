@@ -583,13 +583,6 @@ const Reference_Array &Get_References(Declaration_Reference Decl, bool Get_Reads
   return Arr;
 }
 
-void Prefetch_References(Declaration_Reference Decl) {
-  for (const std::uint32_t Head : {Decl->Ref_Ref, Decl->Modif_Ref, Decl->Body_Ref})
-    if (Head != 0)
-      __builtin_prefetch(&Reference_Numbered(Head));
-  __builtin_prefetch(Decl->Symbol_Text);
-}
-
 void Sort(Reference_Array &Arr) {
   std::sort(Arr.begin(), Arr.end(), [](Reference A, Reference B) { return Is_Less_Than(A, B); });
 }

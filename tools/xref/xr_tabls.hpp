@@ -249,10 +249,6 @@ const Reference_Array &Get_References(Declaration_Reference Decl, bool Get_Reads
 
 void Sort(Reference_Array &Arr);
 
-// Asks for the first reference of each list of Decl, and its symbol, to be
-// brought into the cache ahead of their use (Decl itself should be there).
-void Prefetch_References(Declaration_Reference Decl);
-
 bool Is_Less_Than(Declaration_Reference Decl1, Declaration_Reference Decl2);
 bool Is_Less_Than(Reference Ref1, Reference Ref2);
 

@@ -1598,21 +1598,6 @@ void Print_List(Listing &Out, Declaration_Reference Decl, std::string_view Msg, 
   }
 }
 
-// Do (declaration) for each of Decls in turn, the records of those a few
-// places ahead, and then their references, asked for meanwhile: in the
-// sorted order they lie anywhere in memory.
-template <typename Action> void Each_Declaration(const Declaration_Array &Decls, Action &&Do) {
-  constexpr std::size_t Record_Ahead = 16, References_Ahead = 8;
-  const std::size_t N = Decls.size();
-  for (std::size_t J = 0; J < N; ++J) {
-    if (J + Record_Ahead < N)
-      __builtin_prefetch(Decls[J + Record_Ahead]);
-    if (J + References_Ahead < N)
-      Prefetch_References(Decls[J + References_Ahead]);
-    Do(Decls[J]);
-  }
-}
-
 } // namespace
 
 void Print_Zorvfind(bool References, bool Full_Path_Name) {
@@ -1620,9 +1605,9 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
   Printed_Names Names(Full_Path_Name);
   Reference_Array Refs; // storage kept from one entity to the next
   const Declaration_Array Decls = Get_Declarations(true);
-  Each_Declaration(Decls, [&](Declaration_Reference D) {
+  for (const Declaration_Reference D : Decls) {
     if (!Match(D))
-      return;
+      continue;
     const std::string_view Symbol = Get_Symbol(D);
     const bool Plain_Symbol = !Has_Line_Feed(Symbol);
     const Printed_Name &Decl_File = Names.Reported(D->File());
@@ -1649,7 +1634,7 @@ void Print_Zorvfind(bool References, bool Full_Path_Name) {
     if (References)
       for (Reference R : Get_References(D, true, true, false, Refs))
         Print_Ref(R, "       ");
-  });
+  }
 }
 
 void Print_Xref(bool Full_Path_Name) {
@@ -1657,7 +1642,7 @@ void Print_Xref(bool Full_Path_Name) {
   Printed_Names Names(Full_Path_Name);
   Reference_Array Refs;
   const Declaration_Array Decls = Get_Declarations(true);
-  Each_Declaration(Decls, [&](Declaration_Reference D) {
+  for (const Declaration_Reference D : Decls) {
     Heading_Line(Out, D);
 
     if (const Declaration_Reference Parent = Get_Parent(D)) {
@@ -1677,7 +1662,7 @@ void Print_Xref(bool Full_Path_Name) {
     Print_List(Out, D, "  Modi:  ", false, true, false, Names, Refs);
     Print_List(Out, D, "  Ref:   ", true, false, false, Names, Refs);
     Out.Eol();
-  });
+  }
 }
 
 void Print_Vi(bool Full_Path_Name) {
@@ -1724,9 +1709,9 @@ void Print_Unused(bool Full_Path_Name) {
   auto Position = [&](File_Reference File, Nat Line, Nat Column) {
     Write_Position(Out, Names.Reported(File).Text, Line, Column);
   };
-  Each_Declaration(Decls, [&](Declaration_Reference D) {
+  for (const Declaration_Reference D : Decls) {
     if (References_Count(D, true, true, false) != 0)
-      return;
+      continue;
     Out.Str(Get_Symbol(D));
     Out.Plain(" (");
     Out.Str(Get_Full_Type(D));
@@ -1737,7 +1722,7 @@ void Print_Unused(bool Full_Path_Name) {
       Position(Get_File_Ref(R), R->Line, R->Column);
     }
     Out.Eol();
-  });
+  }
 }
 
 } // namespace Xref_Lib
