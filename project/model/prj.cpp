@@ -1,9 +1,6 @@
 #include "project/model/prj.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <filesystem>
 #include <system_error>
@@ -147,32 +144,6 @@ bool Has_Sources(Project_Id P) {
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Hash functions
-
-namespace {
-constexpr size_t Huge_Page = size_t{2} << 20;
-} // namespace
-
-void *Allocate_Index(size_t Bytes) {
-  if (Bytes < Huge_Page)
-    return ::operator new(Bytes);
-  void *P = std::aligned_alloc(Huge_Page, (Bytes + Huge_Page - 1) / Huge_Page * Huge_Page);
-  if (P == nullptr)
-    throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  ::madvise(P, Bytes, MADV_HUGEPAGE);
-#endif
-  return P;
-}
-
-void Release_Index(void *Block, size_t Bytes) {
-  if (Bytes < Huge_Page)
-    ::operator delete(Block);
-  else
-    std::free(Block);
-}
-
-// ---------------------------------------------------------------------------
 // The records of sources
 
 namespace {
@@ -245,6 +216,9 @@ void Source_Data::operator delete(void *Record, size_t Size) noexcept {
   }
   Sources_Pool().Give_Back(Record);
 }
+
+// ---------------------------------------------------------------------------
+// Hash functions
 
 Header_Num Hash(std::string_view Text) {
   uint32_t H = 0;

@@ -152,11 +152,6 @@ Header_Num Hash(std::string_view Text);
 Header_Num Hash(Name_Id Name);       // File_Name_Type and Path_Name_Type too
 Header_Num Hash(Project_Id Project); // of its Name; 0 for none
 
-// Memory for a large index of the model's hash tables: look-ups land
-// anywhere in it, so a block of two megabytes or more asks for huge pages.
-void *Allocate_Index(size_t Bytes);
-void Release_Index(void *Block, size_t Bytes);
-
 // Asks for the cache line of Address. The compiler drops a plain prefetch
 // of a table slot as a statement without effect, so on this host the
 // instruction is written out.
@@ -175,14 +170,6 @@ inline size_t Home_Slot(uint64_t Key, size_t Slots) {
   return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ULL) >> (64 - std::countr_zero(Slots)));
 }
 
-template <typename T> struct Index_Allocator {
-  using value_type = T;
-  Index_Allocator() = default;
-  template <typename U> Index_Allocator(const Index_Allocator<U> &) {}
-  T *allocate(size_t N) { return static_cast<T *>(Allocate_Index(N * sizeof(T))); }
-  void deallocate(T *P, size_t N) { Release_Index(P, N * sizeof(T)); }
-  template <typename U> bool operator==(const Index_Allocator<U> &) const { return true; }
-};
 
 // A hash table from Key to Element with 6151 buckets: a new key goes to the
 // head of its bucket's chain, and the iteration runs through the buckets in
@@ -319,7 +306,7 @@ private:
     size_t Capacity = 16;
     while (Capacity < (static_cast<size_t>(Count) + 1) * 4)
       Capacity *= 2;
-    Index_Vector Old(Capacity);
+    std::vector<Index_Slot> Old(Capacity);
     Old.swap(Index);
     Removed_Slots = 0;
     for (const Index_Slot &S : Old)
@@ -345,10 +332,9 @@ private:
   }
 
   mutable std::vector<int32_t> Heads;
-  mutable std::vector<Node, Index_Allocator<Node>> Nodes;
+  mutable std::vector<Node> Nodes;
   mutable std::vector<int32_t> Unlinked; // the nodes not yet in a chain, oldest first
-  using Index_Vector = std::vector<Index_Slot, Index_Allocator<Index_Slot>>;
-  Index_Vector Index;
+  std::vector<Index_Slot> Index;
   Nat Removed_Slots = 0;
   int32_t Free_Node = -1;
   Nat Count = 0;
