@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,13 +35,25 @@ void set_up() {
   // A failed check of the library is printed plainly and aborts: no
   // diagnostic context is set up here.
   set_internal_check_handler(nullptr);
+  // __TIMESTAMP__ is the local time of a file's: the same zone everywhere.
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  // The files are named relative to a scratch directory made the current
+  // one, so that no name a run sees differs from one process to the next.
   char tmpl[] = "/tmp/preproc_fuzz.XXXXXX";
-  if (mkdtemp(tmpl) == nullptr)
+  if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0)
     std::abort();
-  dir = tmpl;
-  if (mkdir((dir + "/sys").c_str(), 0700) != 0)
+  dir = ".";
+  if (mkdir("sys", 0700) != 0)
     std::abort();
 }
+
+// The time every run sees: __DATE__ and __TIME__ come from it, and
+// __TIMESTAMP__ from the files' times, which are set to it, so that a run
+// takes the same paths whenever and wherever it is made.
+constexpr time_t fixed_time = 1700000000;
+
+time_t fixed_source_date_epoch(cpp_reader *) { return fixed_time; }
 
 void write_part(const char *name, const std::string_view *text) {
   std::string path = dir + "/" + name;
@@ -48,6 +62,8 @@ void write_part(const char *name, const std::string_view *text) {
     return;
   }
   std::ofstream(path, std::ios::binary | std::ios::trunc) << *text;
+  const struct timespec times[2] = {{fixed_time, 0}, {fixed_time, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 // The library bounds the work of one top-level expansion and the files
@@ -61,10 +77,13 @@ constexpr unsigned long long work_budget = 250000;
 constexpr unsigned long include_budget = 100;
 // Traditional mode bounds the work of each run of its scanner over a line,
 // and the directive lines before a logical line add up to more: fewer
-// files there.
+// files there, and a bound on the work of all its runs (below the bound of
+// one run, which the unit tests reach), so that thousands of directive
+// lines that each expand an exponential macro end as soon as one does.
 constexpr unsigned long traditional_include_budget = 10;
 constexpr unsigned long tokens_budget = 250000;
 constexpr unsigned long long text_budget = 1ULL << 20;
+constexpr unsigned long long work_total_budget = 1ULL << 20;
 
 unsigned int fatal_errors;
 // The expansion work of the run's earlier top-level expansions, and of the
@@ -133,8 +152,13 @@ void run(unsigned char mode) {
   }
   cpp_get_callbacks(pfile)->error = count_error;
   cpp_get_callbacks(pfile)->used = charge_expansion;
+  cpp_get_callbacks(pfile)->get_source_date_epoch = fixed_source_date_epoch;
   pfile->files_entered =
       CPP_MAX_INCLUDE_WORK - (o->traditional ? traditional_include_budget : include_budget);
+  // Directive lines are read inside the library, on its way to the next
+  // logical line: their expansion work is bounded there, for the whole run.
+  if (o->traditional)
+    pfile->expansion_work_total_limit = work_total_budget;
   cpp_post_options(pfile);
   cpp_init_iconv(pfile);
 

@@ -215,6 +215,7 @@ cpp_reader *cpp_create_reader(c_lang lang, ht *table, line_maps *line_table) {
 
   cpp_reader *pfile = (cpp_reader *)xcalloc(1, sizeof(cpp_reader));
   std::memset(&pfile->base_context, 0, sizeof pfile->base_context);
+  pfile->expansion_work_total_limit = ~0ULL;
   cpp_set_lang(pfile, lang);
 
   CPP_OPTION(pfile, tabstop) = 8;

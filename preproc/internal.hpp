@@ -345,6 +345,10 @@ struct cpp_reader {
   // reset, so that a caller that bounds the work of a whole run can read
   // what one logical line and the directives before it cost.
   unsigned long long expansion_work_total;
+  // In traditional mode, the bound of that total: an expansion that would
+  // pass it is refused as one that passes the bound of its run. No bound
+  // unless a caller sets one.
+  unsigned long long expansion_work_total_limit;
   // Set when a limit stopped an expansion: what is left of it is dropped
   // until the context stack is back at the base.
   bool expansion_dropped;

@@ -229,6 +229,14 @@ static bool expansion_refused(cpp_reader *pfile, const cpp_hashnode *node, unsig
                 "expansion is dropped",
                 (const char *)NODE_NAME(node), MAX_EXPANSION_BYTES);
     refused = true;
+  } else if (len > pfile->expansion_work_total_limit ||
+             pfile->expansion_work_total > pfile->expansion_work_total_limit - len) {
+    if (!pfile->expansion_dropped)
+      cpp_error(pfile, CPP_DL_ERROR,
+                "expanding macro \"%s\" exceeds the limit of %llu bytes of macro expansion in all; the rest of "
+                "the expansion is dropped",
+                (const char *)NODE_NAME(node), pfile->expansion_work_total_limit);
+    refused = true;
   }
   if (!refused) {
     pfile->expansion_work += len;

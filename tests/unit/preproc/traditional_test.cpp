@@ -24,10 +24,11 @@ protected:
   // Reads the main file PATH in traditional mode to its end, entering at
   // most `files` files (the library's limit on files entered, lowered as
   // the fuzz target lowers it); returns the number of logical lines read.
-  int read_all(const std::string &path, unsigned long files) {
+  int read_all(const std::string &path, unsigned long files, unsigned long long total_limit = ~0ULL) {
     new_reader(CLK_WUJC11);
     CPP_OPTION(pfile, traditional) = 1;
     pfile->files_entered = CPP_MAX_INCLUDE_WORK - files;
+    pfile->expansion_work_total_limit = total_limit;
     cpp_post_options(pfile);
     cpp_init_iconv(pfile);
     if (cpp_read_main_file(pfile, path.c_str()) == nullptr)
@@ -102,6 +103,35 @@ TEST_F(TradLimitTest, ManyDirectiveLinesBeforeOneTextLineEachExpandInFull) {
   EXPECT_TRUE(cpp_macro_p(cpp_lookup(pfile, (const unsigned char *)"BIG", 3)));
   EXPECT_GT(pfile->expansion_work_total, (unsigned long long)directives * body.size());
   EXPECT_GT(pfile->expansion_work_total, CPP_MAX_EXPANSION_WORK);
+  std::filesystem::remove_all(dir);
+}
+
+// A caller's bound on the work of all runs: among directive lines that each
+// expand an exponential macro, the first passes the bound and every later
+// one is refused at its first expansion, so the whole file costs about the
+// bound, and the text after them is still read.
+TEST_F(TradLimitTest, ABoundOnTheWholeRunStopsEveryLaterExpansionAtOnce) {
+  std::filesystem::path dir = scratch_dir("trad_limit_");
+  std::string text = "#define A0 x\n";
+  for (int i = 1; i < 30; i++)
+    text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+  const int directives = 200, first = 31;
+  for (int i = 0; i < directives; i++)
+    text += "#if A29\n#endif\n";
+  text += "last\n";
+  std::ofstream((dir / "main.c").string(), std::ios::binary) << text;
+
+  const unsigned long long bound = 1ULL << 16;
+  EXPECT_EQ(read_all((dir / "main.c").string(), 10, bound), 1);
+  std::map<int, int> in_all = lines_of("of macro expansion in all");
+  ASSERT_EQ(in_all.size(), (size_t)directives);
+  EXPECT_EQ(in_all.begin()->first, first);
+  EXPECT_EQ(in_all.rbegin()->first, first + 2 * (directives - 1));
+  EXPECT_THAT(lines_of("exceeds the limit of 8388608 bytes of macro expansion;"), ::testing::IsEmpty());
+  EXPECT_LE(pfile->expansion_work_total, bound);
+  EXPECT_EQ(pfile->context, &pfile->base_context);
+  EXPECT_THAT(std::string((const char *)pfile->out.base, pfile->out.cur - pfile->out.base),
+              ::testing::StartsWith("last"));
   std::filesystem::remove_all(dir);
 }
 
