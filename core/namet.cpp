@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <sys/mman.h>
 #include <utility>
 #include <cstring>
 #include <vector>
@@ -54,32 +53,22 @@ struct Slot {
 };
 static_assert(sizeof(Slot) == 8, "eight slots per cache line");
 
-// The slots, zeroed. A look-up lands anywhere in the index, so the pages of
-// a large one are all made at once when it is mapped, rather than one fault
-// at a time (and twice over, a read and then a write) as it fills.
+// The slots, zeroed.
 class Slot_Array {
 public:
   constexpr Slot_Array() = default;
   Slot_Array(const Slot_Array &) = delete;
   Slot_Array &operator=(const Slot_Array &) = delete;
-  ~Slot_Array() { Release(); }
+  ~Slot_Array() { std::free(Slots); }
 
   void assign(size_t N) {
-    Release();
-    const size_t Bytes = N * sizeof(Slot);
-    void *P;
-    if (Bytes >= Map_Bytes) {
-      P = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-               -1, 0);
-      if (P == MAP_FAILED)
-        P = nullptr;
-    } else {
-      P = std::calloc(N, sizeof(Slot));
-    }
-    if (P == nullptr)
-      Table::Memory_Exhausted();
-    Slots = static_cast<Slot *>(P);
+    std::free(Slots);
+    Slots = static_cast<Slot *>(std::calloc(N, sizeof(Slot)));
     Count = N;
+    if (Slots == nullptr) {
+      Count = 0;
+      Table::Memory_Exhausted();
+    }
   }
   void swap(Slot_Array &Other) {
     std::swap(Slots, Other.Slots);
@@ -93,15 +82,6 @@ public:
   const Slot *end() const { return Slots + Count; }
 
 private:
-  static constexpr size_t Map_Bytes = size_t{64} << 10;
-  void Release() {
-    if (Count * sizeof(Slot) >= Map_Bytes)
-      munmap(Slots, Count * sizeof(Slot));
-    else
-      std::free(Slots);
-    Slots = nullptr;
-    Count = 0;
-  }
   Slot *Slots = nullptr;
   size_t Count = 0;
 };
