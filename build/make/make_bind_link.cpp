@@ -51,8 +51,10 @@ void Bind(File_Name_Type ALI_File, Argument_List Args) {
   Display(Zorvbind, Bind_Args);
   if (!Zorvbind_Path)
     Make_Failed("error, unable to locate " + Zorvbind);
-  if (!Run_And_Wait(*Zorvbind_Path, Zorvbind, Bind_Args))
+  if (!Run_And_Wait(*Zorvbind_Path, Zorvbind, Bind_Args)) {
+    Delete_Executable_Being_Replaced();
     Make_Failed("*** bind failed.");
+  }
 }
 
 bool Link(File_Name_Type ALI_File, const Argument_List &Args) {
@@ -272,6 +274,8 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
     In_Object_Directory_For_Subdirs In_Objects;
     Linked = Link(Main_ALI_File, All);
   }
+  if (!Linked)
+    Delete_Executable_Being_Replaced();
   if (Linked) {
     Successful_Links.push_back(Main_ALI_File);
   } else if (Osint::Number_Of_Files() == 1 || !Opt::Keep_Going) {

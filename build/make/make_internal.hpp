@@ -235,6 +235,10 @@ void Publish_Temporary_Files();
 // place deletes the old one, which a later build could otherwise take for
 // up to date beside objects compiled within the same two seconds.
 void Publish_Executable_Being_Replaced(const std::string &Path);
+// The bind or link that was to replace it failed: the executable published
+// is deleted (it is out of date, or what a killed link left of the new
+// one) and none is published any more.
+void Delete_Executable_Being_Replaced();
 
 void Install_Interrupt_Handler();
 

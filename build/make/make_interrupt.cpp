@@ -94,6 +94,14 @@ void Publish_Executable_Being_Replaced(const std::string &Path) {
     Executable_Being_Replaced = Executable_Name.c_str();
 }
 
+void Delete_Executable_Being_Replaced() {
+  Sigint_Block Block;
+  Executable_Being_Replaced = nullptr;
+  if (!Executable_Name.empty())
+    unlink(Executable_Name.c_str());
+  Executable_Name.clear();
+}
+
 void Install_Interrupt_Handler() {
   struct sigaction Action {};
   Action.sa_handler = Sigint_Intercepted;
