@@ -49,8 +49,8 @@ void set_up() {
 }
 
 // The time every run sees: __DATE__ and __TIME__ come from it, and
-// __TIMESTAMP__ from the files' times, which are set to it, so that a run
-// takes the same paths whenever and wherever it is made.
+// __TIMESTAMP__ from the files' times, which are set to it, so that the
+// clock plays no part in what an input does.
 constexpr time_t fixed_time = 1700000000;
 
 time_t fixed_source_date_epoch(cpp_reader *) { return fixed_time; }
