@@ -357,10 +357,13 @@ void Process_One_File(const std::pair<dev_t, ino_t> *In_Id = nullptr) {
 
   if (Opt::Verbose_Mode && Atree::Total_Errors_Detected == 0) Errutil::Finalize("input");
 
+  // An input with errors is a failed run: its messages, the old output
+  // (if any) kept as it was, and the fatal status, so that no caller takes
+  // that old output for this input's.
   if (Atree::Total_Errors_Detected != 0) {
     Remove_Pending_Output();
     Errutil::Finalize("input");
-    Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
+    Osint::Exit_Program(Osint::Exit_Code_Type::E_Fatal);
   }
   Close_Outfile(Out);
 }
