@@ -928,12 +928,15 @@ void _cpp_restore_pragma_names(cpp_reader *pfile, char **saved) {
 
 // Pushes tokens as a context that owns its copy of them: the copy lives in
 // a work buffer that popping the context releases.
+// Pushes copies of tokens made here. The copies live as long as the
+// reader: a token is handed out and kept by pointer after its context is
+// gone (by the caller, as the token before the next one; in the arguments
+// of a macro being collected, and in their expansion), so they never go
+// back to the pool of buffers.
 static void push_owned_tokens(cpp_reader *pfile, const cpp_token *toks, unsigned int count) {
-  _cpp_buff *buff = _cpp_get_buff(pfile, count * sizeof(cpp_token));
-  cpp_token *copy = (cpp_token *)buff->base;
+  cpp_token *copy = _cpp_kept_tokens(pfile, count);
   std::memcpy(copy, toks, count * sizeof(cpp_token));
   _cpp_push_token_context(pfile, nullptr, copy, count);
-  pfile->context->buff = buff;
 }
 
 static void do_pragma(cpp_reader *pfile) {

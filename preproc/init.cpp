@@ -267,6 +267,7 @@ cpp_reader *cpp_create_reader(c_lang lang, ht *table, line_maps *line_table) {
 
   pfile->a_buff = _cpp_get_buff(pfile, 0);
   pfile->u_buff = _cpp_get_buff(pfile, 0);
+  pfile->t_buff = _cpp_get_buff(pfile, 0);
   pfile->pushed_macros = nullptr;
   pfile->forced_token_location_p = nullptr;
   pfile->source_date_epoch = (time_t)-2;
@@ -447,6 +448,7 @@ void cpp_destroy(cpp_reader *pfile) {
 
   _cpp_free_buff(pfile->a_buff);
   _cpp_free_buff(pfile->u_buff);
+  _cpp_free_buff(pfile->t_buff);
   _cpp_free_buff(pfile->free_buffs);
 
   for (tokenrun *first : {&pfile->base_run, &pfile->temp_base_run}) {

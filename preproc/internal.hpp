@@ -93,6 +93,8 @@ _cpp_buff *_cpp_append_extend_buff(cpp_reader *, _cpp_buff *, std::size_t);
 void _cpp_free_buff(_cpp_buff *);
 unsigned char *_cpp_aligned_alloc(cpp_reader *, std::size_t);
 unsigned char *_cpp_unaligned_alloc(cpp_reader *, std::size_t);
+// Room for COUNT tokens that stay valid as long as the reader.
+cpp_token *_cpp_kept_tokens(cpp_reader *, unsigned int count);
 
 #define BUFF_ROOM(BUFF) (std::size_t)((BUFF)->limit - (BUFF)->cur)
 #define BUFF_FRONT(BUFF) ((BUFF)->cur)
@@ -232,6 +234,9 @@ struct cpp_reader {
 
   _cpp_buff *a_buff;
   _cpp_buff *u_buff;
+  // Tokens that the reader makes and hands out, kept until it is destroyed
+  // (_cpp_kept_tokens).
+  _cpp_buff *t_buff;
   _cpp_buff *free_buffs;
 
   cpp_context base_context;

@@ -1710,4 +1710,10 @@ unsigned char *arena_alloc(cpp_reader *pfile, _cpp_buff **arena, std::size_t len
 
 unsigned char *_cpp_unaligned_alloc(cpp_reader *pfile, std::size_t len) { return arena_alloc(pfile, &pfile->u_buff, len); }
 
+// Every block of the arena is taken in whole tokens from a fresh
+// allocation, so each token is aligned.
+cpp_token *_cpp_kept_tokens(cpp_reader *pfile, unsigned int count) {
+  return (cpp_token *)(void *)arena_alloc(pfile, &pfile->t_buff, count * sizeof(cpp_token));
+}
+
 unsigned char *_cpp_aligned_alloc(cpp_reader *pfile, std::size_t len) { return arena_alloc(pfile, &pfile->a_buff, len); }

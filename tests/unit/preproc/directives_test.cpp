@@ -161,6 +161,17 @@ TEST_F(DirectivesTest, DeferredPragmasReachTheClientAsTokens) {
   EXPECT_THAT(texts(), ElementsAre());
 }
 
+// The tokens of a _Pragma in a macro's argument are taken into the
+// argument's expansion by pointer; the expansions that follow (each of
+// which takes buffers for its own arguments) must not reuse their storage.
+TEST_F(DirectivesTest, PragmaTokensInAnArgumentOutliveTheirContext) {
+  cpp_register_deferred_pragma(pfile, "ns", "later", 7, false, false);
+  read_main("#define ID(x) x\n"
+            "ID(_Pragma(\"ns later q r\") ID(ID(ID(ID(z)))) ID(ID(w)))\n");
+  EXPECT_THAT(tokens(), ElementsAre("<pragma 7>", "q", "r", "<eol>", "z", "w"));
+  EXPECT_THAT(texts(), ElementsAre());
+}
+
 TEST_F(DirectivesTest, UnknownPragmasGoToTheClient) {
   static std::vector<std::string> *lines;
   std::vector<std::string> got_lines;
