@@ -675,6 +675,11 @@ const cpp_token *stringify_arg(cpp_reader *pfile, const macro_arg *arg) {
   *dest++ = '"';
   unsigned int len = (unsigned int)(dest - BUFF_FRONT(pfile->u_buff));
   BUFF_FRONT(pfile->u_buff) = dest + 1;
+  // The characters made count as work of the expansion under way: nested
+  // stringifications of expanded arguments double their length at each
+  // level (every quote and backslash escaped again), and the bound on that
+  // work then stops them, as it stops an exponential macro.
+  pfile->expansion_work += len;
   return new_string_token(pfile, dest - len, len);
 }
 

@@ -233,6 +233,32 @@ TEST_F(MacroTest, TheWorkLimitCountsOneTopLevelExpansion) {
   EXPECT_EQ(pfile->context, &pfile->base_context);
 }
 
+// Stringified expanded arguments, nested: each level escapes the quotes
+// and backslashes of the one inside again, so the text doubles at each
+// level. The characters count as the expansion's work: the limit ends it
+// with its error, long before the text could fill the memory, and the next
+// line is read as usual.
+TEST_F(MacroTest, NestedStringificationIsBoundedByTheWorkLimit) {
+  open("#define E0(x) #x x\n"
+       "#define E1(x) E0(E0(x))\n"
+       "#define E2(x) E1(E1(x))\n"
+       "#define E3(x) E2(E2(x))\n"
+       "#define E4(x) E3(E3(x))\n"
+       "#define E5(x) E4(E4(x))\n"
+       "E5(E5(a))\n"
+       "after\n");
+  read_all();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(seen[0].find("exceeds the limit of"), std::string::npos);
+  ASSERT_FALSE(spellings.empty());
+  EXPECT_EQ(spellings.back(), "after");
+  std::size_t text = 0;
+  for (const std::string &s : spellings)
+    text += s.size();
+  EXPECT_LT(text, 4 * CPP_MAX_EXPANSION_WORK);
+  EXPECT_EQ(pfile->context, &pfile->base_context);
+}
+
 } // namespace
 
 namespace {
