@@ -29,8 +29,6 @@
 
 namespace {
 
-std::string dir;
-
 void set_up() {
   // A failed check of the library is printed plainly and aborts: no
   // diagnostic context is set up here.
@@ -43,7 +41,6 @@ void set_up() {
   char tmpl[] = "/tmp/preproc_fuzz.XXXXXX";
   if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0)
     std::abort();
-  dir = ".";
   if (mkdir("sys", 0700) != 0)
     std::abort();
 }
@@ -56,7 +53,7 @@ constexpr time_t fixed_time = 1700000000;
 time_t fixed_source_date_epoch(cpp_reader *) { return fixed_time; }
 
 void write_part(const char *name, const std::string_view *text) {
-  std::string path = dir + "/" + name;
+  const std::string path = std::string("./") + name;
   if (text == nullptr) {
     unlink(path.c_str());
     return;
@@ -162,11 +159,11 @@ void run(unsigned char mode) {
   cpp_post_options(pfile);
   cpp_init_iconv(pfile);
 
-  cpp_dir *bracket = make_dir(dir + "/sys", 1, nullptr);
-  cpp_dir *quote = make_dir(dir, 0, bracket);
+  cpp_dir *bracket = make_dir("./sys", 1, nullptr);
+  cpp_dir *quote = make_dir(".", 0, bracket);
   cpp_set_include_chains(pfile, quote, bracket, 0);
 
-  std::string main_file = dir + "/main.c";
+  const std::string main_file = "./main.c";
   if (cpp_read_main_file(pfile, main_file.c_str()) != nullptr && fatal_errors == 0) {
     cpp_init_builtins(pfile, 1);
     cpp_define(pfile, "FUZZ=1");

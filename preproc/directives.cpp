@@ -926,8 +926,6 @@ void _cpp_restore_pragma_names(cpp_reader *pfile, char **saved) {
   std::free(saved);
 }
 
-// Pushes tokens as a context that owns its copy of them: the copy lives in
-// a work buffer that popping the context releases.
 // Pushes copies of tokens made here. The copies live as long as the
 // reader: a token is handed out and kept by pointer after its context is
 // gone (by the caller, as the token before the next one; in the arguments

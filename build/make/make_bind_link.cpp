@@ -274,13 +274,12 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
     In_Object_Directory_For_Subdirs In_Objects;
     Linked = Link(Main_ALI_File, All);
   }
-  if (!Linked)
-    Delete_Executable_Being_Replaced();
   if (Linked) {
     Successful_Links.push_back(Main_ALI_File);
-  } else if (Osint::Number_Of_Files() == 1 || !Opt::Keep_Going) {
-    Make_Failed("*** link failed.");
   } else {
+    Delete_Executable_Being_Replaced();
+    if (Osint::Number_Of_Files() == 1 || !Opt::Keep_Going)
+      Make_Failed("*** link failed.");
     Output::Set_Standard_Error();
     Write_Line("*** link failed");
     if (Opt::Commands_To_Stdout)
