@@ -28,16 +28,18 @@ File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simp
     std::string Full = Directory.empty()
                            ? std::string(Name)
                            : (Directory.back() == '/' ? Directory + Name : Directory + "/" + Name);
+    // A name that exists, whatever it names (a file, a link, a directory),
+    // is passed over: it is not a failure, and a link is never followed.
     struct stat St;
-    if (::lstat(Full.c_str(), &St) == 0 && S_ISREG(St.st_mode))
-      continue; // taken by an earlier file: not a failure
+    if (::lstat(Full.c_str(), &St) == 0)
+      continue;
     File_Descriptor FD = Create_New_File(Full, 0600);
     if (FD != Invalid_FD) {
       Simple_Name = Name;
       return FD;
     }
-    // Another process took the name between the test and the creation.
-    if (errno == EEXIST && ::lstat(Full.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+    // Someone took the name between the test and the creation.
+    if (errno == EEXIST)
       continue;
     ++Failures;
   }

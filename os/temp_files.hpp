@@ -10,8 +10,9 @@ namespace Os {
 // Creates a new, empty file, readable and writable by its owner only, in
 // Directory (the current directory when empty), never opening one that
 // exists. The counter of the names is the process's own, starting at 1 and
-// increased before every attempt; a name held by an existing file is
-// skipped; after 100 other failures, or past 999999, the creation fails.
+// increased before every attempt; a name that exists, of whatever kind
+// (a symbolic link is not followed), or that appears before the creation,
+// is skipped; after 100 other failures, or past 999999, the creation fails.
 // On success Simple_Name is the file's simple name; on failure the result
 // is Invalid_FD and Simple_Name is empty.
 File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simple_Name);

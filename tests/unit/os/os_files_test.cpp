@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -304,6 +305,35 @@ TEST_F(Scratch, TempFilesAreNewOwnerOnlyAndNumbered) {
   std::string N4 = "x";
   EXPECT_EQ(Os::Create_Temp_File((Dir / "missing").string(), N4), Os::Invalid_FD);
   EXPECT_EQ(N4, "");
+}
+
+// Every existing name is passed over, whatever it names, and none counts
+// as a failure: more links than the failures allowed, dangling or not, a
+// directory and a named pipe at the first names; no link is followed.
+TEST_F(Scratch, TempFilesPassOverExistingNamesOfAnyKind) {
+  Os::Reset_Temp_File_Counter_For_Testing();
+  const std::string Victim = Make("victim.txt", "mine");
+  char Name[32];
+  int N = 0;
+  const auto Next = [&] {
+    std::snprintf(Name, sizeof Name, "ZORV-TEMP-%06d.TMP", ++N);
+    return Dir / Name;
+  };
+  for (int J = 0; J < 150; ++J)
+    fs::create_symlink(J % 2 == 0 ? Dir / "absent" : fs::path(Victim), Next());
+  fs::create_directory(Next());
+  ASSERT_EQ(::mkfifo(Next().c_str(), 0600), 0);
+  std::string N1;
+  Os::File_Descriptor F1 = Os::Create_Temp_File(Dir.string(), N1);
+  ASSERT_NE(F1, Os::Invalid_FD);
+  EXPECT_EQ(Os::Write(F1, "temp", 4), 4u);
+  Os::Close(F1);
+  EXPECT_EQ(N1, "ZORV-TEMP-000153.TMP");
+  EXPECT_FALSE(fs::exists(Dir / "absent"));
+  std::string Kept;
+  Os::Read_Whole_File(Victim, Kept);
+  EXPECT_EQ(Kept, "mine");
+  EXPECT_TRUE(fs::is_symlink(Dir / "ZORV-TEMP-000001.TMP"));
 }
 
 TEST(Env, SetGetUnset) {

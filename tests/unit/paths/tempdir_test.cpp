@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -90,6 +91,22 @@ TEST_F(TempdirTest, TmpdirIsNormalisedAndNamesCount) {
   // Back to the current directory.
   Tempdir::Use_Temp_Dir(false);
   EXPECT_EQ(Create(), (Dir / "cwd/ZORV-TEMP-000004.TMP").string());
+}
+
+// A shared temporary directory where another user put links at the first
+// names: they are passed over, never followed, and the creation succeeds.
+TEST_F(TempdirTest, LinksAtTheFirstNamesArePassedOver) {
+  Os::Setenv("TMPDIR", (Dir / "tmp").string());
+  Tempdir::Use_Temp_Dir(true);
+  char Name[32];
+  for (int J = 1; J <= 100; ++J) {
+    std::snprintf(Name, sizeof Name, "ZORV-TEMP-%06d.TMP", J);
+    fs::create_symlink(Dir / ("target-" + std::to_string(J)), Dir / "tmp" / Name);
+  }
+  EXPECT_EQ(Create(), (Dir / "tmp/ZORV-TEMP-000101.TMP").string());
+  for (int J = 1; J <= 100; ++J)
+    EXPECT_FALSE(fs::exists(Dir / ("target-" + std::to_string(J))));
+  EXPECT_EQ(Written, "");
 }
 
 TEST_F(TempdirTest, VerboseTraceOnlyOnce) {
