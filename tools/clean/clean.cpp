@@ -109,6 +109,28 @@ void Invalid_Argument(const std::string &Arg) {
   Osint::Fail("invalid argument " + Quoted(Arg));
 }
 
+// Whether Name is a file name with no directory part: the compiler writes
+// only such names in a library information file, and only they are taken
+// from one, so that nothing the file says reaches outside the directory
+// where it was found.
+bool Is_Simple_Name(std::string_view Name) {
+  if (Name.empty() || Name == "." || Name == "..")
+    return false;
+  for (const char C : Name)
+    if (C == '\0' || Osint::Is_Directory_Separator(C))
+      return false;
+  return true;
+}
+
+// Under "-v", that a name read from the library information file In_File
+// is passed over.
+void Report_Passed_Over(const std::string &Name, const std::string &In_File,
+                        std::string_view What) {
+  if (Opt::Verbose_Mode)
+    Write_Line("ignoring " + Quoted(Name) + " in " + Quoted(In_File) + ": not a simple " +
+               std::string(What) + " file name");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -239,6 +261,11 @@ void Clean_Executables() {
       if (Full_Lib_File == No_File || Osint::Is_Readonly_Library(Full_Lib_File))
         continue;
 
+      // The file found and its products are deleted where it was found, by
+      // their simple names.
+      const std::string Obj_Dir = Text(Osint::Get_Directory(Full_Lib_File));
+      const File_Name_Type Found_Name = Osint::Strip_Directory(Full_Lib_File);
+
       Osint::Text_Buffer_Ptr Text_Buf =
           Osint::Read_Library_Info_From_Full(Full_Lib_File, nullptr, false);
       if (Text_Buf) {
@@ -246,25 +273,42 @@ void Clean_Executables() {
             Ali::Scan_ALI(Lib_File, *Text_Buf, false, true, false, "", "X", false, false);
         Text_Buf.reset();
         if (The_ALI != Ali::No_ALI_Id) {
+          // Only simple names are taken from the file: a library file name
+          // with the library file suffix, a source name for the names
+          // derived from it.
+          const std::string In_File = Full_Name(Obj_Dir, Text(Found_Name));
+          const auto Add_Source = [&](File_Name_Type Sfile) {
+            if (Is_Simple_Name(Text(Sfile)))
+              Sources.Append(Sfile);
+            else
+              Report_Passed_Over(Text(Sfile), In_File, "source");
+          };
           const Ali::ALIs_Record &A = Ali::ALIs[The_ALI];
           for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U) {
-            Sources.Append(Ali::Units[U].Sfile);
+            Add_Source(Ali::Units[U].Sfile);
             for (Ali::With_Id W = Ali::Units[U].First_With;
-                 W != Ali::No_With_Id && W <= Ali::Units[U].Last_With; ++W)
-              if (Ali::Withs[W].Afile != No_File)
-                Queue::Insert(Queue::Zorvmake_Source(Ali::Withs[W].Afile, Types::No_Unit_Name, 0,
+                 W != Ali::No_With_Id && W <= Ali::Units[U].Last_With; ++W) {
+              const File_Name_Type Afile = Ali::Withs[W].Afile;
+              if (Afile == No_File)
+                continue;
+              const std::string Name = Text(Afile);
+              if (Is_Simple_Name(Name) && Name.size() > ALI_Suffix.size() &&
+                  Name.ends_with(ALI_Suffix))
+                Queue::Insert(Queue::Zorvmake_Source(Afile, Types::No_Unit_Name, 0,
                                                      Prj::No_Project, Prj::No_Source));
+              else
+                Report_Passed_Over(Name, In_File, "library");
+            }
           }
           for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D)
             if (Ali::Sdep[D].Subunit_Name != Types::No_Name)
-              Sources.Append(Ali::Sdep[D].Sfile);
+              Add_Source(Ali::Sdep[D].Sfile);
         }
       }
 
-      const std::string Obj_Dir = Text(Osint::Get_Directory(Full_Lib_File));
-      Delete(Obj_Dir, Text(Lib_File));
-      for (const std::string &Name :
-           {Object_File_Name(Lib_File), Tree_File_Name(Lib_File), Assembly_File_Name(Lib_File)})
+      Delete(Obj_Dir, Text(Found_Name));
+      for (const std::string &Name : {Object_File_Name(Found_Name), Tree_File_Name(Found_Name),
+                                      Assembly_File_Name(Found_Name)})
         if (Is_Regular(Full_Name(Obj_Dir, Name)))
           Delete(Obj_Dir, Name);
       for (Int J = 1; J <= Sources.Last(); ++J)
