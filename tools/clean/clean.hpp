@@ -101,7 +101,11 @@ void Display_Copyright();
 // Cleaning the closure of the mains
 
 // The products of the closure of every main named on the command line,
-// then (unless "-c") its executable and binder files.
+// then (unless "-c") its executable and binder files. Of a library
+// information file only simple names are taken: a dependency's library
+// file name ending in ".ali", a source name for the names derived from it;
+// any other name is passed over (reported under "-v"). What is deleted
+// lies in the directory where the library information file was found.
 void Clean_Executables();
 
 // The binder's files for the main Source (without extension) in Dir.
