@@ -206,6 +206,32 @@ bool Copy_Whole(int Source, int Target) {
   return ::ftruncate(Target, Offset) == 0;
 }
 
+// Holds SIGINT, SIGTERM and SIGHUP back while the list of open outputs and
+// their temporaries' names change, so that a handler removing the
+// temporaries never sees a temporary that is not on the list yet, nor a
+// name being changed.
+class Signals_Held {
+public:
+  Signals_Held() {
+    sigset_t Set;
+    sigemptyset(&Set);
+    sigaddset(&Set, SIGINT);
+    sigaddset(&Set, SIGTERM);
+    sigaddset(&Set, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &Set, &Saved);
+  }
+  ~Signals_Held() {
+    const int Error = errno;
+    ::sigprocmask(SIG_SETMASK, &Saved, nullptr);
+    errno = Error;
+  }
+  Signals_Held(const Signals_Held &) = delete;
+  Signals_Held &operator=(const Signals_Held &) = delete;
+
+private:
+  sigset_t Saved;
+};
+
 // The handlers a program had before Remove_Outputs_On_Signals.
 constexpr int Cleaned_Signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction Previous_Actions[3];
@@ -361,6 +387,10 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
     return Finish_Open();
   }
 
+  // From here a temporary may be made: it is on the list before a signal
+  // can end the process. (A FIFO's open above may wait for its reader, and
+  // a signal may end that wait.)
+  const Signals_Held Held;
   if (K == Kind::Missing) {
     std::string Temp;
     const File_Descriptor FD = Create_Beside(Path, Temp);
@@ -459,6 +489,7 @@ bool Output_File::Write(const void *Data, std::size_t Count) {
 bool Output_File::Write(std::string_view Text) { return Write(Text.data(), Text.size()); }
 
 bool Output_File::Close() {
+  const Signals_Held Held;
   if (FD_Value == Invalid_FD) {
     if (!Closed)
       Fail_With(EBADF);
@@ -518,6 +549,7 @@ bool Output_File::Copy_Into_Target() {
 }
 
 bool Output_File::Commit() {
+  const Signals_Held Held;
   const bool In_Memory = Way_Value == Way::Copy_In && Temp_Name.empty();
   if (In_Memory) {
     // The descriptor holds the contents until they are copied.
@@ -569,6 +601,7 @@ bool Output_File::Commit() {
 void Output_File::Abandon() {
   if (FD_Value == Invalid_FD && !Closed)
     return;
+  const Signals_Held Held;
   const int Saved = errno;
   if (FD_Value != Invalid_FD)
     ::close(FD_Value);

@@ -9,6 +9,9 @@
                      FAILWRITE_AFTER bytes
    FAILWRITE_AFTER   bytes accepted per matching file (0 when unset)
    FAILWRITE_STDOUT  bytes accepted on the standard output (unset: no limit)
+   FAILWRITE_SIGNAL  a signal number: the process sends it to itself right
+                     after it first opens a matching file for writing, as
+                     a Ctrl-C or a kill while that output is open would
 
    The settings hold for the process started with them; the programs it
    starts in turn see none of them.
@@ -33,6 +36,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <signal.h>
 #include <unistd.h>
 
 #define MAX_FD 4096
@@ -134,12 +138,22 @@ static int matches(int dirfd, const char *path) {
   return fnmatch(pattern, full, 0) == 0;
 }
 
+/* FAILWRITE_SIGNAL: the signal this process sends itself once, right after
+   it first opens a matching file for writing; 0 when none. */
+static int signal_on_open;
+
 static void track(int fd, int flags, int dirfd, const char *path) {
   if (fd < 0 || fd >= MAX_FD)
     return;
   budget[fd] = -1;
-  if ((flags & O_ACCMODE) != O_RDONLY && matches(dirfd, path))
+  if ((flags & O_ACCMODE) != O_RDONLY && matches(dirfd, path)) {
     budget[fd] = after;
+    if (signal_on_open > 0) {
+      int sig = signal_on_open;
+      signal_on_open = 0;
+      kill(getpid(), sig);
+    }
+  }
 }
 
 static void forget(int fd) {
@@ -472,6 +486,7 @@ static void set_up(void) {
     streams[i].fd = -1;
   pattern = getenv("FAILWRITE_FILE");
   after = number(getenv("FAILWRITE_AFTER"));
+  signal_on_open = (int)number(getenv("FAILWRITE_SIGNAL"));
   ready = 1;
   const char *out = getenv("FAILWRITE_STDOUT");
   if (out && *out) {
@@ -489,6 +504,7 @@ static void set_up(void) {
   unsetenv("FAILWRITE_FILE");
   unsetenv("FAILWRITE_AFTER");
   unsetenv("FAILWRITE_STDOUT");
+  unsetenv("FAILWRITE_SIGNAL");
 }
 
 __attribute__((constructor)) static void start(void) { set_up(); }
