@@ -28,7 +28,7 @@ const sigset_t Start_Up_Mask = [] {
 
 // The signals this process was started with ignored (nohup, a background
 // job): its children inherit that, as they would from the process's own
-// caller.
+// caller, SIGPIPE excepted.
 const sigset_t Ignored_At_Start_Up = [] {
   sigset_t Set;
   sigemptyset(&Set);
@@ -41,15 +41,16 @@ const sigset_t Ignored_At_Start_Up = [] {
   return Set;
 }();
 
-// The signals a child starts with at their default action: every one but
-// those ignored at start-up, so that what this process ignores for its own
-// sake (SIGPIPE while it writes a FIFO) never reaches a child. Caught
-// signals become default at the exec in any case.
+// The signals a child starts with at their default action: SIGPIPE, which
+// this process ignores for its own sake while it writes a FIFO, and every
+// other one but those ignored at start-up. Caught signals become default
+// at the exec in any case.
 sigset_t Child_Default_Signals() {
   sigset_t Set;
   sigemptyset(&Set);
   for (int Sig = 1; Sig < NSIG; ++Sig)
-    if (Sig != SIGKILL && Sig != SIGSTOP && sigismember(&Ignored_At_Start_Up, Sig) != 1)
+    if (Sig != SIGKILL && Sig != SIGSTOP &&
+        (Sig == SIGPIPE || sigismember(&Ignored_At_Start_Up, Sig) != 1))
       sigaddset(&Set, Sig);
   return Set;
 }
