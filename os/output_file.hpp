@@ -44,9 +44,9 @@
 // file stays as it was (a file written in place: unless the failure came
 // after its space was reserved), and Error() holds the errno of the first
 // failure. An output neither committed nor abandoned when its object goes
-// away, or when the process exits normally, is abandoned: its temporary is
-// removed. A program that installs Remove_Outputs_On_Signals at start-up
-// leaves no temporary when SIGINT, SIGTERM or SIGHUP ends it.
+// away is abandoned; one still open when the process exits (through exit)
+// loses its temporary, and so does one open when SIGINT, SIGTERM or SIGHUP
+// ends a program that installed Remove_Outputs_On_Signals at start-up.
 
 #include <cstddef>
 #include <string>
