@@ -1,6 +1,5 @@
 #include "bind/osint_b.hpp"
 
-#include <csignal>
 #include <memory>
 #include <string>
 
@@ -36,20 +35,17 @@ void Write_Pending() {
   Pending.clear();
 }
 
-extern "C" void Remove_Temporary_On_Signal(int Sig) {
-  Os::Remove_Output_Temporaries();
-  std::signal(Sig, SIG_DFL);
-  std::raise(Sig);
-}
-
 // The open list file.
 std::unique_ptr<Os::Output_File> List_Output;
 
-[[noreturn]] void List_Write_Failed() {
+// A short write is a full disk, as for every checked write; a failure to
+// put the complete file in place names its cause.
+[[noreturn]] void List_Write_Failed(bool In_Write) {
   Output::Cancel_Special_Output();
   Output::Set_Standard_Output();
-  Output::Write_Str("error: disk full writing ");
-  Output::Write_Str(List_Output->Name());
+  Output::Write_Str("error: " + (In_Write ? "disk full writing " + List_Output->Name()
+                                          : Os::Write_Failure_Text(List_Output->Name(),
+                                                                   List_Output->Error())));
   Output::Write_Eol();
   List_Output->Abandon();
   Current_List_File = Invalid_FD;
@@ -58,7 +54,7 @@ std::unique_ptr<Os::Output_File> List_Output;
 
 void Write_List_Line(std::string_view Line) {
   if (!List_Output->Write(Line))
-    List_Write_Failed();
+    List_Write_Failed(true);
 }
 
 struct Elaboration {
@@ -102,8 +98,6 @@ void Create_Binder_Output(std::string_view Output_File_Name, char Typ, File_Name
   Id = Binder_Output_File_Name(Output_File_Name, Typ);
   Final_Name = Namet::Name_Spelling(Id);
   Current_Typ = Typ;
-  std::signal(SIGINT, Remove_Temporary_On_Signal);
-  std::signal(SIGTERM, Remove_Temporary_On_Signal);
   // "Cannot create: <name>" when the name cannot be created or replaced;
   // nothing is written before that is known.
   Namet::Get_Name_String_In_Buffer(Id);
@@ -160,7 +154,7 @@ void Close_List_File() {
   Output::Cancel_Special_Output();
   Output::Set_Standard_Output();
   if (!List_Output->Commit())
-    List_Write_Failed();
+    List_Write_Failed(false);
   Current_List_File = Invalid_FD;
 }
 

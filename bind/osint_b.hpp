@@ -3,13 +3,15 @@
 // command line, the bound main program files (spec and body) and the list
 // files of "-A=", "-O=" and the like.
 //
-// Every file is written as an Os::Output_File: under a temporary name
-// beside its final name (or beside the file a link names; a FIFO or device
-// in place), put in place only once complete, so a run that fails never
-// leaves a truncated file behind nor loses the previous one. The spec goes
-// in place together with the body, when the body is closed: a run that
-// fails on the body leaves the previous pair as it was. The temporaries of
-// a run that ends early are removed when the process exits.
+// Every file is written as an Os::Output_File, which keeps what the file
+// is (a descriptor name such as "/dev/stdout" written through its
+// descriptor, a file with a second link or another owner written into),
+// put in place only once complete, so a run that fails never leaves a
+// truncated file behind nor loses the previous one. The spec goes in place
+// together with the body, when the body is closed: a run that fails on the
+// body leaves the previous pair as it was. The temporaries of a run that
+// ends early are removed when the process exits, or when a signal ends it
+// (the program's start-up installs that).
 //
 // Linking this unit records the running program as the binder.
 
@@ -52,8 +54,9 @@ void Delete_Binder_Output_Temporaries();
 
 // Creates the list file Name and sends the line-buffered output to it;
 // "cannot create list file: <name>" when it cannot be created, and
-// "error: disk full writing <name>" (status 4) when a write fails, the
-// previous file left as it was.
+// "error: disk full writing <name>" (status 4) when a write fails for a
+// lack of space ("error: cannot write <name>: <cause>" for another cause),
+// the previous file left as it was.
 void Set_List_File(std::string_view Name);
 
 // Closes the open list file (if any), puts it in place and sends the

@@ -1,6 +1,7 @@
 #include "coverage/pluv_io.hpp"
 
 #include "diag/diagnostic.hpp"
+#include "os/output_file.hpp"
 #include "util/xmalloc.hpp"
 
 #include <bit>
@@ -299,6 +300,16 @@ int pluv_open_bytes(const std::string &bytes)
     return 0;
   reset_state(file, false);
   return 1;
+}
+
+int pluv_rewrite_in_place(const std::string &bytes)
+{
+  if (pluv_var.file == nullptr || pluv_var.read_only) {
+    errno = EBADF;
+    return 0;
+  }
+  int fd = fileno(pluv_var.file);
+  return fd >= 0 && Os::Rewrite_In_Place(fd, bytes) ? 1 : 0;
 }
 
 int pluv_close()

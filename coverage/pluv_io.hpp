@@ -198,6 +198,13 @@ int pluv_open(const char *name, int mode);
 // until the close.
 int pluv_open_bytes(const std::string &bytes);
 
+// Replaces the whole contents of the file open by the read-write variant
+// with bytes, in place and under the lock it holds, so that a writer
+// waiting for the lock reads them; the space is reserved first where the
+// file system can, so that a full disk leaves the old counts as they were.
+// 1 on success, 0 (errno set) on failure.
+int pluv_rewrite_in_place(const std::string &bytes);
+
 // Writes pending words, closes the file and returns the error state (0 when
 // all went well). The read-only variant also releases its buffer.
 int pluv_close();

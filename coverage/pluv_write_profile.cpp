@@ -405,7 +405,7 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted,
 
   // What is stored under the name already: the file of an earlier object
   // of this write, a count file to merge into (held locked until it is
-  // replaced), or nothing (no file, an old file of the output directory,
+  // rewritten in place), or nothing (no file, an old file of the output directory,
   // or something that is no regular file, which is written in place).
   auto pending = ctx.pending.find(out);
   long old_index = -1;
@@ -470,6 +470,18 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted,
     return false;
   }
 
+  if (merged_file) {
+    // Written in place under the lock taken when it was read: a concurrent
+    // writer waits for it and then merges into these counts.
+    bool rewritten = pluv_rewrite_in_place(bytes) != 0;
+    pluv_close();
+    if (!rewritten) {
+      report_write_error(name, 1);
+      ctx.keep_old = true;
+      return false;
+    }
+    return true;
+  }
   auto file = std::make_unique<Os::Output_File>();
   if (!file->Open(out)) {
     fnotice(stderr, "profiling:%s:Skip\n", name);
@@ -477,16 +489,6 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted,
     return fail();
   }
   file->Write(bytes);
-  if (merged_file) {
-    bool committed = file->Commit();
-    pluv_close();
-    if (!committed) {
-      report_write_error(name, 1);
-      ctx.keep_old = true;
-      return false;
-    }
-    return true;
-  }
   pluv_close();
   // Closed at once: however many objects there are, no more than one
   // count file is open at a time.

@@ -26,6 +26,35 @@ const sigset_t Start_Up_Mask = [] {
   return Mask;
 }();
 
+// The signals this process was started with ignored (nohup, a background
+// job): its children inherit that, as they would from the process's own
+// caller, SIGPIPE excepted.
+const sigset_t Ignored_At_Start_Up = [] {
+  sigset_t Set;
+  sigemptyset(&Set);
+  for (int Sig = 1; Sig < NSIG; ++Sig) {
+    struct sigaction Action;
+    if (sigaction(Sig, nullptr, &Action) == 0 && (Action.sa_flags & SA_SIGINFO) == 0 &&
+        Action.sa_handler == SIG_IGN)
+      sigaddset(&Set, Sig);
+  }
+  return Set;
+}();
+
+// The signals a child starts with at their default action: SIGPIPE, which
+// this process ignores for its own sake while it writes a FIFO, and every
+// other one but those ignored at start-up. Caught signals become default
+// at the exec in any case.
+sigset_t Child_Default_Signals() {
+  sigset_t Set;
+  sigemptyset(&Set);
+  for (int Sig = 1; Sig < NSIG; ++Sig)
+    if (Sig != SIGKILL && Sig != SIGSTOP &&
+        (Sig == SIGPIPE || sigismember(&Ignored_At_Start_Up, Sig) != 1))
+      sigaddset(&Set, Sig);
+  return Set;
+}
+
 // Everything the child needs, prepared by the parent before the fork so
 // that the child only makes system calls.
 struct Child_Plan {
@@ -37,6 +66,7 @@ struct Child_Plan {
   bool Search_Path;
   const char *Error_Prefix; // null: report through Report_FD
   int Report_FD;
+  sigset_t Default_Signals;
 };
 
 // The message of a failed start, sent through the report pipe.
@@ -98,6 +128,13 @@ bool Write_All(int FD, const char *Text)
     Child_Fail(Plan, Call_Dup2, errno);
   if (Plan.Environment != nullptr)
     environ = Plan.Environment;
+  for (int Sig = 1; Sig < NSIG; ++Sig)
+    if (sigismember(&Plan.Default_Signals, Sig) == 1) {
+      struct sigaction Action;
+      if (sigaction(Sig, nullptr, &Action) == 0 && Action.sa_handler == SIG_IGN &&
+          (Action.sa_flags & SA_SIGINFO) == 0)
+        signal(Sig, SIG_DFL);
+    }
   sigprocmask(SIG_SETMASK, &Start_Up_Mask, nullptr);
   if (Plan.Search_Path) {
     execvp(Plan.Program, Plan.Argv);
@@ -162,7 +199,9 @@ int Spawn(const Child_Plan &Plan, pid_t &Pid)
   }
   int Error = posix_spawnattr_setsigmask(&Attributes, &Start_Up_Mask);
   if (Error == 0)
-    Error = posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK);
+    Error = posix_spawnattr_setsigdefault(&Attributes, &Plan.Default_Signals);
+  if (Error == 0)
+    Error = posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   // The same steps, in the same order, as a forked child takes.
   const int Sources[3] = {Plan.In, Plan.Out, Plan.Err};
   for (int Target = 0; Target < 3 && Error == 0; ++Target)
@@ -247,6 +286,7 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
   Plan.To_Close = Options.Close_In_Child;
   Plan.Stderr_To_Stdout = Options.Stderr_To_Stdout;
   Plan.Search_Path = Options.Search_Path;
+  Plan.Default_Signals = Child_Default_Signals();
   Plan.Error_Prefix = Options.Child_Error_Prefix ? Options.Child_Error_Prefix->c_str() : nullptr;
 
   // A search along "PATH" follows the child's own environment, which only a

@@ -500,7 +500,8 @@ namespace {
 // The output of Create_File_And_Check, until it is closed or handed over.
 std::unique_ptr<Os::Output_File> Checked_Output;
 
-File_Descriptor Create_Checked(bool Append, Os::Mode) {
+// Text and binary files are the same on this host: Fmode changes nothing.
+File_Descriptor Create_Checked(bool Append, Os::Mode /*Fmode*/) {
   std::string Name = Buffer_Text();
   // The buffer may carry the NUL its caller put after the name.
   if (size_t Nul = Name.find('\0'); Nul != std::string::npos)
@@ -511,17 +512,9 @@ File_Descriptor Create_Checked(bool Append, Os::Mode) {
   else
     Checked_Output = std::make_unique<Os::Output_File>();
   Output_FD = Invalid_FD;
-  bool Opened = Checked_Output->Open(Name);
-  if (Opened && Append) {
-    // The previous contents are copied first: the file named is replaced
-    // by the longer one only once it is complete.
-    std::string Old;
-    struct stat St;
-    if (::stat(Name.c_str(), &St) == 0 && S_ISREG(St.st_mode))
-      Opened = Os::Read_Whole_File(Name, Old) && Checked_Output->Write(Old);
-    if (!Opened)
-      Checked_Output->Abandon();
-  }
+  // An append writes at the file's end, in place, so that the lines of
+  // other appenders meanwhile are kept.
+  const bool Opened = Append ? Checked_Output->Open_To_Append(Name) : Checked_Output->Open(Name);
   if (!Opened)
     Fail("Cannot create: " + Name);
   return Checked_Output->FD();

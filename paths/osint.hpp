@@ -173,14 +173,15 @@ String_Ptr To_Host_File_Spec(std::string_view Canonical_File);
 // before anything is written. The caller stores the result in Output_FD.
 // A checked output still open is abandoned first.
 File_Descriptor Create_File_And_Check(Os::Mode Fmode = Os::Mode::Binary);
-// The same, the new contents starting with those of the file (when it
-// exists), so that the writes add to its end; "Cannot create: <name>" also
-// when the old contents cannot be read.
+// The same, but the file (created when missing) is opened in place for
+// append: every write goes to its end at once, so that the lines other
+// processes add meanwhile are kept.
 File_Descriptor Open_File_To_Append_And_Check(Os::Mode Fmode = Os::Mode::Binary);
 
 // Writes to Output_FD; a short write prints "error: disk full writing
-// <file>", abandons the checked output (the file named keeps its previous
-// contents) and ends with status 4.
+// <file>", abandons the checked output (the file named keeps its
+// previous contents, unless it was opened for append) and ends with
+// status 4.
 void Write_With_Check(const char *A, std::size_t N);
 
 // Closes the checked output and puts it in place; false (errno set, the

@@ -379,14 +379,16 @@ inline int ustrncmp(const unsigned char *a, const unsigned char *b, std::size_t 
   return std::strncmp((const char *)a, (const char *)b, n);
 }
 
-// Limits on hostile input: macro nesting, the tokens one top-level
-// expansion may push, and include nesting.
+// Limits on hostile input: macro nesting, the work one top-level
+// expansion may do, and include nesting.
 // Contexts on the expansion stack: chains of legitimate macros run to a few
 // hundred, and argument pre-expansion recurses once per level.
 constexpr unsigned int CPP_MAX_MACRO_DEPTH = 1024;
-// Tokens pushed by one top-level expansion: far above what real macros
-// push, low enough that an exponential macro ends within about a second
-// (the padding tokens of one line are kept until the line ends).
+// Work of one top-level expansion: the tokens it pushes and the characters
+// its stringifications make (the message that reports the limit speaks of
+// tokens, the larger part). Far above what real macros do, low enough that
+// an exponential macro ends within about a second (the padding tokens of
+// one line are kept until the line ends).
 constexpr unsigned long long CPP_MAX_EXPANSION_WORK = 1ULL << 23;
 constexpr unsigned int CPP_STACK_MAX = 200;
 // Files entered in one run (a header that includes itself twice per level

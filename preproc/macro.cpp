@@ -86,8 +86,10 @@ void drop_rest_of_expansion(cpp_reader *pfile) {
   }
 }
 
-// Whether an expansion that would push COUNT more tokens must be refused;
-// the first refusal of an expansion reports it and drops the rest.
+// Whether an expansion that would push COUNT more tokens must be refused,
+// the work done so far counting the tokens pushed and the characters of
+// the stringifications made; the first refusal of an expansion reports it
+// and drops the rest.
 bool expansion_refused(cpp_reader *pfile, const cpp_hashnode *node, unsigned long long count) {
   if (pfile->expansion_dropped)
     return true;

@@ -63,6 +63,21 @@ if os.geteuid() == 0:
 else:
     config.available_features.add("non-root")
 
+# Root can run a command as the unprivileged user "nobody" (%as_nobody),
+# and mount a file over another in a mount namespace of its own.
+import shutil, subprocess
+if os.geteuid() == 0 and shutil.which("setpriv"):
+    try:
+        import pwd
+        pwd.getpwnam("nobody")
+        config.available_features.add("unprivileged-user")
+        config.substitutions.append(("%as_nobody", "setpriv --reuid=nobody --regid=nogroup --clear-groups"))
+    except KeyError:
+        pass
+    if shutil.which("unshare") and subprocess.run(["unshare", "-m", "true"],
+                                                  stderr=subprocess.DEVNULL).returncode == 0:
+        config.available_features.add("bind-mount")
+
 # Writes that fail as on a full disk: "env FAILWRITE_FILE=<glob>
 # FAILWRITE_AFTER=<bytes> %failwrite <program>" (or FAILWRITE_STDOUT=<bytes>
 # for the standard output); see tests/support/failwrite/failwrite.c.

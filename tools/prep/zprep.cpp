@@ -50,11 +50,10 @@ std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
 // ---------------------------------------------------------------------------
 // The output file
 
-// The output file is an Os::Output_File (a temporary beside the file, or
-// beside the file a link names, put in place when complete; a device or
-// FIFO written in place), except when it is this process's own standard
-// output or error under another name: that one is written through a copy of
-// the open descriptor.
+// The output file is an Os::Output_File (put in place when complete; a
+// descriptor name, device or FIFO written through), except when it is this
+// process's own standard output or error under another name: that one is
+// written through a copy of the open descriptor.
 struct Outfile_State {
   Os::Output_File File;
   Os::File_Descriptor FD = Os::Invalid_FD; // where the buffer goes
@@ -134,6 +133,18 @@ Target_Facts Look_At_Target(const std::string &Name) {
   F.Exists = true;
   F.Id = {St.st_dev, St.st_ino};
   return F;
+}
+
+// Deletes the regular file Name comes to (through its links, which stay)
+// when it is still the file Target described.
+void Delete_Old_Output(const std::string &Name, const Target_Facts &Target) {
+  struct stat St;
+  if (::stat(Name.c_str(), &St) != 0 || !S_ISREG(St.st_mode) ||
+      std::pair<dev_t, ino_t>{St.st_dev, St.st_ino} != Target.Id)
+    return;
+  std::error_code EC;
+  const std::filesystem::path File = std::filesystem::canonical(Name, EC);
+  if (!EC) ::unlink(File.c_str());
 }
 
 // Opens a new output file for Name.  False when it cannot be created.
@@ -357,13 +368,17 @@ void Process_One_File(const std::pair<dev_t, ino_t> *In_Id = nullptr) {
 
   if (Opt::Verbose_Mode && Atree::Total_Errors_Detected == 0) Errutil::Finalize("input");
 
-  // An input with errors is a failed run: its messages, the old output
-  // (if any) kept as it was, and the fatal status, so that no caller takes
-  // that old output for this input's.
+  // An input with errors leaves no output of that name, neither new nor
+  // old, and ends the run with status 0: its messages say what failed.
   if (Atree::Total_Errors_Detected != 0) {
+    const Os::Output_File::Way How = Text_Outfile.File.How();
+    const bool Old_File = Target.Exists && !Text_Outfile.Standard_Stream &&
+                          Text_Outfile.File.Is_Open() &&
+                          (How == Os::Output_File::Way::Replace || How == Os::Output_File::Way::Copy_In);
     Remove_Pending_Output();
+    if (Old_File) Delete_Old_Output(Out, Target);
     Errutil::Finalize("input");
-    Osint::Exit_Program(Osint::Exit_Code_Type::E_Fatal);
+    Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
   }
   Close_Outfile(Out);
 }

@@ -9,12 +9,16 @@
                      FAILWRITE_AFTER bytes
    FAILWRITE_AFTER   bytes accepted per matching file (0 when unset)
    FAILWRITE_STDOUT  bytes accepted on the standard output (unset: no limit)
+   FAILWRITE_SIGNAL  a signal number: the process sends it to itself right
+                     after it first opens a matching file for writing, as
+                     a Ctrl-C or a kill while that output is open would
 
    The settings hold for the process started with them; the programs it
    starts in turn see none of them.
 
    The descriptors of matching files are limited in write, writev, pwrite and
-   pwritev. The streams of stdio write through the C library's own calls,
+   pwritev, and a reservation of more space than they accept (fallocate,
+   posix_fallocate) fails with ENOSPC. The streams of stdio write through the C library's own calls,
    which no preloaded library sees: a stream opened on a matching file
    (fopen, fdopen) and, under FAILWRITE_STDOUT, stdout are replaced by
    streams of this library that write through the limited write. */
@@ -32,6 +36,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <signal.h>
 #include <unistd.h>
 
 #define MAX_FD 4096
@@ -133,12 +138,22 @@ static int matches(int dirfd, const char *path) {
   return fnmatch(pattern, full, 0) == 0;
 }
 
+/* FAILWRITE_SIGNAL: the signal this process sends itself once, right after
+   it first opens a matching file for writing; 0 when none. */
+static int signal_on_open;
+
 static void track(int fd, int flags, int dirfd, const char *path) {
   if (fd < 0 || fd >= MAX_FD)
     return;
   budget[fd] = -1;
-  if ((flags & O_ACCMODE) != O_RDONLY && matches(dirfd, path))
+  if ((flags & O_ACCMODE) != O_RDONLY && matches(dirfd, path)) {
     budget[fd] = after;
+    if (signal_on_open > 0) {
+      int sig = signal_on_open;
+      signal_on_open = 0;
+      kill(getpid(), sig);
+    }
+  }
 }
 
 static void forget(int fd) {
@@ -294,6 +309,59 @@ int dup3(int oldfd, int newfd, int flags) {
   return r;
 }
 
+/* A reservation of space (fallocate, posix_fallocate) on a limited
+   descriptor fails with ENOSPC when it asks for more than the descriptor
+   still accepts, as on a full disk. */
+static int (*real_fallocate)(int, int, off_t, off_t);
+static int (*real_posix_fallocate)(int, off_t, off_t);
+static int (*real_fcntl)(int, int, ...);
+
+static int reservation_refused(int fd, off_t len) {
+  return limited(fd) && len > 0 && (long long)len > budget[fd];
+}
+
+int fallocate(int fd, int mode, off_t offset, off_t len) {
+  set_up();
+  if (reservation_refused(fd, len)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return real_fallocate(fd, mode, offset, len);
+}
+
+int fallocate64(int fd, int mode, off_t offset, off_t len) { return fallocate(fd, mode, offset, len); }
+
+int posix_fallocate(int fd, off_t offset, off_t len) {
+  set_up();
+  if (reservation_refused(fd, len))
+    return ENOSPC;
+  return real_posix_fallocate(fd, offset, len);
+}
+
+int posix_fallocate64(int fd, off_t offset, off_t len) { return posix_fallocate(fd, offset, len); }
+
+/* A copy made by fcntl (F_DUPFD, F_DUPFD_CLOEXEC) accepts what the
+   original still accepts. */
+int fcntl(int fd, int cmd, ...) {
+  set_up();
+  va_list ap;
+  va_start(ap, cmd);
+  void *arg = va_arg(ap, void *);
+  va_end(ap);
+  int r = real_fcntl(fd, cmd, arg);
+  if ((cmd == F_DUPFD || cmd == F_DUPFD_CLOEXEC) && r >= 0 && r < MAX_FD)
+    budget[r] = limited(fd) ? budget[fd] : -1;
+  return r;
+}
+
+int fcntl64(int fd, int cmd, ...) {
+  va_list ap;
+  va_start(ap, cmd);
+  void *arg = va_arg(ap, void *);
+  va_end(ap);
+  return fcntl(fd, cmd, arg);
+}
+
 /* ---- streams ---- */
 
 static ssize_t stream_read(void *cookie, char *buf, size_t size) {
@@ -405,6 +473,9 @@ static void set_up(void) {
   real_close = next("close");
   real_dup2 = next("dup2");
   real_dup3 = next("dup3");
+  real_fallocate = next("fallocate");
+  real_posix_fallocate = next("posix_fallocate");
+  real_fcntl = next("fcntl");
   real_fopen = next("fopen");
   real_fdopen = next("fdopen");
   real_fclose = next("fclose");
@@ -415,6 +486,7 @@ static void set_up(void) {
     streams[i].fd = -1;
   pattern = getenv("FAILWRITE_FILE");
   after = number(getenv("FAILWRITE_AFTER"));
+  signal_on_open = (int)number(getenv("FAILWRITE_SIGNAL"));
   ready = 1;
   const char *out = getenv("FAILWRITE_STDOUT");
   if (out && *out) {
@@ -432,6 +504,7 @@ static void set_up(void) {
   unsetenv("FAILWRITE_FILE");
   unsetenv("FAILWRITE_AFTER");
   unsetenv("FAILWRITE_STDOUT");
+  unsetenv("FAILWRITE_SIGNAL");
 }
 
 __attribute__((constructor)) static void start(void) { set_up(); }

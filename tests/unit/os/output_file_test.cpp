@@ -9,7 +9,11 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <pwd.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "os/output_file.hpp"
@@ -418,6 +422,230 @@ TEST_F(Output_File_Test, AClosedOutputHoldsNoDescriptorAndIsPutInPlaceOnlyByComm
   EXPECT_FALSE(F.Commit());
   EXPECT_EQ(Get("b"), "old b\n");
   EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
+}
+
+// Runs Body in a child process and gives its exit status (-signal when a
+// signal ended it).
+template <class F> int In_Child(F Body) {
+  const pid_t Pid = ::fork();
+  if (Pid == 0)
+    ::_exit(Body());
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -WTERMSIG(Status);
+}
+
+std::string Read_FD(int FD) {
+  std::string R;
+  char Buffer[256];
+  ssize_t N;
+  while ((N = ::read(FD, Buffer, sizeof Buffer)) > 0)
+    R.append(Buffer, static_cast<std::size_t>(N));
+  return R;
+}
+
+TEST_F(Output_File_Test, ADescriptorNameIsWrittenThroughItsDescriptor) {
+  // A pipe, under each name a shell hands over, and through a link.
+  for (const std::string Prefix : {"/dev/fd/", "/proc/self/fd/", "link:"}) {
+    SCOPED_TRACE(Prefix);
+    int Pipe[2];
+    ASSERT_EQ(::pipe(Pipe), 0);
+    std::string Name = "/dev/fd/" + std::to_string(Pipe[1]);
+    if (Prefix == "link:") {
+      fs::remove(Dir / "fd-link");
+      fs::create_symlink(Name, Dir / "fd-link");
+      Name = P("fd-link");
+    } else {
+      Name = Prefix + std::to_string(Pipe[1]);
+    }
+    Os::Output_File F;
+    ASSERT_TRUE(F.Open(Name));
+    EXPECT_EQ(F.How(), Os::Output_File::Way::Descriptor);
+    ASSERT_TRUE(F.Write("through\n"));
+    ASSERT_TRUE(F.Commit());
+    ::close(Pipe[1]); // the caller's descriptor stays open until then
+    EXPECT_EQ(Read_FD(Pipe[0]), "through\n");
+    ::close(Pipe[0]);
+  }
+  EXPECT_EQ(Names(), std::set<std::string>{"fd-link"});
+
+  // A file opened for append is appended to; one opened at an offset is
+  // written there, never emptied.
+  Put("log", "first\n");
+  const int Append = ::open(P("log").c_str(), O_WRONLY | O_APPEND);
+  Put("at", "0123456789\n");
+  const int At = ::open(P("at").c_str(), O_WRONLY);
+  ASSERT_EQ(::lseek(At, 2, SEEK_SET), 2);
+  for (const int FD : {Append, At}) {
+    Os::Output_File F;
+    ASSERT_TRUE(F.Open("/dev/fd/" + std::to_string(FD)));
+    ASSERT_TRUE(F.Write("ab"));
+    ASSERT_TRUE(F.Commit());
+  }
+  EXPECT_EQ(Get("log"), "first\nab");
+  EXPECT_EQ(Get("at"), "01ab456789\n");
+  // The caller's offset moved with the writes: its next write follows.
+  ASSERT_EQ(::write(At, "!", 1), 1);
+  EXPECT_EQ(Get("at"), "01ab!56789\n");
+  ::close(Append);
+
+  // Not open, or open for reading only: refused at Open.
+  const int Read_Only = ::open(P("log").c_str(), O_RDONLY);
+  ::close(At);
+  for (const int FD : {Read_Only, At}) {
+    Os::Output_File F;
+    EXPECT_FALSE(F.Open("/proc/self/fd/" + std::to_string(FD)));
+    EXPECT_EQ(F.Error(), EBADF);
+  }
+  ::close(Read_Only);
+  EXPECT_EQ(Names(), (std::set<std::string>{"at", "fd-link", "log"}));
+}
+
+TEST_F(Output_File_Test, AFileWithASecondLinkIsWrittenIntoAndStaysOneFile) {
+  Put("a", "the old contents, longer\n");
+  fs::create_hard_link(P("a"), P("b"));
+  struct stat Before;
+  ASSERT_EQ(::stat(P("a").c_str(), &Before), 0);
+  {
+    // Abandoned: both names keep the old contents.
+    Os::Output_File F;
+    ASSERT_TRUE(F.Open(P("a")));
+    EXPECT_EQ(F.How(), Os::Output_File::Way::Copy_In);
+    F.Write("lost\n");
+  }
+  EXPECT_EQ(Get("b"), "the old contents, longer\n");
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("a")));
+  ASSERT_TRUE(F.Write("new\n"));
+  EXPECT_EQ(Get("a"), "the old contents, longer\n"); // untouched until the commit
+  ASSERT_TRUE(F.Commit());
+  EXPECT_EQ(Get("a"), "new\n");
+  EXPECT_EQ(Get("b"), "new\n");
+  struct stat After;
+  ASSERT_EQ(::stat(P("a").c_str(), &After), 0);
+  EXPECT_EQ(After.st_ino, Before.st_ino);
+  EXPECT_EQ(After.st_nlink, 2u);
+  EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
+}
+
+// Run as an unprivileged user: a file of another owner, and a writable
+// file in a directory the process may not write.
+TEST_F(Output_File_Test, AFileANewOneCouldNotReplaceIsWrittenInto) {
+  const struct passwd *Nobody = ::getpwnam("nobody");
+  if (!Is_Root() || Nobody == nullptr)
+    GTEST_SKIP() << "needs root and the user nobody";
+  fs::permissions(Dir, fs::perms(0777));
+  fs::create_directories(Dir / "locked");
+  Put("theirs", "old\n");
+  Put("locked/file", "old\n");
+  fs::permissions(P("theirs"), fs::perms(0666));
+  fs::permissions(P("locked/file"), fs::perms(0666));
+  const int Status = In_Child([&] {
+    if (::setgid(Nobody->pw_gid) != 0 || ::setuid(Nobody->pw_uid) != 0)
+      return 90;
+    Os::Output_File F;
+    if (!F.Open(P("theirs")) || F.How() != Os::Output_File::Way::Copy_In)
+      return 91;
+    F.Write("new theirs\n");
+    if (!F.Commit())
+      return 92;
+    if (!F.Open(P("locked/file")) || F.How() != Os::Output_File::Way::Copy_In ||
+        F.Contents_Path().rfind("/proc/", 0) != 0)
+      return 93;
+    F.Write("new locked\n");
+    if (!F.Commit())
+      return 94;
+    // A new name there cannot be made.
+    if (F.Open(P("locked/other")) || F.Error() != EACCES)
+      return 95;
+    return 0;
+  });
+  ASSERT_EQ(Status, 0);
+  EXPECT_EQ(Get("theirs"), "new theirs\n");
+  EXPECT_EQ(Get("locked/file"), "new locked\n");
+  struct stat St;
+  ASSERT_EQ(::stat(P("theirs").c_str(), &St), 0);
+  EXPECT_EQ(St.st_uid, 0u);
+  EXPECT_EQ(Names("locked"), std::set<std::string>{"file"});
+}
+
+// A file mounted over its name: the rename is refused (EBUSY), and the
+// contents are written into the file instead.
+TEST_F(Output_File_Test, AFileTheRenameMayNotReplaceIsWrittenInto) {
+  Put("source", "old\n");
+  Put("mounted", "other\n");
+  const int Status = In_Child([&] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(P("source").c_str(), P("mounted").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return 77;
+    Os::Output_File F;
+    if (!F.Open(P("mounted")) || F.How() != Os::Output_File::Way::Replace)
+      return 91;
+    F.Write("new\n");
+    return F.Commit() ? 0 : 92;
+  });
+  if (Status == 77)
+    GTEST_SKIP() << "no bind mount here";
+  ASSERT_EQ(Status, 0);
+  EXPECT_EQ(Get("source"), "new\n");
+  EXPECT_EQ(Get("mounted"), "other\n"); // outside the child's mount
+  EXPECT_EQ(Names(), (std::set<std::string>{"mounted", "source"}));
+}
+
+TEST_F(Output_File_Test, AnAppendWritesAtTheEndInPlace) {
+  Put("log", "one\n");
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open_To_Append(P("log")));
+  ASSERT_TRUE(F.Write("two\n"));
+  // Another appender meanwhile: its line is kept.
+  std::ofstream(P("log"), std::ios::app) << "other\n";
+  ASSERT_TRUE(F.Write("three\n"));
+  EXPECT_EQ(Get("log"), "one\ntwo\nother\nthree\n");
+  ASSERT_TRUE(F.Commit());
+  ASSERT_TRUE(F.Open_To_Append(P("new")));
+  ASSERT_TRUE(F.Write("made\n"));
+  ASSERT_TRUE(F.Commit());
+  EXPECT_EQ(Get("new"), "made\n");
+  EXPECT_EQ(Mode_Of("new"), 0644u);
+  EXPECT_EQ(Names(), (std::set<std::string>{"log", "new"}));
+}
+
+TEST_F(Output_File_Test, ARewriteInPlaceReplacesTheWholeContents) {
+  Put("counts", "the longer old contents\n");
+  const int FD = ::open(P("counts").c_str(), O_RDWR);
+  ASSERT_TRUE(Os::Rewrite_In_Place(FD, "short\n"));
+  ::close(FD);
+  EXPECT_EQ(Get("counts"), "short\n");
+}
+
+TEST_F(Output_File_Test, ASignalThatEndsTheProcessLeavesNoTemporary) {
+  static volatile sig_atomic_t Earlier_Handler_Ran = 0;
+  // No handler before: the process ends by the signal.
+  EXPECT_EQ(In_Child([&] {
+              Os::Remove_Outputs_On_Signals();
+              Os::Output_File F;
+              if (!F.Open(P("out")))
+                return 90;
+              ::raise(SIGTERM);
+              return 91;
+            }),
+            -SIGTERM);
+  // A handler the program had runs after the removal; an ignored signal
+  // stays ignored.
+  EXPECT_EQ(In_Child([&] {
+              std::signal(SIGINT, [](int) { Earlier_Handler_Ran = 1; });
+              std::signal(SIGHUP, SIG_IGN);
+              Os::Remove_Outputs_On_Signals();
+              Os::Output_File F;
+              if (!F.Open(P("out")))
+                return 90;
+              ::raise(SIGHUP);
+              ::raise(SIGINT);
+              return Earlier_Handler_Ran == 1 && !fs::exists(F.Contents_Path()) ? 0 : 92;
+            }),
+            0);
+  EXPECT_TRUE(Names().empty());
 }
 
 } // namespace

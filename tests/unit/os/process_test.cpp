@@ -159,6 +159,26 @@ TEST_F(Process, ChildStartsWithTheMaskOfTheStartUp)
   EXPECT_EQ(Forked_Mask & Sigint_Bit, 0u);
 }
 
+// SIGPIPE ignored by this process (as while it writes a FIFO) is not
+// handed to a child: a child whose reader goes away ends by the signal.
+// A signal this process was started with ignored stays ignored.
+TEST_F(Process, ChildStartsWithTheDefaultSignalActions)
+{
+  struct sigaction Ignore {}, Old_Pipe {};
+  Ignore.sa_handler = SIG_IGN;
+  sigemptyset(&Ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGPIPE, &Ignore, &Old_Pipe), 0);
+  Os::Process_Options Forked;
+  Forked.Child_Error_Prefix = "test";
+  for (const Os::Process_Options &Options : {Os::Process_Options{}, Forked}) {
+    Os::Run_Result R = Shell("kill -PIPE $$; exit 0", Options);
+    ASSERT_TRUE(R.Start);
+    EXPECT_TRUE(R.Wait.Status.Signaled());
+    EXPECT_EQ(R.Wait.Status.Signal(), SIGPIPE);
+  }
+  sigaction(SIGPIPE, &Old_Pipe, nullptr);
+}
+
 TEST_F(Process, FailedStartReportedByTheChild)
 {
   fs::path Err = Dir / "err";

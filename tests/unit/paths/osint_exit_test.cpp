@@ -187,7 +187,8 @@ TEST_F(OsintOutputFile, WriteInfoEndsEachLineWithLineFeed) {
   Name_In_Buffer(F);
   Output_FD = Open_File_To_Append_And_Check();
   Write_Info("third");
-  EXPECT_EQ(Read(F), "first\n\n");
+  // An append goes to the file's end at once, in place.
+  EXPECT_EQ(Read(F), "first\n\nthird\n");
   EXPECT_TRUE(Close_File_And_Check());
   EXPECT_EQ(Read(F), "first\n\nthird\n");
   EXPECT_EQ(Namet::Get_Name_String(Output_File_Name), F);
