@@ -471,6 +471,16 @@ bool Output_File::Write(const void *Data, std::size_t Count) {
   }
   if (Error_Value != 0)
     return false;
+  // An append reserves its bytes first, so that a full disk leaves the
+  // file as it was rather than ending in a cut line.
+  if (Way_Value == Way::Append && Count > 0) {
+    struct stat St;
+    if (::fstat(FD_Value, &St) == 0 && S_ISREG(St.st_mode) &&
+        !Reserve(FD_Value, St.st_size + static_cast<off_t>(Count))) {
+      Fail_With(errno);
+      return false;
+    }
+  }
   const auto *P = static_cast<const char *>(Data);
   std::size_t Done = 0;
   while (Done < Count) {

@@ -74,8 +74,10 @@ public:
 
   // Opens Name to add to its end, creating it (New_Permissions less the
   // process's mask) when missing: every write goes to the file's end
-  // (O_APPEND), so that concurrent appenders lose nothing. A descriptor
-  // name, device or FIFO is written as by Open.
+  // (O_APPEND), so that concurrent appenders lose nothing, and reserves
+  // its bytes first where the file system can, so that a full disk leaves
+  // the file as it was. A descriptor name, device or FIFO is written as by
+  // Open.
   bool Open_To_Append(const std::string &Name, unsigned New_Permissions = 0666);
 
   // Writes all of Count bytes. False once any write failed: the first

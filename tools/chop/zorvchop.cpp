@@ -500,6 +500,24 @@ void Parse_EOL(std::string_view S, std::size_t &Ptr) {
     ++Ptr;
 }
 
+// Whether the relative file name Name names a file below the directory it
+// is taken in: not absolute, no ".." component, and not a directory
+// itself.
+static bool Stays_Inside(std::string_view Name) {
+  if (Name.front() == '/' || Name.back() == '/')
+    return false;
+  std::size_t Start = 0;
+  for (;;) {
+    const std::size_t Slash = Name.find('/', Start);
+    const std::string_view Part = Name.substr(Start, Slash - Start);
+    if (Part == "..")
+      return false;
+    if (Slash == std::string_view::npos)
+      return Part != ".";
+    Start = Slash + 1;
+  }
+}
+
 void Parse_Offset_Info(File_Num Num, std::string_view S) {
   // S is the listing followed by EOF; Ptr is a 0-based index into it.
   const std::string Input = File[Num].Name;
@@ -554,8 +572,10 @@ void Parse_Offset_Info(File_Num Num, std::string_view S) {
       E.SR_Present = Match("SR, ");
       if (!Match("file name"))
         break;
+      // The file is written inside the directory the user named: an
+      // absolute name, or one that climbs out of it, is no unit file name.
       const std::string_view Name = Token();
-      if (Name.empty())
+      if (Name.empty() || !Stays_Inside(Name))
         break;
       E.File_Name = Directory + std::string(Name);
       Parse_EOL(S, Ptr);
@@ -1031,10 +1051,10 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
     return;
   }
 
-  // An existing file that may be read and written is appended to: its
-  // contents (those before any end-of-file character) and the pragmas make
-  // up the new file, which replaces it once complete. A device or FIFO is
-  // not read, only written.
+  // An existing file that may be read and written is appended to in
+  // place, so that another writer appending meanwhile loses nothing; what
+  // follows an end-of-file character in it is cut off first. A device or
+  // FIFO is not read, only written.
   struct stat St;
   const bool Appending = ::stat(Config_File_Name.c_str(), &St) == 0 && !S_ISDIR(St.st_mode) &&
                          ::access(Config_File_Name.c_str(), R_OK | W_OK) == 0;
@@ -1047,13 +1067,14 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
   struct stat Named;
   const bool Other = !Appending && ::lstat(Config_File_Name.c_str(), &Named) == 0 &&
                      !(S_ISLNK(Named.st_mode) && ::stat(Config_File_Name.c_str(), &Named) != 0);
+  const bool In_Place = Appending && S_ISREG(St.st_mode);
   Os::Output_File Out;
-  if (Other || !Out.Open(Config_File_Name)) {
+  if (Other || !(In_Place ? Out.Open_To_Append(Config_File_Name) : Out.Open(Config_File_Name))) {
     Error_Msg("cannot create " + Config_File_Name);
     return;
   }
 
-  if (Appending && S_ISREG(St.st_mode)) {
+  if (In_Place) {
     bool Read_OK = false;
     std::string Old;
     const int FD = Os::Open_Read(Config_File_Name, Os::Mode::Binary);
@@ -1066,8 +1087,8 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
       Error_Msg("cannot read " + Config_File_Name);
       return;
     }
-    // What follows an end-of-file character is dropped.
-    if (!Out.Write(std::string_view(Old).substr(0, Old.find(EOF_Char)))) {
+    const std::size_t End = Old.find(EOF_Char);
+    if (End != std::string::npos && ::ftruncate(Out.FD(), static_cast<off_t>(End)) != 0) {
       Out.Abandon();
       Error_Msg("error writing " + Config_File_Name);
       return;
@@ -1076,8 +1097,9 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
 
   const Pragmas_Text Pragmas = Get_Config_Pragmas(Num, U);
   if ((Pragmas && !Out.Write(*Pragmas)) || !Out.Commit()) {
+    const int Cause = Out.Error();
     Out.Abandon();
-    Error_Msg("disk full writing " + Config_File_Name);
+    Error_Msg(Os::Write_Failure_Text(Config_File_Name, Cause));
   }
 }
 
