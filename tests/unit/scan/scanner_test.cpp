@@ -250,7 +250,11 @@ TEST_F(Scanner_Test, StartColumn) {
 }
 
 TEST_F(Scanner_Test, LineLengthLimits) {
-  const auto Line_Of = [](int N) { return std::string(static_cast<std::size_t>(N), 'x') + "\n"; };
+  // An identifier, then a comment up to N characters: the line holds no
+  // identifier too long for the name buffer.
+  const auto Line_Of = [](int N) {
+    return "x --" + std::string(static_cast<std::size_t>(N - 4), 'x') + "\n";
+  };
   Start(Line_Of(32765));
   Scanner::Scan();
   Scanner::Scan();
