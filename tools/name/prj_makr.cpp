@@ -289,7 +289,8 @@ void Run_Unit_Listing(const std::string &Dir_Name, const std::string &E, File_Na
   } else {
     const std::string_view Too_Long = Read_Unit_Listing(Listing, F);
     if (!Too_Long.empty())
-      Fail(Too_Long_Unit_Message(Args.back(), Too_Long));
+      Fail(Args.back() + ": unit " +
+           Namet::Too_Long_Name_Message(Namet::Name_Too_Long(Too_Long.size(), Too_Long)));
   }
 
   if (Sources.Last() == S) {
@@ -622,7 +623,7 @@ std::string_view Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
       // A name too long for the name table gets no record.
       if (J - 12 > static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
         if (Too_Long.empty())
-          Too_Long = L;
+          Too_Long = L.substr(5, J - 12);
         continue;
       }
       Source R;
@@ -633,23 +634,6 @@ std::string_view Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
     }
   }
   return Too_Long;
-}
-
-std::string Too_Long_Unit_Message(std::string_view Path, std::string_view Line) {
-  const std::size_t J = Line.find(')') + 1;
-  const std::string_view Name = Line.substr(5, J - 12);
-  // The unit's line, when the listing gives it (", line <n>,").
-  std::string Where(Path);
-  std::string_view Rest = Line.substr(J);
-  if (Rest.starts_with(", line ")) {
-    Rest.remove_prefix(7);
-    std::size_t Digits = 0;
-    while (Digits < Rest.size() && Rest[Digits] >= '0' && Rest[Digits] <= '9')
-      ++Digits;
-    if (Digits > 0)
-      Where += ":" + std::string(Rest.substr(0, Digits));
-  }
-  return Where + ": unit " + Namet::Too_Long_Name_Message(Namet::Name_Too_Long(Name.size(), Name));
 }
 
 // ===========================================================================
