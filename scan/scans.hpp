@@ -70,6 +70,9 @@ inline Source_Ptr First_Non_Blank_Location = -1;
 inline Word Checksum = 0;
 inline Node_Id Token_Node = Types::Empty;
 inline Name_Id Token_Name = Namet::No_Name;
+// After an identifier: it was longer than the name buffer (reported), and
+// Token_Name holds only the part that fits.
+inline bool Token_Name_Cut = false;
 inline Token_Type Prev_Token = No_Token;
 inline Source_Ptr Prev_Token_Ptr = 0;
 inline Char_Code Character_Code = 0;

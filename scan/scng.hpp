@@ -244,14 +244,28 @@ template <typename Formals> class Generic {
   static void Skip_Preprocessor_Line();
 
   // The identifier being built, in the encoded lower-case form of names.
+  // One longer than the buffer is cut at the buffer's end, a character
+  // never split, and Scans::Token_Name_Cut tells Scan_Identifier to
+  // report it.
   static inline Namet::Bounded_String Id_Buffer{Name_Buffer_Length};
+  static void Start_Identifier() {
+    Id_Buffer.Length = 0;
+    Scans::Token_Name_Cut = false;
+  }
   static void Store_Char(char C) {
-    // A name longer than the buffer is cut.
-    if (Id_Buffer.Length < Id_Buffer.Max_Length) Id_Buffer.Chars[Id_Buffer.Length++] = C;
+    if (Id_Buffer.Length < Id_Buffer.Max_Length)
+      Id_Buffer.Chars[Id_Buffer.Length++] = C;
+    else
+      Scans::Token_Name_Cut = true;
   }
   static void Store_Encoded(Char_Code C) {
-    // Up to 10 characters per code; a name longer than the buffer is cut.
-    if (Id_Buffer.Length + 10 <= Id_Buffer.Max_Length) Namet::Append_Encoded(Id_Buffer, C);
+    // Up to 10 characters per code, stored whole or not at all.
+    Namet::Bounded_String Code_Buffer(10);
+    Namet::Append_Encoded(Code_Buffer, C);
+    if (Id_Buffer.Length + Code_Buffer.Length <= Id_Buffer.Max_Length)
+      Namet::Append(Id_Buffer, Code_Buffer);
+    else
+      Scans::Token_Name_Cut = true;
   }
 };
 
@@ -784,7 +798,10 @@ template <typename F> void Generic<F>::Scan_Identifier(bool Underline_Found) {
         } else {
           break;
         }
-        if (Len < Max) Buf[Len++] = L;
+        if (Len < Max)
+          Buf[Len++] = L;
+        else
+          Scans::Token_Name_Cut = true;
         Sum = (Sum >> 8) ^ Checksum_Table[(Sum ^ static_cast<unsigned char>(L)) & 0xFF];
         ++Q;
       }
@@ -879,6 +896,9 @@ template <typename F> void Generic<F>::Scan_Identifier(bool Underline_Found) {
     }
   }
 
+  // A name the name table cannot hold: reported at the identifier's start
+  // and entered cut, so that the scan goes on and ends with the error.
+  if (Scans::Token_Name_Cut) F::Error_Msg("identifier too long", Scans::Token_Ptr);
   Scans::Token_Name = Namet::Name_Find(Id_Buffer);
 
   if (Underline_Found) {
@@ -1028,8 +1048,6 @@ template <typename F> void Generic<F>::Scan() {
   Prev_Token = Token;
   Prev_Token_Ptr = Token_Ptr;
   Token_Name = Types::Error_Name;
-
-  auto Start_Identifier = [&]() { Id_Buffer.Length = 0; };
 
   for (;;) {
     while (S[P] == ' ') {

@@ -74,20 +74,34 @@ void Error(const Environment &Env, std::string_view Msg, Source_Ptr At = Scans::
   Prj::Err::Error_Msg(Env.Flags, Msg, At);
 }
 
-// Reads a dotted name into Buffer; Buffer_Last is 0 when none was read.
-void Read_Name(Project_Node_Tree_Ref In_Tree) {
+// Reads a dotted name into Buffer; Buffer_Last is 0 when none was read. A
+// name longer than the name table holds is reported at its start and kept
+// up to the last component that fits.
+void Read_Name(const Environment &Env, Project_Node_Tree_Ref In_Tree) {
   Buffer_Last = 0;
+  const Source_Ptr Start = Scans::Token_Ptr;
+  bool Too_Long = false;
   for (;;) {
     Expect(Scans::Tok_Identifier, "identifier");
     if (Token != Scans::Tok_Identifier) {
       Buffer_Last = 0;
       return;
     }
-    Add_To_Buffer(Namet::Name_Spelling(Scans::Token_Name), Buffer, Buffer_Last);
+    const std::string_view Component = Namet::Name_Spelling(Scans::Token_Name);
+    const size_t Dot = Buffer_Last == 0 ? 0 : 1;
+    if (static_cast<size_t>(Buffer_Last) + Dot + Component.size() >
+        static_cast<size_t>(Namet::Name_Buffer_Max)) {
+      if (!Too_Long)
+        Error(Env, "name too long", Start);
+      Too_Long = true;
+    } else if (!Too_Long) {
+      if (Dot != 0)
+        Add_To_Buffer(".", Buffer, Buffer_Last);
+      Add_To_Buffer(Component, Buffer, Buffer_Last);
+    }
     Prj::Tree::Scan(In_Tree);
     if (Token != Scans::Tok_Dot)
       return;
-    Add_To_Buffer(".", Buffer, Buffer_Last);
     Prj::Tree::Scan(In_Tree);
   }
 }
@@ -479,7 +493,7 @@ void Parse_Single_Project(Project_Node_Tree_Ref In_Tree, Project_Node_Id &Projec
     Set_Location_Of(Project, In_Tree, Scans::Token_Ptr);
   }
 
-  Read_Name(In_Tree);
+  Read_Name(Env, In_Tree);
   const std::string Read_Name_Text(Buffer_Text());
 
   bool Extending = false;
@@ -643,7 +657,7 @@ void Parse_Single_Project(Project_Node_Tree_Ref In_Tree, Project_Node_Id &Projec
   Remove_Next_End_Node();
   if (Token == Scans::Tok_End)
     Prj::Tree::Scan(In_Tree);
-  Read_Name(In_Tree);
+  Read_Name(Env, In_Tree);
   if (Name_Of_Project != No_Name && Buffer_Last > 0 &&
       Namet::Name_Find(Buffer_Text()) != Name_Of(Project, In_Tree))
     Error(Env, "expected \"" + Text(Name_Of(Project, In_Tree)) + "\"");

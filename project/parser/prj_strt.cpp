@@ -45,8 +45,19 @@ std::vector<Name_Location> Names;
 
 void Add_To_Names(const Name_Location &NL) { Names.push_back(NL); }
 
-// Names[From .. To] joined by dots, entered in the name table.
+// The length of Names[From .. To] joined by dots.
+size_t Joined_Length(size_t From, size_t To) {
+  size_t Length = To - From;
+  for (size_t J = From; J <= To; ++J)
+    Length += Namet::Name_Spelling(Names[J].Name).size();
+  return Length;
+}
+
+// Names[From .. To] joined by dots, entered in the name table; No_Name
+// when they are longer than a name can be.
 Name_Id Joined(size_t From, size_t To) {
+  if (Joined_Length(From, To) > static_cast<size_t>(Namet::Name_Buffer_Max))
+    return Types::No_Name;
   String_Ptr Buffer;
   Nat Buffer_Last = 0;
   for (size_t J = From; J <= To; ++J) {
@@ -383,9 +394,23 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
   const Name_Id Current_Name =
       Current_Project == Empty_Node ? No_Name : Name_Of(Current_Project, In_Tree);
   auto Visible = [&](Name_Id Name) {
-    return Current_Project == Empty_Node
+    return Current_Project == Empty_Node || Name == No_Name
                ? Empty_Node
                : Imported_Or_Extended_Project_Of(Current_Project, In_Tree, Name);
+  };
+  // Neither the longer nor the shorter prefix names a project; a prefix
+  // too long for a name (No_Name) names none and is left out.
+  auto Unknown_Projects = [&](Name_Id Full, Name_Id Long) {
+    if (Full == No_Name && Long == No_Name) {
+      Error(Flags, "name too long", Names[0].Location);
+    } else if (Full == No_Name || Long == No_Name) {
+      Err_Vars::Error_Msg_Name_1 = Full == No_Name ? Long : Full;
+      Error(Flags, "unknown project %", Names[0].Location);
+    } else {
+      Err_Vars::Error_Msg_Name_1 = Full;
+      Err_Vars::Error_Msg_Name_2 = Long;
+      Error(Flags, "unknown projects % or %", Names[0].Location);
+    }
   };
 
   if (Look_For_Variable && Token == Scans::Tok_Apostrophe) {
@@ -417,9 +442,7 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
       if (The_Project == Empty_Node) {
         The_Project = Long == Current_Name ? Current_Project : Visible(Long);
         if (The_Project == Empty_Node) {
-          Err_Vars::Error_Msg_Name_1 = Full;
-          Err_Vars::Error_Msg_Name_2 = Long;
-          Error(Flags, "unknown projects % or %", Names[0].Location);
+          Unknown_Projects(Full, Long);
         } else {
           const Name_Location &Last = Names[Count - 1];
           The_Package = Package_Named(In_Tree, The_Project, Last.Name);
@@ -459,9 +482,7 @@ Project_Node_Id Parse_Variable_Reference(Project_Node_Tree_Ref In_Tree,
       if (The_Project == Empty_Node) {
         The_Project = Visible(Long);
         if (The_Project == Empty_Node) {
-          Err_Vars::Error_Msg_Name_1 = Full;
-          Err_Vars::Error_Msg_Name_2 = Long;
-          Error(Flags, "unknown projects % or %", Names[0].Location);
+          Unknown_Projects(Full, Long);
           Look_For_Variable = false;
         } else {
           const Name_Location &Pkg = Names[Count - 2];

@@ -287,7 +287,10 @@ void Run_Unit_Listing(const std::string &Dir_Name, const std::string &E, File_Na
     if (Opt::Verbose_Mode && !Success)
       Write_Str("      (process died) ");
   } else {
-    Read_Unit_Listing(Listing, F);
+    const std::string_view Too_Long = Read_Unit_Listing(Listing, F);
+    if (!Too_Long.empty())
+      Fail(Args.back() + ": unit " +
+           Namet::Too_Long_Name_Message(Namet::Name_Too_Long(Too_Long.size(), Too_Long)));
   }
 
   if (Sources.Last() == S) {
@@ -601,7 +604,8 @@ bool Matches(std::string_view Name, const Regexp_List &Patterns) {
 // ===========================================================================
 // Unit listing
 
-void Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
+std::string_view Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
+  std::string_view Too_Long;
   std::size_t Pos = 0;
   while (Pos < Listing.size()) {
     std::size_t End = Listing.find('\n', Pos);
@@ -615,8 +619,13 @@ void Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
     // "Unit <name> (spec)": the ")" at 1-based position J, the name from
     // position 6 to J - 7.
     const std::size_t J = Paren + 1;
-    // A name too long for the name table is no unit name.
-    if (J > 12 && L.starts_with("Unit") && J - 12 <= static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
+    if (J > 12 && L.starts_with("Unit")) {
+      // A name too long for the name table gets no record.
+      if (J - 12 > static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
+        if (Too_Long.empty())
+          Too_Long = L.substr(5, J - 12);
+        continue;
+      }
       Source R;
       R.File_Name = F;
       R.Unit_Name = Namet::Name_Find(L.substr(5, J - 12));
@@ -624,6 +633,7 @@ void Read_Unit_Listing(std::string_view Listing, File_Name_Type F) {
       Sources.Append(R);
     }
   }
+  return Too_Long;
 }
 
 // ===========================================================================

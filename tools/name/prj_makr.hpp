@@ -93,8 +93,9 @@ void Finalize();
 
 // Appends a record to Sources for every unit line ("Unit <name> (spec)"
 // or "(body)", then anything) of a compiler's unit listing of file F;
-// every other line is ignored.
-void Read_Unit_Listing(std::string_view Listing, File_Name_Type F);
+// every other line is ignored. Returns the first unit name too long for
+// the name table (it gets no record), or an empty view.
+std::string_view Read_Unit_Listing(std::string_view Listing, File_Name_Type F);
 
 // Output of the file being written; the pretty printer's three procedures.
 void Write_A_String(std::string_view S);

@@ -917,7 +917,8 @@ void Preprocess() {
             Scan();
             Change_Reserved_Keyword_To_Symbol();
             if (Token == Tok_Identifier && Token_Ptr == Dollar_Ptr + 1) {
-              const Symbol_Id Id = Index_Of(Token_Name);
+              // A name cut to the buffer is no symbol's, whatever it starts with.
+              const Symbol_Id Id = Token_Name_Cut ? No_Symbol : Index_Of(Token_Name);
               if (Id != No_Symbol) {
                 if (Dollar_Ptr > Start_Of_Processing)
                   Put_Text(Sinput::Source + Start_Of_Processing,

@@ -190,6 +190,62 @@ TEST_F(Scanner_Test, Utf8Identifiers) {
   EXPECT_EQ(Token_Ptr - Base, 5);
 }
 
+// An identifier must fit the name buffer: one that does not is reported at
+// its start, entered cut after its last whole character, and the scan goes
+// on after it.
+TEST_F(Scanner_Test, IdentifiersLongerThanTheNameBuffer) {
+  const std::string A(4096, 'a');
+  struct Long_Case {
+    std::string Text;
+    std::size_t Name_Length;  // of the name entered
+    bool Cut;
+  };
+  const Long_Case Cases[] = {
+      {A, 4096, false},
+      {A + "B", 4096, true},
+      {"X" + A, 4096, true},
+      {"9" + A, 4096, true},
+      {"_" + A, 4096, true},
+      {A.substr(0, 4090) + "_" + A, 4096, true},
+      // An upper-half character takes three places ("Ue9"): stored whole
+      // or not at all.
+      {A.substr(0, 4093) + "\xE9", 4096, false},
+      {A.substr(0, 4094) + "\xE9", 4094, true},
+      // So does a wide character (five places, "W0416").
+      {A.substr(0, 4091) + "[\"0416\"]", 4096, false},
+      {A.substr(0, 4092) + "[\"0416\"]", 4092, true},
+  };
+  for (const Long_Case &C : Cases) {
+    Scan_Test::Messages().clear();
+    Start(C.Text + " b");
+    Scanner::Scan();
+    EXPECT_EQ(Token, Tok_Identifier) << C.Text.size();
+    EXPECT_EQ(Namet::Length_Of_Name(Token_Name), static_cast<Types::Nat>(C.Name_Length))
+        << C.Text.size();
+    EXPECT_EQ(Token_Name_Cut, C.Cut) << C.Text.size();
+    std::vector<Msg> Expected;
+    if (C.Text[0] == '9') Expected.push_back({"identifier may not start with digit", 0});
+    if (C.Text[0] == '_') Expected.push_back({"identifier cannot start with underline", 0});
+    if (C.Cut) Expected.push_back({"identifier too long", 0});
+    EXPECT_EQ(Messages(), Expected) << C.Text.size();
+    Scanner::Scan();
+    EXPECT_EQ(Token, Tok_Identifier);
+    EXPECT_EQ(Namet::Get_Name_String(Token_Name), "b");
+    EXPECT_FALSE(Token_Name_Cut);
+  }
+  // The cut name is the buffer's first characters, so the same long
+  // identifier gives the same name each time.
+  Scan_Test::Messages().clear();
+  Start(A + "xyz " + A + "xyz");
+  Scanner::Scan();
+  const Types::Name_Id First = Token_Name;
+  EXPECT_EQ(Namet::Get_Name_String(First), A);
+  Scanner::Scan();
+  EXPECT_EQ(Token_Name, First);
+  EXPECT_EQ(Messages(), (std::vector<Msg>{{"identifier too long", 0},
+                                          {"identifier too long", 4100}}));
+}
+
 TEST_F(Scanner_Test, CommentsAndLineEndsAsTokens) {
   Scanner::Set_Comment_As_Token(true);
   Scanner::Set_End_Of_Line_As_Token(true);
@@ -250,7 +306,11 @@ TEST_F(Scanner_Test, StartColumn) {
 }
 
 TEST_F(Scanner_Test, LineLengthLimits) {
-  const auto Line_Of = [](int N) { return std::string(static_cast<std::size_t>(N), 'x') + "\n"; };
+  // An identifier, then a comment up to N characters: the line holds no
+  // identifier too long for the name buffer.
+  const auto Line_Of = [](int N) {
+    return "x --" + std::string(static_cast<std::size_t>(N - 4), 'x') + "\n";
+  };
   Start(Line_Of(32765));
   Scanner::Scan();
   Scanner::Scan();
