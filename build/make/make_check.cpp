@@ -399,11 +399,14 @@ void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_
     }
     return To_Check;
   };
-  Queries.Modified_Source = [Read_Only](Ali::ALI_Id A) {
+  const Os::Precise_Time Lib_Time =
+      Lib_File_Attr != nullptr ? Os::Precise_Time_Of(*Lib_File_Attr) : Os::No_Precise_Time;
+  Queries.Modified_Source = [Read_Only, Lib_Time](Ali::ALI_Id A) {
     Ali::Util::Set_Source_Table(A);
-    const File_Name_Type Modified = Ali::Util::Time_Stamp_Mismatch(A, Read_Only);
+    const Nat Loads = Ali::Util::Checksum_Loads;
+    const File_Name_Type Modified = Ali::Util::Time_Stamp_Mismatch(A, Read_Only, Lib_Time);
     // The sources read for their checksums are not kept.
-    if (Opt::Minimal_Recompilation)
+    if (Opt::Minimal_Recompilation || Ali::Util::Checksum_Loads != Loads)
       Sinput::P::Clear_Source_File_Table();
     return Modified;
   };
