@@ -196,6 +196,15 @@ Dependency_State Compare_Dependency(const Time_Stamp_Type &Recorded, const Time_
   return Dependency_State::Same;
 }
 
+bool Part_Later(const Time_Stamp_Type &Part, const Os::Precise_Time &Part_Time,
+                const Time_Stamp_Type &Product, const Os::Precise_Time &Product_Time) {
+  if (Part > Product)
+    return true;
+  if (Part != Product || !Part_Time.Known() || !Product_Time.Known())
+    return false;
+  return Part_Time > Product_Time;
+}
+
 void Set_Source_Table(ALI_Id A) {
   for (Sdep_Id D = ALIs[A].First_Sdep; D != No_Sdep_Id && D <= ALIs[A].Last_Sdep; ++D) {
     const File_Name_Type F = Sdep[D].Sfile;

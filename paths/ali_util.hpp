@@ -111,6 +111,12 @@ Dependency_State Compare_Dependency(const Time_Stamp_Type &Recorded, const Time_
                                     const Os::Precise_Time &Source_Time,
                                     const Os::Precise_Time &Lib_Time);
 
+// Whether a part (its stamp and full time) is later than a product made of
+// it: its stamp later beyond the tolerance, or equal by the tolerance with
+// a later full time (where both full times are known).
+bool Part_Later(const Time_Stamp_Type &Part, const Os::Precise_Time &Part_Time,
+                const Time_Stamp_Type &Product, const Os::Precise_Time &Product_Time);
+
 // The Sfile of the first dependency of A that is out of date, or No_File.
 // A source that was not found counts as out of date unless Read_Only.
 // Lib_Time is the time of A's library information file at full precision,

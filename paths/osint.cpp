@@ -78,6 +78,7 @@ File_Name_Type Current_Full_Lib_Name = No_File;
 Time_Stamp_Type Current_Full_Lib_Stamp;
 File_Name_Type Current_Full_Obj_Name = No_File;
 Time_Stamp_Type Current_Full_Obj_Stamp;
+Os::Precise_Time Current_Full_Obj_Time;
 
 struct File_Info_Cache {
   File_Name_Type File = No_File;
@@ -987,6 +988,7 @@ File_Name_Type Full_Object_File_Name() { return Current_Full_Obj_Name; }
 Time_Stamp_Type Current_Source_File_Stamp() { return Current_Full_Source_Stamp; }
 Time_Stamp_Type Current_Library_File_Stamp() { return Current_Full_Lib_Stamp; }
 Time_Stamp_Type Current_Object_File_Stamp() { return Current_Full_Obj_Stamp; }
+Os::Precise_Time Current_Object_File_Time() { return Current_Full_Obj_Time; }
 
 Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T) {
   File_Attributes Attr;
@@ -1145,6 +1147,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   const std::string Wanted = Fatal_Err && Full_Lib_File == No_File ? Buffer_Text() : std::string();
   Current_Full_Lib_Name = Full_Lib_File;
   Current_Full_Obj_Name = Object_File_Name(Full_Lib_File);
+  Current_Full_Obj_Time = Os::No_Precise_Time;
 
   if (Full_Lib_File == No_File) {
     if (Fatal_Err)
@@ -1188,8 +1191,13 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
         Kept != Kept_Object_Stamps.end()) {
       Current_Full_Obj_Stamp = Kept->second;
       Kept_Object_Stamps.erase(Kept);
+    } else if (Current_Full_Obj_Name != No_File) {
+      File_Attributes Obj_Attr = Unknown_Attributes;
+      const std::string Obj = Name_Text(Current_Full_Obj_Name);
+      Current_Full_Obj_Stamp = OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Obj.c_str(), Obj_Attr));
+      Current_Full_Obj_Time = Os::Precise_Time_Of(Obj_Attr);
     } else {
-      Current_Full_Obj_Stamp = File_Stamp(Current_Full_Obj_Name);
+      Current_Full_Obj_Stamp = Empty_Time_Stamp;
     }
     if (Current_Full_Obj_Stamp(1) == ' ') {
       if (!Is_Writable_File(Full.c_str(), Attr)) {
