@@ -631,8 +631,18 @@ void Find_Status(File_Name_Type &FS, const Types::Time_Stamp_Type &Stamp, Types:
     Status = File_Status::Not_Found;
     return;
   }
-  if (Osint::File_Stamp(F1) == Stamp) {
+  const Types::Time_Stamp_Type Found_Stamp = Osint::File_Stamp(F1);
+  if (Found_Stamp.Identical(Stamp)) {
     Status = File_Status::OK;
+    FS = F1;
+    return;
+  }
+  if (Found_Stamp == Stamp) {
+    // Equal only by the tolerance: an edit inside the window keeps an
+    // equal stamp, so the recorded checksum decides.
+    Status = Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(FS), Checksum)
+                 ? File_Status::OK
+                 : File_Status::Not_Same;
     FS = F1;
     return;
   }
