@@ -80,6 +80,13 @@ void Publish_Temporary_Files() {
         if (Files[J] != No_Path)
           Interrupt_File_Names.push_back(Spelling(Files[J]));
     }
+    // The configuration pragmas files generated for the projects, which
+    // the tree's table of temporary files does not hold.
+    if (Project_Tree != Prj::No_Project_Tree)
+      for (Prj::Project_List L = Project_Tree->Projects; L != nullptr; L = L->Next)
+        if (L->Project != Prj::No_Project && L->Project->Config_File_Temp &&
+            L->Project->Config_File_Name != No_Path)
+          Interrupt_File_Names.push_back(Spelling(L->Project->Config_File_Name));
   }
   Interrupt_Files.clear();
   for (const std::string &F : Interrupt_File_Names)
