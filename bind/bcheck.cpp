@@ -197,10 +197,12 @@ void Check_Consistency() {
   // the text's checksum, read once per source, decides against the
   // recorded one.
   std::unordered_map<Ali::Util::Source_Id, Types::Word> File_Checksums;
-  const auto Edited_Inside_Window = [&](Ali::Util::Source_Id S, const Ali::Sdep_Record &Dep) {
+  const auto Edited_Inside_Window = [&](ALI_Id A, Ali::Util::Source_Id S,
+                                        const Ali::Sdep_Record &Dep) {
     const Ali::Util::Source_Record &Src = Source[S];
     if (!Src.Source_Found ||
-        Ali::Util::Compare_Dependency(Dep.Stamp, Src.Stamp, Src.Time, Os::No_Precise_Time) !=
+        Ali::Util::Compare_Dependency(Dep.Stamp, Src.Stamp, Src.Time,
+                                      Ali::Util::Lib_Time_Of(A)) !=
             Ali::Util::Dependency_State::Check_Checksum)
       return false;
     auto Known = File_Checksums.find(S);
@@ -219,7 +221,7 @@ void Check_Consistency() {
       if (S < Ali::Util::First_Source_Entry || S > Source.Last() || Source[S].Sfile != Dep.Sfile)
         continue;
       const Ali::Util::Source_Record &Src = Source[S];
-      if ((Dep.Stamp == Src.Stamp || Src.All_Checksums_Match) && !Edited_Inside_Window(S, Dep))
+      if ((Dep.Stamp == Src.Stamp || Src.All_Checksums_Match) && !Edited_Inside_Window(A, S, Dep))
         continue;
 
       const bool Tolerate = Opt::Tolerate_Consistency_Errors;

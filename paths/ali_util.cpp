@@ -66,7 +66,25 @@ void Interfaces_Table::Reset() {
     B.clear();
 }
 
+namespace {
+// By ALI_Id: the file scanned and its full time.
+std::unordered_map<ALI_Id, std::pair<File_Name_Type, Os::Precise_Time>> Lib_Times;
+} // namespace
+
+void Record_Lib_Time(ALI_Id A) {
+  if (A != No_ALI_Id)
+    Lib_Times.insert_or_assign(A, std::pair{ALIs[A].Afile, Osint::Current_Library_File_Time()});
+}
+
+Os::Precise_Time Lib_Time_Of(ALI_Id A) {
+  const auto Found = Lib_Times.find(A);
+  if (Found == Lib_Times.end() || A > ALIs.Last() || Found->second.first != ALIs[A].Afile)
+    return Os::No_Precise_Time;
+  return Found->second.second;
+}
+
 void Initialize_ALI_Source() {
+  Lib_Times.clear();
   for (Source_Id S = First_Source_Entry; S <= Source.Last(); ++S) {
     if (Namet::Is_Valid_Name(Source[S].Sfile))
       Namet::Set_Name_Table_Int(Source[S].Sfile, 0);
@@ -139,6 +157,7 @@ void Read_Withed_ALIs(ALI_Id Id, bool Ignore_Errors) {
       }
 
       const ALI_Id Idread = Scan_ALI(Afile, *Text, false, false, false, "", "X", false, false);
+      Record_Lib_Time(Idread);
       Text.reset();
 
       if (ALIs[Idread].Compile_Errors && !Ignore) {

@@ -111,6 +111,12 @@ Dependency_State Compare_Dependency(const Time_Stamp_Type &Recorded, const Time_
                                     const Os::Precise_Time &Source_Time,
                                     const Os::Precise_Time &Lib_Time);
 
+// The full time of the library information file A was scanned from, as
+// the read just before its scan gave it (Record_Lib_Time); unknown for a
+// file not recorded. Initialize_ALI_Source forgets every time.
+void Record_Lib_Time(Ali::ALI_Id A);
+Os::Precise_Time Lib_Time_Of(Ali::ALI_Id A);
+
 // Whether a part (its stamp and full time) is later than a product made of
 // it: its stamp later beyond the tolerance, or equal by the tolerance with
 // a later full time (where both full times are known).

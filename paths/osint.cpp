@@ -79,6 +79,7 @@ Time_Stamp_Type Current_Full_Lib_Stamp;
 File_Name_Type Current_Full_Obj_Name = No_File;
 Time_Stamp_Type Current_Full_Obj_Stamp;
 Os::Precise_Time Current_Full_Obj_Time;
+Os::Precise_Time Current_Full_Lib_Time;
 
 struct File_Info_Cache {
   File_Name_Type File = No_File;
@@ -989,6 +990,7 @@ Time_Stamp_Type Current_Source_File_Stamp() { return Current_Full_Source_Stamp; 
 Time_Stamp_Type Current_Library_File_Stamp() { return Current_Full_Lib_Stamp; }
 Time_Stamp_Type Current_Object_File_Stamp() { return Current_Full_Obj_Stamp; }
 Os::Precise_Time Current_Object_File_Time() { return Current_Full_Obj_Time; }
+Os::Precise_Time Current_Library_File_Time() { return Current_Full_Lib_Time; }
 
 Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T) {
   File_Attributes Attr;
@@ -1148,6 +1150,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   Current_Full_Lib_Name = Full_Lib_File;
   Current_Full_Obj_Name = Object_File_Name(Full_Lib_File);
   Current_Full_Obj_Time = Os::No_Precise_Time;
+  Current_Full_Lib_Time = Os::No_Precise_Time;
 
   if (Full_Lib_File == No_File) {
     if (Fatal_Err)
@@ -1180,6 +1183,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   }
 
   std::int64_t Len = File_Length(Full.c_str(), Attr);
+  Current_Full_Lib_Time = Os::Precise_Time_Of(*Attr);
 
   if (Opt::Check_Object_Consistency) {
     Current_Full_Lib_Stamp = File_Time_Stamp(Full_Lib_File, Attr);

@@ -299,6 +299,9 @@ Time_Stamp_Type Current_Object_File_Stamp();
 // The object's time at full precision, from the status query that gave its
 // stamp (unknown when the stamp was kept or made up).
 Os::Precise_Time Current_Object_File_Time();
+// The library information file's time at full precision, from the status
+// query of the last read (unknown when it was not read).
+Os::Precise_Time Current_Library_File_Time();
 
 Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T);
 Time_Stamp_Type Source_File_Stamp(File_Name_Type N);
