@@ -148,7 +148,7 @@ std::unordered_map<File_Name_Type, File_Attributes> Source_Path_Attributes;
 // information file. Each answers that one read and is dropped by it;
 // Forget_Object_Stamps drops them all before a compilation starts, since a
 // compilation may write any object.
-std::unordered_map<std::string, Time_Stamp_Type> Kept_Object_Stamps;
+std::unordered_map<std::string, std::pair<Time_Stamp_Type, Os::Precise_Time>> Kept_Object_Stamps;
 
 // Full names of the user sources read, each followed by LF.
 std::string File_Name_Chars;
@@ -1015,9 +1015,10 @@ Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path) {
   return Stamp;
 }
 
-void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp) {
+void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp,
+                       const Os::Precise_Time &Time) {
   if (File_Cache_Enabled && Path != No_File)
-    Kept_Object_Stamps.insert_or_assign(Name_Text(Path), Stamp);
+    Kept_Object_Stamps.insert_or_assign(Name_Text(Path), std::pair{Stamp, Time});
 }
 
 void Forget_Object_Stamps() { Kept_Object_Stamps.clear(); }
@@ -1193,7 +1194,8 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
                               ? Kept_Object_Stamps.end()
                               : Kept_Object_Stamps.find(Name_Text(Current_Full_Obj_Name));
         Kept != Kept_Object_Stamps.end()) {
-      Current_Full_Obj_Stamp = Kept->second;
+      Current_Full_Obj_Stamp = Kept->second.first;
+      Current_Full_Obj_Time = Kept->second.second;
       Kept_Object_Stamps.erase(Kept);
     } else if (Current_Full_Obj_Name != No_File) {
       File_Attributes Obj_Attr = Unknown_Attributes;

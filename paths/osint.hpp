@@ -320,7 +320,9 @@ Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path);
 // information file of that object, which then does not look at the object
 // again. Forget_Object_Stamps drops every stamp kept: a compilation may
 // write any object from the time it starts.
-void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp);
+// Time is the object's full time from the same query, when known.
+void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp,
+                       const Os::Precise_Time &Time = Os::No_Precise_Time);
 void Forget_Object_Stamps();
 
 File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type &T);

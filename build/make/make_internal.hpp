@@ -204,12 +204,11 @@ void Debug_Msg(std::string_view S, Name_Id N);
 // ---------------------------------------------------------------------------
 // Interrupts (make_interrupt.cpp)
 
-// Blocks the interrupt signal for its lifetime, while the state that the
-// handler reads is changed.
 // The signals that interrupt a build.
 inline constexpr int Interrupt_Signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Blocks the interrupt signals for its lifetime.
+// Blocks the interrupt signals for its lifetime, while the state that the
+// handler reads is changed.
 class Sigint_Block {
 public:
   Sigint_Block() {

@@ -239,8 +239,8 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
   File_Name_Type Youngest = R.Most_Recent_Obj_File;
   Time_Stamp_Type Youngest_Stamp = R.Most_Recent_Obj_Stamp;
   Os::Precise_Time Youngest_Time = R.Most_Recent_Obj_Time;
-  // A stamp kept from the project's sources has no full time: asked only
-  // where the stamps alone cannot decide.
+  // An object whose full time is not known (a stamp made up for a
+  // read-only library) is asked only where the stamps alone cannot decide.
   if (Youngest != No_File && !Youngest_Time.Known() && Youngest_Stamp == Executable_Stamp &&
       Executable_Time.Known()) {
     Os::File_Attributes Attr = Os::Unknown_Attributes;
