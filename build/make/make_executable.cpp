@@ -28,7 +28,10 @@ File_Identity Identity_Of(const char *Name) {
 bool Remove_After_Failure(const File_Identity &Before, const File_Identity &After) {
   if (!After.Exists || !After.Regular || After.Symlink)
     return false;
-  return !Before.Exists || !(Before == After);
+  const bool Same_File = Before.Exists && Before.Regular && Before.Device == After.Device &&
+                         Before.Inode == After.Inode && Before.Size == After.Size &&
+                         Before.Time == After.Time;
+  return !Same_File;
 }
 
 int Permissions_After_Success(const File_Identity &Before, const File_Identity &After) {

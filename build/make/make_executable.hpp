@@ -35,7 +35,6 @@ struct File_Identity {
   off_t Size = 0;
   Os::Precise_Time Time;
   mode_t Mode = 0; // permission bits
-  friend bool operator==(const File_Identity &, const File_Identity &) = default;
 };
 
 // The identity of Name now; async-signal-safe.
@@ -43,7 +42,9 @@ File_Identity Identity_Of(const char *Name);
 
 // After a bind or link that did not succeed: whether the file now at the
 // executable's name (After) was made or changed by the step, the name
-// having held Before when it started, and may be removed.
+// having held Before when it started, and may be removed. Only a regular
+// file goes, and only one that is not the file of Before by its device,
+// inode, size and time.
 bool Remove_After_Failure(const File_Identity &Before, const File_Identity &After);
 
 // After a link that succeeded: the permission bits to give the new file,

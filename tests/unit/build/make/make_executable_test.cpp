@@ -65,6 +65,7 @@ TEST(MakeExecutable, AFailedStepRemovesOnlyWhatItMadeOrChanged) {
       {"a symbolic link replaced by a link", Symlink(20), Symlink(21), false},
       {"a symbolic link replaced by a file", Symlink(20), Regular(22, 3, {200, 0}), true},
       {"a device", Device(), Device(), false},
+      {"the old file with other permission bits", Old, Regular(10, 1000, {100, 5}, 0700), false},
   };
   for (const Case &C : Cases)
     EXPECT_EQ(Make::Remove_After_Failure(C.Before, C.After), C.Removed) << C.What;
