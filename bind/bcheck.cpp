@@ -193,6 +193,24 @@ void Check_Consistency() {
     }
   }
 
+  // Inside the window of equal stamps an edit keeps an equal stamp: there
+  // the text's checksum, read once per source, decides against the
+  // recorded one.
+  std::unordered_map<Ali::Util::Source_Id, Types::Word> File_Checksums;
+  const auto Edited_Inside_Window = [&](ALI_Id A, Ali::Util::Source_Id S,
+                                        const Ali::Sdep_Record &Dep) {
+    const Ali::Util::Source_Record &Src = Source[S];
+    if (!Src.Source_Found ||
+        Ali::Util::Compare_Dependency(Dep.Stamp, Src.Stamp, Src.Time,
+                                      Ali::Util::Lib_Time_Of(A)) !=
+            Ali::Util::Dependency_State::Check_Checksum)
+      return false;
+    auto Known = File_Checksums.find(S);
+    if (Known == File_Checksums.end())
+      Known = File_Checksums.emplace(S, Ali::Util::Get_File_Checksum(Src.Sfile)).first;
+    return !Ali::Util::Checksums_Match(Known->second, Dep.Checksum);
+  };
+
   for (ALI_Id A = Ali::First_ALI_Entry; A <= ALIs.Last(); ++A) {
     for (Ali::Sdep_Id D = ALIs[A].First_Sdep;
          D != Ali::No_Sdep_Id && D <= ALIs[A].Last_Sdep; ++D) {
@@ -203,7 +221,7 @@ void Check_Consistency() {
       if (S < Ali::Util::First_Source_Entry || S > Source.Last() || Source[S].Sfile != Dep.Sfile)
         continue;
       const Ali::Util::Source_Record &Src = Source[S];
-      if (Dep.Stamp == Src.Stamp || Src.All_Checksums_Match)
+      if ((Dep.Stamp == Src.Stamp || Src.All_Checksums_Match) && !Edited_Inside_Window(A, S, Dep))
         continue;
 
       const bool Tolerate = Opt::Tolerate_Consistency_Errors;

@@ -337,6 +337,7 @@ Ali::ALI_Id Read_And_Scan(Types::File_Name_Type F, bool Directly_Scanned) {
   Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(F, true);
   const Ali::ALI_Id Id = Ali::Scan_ALI(F, *Text, false, false, false, "", "X",
                                        Debug::Debug_Flag_I, Directly_Scanned);
+  Ali::Util::Record_Lib_Time(Id);
   return Id;
 }
 

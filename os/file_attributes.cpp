@@ -60,11 +60,12 @@ bool Write_Bits_Allow(const struct stat &St) {
 
 void Fill_Missing(File_Attributes &A, int Error) {
   A.Stat_Done = 1;
-  A.Error = Error;
+  A.Error = static_cast<std::int16_t>(Error);
   A.Exists = 0;
   A.Regular = 0;
   A.Directory = 0;
   A.Mode = 0;
+  A.Nanoseconds = 0;
   A.Timestamp = Invalid_Time;
   A.Length = 0;
   // Whether a dangling link is there is asked only by a caller that
@@ -78,7 +79,8 @@ void Fill_Found(const struct stat &St, File_Attributes &A) {
   A.Exists = 1;
   A.Regular = S_ISREG(St.st_mode) ? 1 : 0;
   A.Directory = S_ISDIR(St.st_mode) ? 1 : 0;
-  A.Mode = static_cast<std::uint32_t>(St.st_mode & 07777);
+  A.Mode = static_cast<std::uint16_t>(St.st_mode & 07777);
+  A.Nanoseconds = static_cast<std::int32_t>(St.st_mtim.tv_nsec);
   A.Timestamp = static_cast<std::int64_t>(St.st_mtime);
   A.Length = static_cast<std::int64_t>(St.st_size);
   A.Writable = Write_Bits_Allow(St) ? 1 : 0;
@@ -197,6 +199,17 @@ std::int64_t File_Length(const char *Name, File_Attributes &A) {
 OS_Time File_Time_Stamp(const char *Name, File_Attributes &A) {
   Fill_Status(Name, A);
   return A.Timestamp;
+}
+
+Precise_Time Precise_Time_Of(const File_Attributes &A) {
+  if (!A.Stat_Done || A.Timestamp == Invalid_Time)
+    return No_Precise_Time;
+  return Precise_Time{A.Timestamp, A.Nanoseconds};
+}
+
+Precise_Time File_Precise_Time(const char *Name, File_Attributes &A) {
+  Fill_Status(Name, A);
+  return Precise_Time_Of(A);
 }
 
 bool File_Exists(const char *Name) {

@@ -14,7 +14,7 @@ namespace Os {
 // from the permission bits); the read and execute rights are asked one by
 // one as they are needed.
 struct File_Attributes {
-  std::int32_t Error = 0;       // errno of the status query, 0 when it succeeded
+  std::int16_t Error = 0;       // errno of the status query, 0 when it succeeded
   std::int8_t Stat_Done = 0;    // the status query has been made
   std::int8_t Exists = -1;      // -1 unknown, 0 false, 1 true (all flags)
   std::int8_t Regular = -1;
@@ -23,8 +23,10 @@ struct File_Attributes {
   std::int8_t Readable = -1;
   std::int8_t Writable = -1;
   std::int8_t Executable = -1;
-  std::uint32_t Mode = 0;       // permission bits from the status query
-  std::int64_t Timestamp = Invalid_Time; // modification time
+  std::uint16_t Mode = 0;       // permission bits from the status query
+  // The nanoseconds of the modification time, within its second.
+  std::int32_t Nanoseconds = 0;
+  std::int64_t Timestamp = Invalid_Time; // modification time, in seconds
   std::int64_t Length = 0;      // bytes; 0 for a missing file
 };
 static_assert(sizeof(File_Attributes) <= 32, "attribute block must fit in 32 bytes");
@@ -45,6 +47,12 @@ bool Is_Writable_File(const char *Name, File_Attributes &Attr);
 bool Is_Executable_File(const char *Name, File_Attributes &Attr);
 std::int64_t File_Length(const char *Name, File_Attributes &Attr);
 OS_Time File_Time_Stamp(const char *Name, File_Attributes &Attr);
+// The modification time at the file system's full precision, from the same
+// status query.
+Precise_Time File_Precise_Time(const char *Name, File_Attributes &Attr);
+// What a filled block holds (No_Precise_Time when it is not filled or the
+// file is missing).
+Precise_Time Precise_Time_Of(const File_Attributes &Attr);
 
 // Opens the regular file Name for reading and fills the block from the
 // open file: one look-up by path where a status query and an open would

@@ -12,6 +12,21 @@ using OS_Time = std::int64_t;
 // The time of a missing file, or of a failed query.
 inline constexpr OS_Time Invalid_Time = std::numeric_limits<OS_Time>::min();
 
+// A modification time at the file system's full precision. Up-to-date
+// decisions compare stamps of whole seconds with a tolerance; where two
+// stamps fall inside it, these times say which file is really the later.
+struct Precise_Time {
+  OS_Time Seconds = Invalid_Time;
+  std::int32_t Nanoseconds = 0;
+  bool Known() const { return Seconds != Invalid_Time; }
+  friend bool operator==(const Precise_Time &, const Precise_Time &) = default;
+  friend bool operator<(const Precise_Time &L, const Precise_Time &R) {
+    return L.Seconds != R.Seconds ? L.Seconds < R.Seconds : L.Nanoseconds < R.Nanoseconds;
+  }
+  friend bool operator>(const Precise_Time &L, const Precise_Time &R) { return R < L; }
+};
+inline constexpr Precise_Time No_Precise_Time{};
+
 struct Calendar_Time {
   int Year = 0;
   int Month = 0;  // 1 .. 12

@@ -66,7 +66,25 @@ void Interfaces_Table::Reset() {
     B.clear();
 }
 
+namespace {
+// By ALI_Id: the file scanned and its full time.
+std::unordered_map<ALI_Id, std::pair<File_Name_Type, Os::Precise_Time>> Lib_Times;
+} // namespace
+
+void Record_Lib_Time(ALI_Id A) {
+  if (A != No_ALI_Id)
+    Lib_Times.insert_or_assign(A, std::pair{ALIs[A].Afile, Osint::Current_Library_File_Time()});
+}
+
+Os::Precise_Time Lib_Time_Of(ALI_Id A) {
+  const auto Found = Lib_Times.find(A);
+  if (Found == Lib_Times.end() || A > ALIs.Last() || Found->second.first != ALIs[A].Afile)
+    return Os::No_Precise_Time;
+  return Found->second.second;
+}
+
 void Initialize_ALI_Source() {
+  Lib_Times.clear();
   for (Source_Id S = First_Source_Entry; S <= Source.Last(); ++S) {
     if (Namet::Is_Valid_Name(Source[S].Sfile))
       Namet::Set_Name_Table_Int(Source[S].Sfile, 0);
@@ -139,6 +157,7 @@ void Read_Withed_ALIs(ALI_Id Id, bool Ignore_Errors) {
       }
 
       const ALI_Id Idread = Scan_ALI(Afile, *Text, false, false, false, "", "X", false, false);
+      Record_Lib_Time(Idread);
       Text.reset();
 
       if (ALIs[Idread].Compile_Errors && !Ignore) {
@@ -164,6 +183,47 @@ void Read_Withed_ALIs(ALI_Id Id, bool Ignore_Errors) {
   }
 }
 
+namespace {
+
+// The stamp of the source F found along the source path, as
+// Osint::Source_File_Stamp gives it, and its time at full precision from
+// the same status query.
+Time_Stamp_Type Found_Source_Stamp(File_Name_Type F, Os::Precise_Time &Time) {
+  Time = Os::No_Precise_Time;
+  Osint::File_Attributes Attr = Osint::Unknown_Attributes;
+  const File_Name_Type Full = Osint::Full_Source_Name(F, Attr);
+  if (Full == Types::No_File)
+    return Types::Empty_Time_Stamp;
+  const std::string Text = Namet::Get_Name_String(Full);
+  const Time_Stamp_Type Stamp =
+      Osint::OS_Time_To_Zorv_Time(Osint::File_Time_Stamp(Text.c_str(), &Attr));
+  Time = Os::Precise_Time_Of(Attr);
+  return Stamp;
+}
+
+} // namespace
+
+Dependency_State Compare_Dependency(const Time_Stamp_Type &Recorded, const Time_Stamp_Type &Found,
+                                    const Os::Precise_Time &Source_Time,
+                                    const Os::Precise_Time &Lib_Time) {
+  if (Recorded != Found)
+    return Dependency_State::Changed;
+  if (!Recorded.Identical(Found))
+    return Dependency_State::Check_Checksum;
+  if (Source_Time.Known() && Lib_Time.Known() && Source_Time > Lib_Time)
+    return Dependency_State::Check_Checksum;
+  return Dependency_State::Same;
+}
+
+bool Part_Later(const Time_Stamp_Type &Part, const Os::Precise_Time &Part_Time,
+                const Time_Stamp_Type &Product, const Os::Precise_Time &Product_Time) {
+  if (Part > Product)
+    return true;
+  if (Part != Product || !Part_Time.Known() || !Product_Time.Known())
+    return false;
+  return Part_Time > Product_Time;
+}
+
 void Set_Source_Table(ALI_Id A) {
   for (Sdep_Id D = ALIs[A].First_Sdep; D != No_Sdep_Id && D <= ALIs[A].Last_Sdep; ++D) {
     const File_Name_Type F = Sdep[D].Sfile;
@@ -180,7 +240,7 @@ void Set_Source_Table(ALI_Id A) {
       Source[S].All_Checksums_Match = true;
 
       if (Opt::Check_Source_Files) {
-        const Time_Stamp_Type Stamp = Osint::Source_File_Stamp(F);
+        const Time_Stamp_Type Stamp = Found_Source_Stamp(F, Source[S].Time);
         if (Stamp(1) == ' ') {
           Source[S].Stamp = Sdep[D].Stamp;
           Source[S].Source_Found = false;
@@ -214,8 +274,10 @@ void Set_Source_Table(ALI_Id A) {
           const std::string Name = Namet::Get_Name_String(F);
           Osint::File_Attributes Attr = Osint::Unknown_Attributes;
           if (Osint::Is_Regular_File(Name.c_str(), &Attr)) {
-            const Time_Stamp_Type Stamp = Osint::Source_File_Stamp(F);
+            Os::Precise_Time Time;
+            const Time_Stamp_Type Stamp = Found_Source_Stamp(F, Time);
             if (Stamp(1) != ' ') {
+              Source[S].Time = Time;
               Source[S].Stamp = Stamp;
               Source[S].Source_Found = true;
               Source[S].Stamp_File = F;
@@ -239,13 +301,36 @@ void Set_Source_Table() {
     Set_Source_Table(A);
 }
 
-File_Name_Type Time_Stamp_Mismatch(ALI_Id A, bool Read_Only) {
+File_Name_Type Time_Stamp_Mismatch(ALI_Id A, bool Read_Only, const Os::Precise_Time &Lib_Time) {
   for (Sdep_Id D = ALIs[A].First_Sdep; D != No_Sdep_Id && D <= ALIs[A].Last_Sdep; ++D) {
     const Source_Id S = Source_Of(Sdep[D].Sfile);
     if (S == No_Source_Id)
       continue; // not entered by Set_Source_Table
 
-    if (Opt::Minimal_Recompilation && Sdep[D].Stamp != Source[S].Stamp) {
+    const Dependency_State State =
+        Source[S].Source_Found
+            ? Compare_Dependency(Sdep[D].Stamp, Source[S].Stamp, Source[S].Time, Lib_Time)
+            : (Sdep[D].Stamp != Source[S].Stamp ? Dependency_State::Changed
+                                                : Dependency_State::Same);
+    if (State == Dependency_State::Check_Checksum && Source[S].Source_Found) {
+      // The stamps cannot tell an edit from none: the text's checksum
+      // against the one recorded by this line does.
+      Stringt::Mark();
+      const bool Same_Text =
+          Checksums_Match(Get_File_Checksum(Sdep[D].Sfile), Sdep[D].Checksum);
+      Stringt::Release();
+      if (Same_Text)
+        continue;
+      if (Debug::Debug_Flag_T) {
+        Output::Write_Str("Source: \"");
+        Namet::Write_Name(Sdep[D].Sfile);
+        Output::Write_Str("\" has the same time stamp but another checksum");
+        Output::Write_Eol();
+      }
+      return Source[S].Sfile;
+    }
+
+    if (Opt::Minimal_Recompilation && State == Dependency_State::Changed) {
       Stringt::Mark();
       if (Checksums_Match(Get_File_Checksum(Sdep[D].Sfile), Source[S].Checksum)) {
         if (Opt::Verbose_Mode) {
@@ -284,6 +369,7 @@ Word Get_File_Checksum(File_Name_Type Fname) {
   if (Full == Types::No_File || Checksum_Scanner == nullptr)
     return Checksum_Error;
   Word Checksum = Checksum_Error;
+  ++Checksum_Loads;
   if (!Checksum_Scanner(Namet::Name_Spelling(Full), Checksum))
     return Checksum_Error;
   return Checksum;

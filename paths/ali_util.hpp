@@ -21,6 +21,7 @@
 
 #include "core/table.hpp"
 #include "core/types.hpp"
+#include "os/os_time.hpp"
 #include "paths/ali.hpp"
 
 namespace Ali::Util {
@@ -46,6 +47,8 @@ struct Source_Record {
   bool All_Checksums_Match = true;
   // The checksum of the dependency line read last.
   Word Checksum = 0;
+  // The source's modification time at full precision, when it was found.
+  Os::Precise_Time Time;
 };
 
 // The name-table integer of each Sfile holds its Source_Id.
@@ -90,13 +93,50 @@ void Read_Withed_ALIs(Ali::ALI_Id Id, bool Ignore_Errors = false);
 void Set_Source_Table(Ali::ALI_Id A);
 void Set_Source_Table();
 
+// How the source found stands against a dependency line on it. Stamps of
+// whole seconds at most 2 seconds apart are equal, and an edit made inside
+// that window keeps an equal stamp: there the recorded checksum decides.
+enum class Dependency_State {
+  Same,           // the stamps are identical and the source is not later
+                  // than the library information file
+  Changed,        // the stamps differ by more than the tolerance
+  Check_Checksum, // equal only by the tolerance, or the source's time is
+                  // later than its library information file's
+};
+
+// Recorded: the stamp of the dependency line; Found: the source's stamp;
+// Source_Time and Lib_Time: the times of the source and of the library
+// information file at full precision (either unknown: not compared).
+Dependency_State Compare_Dependency(const Time_Stamp_Type &Recorded, const Time_Stamp_Type &Found,
+                                    const Os::Precise_Time &Source_Time,
+                                    const Os::Precise_Time &Lib_Time);
+
+// The full time of the library information file A was scanned from, as
+// the read just before its scan gave it (Record_Lib_Time); unknown for a
+// file not recorded. Initialize_ALI_Source forgets every time.
+void Record_Lib_Time(Ali::ALI_Id A);
+Os::Precise_Time Lib_Time_Of(Ali::ALI_Id A);
+
+// Whether a part (its stamp and full time) is later than a product made of
+// it: its stamp later beyond the tolerance, or equal by the tolerance with
+// a later full time (where both full times are known).
+bool Part_Later(const Time_Stamp_Type &Part, const Os::Precise_Time &Part_Time,
+                const Time_Stamp_Type &Product, const Os::Precise_Time &Product_Time);
+
 // The Sfile of the first dependency of A that is out of date, or No_File.
 // A source that was not found counts as out of date unless Read_Only.
-File_Name_Type Time_Stamp_Mismatch(Ali::ALI_Id A, bool Read_Only = false);
+// Lib_Time is the time of A's library information file at full precision,
+// when the caller knows it.
+File_Name_Type Time_Stamp_Mismatch(Ali::ALI_Id A, bool Read_Only = false,
+                                   const Os::Precise_Time &Lib_Time = Os::No_Precise_Time);
 
 // The token checksum of the source file, found along the source search
 // path; Checksum_Error when it cannot be found or read.
 Word Get_File_Checksum(File_Name_Type Fname);
+
+// How many files Get_File_Checksum has loaded: a caller that keeps no
+// loaded source compares it before and after a check.
+inline Types::Nat Checksum_Loads = 0;
 
 // Equal and not Checksum_Error.
 bool Checksums_Match(Word Checksum1, Word Checksum2);

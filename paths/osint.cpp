@@ -78,6 +78,8 @@ File_Name_Type Current_Full_Lib_Name = No_File;
 Time_Stamp_Type Current_Full_Lib_Stamp;
 File_Name_Type Current_Full_Obj_Name = No_File;
 Time_Stamp_Type Current_Full_Obj_Stamp;
+Os::Precise_Time Current_Full_Obj_Time;
+Os::Precise_Time Current_Full_Lib_Time;
 
 struct File_Info_Cache {
   File_Name_Type File = No_File;
@@ -146,7 +148,7 @@ std::unordered_map<File_Name_Type, File_Attributes> Source_Path_Attributes;
 // information file. Each answers that one read and is dropped by it;
 // Forget_Object_Stamps drops them all before a compilation starts, since a
 // compilation may write any object.
-std::unordered_map<std::string, Time_Stamp_Type> Kept_Object_Stamps;
+std::unordered_map<std::string, std::pair<Time_Stamp_Type, Os::Precise_Time>> Kept_Object_Stamps;
 
 // Full names of the user sources read, each followed by LF.
 std::string File_Name_Chars;
@@ -980,6 +982,8 @@ File_Name_Type Full_Object_File_Name() { return Current_Full_Obj_Name; }
 Time_Stamp_Type Current_Source_File_Stamp() { return Current_Full_Source_Stamp; }
 Time_Stamp_Type Current_Library_File_Stamp() { return Current_Full_Lib_Stamp; }
 Time_Stamp_Type Current_Object_File_Stamp() { return Current_Full_Obj_Stamp; }
+Os::Precise_Time Current_Object_File_Time() { return Current_Full_Obj_Time; }
+Os::Precise_Time Current_Library_File_Time() { return Current_Full_Lib_Time; }
 
 Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T) {
   File_Attributes Attr;
@@ -1004,9 +1008,10 @@ Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path) {
   return Stamp;
 }
 
-void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp) {
+void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp,
+                       const Os::Precise_Time &Time) {
   if (File_Cache_Enabled && Path != No_File)
-    Kept_Object_Stamps.insert_or_assign(Name_Text(Path), Stamp);
+    Kept_Object_Stamps.insert_or_assign(Name_Text(Path), std::pair{Stamp, Time});
 }
 
 void Forget_Object_Stamps() { Kept_Object_Stamps.clear(); }
@@ -1138,6 +1143,8 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   const std::string Wanted = Fatal_Err && Full_Lib_File == No_File ? Buffer_Text() : std::string();
   Current_Full_Lib_Name = Full_Lib_File;
   Current_Full_Obj_Name = Object_File_Name(Full_Lib_File);
+  Current_Full_Obj_Time = Os::No_Precise_Time;
+  Current_Full_Lib_Time = Os::No_Precise_Time;
 
   if (Full_Lib_File == No_File) {
     if (Fatal_Err)
@@ -1170,6 +1177,7 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
   }
 
   std::int64_t Len = File_Length(Full.c_str(), Attr);
+  Current_Full_Lib_Time = Os::Precise_Time_Of(*Attr);
 
   if (Opt::Check_Object_Consistency) {
     Current_Full_Lib_Stamp = File_Time_Stamp(Full_Lib_File, Attr);
@@ -1179,10 +1187,16 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
                               ? Kept_Object_Stamps.end()
                               : Kept_Object_Stamps.find(Name_Text(Current_Full_Obj_Name));
         Kept != Kept_Object_Stamps.end()) {
-      Current_Full_Obj_Stamp = Kept->second;
+      Current_Full_Obj_Stamp = Kept->second.first;
+      Current_Full_Obj_Time = Kept->second.second;
       Kept_Object_Stamps.erase(Kept);
+    } else if (Current_Full_Obj_Name != No_File) {
+      File_Attributes Obj_Attr = Unknown_Attributes;
+      const std::string Obj = Name_Text(Current_Full_Obj_Name);
+      Current_Full_Obj_Stamp = OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Obj.c_str(), Obj_Attr));
+      Current_Full_Obj_Time = Os::Precise_Time_Of(Obj_Attr);
     } else {
-      Current_Full_Obj_Stamp = File_Stamp(Current_Full_Obj_Name);
+      Current_Full_Obj_Stamp = Empty_Time_Stamp;
     }
     if (Current_Full_Obj_Stamp(1) == ' ') {
       if (!Is_Writable_File(Full.c_str(), Attr)) {

@@ -297,6 +297,12 @@ File_Name_Type Full_Object_File_Name();
 Time_Stamp_Type Current_Source_File_Stamp();
 Time_Stamp_Type Current_Library_File_Stamp();
 Time_Stamp_Type Current_Object_File_Stamp();
+// The object's time at full precision, from the status query that gave its
+// stamp (unknown when the stamp was kept or made up).
+Os::Precise_Time Current_Object_File_Time();
+// The library information file's time at full precision, from the status
+// query of the last read (unknown when it was not read).
+Os::Precise_Time Current_Library_File_Time();
 
 Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T);
 Time_Stamp_Type Source_File_Stamp(File_Name_Type N);
@@ -315,7 +321,9 @@ Time_Stamp_Type Source_Path_Stamp(File_Name_Type Path);
 // information file of that object, which then does not look at the object
 // again. Forget_Object_Stamps drops every stamp kept: a compilation may
 // write any object from the time it starts.
-void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp);
+// Time is the object's full time from the same query, when known.
+void Keep_Object_Stamp(File_Name_Type Path, const Time_Stamp_Type &Stamp,
+                       const Os::Precise_Time &Time = Os::No_Precise_Time);
 void Forget_Object_Stamps();
 
 File_Name_Type Matching_Full_Source_Name(File_Name_Type N, const Time_Stamp_Type &T);

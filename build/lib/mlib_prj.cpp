@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <unordered_map>
 
 #include "build/lib/mlib.hpp"
 #include "build/lib/mlib_fil.hpp"
@@ -19,6 +20,7 @@
 #include "os/paths.hpp"
 #include "os/process.hpp"
 #include "paths/ali.hpp"
+#include "paths/ali_util.hpp"
 #include "paths/osint.hpp"
 #include "paths/switch.hpp"
 #include "paths/tempdir.hpp"
@@ -815,25 +817,47 @@ void Process_Binder_File(const std::string &Name) {
   std::fclose(F);
 }
 
+namespace {
+std::unordered_map<Project_Id, Os::Precise_Time> Library_Times;
+
+// The stamp and full time of the file at Path, from one status query.
+Types::Time_Stamp_Type Stamp_Of(const std::string &Path, Os::Precise_Time &Time) {
+  Os::File_Attributes Attr = Os::Unknown_Attributes;
+  const Types::Time_Stamp_Type Stamp =
+      Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Path.c_str(), Attr));
+  Time = Os::Precise_Time_Of(Attr);
+  return Stamp;
+}
+} // namespace
+
+Os::Precise_Time Library_Time(Project_Id For_Project) {
+  const auto Found = Library_Times.find(For_Project);
+  return Found == Library_Times.end() ? Os::No_Precise_Time : Found->second;
+}
+
 void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree) {
   if (!For_Project->Library)
     return;
   const File_Name_Type Lib_File = Tgt::Library_File_Name_For(For_Project, In_Tree);
   const std::string Lib_Path =
       Mlib::Join(Text(For_Project->Library_Dir.Display_Name), Namet::Name_Spelling(Lib_File));
-  For_Project->Library_TS = Osint::File_Stamp(Namet::Name_Find(Lib_Path));
+  Os::Precise_Time Lib_Time;
+  For_Project->Library_TS = Stamp_Of(Lib_Path, Lib_Time);
+  Library_Times.insert_or_assign(For_Project, Lib_Time);
   if (For_Project->Externally_Built || For_Project->Need_To_Build_Lib ||
       Is_None(For_Project->Object_Directory))
     return;
   const std::string Dir = Text(For_Project->Object_Directory.Display_Name);
   std::vector<std::string> Entries;
   Read_Directory(Dir, Entries);
-  const std::string_view Lib_Stamp = For_Project->Library_TS.Image();
   for (const std::string &E : Entries) {
     if (!Fil::Is_Obj(E) || Starts_With(E, "b~"))
       continue;
-    const Types::Time_Stamp_Type Obj = Osint::File_Stamp(Namet::Name_Find(Mlib::Join(Dir, E)));
-    if (Lib_Stamp < Obj.Image()) {
+    Os::Precise_Time Obj_Time;
+    const Types::Time_Stamp_Type Obj = Stamp_Of(Mlib::Join(Dir, E), Obj_Time);
+    // A missing library is older than any object.
+    if (For_Project->Library_TS.Chars[0] == ' ' ||
+        Ali::Util::Part_Later(Obj, Obj_Time, For_Project->Library_TS, Lib_Time)) {
       For_Project->Need_To_Build_Lib = true;
       break;
     }

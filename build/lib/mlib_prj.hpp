@@ -14,6 +14,7 @@
 #include "build/lib/mlib_tgt.hpp"
 #include "core/table.hpp"
 #include "core/types.hpp"
+#include "os/os_time.hpp"
 #include "project/model/prj.hpp"
 
 namespace Mlib::Prj {
@@ -66,9 +67,14 @@ void Build_Library(Project_Id For_Project, Project_Tree_Ref In_Tree, const std::
 // body Name that the library link needs.
 void Process_Binder_File(const std::string &Name);
 
-// Records the stamp of the library file in Library_TS and sets
-// Need_To_Build_Lib when an object of the project is newer.
+// Records the stamp of the library file in Library_TS (and its full time,
+// Library_Time) and sets Need_To_Build_Lib when an object of the project
+// is later.
 void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree);
+
+// The full time of the library file of the project that Check_Library
+// took last (unknown before); kept for the run, as Library_TS is.
+Os::Precise_Time Library_Time(Project_Id For_Project);
 
 // Copies the sources of the interface units (simple names of their
 // library information files) into To_Dir.

@@ -1,5 +1,7 @@
 #include "build/make/make_internal.hpp"
 
+#include "build/make/make_executable.hpp"
+
 #include <exception>
 #include <new>
 
@@ -328,20 +330,17 @@ void Run() {
       if (Main_ALI_File == No_File)
         Make_Failed("could not find the main ALI file");
 
-      // The executable is out of date: until the link has put the new one
-      // in place, an interrupt deletes it. Only a regular file is deleted,
-      // the file a link leads to rather than the link: a FIFO or a device
-      // that the program is written to stays.
-      if (Do_Link_Step) {
-        const std::string E =
-            Os::Normalize_Pathname(Spelling(Executable_Seen_From_Start(Executable)));
-        Publish_Executable_Being_Replaced(Os::Is_Regular_File(E.c_str()) ? E : std::string());
-      }
+      // The bind and link replace the executable: its identity is taken
+      // before they start, so that a failure removes only what they made.
+      // The name itself is judged, not the file a symbolic link leads to.
+      if (Do_Link_Step)
+        Begin_Executable_Replacement(Os::Normalize_Pathname(
+            Spelling(Executable_Seen_From_Start(Executable)), "", false));
       if (Do_Bind_Step)
         Binding_Phase(Stand_Alone_Libraries, Main_ALI_File);
       if (Do_Link_Step)
         Linking_Phase(Non_Std_Executable, Executable, Main_ALI_File);
-      Publish_Executable_Being_Replaced("");
+      End_Executable_Replacement();
     }
 
     // j.

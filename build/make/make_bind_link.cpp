@@ -1,5 +1,7 @@
 #include "build/make/make_internal.hpp"
 
+#include "build/make/make_executable.hpp"
+
 #include "build/lib/mlib_prj.hpp"
 #include "core/hostparm.hpp"
 #include "os/paths.hpp"
@@ -52,7 +54,7 @@ void Bind(File_Name_Type ALI_File, Argument_List Args) {
   if (!Zorvbind_Path)
     Make_Failed("error, unable to locate " + Zorvbind);
   if (!Run_And_Wait(*Zorvbind_Path, Zorvbind, Bind_Args)) {
-    Delete_Executable_Being_Replaced();
+    Executable_Replacement_Failed();
     Make_Failed("*** bind failed.");
   }
 }
@@ -122,10 +124,11 @@ void Compute_Executable(File_Name_Type Main_Source_File, File_Name_Type &Executa
 
 // Youngest file named by a linker option that is newer than the
 // executable, else the first missing one.
-File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, File_Name_Type &O_File,
-                                    Time_Stamp_Type &O_Stamp) {
+File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, const Os::Precise_Time &E_Time,
+                                    File_Name_Type &O_File, Time_Stamp_Type &O_Stamp) {
   O_File = No_File;
   O_Stamp = Types::Empty_Time_Stamp;
+  Os::Precise_Time O_Time;
 
   auto Get_Library_File = [](std::string_view Name) {
     // The host's library file template is "lib*.a".
@@ -146,11 +149,15 @@ File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, File_Name_Ty
     } else {
       File = Namet::Name_Find(Text);
     }
-    const Time_Stamp_Type Stamp = Osint::File_Stamp(File);
-    if ((Stamp > O_Stamp && Stamp > E_Stamp) ||
+    Os::File_Attributes Attr = Os::Unknown_Attributes;
+    const Time_Stamp_Type Stamp =
+        Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Spelling(File).c_str(), Attr));
+    const Os::Precise_Time Time = Os::Precise_Time_Of(Attr);
+    if ((Part_Later(Stamp, Time, O_Stamp, O_Time) && Part_Later(Stamp, Time, E_Stamp, E_Time)) ||
         (O_File == No_File && Stamp.Chars[0] == ' ')) {
       O_File = File;
       O_Stamp = Stamp;
+      O_Time = Time;
     }
   };
 
@@ -275,9 +282,10 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
     Linked = Link(Main_ALI_File, All);
   }
   if (Linked) {
+    Executable_Replacement_Succeeded();
     Successful_Links.push_back(Main_ALI_File);
   } else {
-    Delete_Executable_Being_Replaced();
+    Executable_Replacement_Failed();
     if (Osint::Number_Of_Files() == 1 || !Opt::Keep_Going)
       Make_Failed("*** link failed.");
     Output::Set_Standard_Error();

@@ -361,7 +361,8 @@ void Report(const Unit_Verdict &V, const Unit_Facts &Facts, File_Name_Type Full_
 
 void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_Type Lib_File,
            File_Name_Type Full_Lib_File, Osint::File_Attributes *Lib_File_Attr, bool Read_Only,
-           Ali::ALI_Id &ALI, File_Name_Type &O_File, Time_Stamp_Type &O_Stamp) {
+           Ali::ALI_Id &ALI, File_Name_Type &O_File, Time_Stamp_Type &O_Stamp,
+           Os::Precise_Time &O_Time) {
   const bool Saved_Consistency = Opt::Check_Object_Consistency;
   if (Read_Only)
     Opt::Check_Object_Consistency = false;
@@ -376,6 +377,7 @@ void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_
   Facts.Text = Text.get();
   Facts.Lib_Stamp = Osint::Current_Library_File_Stamp();
   Facts.Obj_Stamp = Osint::Current_Object_File_Stamp();
+  O_Time = Osint::Current_Object_File_Time();
   Facts.Check_Semantics = Opt::Operating_Mode == Opt::Operating_Mode_Type::Check_Semantics;
   if (Facts.Check_Semantics) {
     Facts.Source = Spelling(Source_File);
@@ -399,11 +401,14 @@ void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_
     }
     return To_Check;
   };
-  Queries.Modified_Source = [Read_Only](Ali::ALI_Id A) {
+  const Os::Precise_Time Lib_Time =
+      Lib_File_Attr != nullptr ? Os::Precise_Time_Of(*Lib_File_Attr) : Os::No_Precise_Time;
+  Queries.Modified_Source = [Read_Only, Lib_Time](Ali::ALI_Id A) {
     Ali::Util::Set_Source_Table(A);
-    const File_Name_Type Modified = Ali::Util::Time_Stamp_Mismatch(A, Read_Only);
+    const Nat Loads = Ali::Util::Checksum_Loads;
+    const File_Name_Type Modified = Ali::Util::Time_Stamp_Mismatch(A, Read_Only, Lib_Time);
     // The sources read for their checksums are not kept.
-    if (Opt::Minimal_Recompilation)
+    if (Opt::Minimal_Recompilation || Ali::Util::Checksum_Loads != Loads)
       Sinput::P::Clear_Source_File_Table();
     return Modified;
   };

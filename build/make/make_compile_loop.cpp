@@ -1,5 +1,7 @@
 #include "build/make/make_internal.hpp"
 
+#include "build/make/make_executable.hpp"
+
 #include <cstring>
 
 #include "build/util/makeutl_queue.hpp"
@@ -196,18 +198,23 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   Ali::ALI_Id ALI = Ali::No_ALI_Id;
   File_Name_Type Obj_File = No_File;
   Time_Stamp_Type Obj_Stamp = Types::Empty_Time_Stamp;
+  Os::Precise_Time Obj_Time;
   bool Need_To_Compile = Opt::Force_Compilations;
   if (!Opt::Force_Compilations) {
-    Check(File, Args, Lib_File, Full_Lib_File, &Lib_Attr, Read_Only, ALI, Obj_File, Obj_Stamp);
+    Check(File, Args, Lib_File, Full_Lib_File, &Lib_Attr, Read_Only, ALI, Obj_File, Obj_Stamp,
+          Obj_Time);
     Need_To_Compile = ALI == Ali::No_ALI_Id;
   }
 
   if (!Need_To_Compile) {
     Good_ALI.push_back({ALI, Arguments_Project});
     if (Result.First_Compiled_File == No_File &&
-        (Result.Most_Recent_Obj_File == No_File || Obj_Stamp > Result.Most_Recent_Obj_Stamp)) {
+        (Result.Most_Recent_Obj_File == No_File ||
+         Part_Later(Obj_Stamp, Obj_Time, Result.Most_Recent_Obj_Stamp,
+                    Result.Most_Recent_Obj_Time))) {
       Result.Most_Recent_Obj_File = Obj_File;
       Result.Most_Recent_Obj_Stamp = Obj_Stamp;
+      Result.Most_Recent_Obj_Time = Obj_Time;
     }
     return false;
   }

@@ -204,14 +204,18 @@ void Debug_Msg(std::string_view S, Name_Id N);
 // ---------------------------------------------------------------------------
 // Interrupts (make_interrupt.cpp)
 
-// Blocks the interrupt signal for its lifetime, while the state that the
+// The signals that interrupt a build.
+inline constexpr int Interrupt_Signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Blocks the interrupt signals for its lifetime, while the state that the
 // handler reads is changed.
 class Sigint_Block {
 public:
   Sigint_Block() {
     sigset_t Set;
     sigemptyset(&Set);
-    sigaddset(&Set, SIGINT);
+    for (int Signal : Interrupt_Signals)
+      sigaddset(&Set, Signal);
     sigprocmask(SIG_BLOCK, &Set, &Old);
   }
   ~Sigint_Block() { sigprocmask(SIG_SETMASK, &Old, nullptr); }
@@ -229,16 +233,6 @@ void Publish_Running_Compilations_Blocked();
 // Publishes the temporary files to delete on an interrupt (none under
 // debug flag "n").
 void Publish_Temporary_Files();
-
-// Publishes the executable that the bind and link of the current main are
-// to replace (an empty Path: none): an interrupt before the new one is in
-// place deletes the old one, which a later build could otherwise take for
-// up to date beside objects compiled within the same two seconds.
-void Publish_Executable_Being_Replaced(const std::string &Path);
-// The bind or link that was to replace it failed: the executable published
-// is deleted (it is out of date, or what a killed link left of the new
-// one) and none is published any more.
-void Delete_Executable_Being_Replaced();
 
 void Install_Interrupt_Handler();
 
@@ -383,7 +377,8 @@ bool Is_In_Object_Directory(File_Name_Type Source_File, File_Name_Type Full_Lib_
 // O_Stamp are its object and the object's stamp.
 void Check(File_Name_Type Source_File, const Argument_List &The_Args, File_Name_Type Lib_File,
            File_Name_Type Full_Lib_File, Osint::File_Attributes *Lib_File_Attr, bool Read_Only,
-           Ali::ALI_Id &ALI, File_Name_Type &O_File, Time_Stamp_Type &O_Stamp);
+           Ali::ALI_Id &ALI, File_Name_Type &O_File, Time_Stamp_Type &O_Stamp,
+           Os::Precise_Time &O_Time);
 
 // ---------------------------------------------------------------------------
 // The compilation loop (make_compile_loop.cpp)
@@ -392,6 +387,7 @@ struct Compile_Result {
   File_Name_Type First_Compiled_File = No_File;
   File_Name_Type Most_Recent_Obj_File = No_File;
   Time_Stamp_Type Most_Recent_Obj_Stamp = Types::Empty_Time_Stamp;
+  Os::Precise_Time Most_Recent_Obj_Time; // unknown when its stamp was kept
   bool Main_Unit = false;
   Nat Compilation_Failures = 0;
 };
@@ -409,8 +405,8 @@ void Compute_Executable(File_Name_Type Main_Source_File, File_Name_Type &Executa
 
 // Youngest file named by a linker option that is newer than the
 // executable, else the first missing one.
-File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, File_Name_Type &O_File,
-                                    Time_Stamp_Type &O_Stamp);
+File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, const Os::Precise_Time &E_Time,
+                                    File_Name_Type &O_File, Time_Stamp_Type &O_Stamp);
 
 // The executable as seen from the directory the tool was started in.
 File_Name_Type Executable_Seen_From_Start(File_Name_Type Executable);

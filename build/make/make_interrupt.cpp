@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "build/make/make_executable.hpp"
 #include "core/debug.hpp"
+#include "os/output_file.hpp"
 
 // Interrupts of the build. The handler only reads what was published for
 // it while the signal was blocked: the process ids of the running
@@ -13,8 +15,10 @@
 //
 // A compilation stopped by the interrupt may have left its library
 // information file or its object half written, in either order; neither
-// may survive for a later build to trust. Nor may the executable that an
-// interrupted bind or link was to replace.
+// may survive for a later build to trust. Of a bind or link under way,
+// what it made at the executable's name goes; the old executable stays
+// (make_executable.hpp). The temporaries of the outputs still open go too.
+// SIGTERM and SIGHUP end a build as SIGINT does.
 
 namespace Make {
 
@@ -29,9 +33,6 @@ std::vector<std::string> Interrupt_File_Names;
 std::vector<const char *> Interrupt_Files;
 volatile sig_atomic_t Interrupt_File_Count = 0;
 
-std::string Executable_Name;
-const char *volatile Executable_Being_Replaced = nullptr;
-
 extern "C" void Sigint_Intercepted(int) {
   static const char Msg[] = "*** Interrupted ***\n";
   ssize_t Ignored = write(STDERR_FILENO, Msg, sizeof Msg - 1);
@@ -42,8 +43,8 @@ extern "C" void Sigint_Intercepted(int) {
     unlink(Interrupt_Outputs[static_cast<std::size_t>(J)]);
   for (sig_atomic_t J = 0; J < Interrupt_File_Count; ++J)
     unlink(Interrupt_Files[static_cast<std::size_t>(J)]);
-  if (const char *Executable = Executable_Being_Replaced; Executable != nullptr)
-    unlink(Executable);
+  Executable_Replacement_Interrupted();
+  Os::Remove_Output_Temporaries();
   _exit(Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile));
 }
 
@@ -79,6 +80,13 @@ void Publish_Temporary_Files() {
         if (Files[J] != No_Path)
           Interrupt_File_Names.push_back(Spelling(Files[J]));
     }
+    // The configuration pragmas files generated for the projects, which
+    // the tree's table of temporary files does not hold.
+    if (Project_Tree != Prj::No_Project_Tree)
+      for (Prj::Project_List L = Project_Tree->Projects; L != nullptr; L = L->Next)
+        if (L->Project != Prj::No_Project && L->Project->Config_File_Temp &&
+            L->Project->Config_File_Name != No_Path)
+          Interrupt_File_Names.push_back(Spelling(L->Project->Config_File_Name));
   }
   Interrupt_Files.clear();
   for (const std::string &F : Interrupt_File_Names)
@@ -86,28 +94,15 @@ void Publish_Temporary_Files() {
   Interrupt_File_Count = static_cast<sig_atomic_t>(Interrupt_Files.size());
 }
 
-void Publish_Executable_Being_Replaced(const std::string &Path) {
-  Sigint_Block Block;
-  Executable_Being_Replaced = nullptr;
-  Executable_Name = Path;
-  if (!Executable_Name.empty())
-    Executable_Being_Replaced = Executable_Name.c_str();
-}
-
-void Delete_Executable_Being_Replaced() {
-  Sigint_Block Block;
-  Executable_Being_Replaced = nullptr;
-  if (!Executable_Name.empty())
-    unlink(Executable_Name.c_str());
-  Executable_Name.clear();
-}
-
 void Install_Interrupt_Handler() {
   struct sigaction Action {};
   Action.sa_handler = Sigint_Intercepted;
   sigemptyset(&Action.sa_mask);
+  for (int Signal : Interrupt_Signals)
+    sigaddset(&Action.sa_mask, Signal);
   Action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &Action, nullptr);
+  for (int Signal : Interrupt_Signals)
+    sigaction(Signal, &Action, nullptr);
 }
 
 } // namespace Make

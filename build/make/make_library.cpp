@@ -9,6 +9,7 @@
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
+#include "paths/ali_util.hpp"
 #include "paths/osint.hpp"
 
 namespace Make {
@@ -125,11 +126,14 @@ bool Library_Phase(Prj::Project_Tree_Ref Tree, bool &Stand_Alone_Libraries,
 }
 
 Prj::Project_Id Library_Newer_Than(Prj::Project_Tree_Ref Tree,
-                                   const Types::Time_Stamp_Type &Executable_Stamp) {
+                                   const Types::Time_Stamp_Type &Executable_Stamp,
+                                   const Os::Precise_Time &Executable_Time) {
   if (!Libraries_Supported())
     return Prj::No_Project;
   for (Prj::Project_List L = Tree->Projects; L != nullptr; L = L->Next)
-    if (L->Project->Library && L->Project->Library_TS > Executable_Stamp)
+    if (L->Project->Library &&
+        Ali::Util::Part_Later(L->Project->Library_TS, Mlib::Prj::Library_Time(L->Project),
+                              Executable_Stamp, Executable_Time))
       return L->Project;
   return Prj::No_Project;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/types.hpp"
+#include "os/os_time.hpp"
 #include "project/model/prj.hpp"
 
 namespace Make {
@@ -66,10 +67,11 @@ void Add_Deepest_First(std::vector<Prj::Project_Id> &Projs, Prj::Project_Id Proj
 bool Library_Phase(Prj::Project_Tree_Ref Tree, bool &Stand_Alone_Libraries,
                    const Library_Programs &Programs);
 
-// The first library project of the tree whose library is newer than
-// Executable_Stamp, none when there is none.
+// The first library project of the tree whose library is later than the
+// executable (its stamp and full time), none when there is none.
 Prj::Project_Id Library_Newer_Than(Prj::Project_Tree_Ref Tree,
-                                   const Types::Time_Stamp_Type &Executable_Stamp);
+                                   const Types::Time_Stamp_Type &Executable_Stamp,
+                                   const Os::Precise_Time &Executable_Time);
 
 // Whether the tree holds a library that is not static (the binder then
 // gets "-shared" and the link driver "-shared-libruz").

@@ -1,5 +1,7 @@
 #include "build/make/make_internal.hpp"
 
+#include "build/make/make_executable.hpp"
+
 #include <algorithm>
 
 #include "build/util/makeutl_queue.hpp"
@@ -227,12 +229,27 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
   if (R.First_Compiled_File != No_File || Opt::Sarv_Mode)
     return false;
 
-  const Time_Stamp_Type Executable_Stamp = Osint::File_Stamp(Executable_Seen_From_Start(Executable));
+  // The executable against its parts: inside the window of equal stamps
+  // their full times decide.
+  Os::File_Attributes Executable_Attr = Os::Unknown_Attributes;
+  const std::string Executable_Path = Spelling(Executable_Seen_From_Start(Executable));
+  const Time_Stamp_Type Executable_Stamp = Osint::OS_Time_To_Zorv_Time(
+      Os::File_Time_Stamp(Executable_Path.c_str(), Executable_Attr));
+  const Os::Precise_Time Executable_Time = Os::Precise_Time_Of(Executable_Attr);
   File_Name_Type Youngest = R.Most_Recent_Obj_File;
   Time_Stamp_Type Youngest_Stamp = R.Most_Recent_Obj_Stamp;
+  Os::Precise_Time Youngest_Time = R.Most_Recent_Obj_Time;
+  // An object whose full time is not known (a stamp made up for a
+  // read-only library) is asked only where the stamps alone cannot decide.
+  if (Youngest != No_File && !Youngest_Time.Known() && Youngest_Stamp == Executable_Stamp &&
+      Executable_Time.Known()) {
+    Os::File_Attributes Attr = Os::Unknown_Attributes;
+    Youngest_Time = Os::File_Precise_Time(Spelling(Youngest).c_str(), Attr);
+  }
 
   if (!Executable_Obsolete)
-    Executable_Obsolete = Youngest != No_File && Youngest_Stamp > Executable_Stamp;
+    Executable_Obsolete = Youngest != No_File && Part_Later(Youngest_Stamp, Youngest_Time,
+                                                            Executable_Stamp, Executable_Time);
   if (!Executable_Obsolete) {
     for (std::size_t J = Dependencies.size(); J > 0; --J)
       if (Is_In_Obsoleted(Dependencies[J - 1].Depends_On))
@@ -243,14 +260,15 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
   if (!Executable_Obsolete) {
     File_Name_Type O_File = No_File;
     Time_Stamp_Type O_Stamp;
-    if (Check_Linker_Options(Executable_Stamp, O_File, O_Stamp) != No_File) {
+    if (Check_Linker_Options(Executable_Stamp, Executable_Time, O_File, O_Stamp) != No_File) {
       Executable_Obsolete = true;
       Youngest = O_File;
       Youngest_Stamp = O_Stamp;
     }
   }
   if (!Executable_Obsolete && Main_Project != Prj::No_Project) {
-    const Prj::Project_Id Newer = Library_Newer_Than(Project_Tree, Executable_Stamp);
+    const Prj::Project_Id Newer =
+        Library_Newer_Than(Project_Tree, Executable_Stamp, Executable_Time);
     if (Newer != Prj::No_Project) {
       Executable_Obsolete = true;
       Youngest = Namet::Name_Find("library " + Spelling(Newer->Library_Name));
@@ -269,7 +287,7 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
       Verbose(Executable, "missing.", No_Name, "", "  ");
   } else if (Youngest != No_File && Youngest_Stamp.Chars[0] == ' ') {
     Verbose(Youngest, "missing.", No_Name, "", "  ");
-  } else if (Youngest != No_File && Youngest_Stamp > Executable_Stamp) {
+  } else if (Youngest != No_File && Youngest_Stamp >= Executable_Stamp) {
     Verbose(Youngest, "(" + Stamp_Text(Youngest_Stamp) + ") newer than", Executable,
             "(" + Stamp_Text(Executable_Stamp) + ")");
   } else {

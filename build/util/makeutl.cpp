@@ -719,24 +719,33 @@ void Initialize_Source_Record(Prj::Source_Id Source) {
     // the object; when none does, the ultimate extending project.
     const bool Spec_With_Body = Is_Spec_With_Body(Source);
     bool Chosen = false;
+    Os::Precise_Time Object_Time; // of the object chosen, from its stamp's query
     for (Prj::Project_Id P = Source->Project; P != Prj::No_Project; P = P->Extended_By) {
       if (P->Object_Directory.Display_Name == Types::No_Path)
         continue;
       const Object_Dir_Names Dir(P->Object_Directory.Display_Name);
       const Path_Name_Type Object_Path = Dir.Path_Of(Source->Object);
       Time_Stamp_Type Stamp = Types::Empty_Time_Stamp;
-      if (!Spec_With_Body)
-        Stamp = Osint::File_Stamp(Object_Path);
+      Os::Precise_Time Time;
+      if (!Spec_With_Body && Object_Path != Types::No_Path) {
+        // As Osint::File_Stamp, which leaves the name in the name buffer.
+        Namet::Get_Name_String_In_Buffer(Object_Path);
+        const std::string Name(Namet::Global_Name_Buffer.View());
+        Os::File_Attributes Attr = Os::Unknown_Attributes;
+        Stamp = Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Name.c_str(), Attr));
+        Time = Os::Precise_Time_Of(Attr);
+      }
       if (!Stamp.Identical(Types::Empty_Time_Stamp) ||
           (P->Extended_By == Prj::No_Project && !Chosen)) {
         Set_Object_Project(Source, Dir, P, Object_Path, Stamp);
+        Object_Time = Time;
         Chosen = true;
       }
     }
     // The check of the library information file that follows takes the
     // object's stamp from here.
     if (Chosen && !Spec_With_Body)
-      Osint::Keep_Object_Stamp(Source->Object_Path, Source->Object_TS);
+      Osint::Keep_Object_Stamp(Source->Object_Path, Source->Object_TS, Object_Time);
   } else if (Lang != Prj::No_Language_Index &&
              Lang->Config.Dependency_Kind == Prj::Dependency_File_Kind::Makefile &&
              Source->Project != Prj::No_Project) {

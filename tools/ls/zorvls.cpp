@@ -229,9 +229,10 @@ void Read_ALIs() {
     if (Namet::Get_Name_Table_Int(Simple) != 0)
       continue;
     Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(Simple, true);
-    (void)Ali::Scan_ALI(Simple, *Text, /*Ignore_ED=*/false, /*Err=*/false, /*Read_Xref=*/false,
-                        /*Read_Lines=*/"", /*Ignore_Lines=*/"X", /*Ignore_Errors=*/true,
-                        /*Directly_Scanned=*/false);
+    Ali::Util::Record_Lib_Time(Ali::Scan_ALI(
+        Simple, *Text, /*Ignore_ED=*/false, /*Err=*/false, /*Read_Xref=*/false,
+        /*Read_Lines=*/"", /*Ignore_Lines=*/"X", /*Ignore_Errors=*/true,
+        /*Directly_Scanned=*/false));
   }
 }
 
@@ -625,14 +626,28 @@ void Output_Status(File_Status FS, bool Verbose) {
 }
 
 void Find_Status(File_Name_Type &FS, const Types::Time_Stamp_Type &Stamp, Types::Word Checksum,
-                 File_Status &Status) {
+                 File_Status &Status, const Os::Precise_Time &Lib_Time) {
   const File_Name_Type F1 = Namet::Is_Valid_Name(FS) ? Osint::Full_Source_Name(FS) : No_File;
   if (F1 == No_File) {
     Status = File_Status::Not_Found;
     return;
   }
-  if (Osint::File_Stamp(F1) == Stamp) {
+  Os::File_Attributes Attr = Os::Unknown_Attributes;
+  const Types::Time_Stamp_Type Found_Stamp = Osint::OS_Time_To_Zorv_Time(
+      Os::File_Time_Stamp(std::string(Namet::Name_Spelling(F1)).c_str(), Attr));
+  const Ali::Util::Dependency_State State =
+      Ali::Util::Compare_Dependency(Stamp, Found_Stamp, Os::Precise_Time_Of(Attr), Lib_Time);
+  if (State == Ali::Util::Dependency_State::Same) {
     Status = File_Status::OK;
+    FS = F1;
+    return;
+  }
+  if (State == Ali::Util::Dependency_State::Check_Checksum) {
+    // An edit inside the window of equal stamps: the recorded checksum
+    // decides.
+    Status = Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(FS), Checksum)
+                 ? File_Status::OK
+                 : File_Status::Not_Same;
     FS = F1;
     return;
   }
@@ -651,7 +666,7 @@ void Find_Status(File_Name_Type &FS, const Types::Time_Stamp_Type &Stamp, Types:
   }
 }
 
-void Output_Source(Ali::Sdep_Id Sdep_I) {
+void Output_Source(Ali::Sdep_Id Sdep_I, const Os::Precise_Time &Lib_Time) {
   if (Sdep_I == Ali::No_Sdep_Id || !Print_Source)
     return;
   const Ali::Sdep_Record &D = Ali::Sdep[Sdep_I];
@@ -659,7 +674,7 @@ void Output_Source(Ali::Sdep_Id Sdep_I) {
   const Types::Time_Stamp_Type Stamp = D.Stamp;
   const Types::Word Checksum = D.Checksum;
   File_Status Status;
-  Find_Status(FS, Stamp, Checksum, Status);
+  Find_Status(FS, Stamp, Checksum, Status, Lib_Time);
   const Types::String_Ptr Host = Osint::To_Host_File_Spec(Text_Of(FS));
   const std::string Text = Host ? *Host : std::string();
 
@@ -721,7 +736,7 @@ void List_ALIs() {
           Output::Write_Eol();
         Output_Unit(Id, U);
         if (!(Dependable && Print_Source))
-          Output_Source(Corresponding_Sdep_Entry(Id, U));
+          Output_Source(Corresponding_Sdep_Entry(Id, U), Ali::Util::Lib_Time_Of(Id));
       }
     }
 
@@ -739,14 +754,14 @@ void List_ALIs() {
           continue;
         if (Opt::Verbose_Mode) {
           Output::Write_Str("   ");
-          Output_Source(D);
+          Output_Source(D, Ali::Util::Lib_Time_Of(Id));
         } else if (Too_Long) {
           Output::Write_Str("   ");
-          Output_Source(D);
+          Output_Source(D, Ali::Util::Lib_Time_Of(Id));
           Output::Write_Eol();
         } else {
           Write_Blanks(Source_Start - 2);
-          Output_Source(D);
+          Output_Source(D, Ali::Util::Lib_Time_Of(Id));
           Output::Write_Eol();
         }
       }

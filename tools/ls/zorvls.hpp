@@ -114,13 +114,16 @@ void Find_General_Layout();
 
 void Output_Object(File_Name_Type O);
 void Output_Unit(Ali::ALI_Id ALI, Ali::Unit_Id U_Id);
-void Output_Source(Ali::Sdep_Id Sdep_I);
+void Output_Source(Ali::Sdep_Id Sdep_I, const Os::Precise_Time &Lib_Time = Os::No_Precise_Time);
 void Output_Status(File_Status FS, bool Verbose);
 
 // Looks FS up along the source search path and compares it with the stamp
-// and checksum recorded for it; FS becomes the file to print.
+// and checksum recorded for it; FS becomes the file to print. Lib_Time is
+// the full time of the library information file that recorded them: a
+// source later than it, or a stamp equal only by the tolerance, is judged
+// by its checksum.
 void Find_Status(File_Name_Type &FS, const Types::Time_Stamp_Type &Stamp, Types::Word Checksum,
-                 File_Status &Status);
+                 File_Status &Status, const Os::Precise_Time &Lib_Time = Os::No_Precise_Time);
 
 // The dependency line of U's source in A; its absence is fatal.
 Ali::Sdep_Id Corresponding_Sdep_Entry(Ali::ALI_Id A, Ali::Unit_Id U);

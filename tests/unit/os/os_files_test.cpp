@@ -124,6 +124,28 @@ TEST_F(Scratch, OpeningARegularFileFillsTheBlockAsTheStatusQuery) {
   EXPECT_EQ(A.Regular, 1);
 }
 
+TEST_F(Scratch, TheBlockKeepsTheModificationTimeAtFullPrecision) {
+  const std::string F = Make("f.txt");
+  const struct timespec Times[2] = {{1577872800, 250000000}, {1577872800, 750000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, F.c_str(), Times, 0), 0);
+  Os::File_Attributes A = Os::Unknown_Attributes;
+  EXPECT_EQ(Os::Precise_Time_Of(A), Os::No_Precise_Time); // not asked yet
+  const Os::Precise_Time T = Os::File_Precise_Time(F.c_str(), A);
+  EXPECT_EQ(T.Seconds, 1577872800);
+  EXPECT_EQ(T.Nanoseconds, 750000000);
+  EXPECT_EQ(Os::File_Time_Stamp(F.c_str(), A), 1577872800);
+  EXPECT_TRUE((Os::Precise_Time{1577872800, 750000001} > T));
+  EXPECT_TRUE((Os::Precise_Time{1577872799, 999999999} < T));
+  // Opened rather than queried: the same time.
+  Os::File_Attributes B = Os::Unknown_Attributes;
+  const int FD = Os::Open_Regular_File(F.c_str(), B);
+  ASSERT_GE(FD, 0);
+  ::close(FD);
+  EXPECT_EQ(Os::Precise_Time_Of(B), T);
+  Os::File_Attributes M = Os::Unknown_Attributes;
+  EXPECT_FALSE(Os::File_Precise_Time((Dir / "none").string().c_str(), M).Known());
+}
+
 TEST_F(Scratch, WriteBitsDecideWritability) {
   std::string F = Make("lib.ali");
   // Root takes any write bit; another user (here the file's owner) only

@@ -153,6 +153,77 @@ TEST_F(AliUtil, SameChecksumMakesADifferentStampUpToDate) {
   EXPECT_EQ(Name(Time_Stamp_Mismatch(1, false)), "p.ads");
 }
 
+TEST(AliUtilWindow, StampsInsideTheToleranceAreJudgedByChecksum) {
+  using Os::Precise_Time;
+  const Types::Time_Stamp_Type Recorded("20200101100000");
+  const Precise_Time Unknown = Os::No_Precise_Time;
+  const Precise_Time Lib{1577872800, 500000000}; // 2020-01-01 10:00:00.5
+  struct Case {
+    const char *Found;
+    Precise_Time Source_Time;
+    Precise_Time Lib_Time;
+    Dependency_State Expected;
+  } Cases[] = {
+      {"20200101100000", {1577872800, 100000000}, Lib, Dependency_State::Same},
+      {"20200101100000", {1577872800, 700000000}, Lib, Dependency_State::Check_Checksum},
+      {"20200101100000", {1577872800, 700000000}, Unknown, Dependency_State::Same},
+      {"20200101100000", Unknown, Lib, Dependency_State::Same},
+      {"20200101100001", {1577872801, 0}, Lib, Dependency_State::Check_Checksum},
+      {"20200101100002", {1577872802, 0}, Unknown, Dependency_State::Check_Checksum},
+      {"20200101095958", {1577872798, 0}, Lib, Dependency_State::Check_Checksum},
+      {"20200101100003", {1577872803, 0}, Lib, Dependency_State::Changed},
+      {"20200102100000", {1577959200, 0}, Lib, Dependency_State::Changed},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(Compare_Dependency(Recorded, Types::Time_Stamp_Type(C.Found), C.Source_Time,
+                                 C.Lib_Time),
+              C.Expected)
+        << C.Found << " " << C.Source_Time.Nanoseconds;
+}
+
+TEST(AliUtilWindow, APartLaterThanItsProductInsideTheWindow) {
+  using Os::Precise_Time;
+  const Types::Time_Stamp_Type Product("20200101100000");
+  const Precise_Time Product_Time{1577872800, 500000000};
+  const Types::Time_Stamp_Type Same("20200101100000");
+  const Types::Time_Stamp_Type Two_Later("20200101100002");
+  const Types::Time_Stamp_Type Three_Later("20200101100003");
+  EXPECT_TRUE(Part_Later(Same, {1577872800, 500000001}, Product, Product_Time));
+  EXPECT_FALSE(Part_Later(Same, Product_Time, Product, Product_Time));
+  EXPECT_FALSE(Part_Later(Same, {1577872800, 400000000}, Product, Product_Time));
+  EXPECT_TRUE(Part_Later(Two_Later, {1577872802, 0}, Product, Product_Time));
+  // Unknown full times leave the tolerance to decide.
+  EXPECT_FALSE(Part_Later(Two_Later, Os::No_Precise_Time, Product, Product_Time));
+  EXPECT_TRUE(Part_Later(Three_Later, Os::No_Precise_Time, Product, Os::No_Precise_Time));
+  // A missing product is older than anything.
+  EXPECT_TRUE(Part_Later(Same, Product_Time, Types::Empty_Time_Stamp, Os::No_Precise_Time));
+  EXPECT_FALSE(Part_Later(Types::Empty_Time_Stamp, Os::No_Precise_Time, Product, Product_Time));
+}
+
+TEST_F(AliUtil, ASourceLaterThanItsLibraryFileIsJudgedByChecksumWhateverMinimal) {
+  Write("p.ads", "package P is end P;\n");
+  const std::string Stamp = Stamp_Of("p.ads");
+  Read("q.ali", Head + "U q%s q.ads\nD p.ads " + Stamp + " 1234abcd\n");
+  Set_Source_Table();
+  ASSERT_TRUE(Source[1].Time.Known());
+  Os::Precise_Time Before = Source[1].Time;
+  Before.Nanoseconds = Before.Nanoseconds > 0 ? Before.Nanoseconds - 1 : 0;
+  if (Before == Source[1].Time)
+    Before.Seconds -= 1; // the library file's time: just before the source's
+  Checksum_Scanner = &Fake_Scanner;
+  Fake_Checksum = 0x1234abcd;
+  const Types::Nat Loads = Checksum_Loads;
+  EXPECT_EQ(Time_Stamp_Mismatch(1, false, Before), Types::No_File);
+  EXPECT_EQ(Checksum_Loads, Loads + 1);
+  Fake_Checksum = 0x1234abce;
+  EXPECT_EQ(Name(Time_Stamp_Mismatch(1, false, Before)), "p.ads");
+  // The library file later than the source: no source is read.
+  Os::Precise_Time After = Source[1].Time;
+  After.Seconds += 1;
+  EXPECT_EQ(Time_Stamp_Mismatch(1, false, After), Types::No_File);
+  EXPECT_EQ(Checksum_Loads, Loads + 2);
+}
+
 TEST_F(AliUtil, ChecksumsOfUnreadableFilesNeverMatch) {
   EXPECT_FALSE(Checksums_Match(Checksum_Error, Checksum_Error));
   EXPECT_TRUE(Checksums_Match(5, 5));
