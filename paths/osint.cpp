@@ -369,6 +369,15 @@ Time_Stamp_Type OS_Time_To_Zorv_Time(Os::OS_Time T) {
 
 bool Is_Directory_Separator(char C) { return C == '/' || C == Directory_Separator; }
 
+bool Is_Simple_File_Name(std::string_view Name) {
+  if (Name.empty() || Name == "." || Name == "..")
+    return false;
+  for (const char C : Name)
+    if (C == '\0' || Is_Directory_Separator(C))
+      return false;
+  return true;
+}
+
 bool Is_Readonly_Library(File_Name_Type File) {
   std::string Text = Name_Text(File);
   return !Os::Is_Writable_File(Text.c_str());

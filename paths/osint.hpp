@@ -134,6 +134,12 @@ Time_Stamp_Type OS_Time_To_Zorv_Time(Os::OS_Time T);
 
 bool Is_Directory_Separator(char C);
 
+// True when Name is a file name without any directory part: not empty, not
+// "." or "..", no directory separator (nor a NUL that would cut it short).
+// The names a library information file holds are such names; one that is
+// not is never taken as a path.
+bool Is_Simple_File_Name(std::string_view Name);
+
 // True when the library information file is not writable by the process.
 bool Is_Readonly_Library(File_Name_Type File);
 

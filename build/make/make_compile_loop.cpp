@@ -462,6 +462,14 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
               Queued = Sid->File;
           }
         }
+        // The compiler names a withed unit's source by its simple name; a
+        // name with a directory in a library information file is not
+        // followed, so that no compilation writes (nor a failed one
+        // deletes) files outside the object directory.
+        if (Queued == Sfile && !Osint::Is_Simple_File_Name(Namet::Name_Spelling(Sfile))) {
+          Debug_Msg("Skipping source named with a directory:", Sfile);
+          continue;
+        }
         const Int Index = Makeutl::Unit_Index_Of(With.Afile);
         if (!Opt::Check_Readonly_Files && !Must_Compile &&
             Fname::Is_Internal_File_Name(Queued, false)) {

@@ -109,19 +109,6 @@ void Invalid_Argument(const std::string &Arg) {
   Osint::Fail("invalid argument " + Quoted(Arg));
 }
 
-// Whether Name is a file name with no directory part: the compiler writes
-// only such names in a library information file, and only they are taken
-// from one, so that nothing the file says reaches outside the directory
-// where it was found.
-bool Is_Simple_Name(std::string_view Name) {
-  if (Name.empty() || Name == "." || Name == "..")
-    return false;
-  for (const char C : Name)
-    if (C == '\0' || Osint::Is_Directory_Separator(C))
-      return false;
-  return true;
-}
-
 // Under "-v", that a name read from the library information file In_File
 // is passed over.
 void Report_Passed_Over(const std::string &Name, const std::string &In_File,
@@ -278,7 +265,7 @@ void Clean_Executables() {
           // derived from it.
           const std::string In_File = Full_Name(Obj_Dir, Text(Found_Name));
           const auto Add_Source = [&](File_Name_Type Sfile) {
-            if (Is_Simple_Name(Text(Sfile)))
+            if (Osint::Is_Simple_File_Name(Text(Sfile)))
               Sources.Append(Sfile);
             else
               Report_Passed_Over(Text(Sfile), In_File, "source");
@@ -292,7 +279,7 @@ void Clean_Executables() {
               if (Afile == No_File)
                 continue;
               const std::string Name = Text(Afile);
-              if (Is_Simple_Name(Name) && Name.size() > ALI_Suffix.size() &&
+              if (Osint::Is_Simple_File_Name(Name) && Name.size() > ALI_Suffix.size() &&
                   Name.ends_with(ALI_Suffix))
                 Queue::Insert(Queue::Zorvmake_Source(Afile, Types::No_Unit_Name, 0,
                                                      Prj::No_Project, Prj::No_Source));
