@@ -75,10 +75,14 @@ int Descriptor_Named(const std::string &Path) {
 // What a name comes to once its symbolic links are followed.
 enum class Kind { Missing, Regular, Descriptor, Other };
 
-// Follows the links of Path in place; false with errno set when a name on
-// the way cannot be looked at or Path is a directory. For a descriptor
-// name, FD receives the descriptor.
+// Follows the links of Path in place; false with errno set when Path is
+// empty, a name on the way cannot be looked at or Path is a directory. For
+// a descriptor name, FD receives the descriptor.
 bool Resolve(std::string &Path, Kind &K, struct stat &St, int &FD) {
+  if (Path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   for (int Links = 0; Links <= Max_Links; ++Links) {
     FD = Descriptor_Named(Path);
     if (FD >= 0) {
@@ -326,6 +330,15 @@ std::string Output_File::Contents_Path() const {
   }
 }
 
+void Output_File::Start_Open(const std::string &Name, Way How) {
+  Abandon();
+  Given_Name = Name;
+  Target_Name.clear();
+  Temp_Name.clear();
+  Way_Value = How;
+  Error_Value = 0;
+}
+
 bool Output_File::Finish_Open() {
   if (FD_Value == Invalid_FD) {
     const int Saved = errno != 0 ? errno : EIO;
@@ -340,21 +353,11 @@ bool Output_File::Finish_Open() {
 
 bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
                        bool Replace_Unwritable) {
-  Abandon();
-  Given_Name = Name;
-  Target_Name.clear();
-  Temp_Name.clear();
-  Way_Value = Way::Replace;
-  Error_Value = 0;
-
+  Start_Open(Name, Way::Replace);
   std::string Path = Name;
   Kind K = Kind::Missing;
   struct stat St;
   int Named_FD = -1;
-  if (Name.empty()) {
-    errno = ENOENT;
-    return Finish_Open();
-  }
   if (!Resolve(Path, K, St, Named_FD))
     return Finish_Open();
   Target_Name = Path;
@@ -436,20 +439,11 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
 }
 
 bool Output_File::Open_To_Append(const std::string &Name, unsigned New_Permissions) {
-  Abandon();
-  Given_Name = Name;
-  Target_Name.clear();
-  Temp_Name.clear();
-  Way_Value = Way::Append;
-  Error_Value = 0;
+  Start_Open(Name, Way::Append);
   std::string Path = Name;
   Kind K = Kind::Missing;
   struct stat St;
   int Named_FD = -1;
-  if (Name.empty()) {
-    errno = ENOENT;
-    return Finish_Open();
-  }
   if (!Resolve(Path, K, St, Named_FD))
     return Finish_Open();
   if (K == Kind::Descriptor || K == Kind::Other)

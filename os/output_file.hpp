@@ -135,6 +135,7 @@ public:
   Way How() const { return Way_Value; }
 
 private:
+  void Start_Open(const std::string &Name, Way How);
   bool Finish_Open();
   void Fail_With(int Errno);
   void Drop_Pipe_Signal();
