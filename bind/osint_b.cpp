@@ -38,14 +38,12 @@ void Write_Pending() {
 // The open list file.
 std::unique_ptr<Os::Output_File> List_Output;
 
-// A short write is a full disk, as for every checked write; a failure to
-// put the complete file in place names its cause.
-[[noreturn]] void List_Write_Failed(bool In_Write) {
+// A failed write or a failure to put the complete file in place names
+// its cause ("disk full writing" for a lack of space).
+[[noreturn]] void List_Write_Failed() {
   Output::Cancel_Special_Output();
   Output::Set_Standard_Output();
-  Output::Write_Str("error: " + (In_Write ? "disk full writing " + List_Output->Name()
-                                          : Os::Write_Failure_Text(List_Output->Name(),
-                                                                   List_Output->Error())));
+  Output::Write_Str("error: " + Os::Write_Failure_Text(List_Output->Name(), List_Output->Error()));
   Output::Write_Eol();
   List_Output->Abandon();
   Current_List_File = Invalid_FD;
@@ -54,7 +52,7 @@ std::unique_ptr<Os::Output_File> List_Output;
 
 void Write_List_Line(std::string_view Line) {
   if (!List_Output->Write(Line))
-    List_Write_Failed(true);
+    List_Write_Failed();
 }
 
 struct Elaboration {
@@ -154,7 +152,7 @@ void Close_List_File() {
   Output::Cancel_Special_Output();
   Output::Set_Standard_Output();
   if (!List_Output->Commit())
-    List_Write_Failed(false);
+    List_Write_Failed();
   Current_List_File = Invalid_FD;
 }
 

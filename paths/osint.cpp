@@ -545,8 +545,11 @@ void Write_With_Check(const char *A, std::size_t N) {
   // The message goes to the output proper, even when the line-buffered
   // output was being handed to a writer of the failed file.
   Output::Cancel_Special_Output();
-  Output::Write_Str("error: disk full writing ");
+  const bool No_Space = Error == ENOSPC || Error == EDQUOT || Error == EFBIG;
+  Output::Write_Str(No_Space ? "error: disk full writing " : "error: cannot write ");
   Namet::Write_Name_Decoded(Output_File_Name);
+  if (!No_Space)
+    Output::Write_Str(std::string(": ") + std::strerror(Error));
   Output::Write_Eol();
   // The partly written file is dropped; the file named keeps what it held.
   if (Checked_Output && Checked_Output->Is_Open() && Checked_Output->FD() == Output_FD) {

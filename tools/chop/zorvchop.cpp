@@ -984,8 +984,9 @@ bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool W
   if (Written)
     Written = Out.Write(T.substr(Start, Length));
   if (!Written || !Out.Commit()) {
+    const int Cause = Out.Error();
     Out.Abandon();
-    Error_Msg("disk full writing " + E.File_Name);
+    Error_Msg(Os::Write_Failure_Text(E.File_Name, Cause));
     return false;
   }
   Taken.Held = false;

@@ -146,13 +146,22 @@ bool Create_New(New_File &F, const std::string &Name, const std::string &Failure
   return F.File.Open(Name, 0666, true);
 }
 
+// "disk full" for a lack of space, else the file and the cause.
+[[noreturn]] void Write_Failed(const New_File &F) {
+  const int Error = F.File.Error();
+  if (Error == 0 || Error == ENOSPC || Error == EDQUOT || Error == EFBIG)
+    Fail("disk full");
+  Fail(Os::Write_Failure_Text(F.File.Name(), Error));
+}
+
 void Write_Or_Fail(New_File &F, std::string_view Text) {
   if (!Text.empty() && !F.File.Write(Text))
-    Fail("disk full");
+    Write_Failed(F);
 }
 
 // Closes F and puts it in place: "disk full" when the last writes or the
-// close failed, its own message when the name could not be replaced.
+// close failed for a lack of space, the cause of another failed write, its
+// own message when the name could not be replaced.
 void Commit(New_File &F) {
   if (F.File.Commit())
     return;
@@ -161,7 +170,8 @@ void Commit(New_File &F) {
   case EDQUOT:
   case EFBIG:
   case EIO:
-    Fail("disk full");
+  case EPIPE:
+    Write_Failed(F);
   default:
     Fail(F.Failure);
   }

@@ -46,7 +46,7 @@ TEST_F(BoundFile, LinesOfManyBlocksArriveWholeAndInOrder) {
 
 using BoundFileDeathTest = BoundFile;
 
-TEST_F(BoundFileDeathTest, AFailedBlockWriteIsDiskFull) {
+TEST_F(BoundFileDeathTest, AFailedBlockWriteNamesItsCause) {
   // A write that fails while the line output is handed to the bound file
   // still reports on the output proper.
   EXPECT_EXIT(
@@ -71,7 +71,7 @@ TEST_F(BoundFileDeathTest, AFailedBlockWriteIsDiskFull) {
         Osint::B::Close_Binder_Output();
         std::exit(0);
       },
-      ::testing::ExitedWithCode(4), "error: disk full writing b~x.adb");
+      ::testing::ExitedWithCode(4), "error: cannot write b~x.adb: Broken pipe");
   // The temporary of the failed file is gone.
   EXPECT_TRUE(fs::is_empty(Dir));
 }

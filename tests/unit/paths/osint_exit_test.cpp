@@ -211,7 +211,7 @@ TEST_F(OsintOutputFile, ANameThatCannotBeCreatedIsFatalBeforeAnythingIsWritten) 
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(OsintOutputFile, AShortWriteReportsDiskFullAndKeepsThePreviousFile) {
+TEST_F(OsintOutputFile, AFailedWriteNamesItsCauseAndKeepsThePreviousFile) {
   std::string F = (Dir / "partial.txt").string();
   std::ofstream(F) << "previous\n";
   EXPECT_EXIT(
@@ -224,7 +224,7 @@ TEST_F(OsintOutputFile, AShortWriteReportsDiskFullAndKeepsThePreviousFile) {
         Output::Set_Standard_Error();
         Write_Info("more than four bytes");
       },
-      ::testing::ExitedWithCode(4), "error: disk full writing " + F);
+      ::testing::ExitedWithCode(4), "error: cannot write " + F + ": Broken pipe");
   EXPECT_EQ(Read(F), "previous\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
