@@ -101,8 +101,16 @@ void Install_Interrupt_Handler() {
   for (int Signal : Interrupt_Signals)
     sigaddset(&Action.sa_mask, Signal);
   Action.sa_flags = SA_RESTART;
-  for (int Signal : Interrupt_Signals)
+  for (int Signal : Interrupt_Signals) {
+    // A termination or hangup signal that whoever started the build
+    // ignores (nohup, a service manager) stays ignored, so that the build
+    // goes on as it did.
+    struct sigaction Old {};
+    if (Signal != SIGINT && sigaction(Signal, nullptr, &Old) == 0 &&
+        (Old.sa_flags & SA_SIGINFO) == 0 && Old.sa_handler == SIG_IGN)
+      continue;
     sigaction(Signal, &Action, nullptr);
+  }
 }
 
 } // namespace Make
