@@ -119,6 +119,19 @@ bool Resolve(std::string &Path, Kind &K, struct stat &St, int &FD) {
   return false;
 }
 
+// A name as Resolve leaves it.
+struct Named {
+  std::string Path;
+  Kind K = Kind::Missing;
+  struct stat St {};
+  int FD = -1;
+};
+
+bool Resolve(const std::string &Name, Named &N) {
+  N.Path = Name;
+  return Resolve(N.Path, N.K, N.St, N.FD);
+}
+
 unsigned Process_Mask() {
   const mode_t Mask = ::umask(0);
   ::umask(Mask);
@@ -354,22 +367,19 @@ bool Output_File::Finish_Open() {
 bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
                        bool Replace_Unwritable) {
   Start_Open(Name, Way::Replace);
-  std::string Path = Name;
-  Kind K = Kind::Missing;
-  struct stat St;
-  int Named_FD = -1;
-  if (!Resolve(Path, K, St, Named_FD))
+  Named N;
+  if (!Resolve(Name, N))
     return Finish_Open();
-  Target_Name = Path;
+  Target_Name = N.Path;
 
-  if (K == Kind::Descriptor) {
+  if (N.K == Kind::Descriptor) {
     // Written through a copy of the descriptor: same file, offset and mode.
-    const int Flags = ::fcntl(Named_FD, F_GETFL);
+    const int Flags = ::fcntl(N.FD, F_GETFL);
     if (Flags < 0 || (Flags & O_ACCMODE) == O_RDONLY) {
       errno = EBADF;
       return Finish_Open();
     }
-    FD_Value = ::fcntl(Named_FD, F_DUPFD_CLOEXEC, 3);
+    FD_Value = ::fcntl(N.FD, F_DUPFD_CLOEXEC, 3);
     if (FD_Value != Invalid_FD) {
       Way_Value = Way::Descriptor;
       Hold_Pipe_Signal_If_Pipe();
@@ -377,10 +387,10 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
     return Finish_Open();
   }
 
-  if (K == Kind::Other) {
+  if (N.K == Kind::Other) {
     int FD;
     do
-      FD = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      FD = ::open(N.Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     while (FD < 0 && errno == EINTR);
     if (FD >= 0) {
       FD_Value = FD;
@@ -394,9 +404,9 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
   // can end the process. (A FIFO's open above may wait for its reader, and
   // a signal may end that wait.)
   const Signals_Held Held;
-  if (K == Kind::Missing) {
+  if (N.K == Kind::Missing) {
     std::string Temp;
-    const File_Descriptor FD = Create_Beside(Path, Temp);
+    const File_Descriptor FD = Create_Beside(N.Path, Temp);
     if (FD != Invalid_FD) {
       const int Saved = errno;
       ::fchmod(FD, static_cast<mode_t>(New_Permissions & ~Process_Mask() & 0777));
@@ -408,11 +418,11 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
   }
 
   // An existing regular file.
-  const bool Writable = ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) == 0;
+  const bool Writable = ::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) == 0;
   if (!Writable && !Replace_Unwritable)
     return Finish_Open(); // refused as writing it in place would be
   std::string Temp;
-  const File_Descriptor FD = Create_Beside(Path, Temp);
+  const File_Descriptor FD = Create_Beside(N.Path, Temp);
   if (FD == Invalid_FD) {
     if (!Writable || (errno != EACCES && errno != EPERM && errno != EROFS))
       return Finish_Open();
@@ -424,14 +434,14 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
   }
   FD_Value = FD;
   Temp_Name = Temp;
-  bool Keeps_Identity = St.st_nlink == 1 || !Writable;
+  bool Keeps_Identity = N.St.st_nlink == 1 || !Writable;
   const int Saved = errno;
-  if (Keeps_Identity && (St.st_uid != ::geteuid() || St.st_gid != ::getegid()) &&
-      ::fchown(FD, St.st_uid, St.st_gid) != 0)
+  if (Keeps_Identity && (N.St.st_uid != ::geteuid() || N.St.st_gid != ::getegid()) &&
+      ::fchown(FD, N.St.st_uid, N.St.st_gid) != 0)
     // A new file would not keep the owner: written into the old one.
     Keeps_Identity = !Writable;
   // The set-id bits are not carried over.
-  ::fchmod(FD, St.st_mode & 0777);
+  ::fchmod(FD, N.St.st_mode & 0777);
   errno = Saved;
   if (!Keeps_Identity)
     Way_Value = Way::Copy_In;
@@ -440,18 +450,15 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
 
 bool Output_File::Open_To_Append(const std::string &Name, unsigned New_Permissions) {
   Start_Open(Name, Way::Append);
-  std::string Path = Name;
-  Kind K = Kind::Missing;
-  struct stat St;
-  int Named_FD = -1;
-  if (!Resolve(Path, K, St, Named_FD))
+  Named N;
+  if (!Resolve(Name, N))
     return Finish_Open();
-  if (K == Kind::Descriptor || K == Kind::Other)
+  if (N.K == Kind::Descriptor || N.K == Kind::Other)
     return Open(Name, New_Permissions);
-  Target_Name = Path;
+  Target_Name = N.Path;
   int FD;
   do
-    FD = ::open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+    FD = ::open(N.Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
                 static_cast<mode_t>(New_Permissions & 0777));
   while (FD < 0 && errno == EINTR);
   FD_Value = FD;
