@@ -183,33 +183,11 @@ void Read_Withed_ALIs(ALI_Id Id, bool Ignore_Errors) {
   }
 }
 
-namespace {
-
-// The stamp of the source F found along the source path, as
-// Osint::Source_File_Stamp gives it, and its time at full precision from
-// the same status query.
-Time_Stamp_Type Found_Source_Stamp(File_Name_Type F, Os::Precise_Time &Time) {
-  Time = Os::No_Precise_Time;
-  Osint::File_Attributes Attr = Osint::Unknown_Attributes;
-  const File_Name_Type Full = Osint::Full_Source_Name(F, Attr);
-  if (Full == Types::No_File)
-    return Types::Empty_Time_Stamp;
-  const std::string Text = Namet::Get_Name_String(Full);
-  const Time_Stamp_Type Stamp =
-      Osint::OS_Time_To_Zorv_Time(Osint::File_Time_Stamp(Text.c_str(), &Attr));
-  Time = Os::Precise_Time_Of(Attr);
-  return Stamp;
-}
-
-} // namespace
-
 Dependency_State Compare_Dependency(const Time_Stamp_Type &Recorded, const Time_Stamp_Type &Found,
                                     const Os::Precise_Time &Source_Time,
                                     const Os::Precise_Time &Lib_Time) {
-  if (Recorded != Found)
-    return Dependency_State::Changed;
   if (!Recorded.Identical(Found))
-    return Dependency_State::Check_Checksum;
+    return Recorded == Found ? Dependency_State::Check_Checksum : Dependency_State::Changed;
   if (Source_Time.Known() && Lib_Time.Known() && Source_Time > Lib_Time)
     return Dependency_State::Check_Checksum;
   return Dependency_State::Same;
@@ -240,7 +218,7 @@ void Set_Source_Table(ALI_Id A) {
       Source[S].All_Checksums_Match = true;
 
       if (Opt::Check_Source_Files) {
-        const Time_Stamp_Type Stamp = Found_Source_Stamp(F, Source[S].Time);
+        const Time_Stamp_Type Stamp = Osint::Source_File_Stamp(F, Source[S].Time);
         if (Stamp(1) == ' ') {
           Source[S].Stamp = Sdep[D].Stamp;
           Source[S].Source_Found = false;
@@ -275,7 +253,7 @@ void Set_Source_Table(ALI_Id A) {
           Osint::File_Attributes Attr = Osint::Unknown_Attributes;
           if (Osint::Is_Regular_File(Name.c_str(), &Attr)) {
             Os::Precise_Time Time;
-            const Time_Stamp_Type Stamp = Found_Source_Stamp(F, Time);
+            const Time_Stamp_Type Stamp = Osint::Source_File_Stamp(F, Time);
             if (Stamp(1) != ' ') {
               Source[S].Time = Time;
               Source[S].Stamp = Stamp;
@@ -306,6 +284,15 @@ File_Name_Type Time_Stamp_Mismatch(ALI_Id A, bool Read_Only, const Os::Precise_T
     const Source_Id S = Source_Of(Sdep[D].Sfile);
     if (S == No_Source_Id)
       continue; // not entered by Set_Source_Table
+
+    {
+      // The common case, decided without more: a source found with the
+      // very stamp recorded, not later than the library file.
+      const Source_Record &Src = Source[S];
+      if (Src.Source_Found && Sdep[D].Stamp.Identical(Src.Stamp) &&
+          !(Src.Time.Known() && Lib_Time.Known() && Src.Time > Lib_Time))
+        continue;
+    }
 
     const Dependency_State State =
         Source[S].Source_Found

@@ -369,15 +369,6 @@ Time_Stamp_Type OS_Time_To_Zorv_Time(Os::OS_Time T) {
 
 bool Is_Directory_Separator(char C) { return C == '/' || C == Directory_Separator; }
 
-bool Is_Simple_File_Name(std::string_view Name) {
-  if (Name.empty() || Name == "." || Name == "..")
-    return false;
-  for (const char C : Name)
-    if (C == '\0' || Is_Directory_Separator(C))
-      return false;
-  return true;
-}
-
 bool Is_Readonly_Library(File_Name_Type File) {
   std::string Text = Name_Text(File);
   return !Os::Is_Writable_File(Text.c_str());
@@ -997,16 +988,32 @@ Time_Stamp_Type Current_Object_File_Stamp() { return Current_Full_Obj_Stamp; }
 Os::Precise_Time Current_Object_File_Time() { return Current_Full_Obj_Time; }
 Os::Precise_Time Current_Library_File_Time() { return Current_Full_Lib_Time; }
 
-Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T) {
+namespace {
+
+Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T, Os::Precise_Time *Time) {
   File_Attributes Attr;
   File_Name_Type Full = File_Cache_Enabled ? Smart_Find_File(N, T, Attr) : Find_File(N, T, Attr);
   if (Full == No_File)
     return Empty_Time_Stamp;
   std::string Text = Name_Text(Full);
-  return OS_Time_To_Zorv_Time(File_Time_Stamp(Text.c_str(), &Attr));
+  const Time_Stamp_Type Stamp = OS_Time_To_Zorv_Time(File_Time_Stamp(Text.c_str(), &Attr));
+  if (Time != nullptr)
+    *Time = Os::Precise_Time_Of(Attr);
+  return Stamp;
+}
+
+} // namespace
+
+Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T) {
+  return Smart_File_Stamp(N, T, nullptr);
 }
 
 Time_Stamp_Type Source_File_Stamp(File_Name_Type N) { return Smart_File_Stamp(N, File_Type::Source); }
+
+Time_Stamp_Type Source_File_Stamp(File_Name_Type N, Os::Precise_Time &Time) {
+  Time = Os::No_Precise_Time;
+  return Smart_File_Stamp(N, File_Type::Source, &Time);
+}
 
 void Source_File_Data(bool Cache) { File_Cache_Enabled = Cache; }
 

@@ -138,7 +138,13 @@ bool Is_Directory_Separator(char C);
 // "." or "..", no directory separator (nor a NUL that would cut it short).
 // The names a library information file holds are such names; one that is
 // not is never taken as a path.
-bool Is_Simple_File_Name(std::string_view Name);
+inline bool Is_Simple_File_Name(std::string_view Name) {
+  if (Name.empty() || Name == "." || Name == "..")
+    return false;
+  constexpr auto None = std::string_view::npos;
+  return Name.find('/') == None && Name.find('\0') == None &&
+         (Directory_Separator == '/' || Name.find(Directory_Separator) == None);
+}
 
 // True when the library information file is not writable by the process.
 bool Is_Readonly_Library(File_Name_Type File);
@@ -312,6 +318,9 @@ Os::Precise_Time Current_Library_File_Time();
 
 Time_Stamp_Type Smart_File_Stamp(File_Name_Type N, File_Type T);
 Time_Stamp_Type Source_File_Stamp(File_Name_Type N);
+// The same, with the file's time at full precision from the same status
+// query (unknown when the file is not found).
+Time_Stamp_Type Source_File_Stamp(File_Name_Type N, Os::Precise_Time &Time);
 
 // Turns the file-info cache on or off.
 void Source_File_Data(bool Cache);
