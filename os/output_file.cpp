@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "os/paths.hpp"
+#include "os/process.hpp"
 #include "os/temp_files.hpp"
 
 namespace Os {
@@ -223,40 +225,14 @@ bool Copy_Whole(int Source, int Target) {
   return ::ftruncate(Target, Offset) == 0;
 }
 
-// Holds SIGINT, SIGTERM and SIGHUP back while the list of open outputs and
-// their temporaries' names change, so that a handler removing the
-// temporaries never sees a temporary that is not on the list yet, nor a
-// name being changed.
-class Signals_Held {
-public:
-  Signals_Held() {
-    sigset_t Set;
-    sigemptyset(&Set);
-    sigaddset(&Set, SIGINT);
-    sigaddset(&Set, SIGTERM);
-    sigaddset(&Set, SIGHUP);
-    ::sigprocmask(SIG_BLOCK, &Set, &Saved);
-  }
-  ~Signals_Held() {
-    const int Error = errno;
-    ::sigprocmask(SIG_SETMASK, &Saved, nullptr);
-    errno = Error;
-  }
-  Signals_Held(const Signals_Held &) = delete;
-  Signals_Held &operator=(const Signals_Held &) = delete;
-
-private:
-  sigset_t Saved;
-};
-
 // The handlers a program had before Remove_Outputs_On_Signals.
-constexpr int Cleaned_Signals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction Previous_Actions[3];
+constexpr int Cleaned_Count = static_cast<int>(std::size(Ending_Signals));
+struct sigaction Previous_Actions[Cleaned_Count];
 
 extern "C" void Remove_Outputs_And_Go_On(int Sig, siginfo_t *Info, void *Context) {
   Remove_Output_Temporaries();
-  for (int J = 0; J < 3; ++J) {
-    if (Cleaned_Signals[J] != Sig)
+  for (int J = 0; J < Cleaned_Count; ++J) {
+    if (Ending_Signals[J] != Sig)
       continue;
     const struct sigaction &Prev = Previous_Actions[J];
     if ((Prev.sa_flags & SA_SIGINFO) != 0 && Prev.sa_sigaction != nullptr) {
@@ -401,9 +377,12 @@ bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
   }
 
   // From here a temporary may be made: it is on the list before a signal
-  // can end the process. (A FIFO's open above may wait for its reader, and
+  // can end the process. (The list of open outputs and their temporaries'
+  // names change only with the ending signals held back, so that a handler
+  // removing the temporaries never sees one that is not on the list yet,
+  // nor a name being changed.) (A FIFO's open above may wait for its reader, and
   // a signal may end that wait.)
-  const Signals_Held Held;
+  const Ending_Signals_Held Held;
   if (N.K == Kind::Missing) {
     std::string Temp;
     const File_Descriptor FD = Create_Beside(N.Path, Temp);
@@ -500,7 +479,7 @@ bool Output_File::Write(const void *Data, std::size_t Count) {
 bool Output_File::Write(std::string_view Text) { return Write(Text.data(), Text.size()); }
 
 bool Output_File::Close() {
-  const Signals_Held Held;
+  const Ending_Signals_Held Held;
   if (FD_Value == Invalid_FD) {
     if (!Closed)
       Fail_With(EBADF);
@@ -560,7 +539,7 @@ bool Output_File::Copy_Into_Target() {
 }
 
 bool Output_File::Commit() {
-  const Signals_Held Held;
+  const Ending_Signals_Held Held;
   const bool In_Memory = Way_Value == Way::Copy_In && Temp_Name.empty();
   if (In_Memory) {
     // The descriptor holds the contents until they are copied.
@@ -589,14 +568,14 @@ bool Output_File::Commit() {
     const int Refused = errno;
     // A file the rename may not replace (mounted over its name, on another
     // file system, in a directory that changed meanwhile) is written into.
-    if (Renamed) {
-    } else if ((Refused == EBUSY || Refused == EXDEV || Refused == EPERM || Refused == EACCES) &&
-               ::faccessat(AT_FDCWD, Target_Name.c_str(), W_OK, AT_EACCESS) == 0) {
-      if (!Copy_Into_Target())
-        Fail_With(errno != 0 ? errno : EIO);
-    } else {
+    const bool Write_Into = !Renamed &&
+                            (Refused == EBUSY || Refused == EXDEV || Refused == EPERM ||
+                             Refused == EACCES) &&
+                            ::faccessat(AT_FDCWD, Target_Name.c_str(), W_OK, AT_EACCESS) == 0;
+    if (Write_Into && !Copy_Into_Target())
+      Fail_With(errno != 0 ? errno : EIO);
+    else if (!Renamed && !Write_Into)
       Fail_With(Refused);
-    }
   }
   if (!Renamed && !Temp_Name.empty())
     ::unlink(Temp_Name.c_str());
@@ -612,7 +591,7 @@ bool Output_File::Commit() {
 void Output_File::Abandon() {
   if (FD_Value == Invalid_FD && !Closed)
     return;
-  const Signals_Held Held;
+  const Ending_Signals_Held Held;
   const int Saved = errno;
   if (FD_Value != Invalid_FD)
     ::close(FD_Value);
@@ -636,13 +615,11 @@ void Remove_Output_Temporaries() {
 }
 
 void Remove_Outputs_On_Signals() {
-  for (int J = 0; J < 3; ++J) {
+  for (int J = 0; J < Cleaned_Count; ++J) {
     struct sigaction Old {};
-    if (::sigaction(Cleaned_Signals[J], nullptr, &Old) != 0)
-      continue;
     // Ignored by whoever started this process (nohup, a background job):
     // it stays ignored.
-    if ((Old.sa_flags & SA_SIGINFO) == 0 && Old.sa_handler == SIG_IGN)
+    if (::sigaction(Ending_Signals[J], nullptr, &Old) != 0 || Signal_Ignored(Ending_Signals[J]))
       continue;
     if ((Old.sa_flags & SA_SIGINFO) != 0 && Old.sa_sigaction == Remove_Outputs_And_Go_On)
       continue; // installed already
@@ -651,9 +628,9 @@ void Remove_Outputs_On_Signals() {
     New.sa_sigaction = Remove_Outputs_And_Go_On;
     New.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&New.sa_mask);
-    for (int Sig : Cleaned_Signals)
+    for (int Sig : Ending_Signals)
       sigaddset(&New.sa_mask, Sig);
-    ::sigaction(Cleaned_Signals[J], &New, nullptr);
+    ::sigaction(Ending_Signals[J], &New, nullptr);
   }
 }
 
@@ -665,8 +642,10 @@ bool Rewrite_In_Place(File_Descriptor FD, std::string_view Contents) {
   return ::ftruncate(FD, static_cast<off_t>(Contents.size())) == 0;
 }
 
+bool Is_Lack_Of_Space(int Errno) { return Errno == ENOSPC || Errno == EDQUOT || Errno == EFBIG; }
+
 std::string Write_Failure_Text(std::string_view Name, int Errno) {
-  if (Errno == 0 || Errno == ENOSPC || Errno == EDQUOT || Errno == EFBIG)
+  if (Errno == 0 || Is_Lack_Of_Space(Errno))
     return "disk full writing " + std::string(Name);
   return "cannot write " + std::string(Name) + ": " + std::strerror(Errno);
 }

@@ -185,6 +185,10 @@ void Remove_Output_Temporaries();
 // signal the process ignores stays ignored. For a program's start-up.
 void Remove_Outputs_On_Signals();
 
+// Whether a failed write's errno is a lack of space (a full disk, a quota,
+// a file size limit).
+bool Is_Lack_Of_Space(int Errno);
+
 // The text of a failed write for a message: "disk full writing <name>"
 // when the cause is a lack of space, else "cannot write <name>: <cause>".
 std::string Write_Failure_Text(std::string_view Name, int Errno);

@@ -33,9 +33,7 @@ const sigset_t Ignored_At_Start_Up = [] {
   sigset_t Set;
   sigemptyset(&Set);
   for (int Sig = 1; Sig < NSIG; ++Sig) {
-    struct sigaction Action;
-    if (sigaction(Sig, nullptr, &Action) == 0 && (Action.sa_flags & SA_SIGINFO) == 0 &&
-        Action.sa_handler == SIG_IGN)
+    if (Os::Signal_Ignored(Sig))
       sigaddset(&Set, Sig);
   }
   return Set;
@@ -129,12 +127,8 @@ bool Write_All(int FD, const char *Text)
   if (Plan.Environment != nullptr)
     environ = Plan.Environment;
   for (int Sig = 1; Sig < NSIG; ++Sig)
-    if (sigismember(&Plan.Default_Signals, Sig) == 1) {
-      struct sigaction Action;
-      if (sigaction(Sig, nullptr, &Action) == 0 && Action.sa_handler == SIG_IGN &&
-          (Action.sa_flags & SA_SIGINFO) == 0)
-        signal(Sig, SIG_DFL);
-    }
+    if (sigismember(&Plan.Default_Signals, Sig) == 1 && Os::Signal_Ignored(Sig))
+      signal(Sig, SIG_DFL);
   sigprocmask(SIG_SETMASK, &Start_Up_Mask, nullptr);
   if (Plan.Search_Path) {
     execvp(Plan.Program, Plan.Argv);
@@ -425,6 +419,29 @@ std::string Signal_Description(int Signal)
 {
   const char *Text = strsignal(Signal);
   return Text != nullptr ? Text : "Unknown signal " + std::to_string(Signal);
+}
+
+bool Signal_Ignored(int Signal)
+{
+  struct sigaction Action;
+  return sigaction(Signal, nullptr, &Action) == 0 && (Action.sa_flags & SA_SIGINFO) == 0 &&
+         Action.sa_handler == SIG_IGN;
+}
+
+Ending_Signals_Held::Ending_Signals_Held()
+{
+  sigset_t Set;
+  sigemptyset(&Set);
+  for (int Signal : Ending_Signals)
+    sigaddset(&Set, Signal);
+  sigprocmask(SIG_BLOCK, &Set, &Saved);
+}
+
+Ending_Signals_Held::~Ending_Signals_Held()
+{
+  const int Error = errno;
+  sigprocmask(SIG_SETMASK, &Saved, nullptr);
+  errno = Error;
 }
 
 } // namespace Os

@@ -358,6 +358,13 @@ Time_Stamp_Type File_Stamp(File_Name_Type Name) {
   return OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Text.c_str()));
 }
 
+Time_Stamp_Type File_Stamp(const char *Path, Os::Precise_Time &Time) {
+  Os::File_Attributes Attr = Os::Unknown_Attributes;
+  const Time_Stamp_Type Stamp = OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Path, Attr));
+  Time = Os::Precise_Time_Of(Attr);
+  return Stamp;
+}
+
 Time_Stamp_Type OS_Time_To_Zorv_Time(Os::OS_Time T) {
   Os::Calendar_Time C;
   if (T == Os::Invalid_Time || !Os::GM_Split(T, C))
@@ -536,7 +543,7 @@ void Write_With_Check(const char *A, std::size_t N) {
   // The message goes to the output proper, even when the line-buffered
   // output was being handed to a writer of the failed file.
   Output::Cancel_Special_Output();
-  const bool No_Space = Error == ENOSPC || Error == EDQUOT || Error == EFBIG;
+  const bool No_Space = Os::Is_Lack_Of_Space(Error);
   Output::Write_Str(No_Space ? "error: disk full writing " : "error: cannot write ");
   Namet::Write_Name_Decoded(Output_File_Name);
   if (!No_Space)
@@ -1210,10 +1217,8 @@ Text_Buffer_Ptr Read_Library_Info_From_Full(File_Name_Type Full_Lib_File,
       Current_Full_Obj_Time = Kept->second.second;
       Kept_Object_Stamps.erase(Kept);
     } else if (Current_Full_Obj_Name != No_File) {
-      File_Attributes Obj_Attr = Unknown_Attributes;
-      const std::string Obj = Name_Text(Current_Full_Obj_Name);
-      Current_Full_Obj_Stamp = OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Obj.c_str(), Obj_Attr));
-      Current_Full_Obj_Time = Os::Precise_Time_Of(Obj_Attr);
+      Current_Full_Obj_Stamp =
+          File_Stamp(Name_Text(Current_Full_Obj_Name).c_str(), Current_Full_Obj_Time);
     } else {
       Current_Full_Obj_Stamp = Empty_Time_Stamp;
     }

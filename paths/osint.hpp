@@ -129,6 +129,9 @@ Time_Stamp_Type File_Time_Stamp(Path_Name_Type Name, File_Attributes *Attr);
 // Stamp of the named file by a direct query; empty for No_File or a
 // missing file. (File and path names share one id type.)
 Time_Stamp_Type File_Stamp(File_Name_Type Name);
+// The stamp of the file at Path and its time at full precision, from one
+// status query (an empty stamp and an unknown time for a missing file).
+Time_Stamp_Type File_Stamp(const char *Path, Os::Precise_Time &Time);
 
 Time_Stamp_Type OS_Time_To_Zorv_Time(Os::OS_Time T);
 
@@ -191,7 +194,8 @@ File_Descriptor Create_File_And_Check(Os::Mode Fmode = Os::Mode::Binary);
 File_Descriptor Open_File_To_Append_And_Check(Os::Mode Fmode = Os::Mode::Binary);
 
 // Writes to Output_FD; a short write prints "error: disk full writing
-// <file>", abandons the checked output (the file named keeps its
+// <file>" ("error: cannot write <file>: <cause>" when the cause is not a
+// lack of space), abandons the checked output (the file named keeps its
 // previous contents, unless it was opened for append) and ends with
 // status 4.
 void Write_With_Check(const char *A, std::size_t N);

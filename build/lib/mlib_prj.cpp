@@ -819,15 +819,6 @@ void Process_Binder_File(const std::string &Name) {
 
 namespace {
 std::unordered_map<Project_Id, Os::Precise_Time> Library_Times;
-
-// The stamp and full time of the file at Path, from one status query.
-Types::Time_Stamp_Type Stamp_Of(const std::string &Path, Os::Precise_Time &Time) {
-  Os::File_Attributes Attr = Os::Unknown_Attributes;
-  const Types::Time_Stamp_Type Stamp =
-      Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Path.c_str(), Attr));
-  Time = Os::Precise_Time_Of(Attr);
-  return Stamp;
-}
 } // namespace
 
 Os::Precise_Time Library_Time(Project_Id For_Project) {
@@ -842,7 +833,7 @@ void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree) {
   const std::string Lib_Path =
       Mlib::Join(Text(For_Project->Library_Dir.Display_Name), Namet::Name_Spelling(Lib_File));
   Os::Precise_Time Lib_Time;
-  For_Project->Library_TS = Stamp_Of(Lib_Path, Lib_Time);
+  For_Project->Library_TS = Osint::File_Stamp(Lib_Path.c_str(), Lib_Time);
   Library_Times.insert_or_assign(For_Project, Lib_Time);
   if (For_Project->Externally_Built || For_Project->Need_To_Build_Lib ||
       Is_None(For_Project->Object_Directory))
@@ -854,7 +845,7 @@ void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree) {
     if (!Fil::Is_Obj(E) || Starts_With(E, "b~"))
       continue;
     Os::Precise_Time Obj_Time;
-    const Types::Time_Stamp_Type Obj = Stamp_Of(Mlib::Join(Dir, E), Obj_Time);
+    const Types::Time_Stamp_Type Obj = Osint::File_Stamp(Mlib::Join(Dir, E).c_str(), Obj_Time);
     // A missing library is older than any object.
     if (For_Project->Library_TS.Chars[0] == ' ' ||
         Ali::Util::Part_Later(Obj, Obj_Time, For_Project->Library_TS, Lib_Time)) {

@@ -149,10 +149,8 @@ File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, const Os::Pr
     } else {
       File = Namet::Name_Find(Text);
     }
-    Os::File_Attributes Attr = Os::Unknown_Attributes;
-    const Time_Stamp_Type Stamp =
-        Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Spelling(File).c_str(), Attr));
-    const Os::Precise_Time Time = Os::Precise_Time_Of(Attr);
+    Os::Precise_Time Time;
+    const Time_Stamp_Type Stamp = Osint::File_Stamp(Spelling(File).c_str(), Time);
     if ((Part_Later(Stamp, Time, O_Stamp, O_Time) && Part_Later(Stamp, Time, E_Stamp, E_Time)) ||
         (O_File == No_File && Stamp.Chars[0] == ' ')) {
       O_File = File;

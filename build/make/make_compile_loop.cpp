@@ -78,7 +78,7 @@ Compile_Result Compile_Sources_Run::Run() {
   Need_To_Check_Standard_Library =
       (Must_Compile || Opt::Check_Readonly_Files) && !Unique_Compile;
   {
-    Sigint_Block Block;
+    Os::Ending_Signals_Held Block;
     Outstanding_Compiles = 0;
     Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
     Publish_Running_Compilations_Blocked();
@@ -303,7 +303,7 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
     Lib_Path = Current_Dir() + Lib_Path;
   std::string Object_Path = Object_Name_Of(Lib_Path);
   {
-    Sigint_Block Block;
+    Os::Ending_Signals_Held Block;
     Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
     Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
             Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
@@ -321,7 +321,7 @@ void Compile_Sources_Run::Free_Slot(std::size_t J) {
   if (Slot.Mapping_File != No_Mapping_File)
     Project_Compilation[Slot.Project].Free_Mapping_File_Indexes.push_back(Slot.Mapping_File);
   {
-    Sigint_Block Block;
+    Os::Ending_Signals_Held Block;
     const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
     if (J != Last)
       Running_Compile[J] = Running_Compile[Last];

@@ -57,7 +57,7 @@ void Judge_Failure(const char *Path) {
 } // namespace
 
 void Begin_Executable_Replacement(const std::string &Path) {
-  Sigint_Block Block;
+  Os::Ending_Signals_Held Block;
   Executable_Being_Replaced = nullptr;
   Executable_Path = Path;
   Executable_Before = Identity_Of(Executable_Path.c_str());
@@ -66,13 +66,13 @@ void Begin_Executable_Replacement(const std::string &Path) {
 }
 
 void Executable_Replacement_Failed() {
-  Sigint_Block Block;
+  Os::Ending_Signals_Held Block;
   Judge_Failure(Executable_Being_Replaced);
   Executable_Being_Replaced = nullptr;
 }
 
 void Executable_Replacement_Succeeded() {
-  Sigint_Block Block;
+  Os::Ending_Signals_Held Block;
   if (const char *Path = Executable_Being_Replaced; Path != nullptr) {
     const int Mode = Permissions_After_Success(Executable_Before, Identity_Of(Path));
     if (Mode >= 0)
@@ -82,7 +82,7 @@ void Executable_Replacement_Succeeded() {
 }
 
 void End_Executable_Replacement() {
-  Sigint_Block Block;
+  Os::Ending_Signals_Held Block;
   Executable_Being_Replaced = nullptr;
 }
 

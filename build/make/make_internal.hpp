@@ -204,27 +204,9 @@ void Debug_Msg(std::string_view S, Name_Id N);
 // ---------------------------------------------------------------------------
 // Interrupts (make_interrupt.cpp)
 
-// The signals that interrupt a build.
-inline constexpr int Interrupt_Signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Blocks the interrupt signals for its lifetime, while the state that the
-// handler reads is changed.
-class Sigint_Block {
-public:
-  Sigint_Block() {
-    sigset_t Set;
-    sigemptyset(&Set);
-    for (int Signal : Interrupt_Signals)
-      sigaddset(&Set, Signal);
-    sigprocmask(SIG_BLOCK, &Set, &Old);
-  }
-  ~Sigint_Block() { sigprocmask(SIG_SETMASK, &Old, nullptr); }
-  Sigint_Block(const Sigint_Block &) = delete;
-  Sigint_Block &operator=(const Sigint_Block &) = delete;
-
-private:
-  sigset_t Old;
-};
+// The signals that interrupt a build are Os::Ending_Signals (SIGINT,
+// SIGTERM, SIGHUP); the state that the handler reads is changed with them
+// held back (Os::Ending_Signals_Held).
 
 // Publishes the process ids and the outputs of the running slots; the
 // caller blocks the interrupt signal.

@@ -69,7 +69,7 @@ void Publish_Running_Compilations_Blocked() {
 }
 
 void Publish_Temporary_Files() {
-  Sigint_Block Block;
+  Os::Ending_Signals_Held Block;
   Interrupt_File_Count = 0;
   Interrupt_File_Names.clear();
   if (!Debug::Debug_Flag_N) {
@@ -98,16 +98,14 @@ void Install_Interrupt_Handler() {
   struct sigaction Action {};
   Action.sa_handler = Sigint_Intercepted;
   sigemptyset(&Action.sa_mask);
-  for (int Signal : Interrupt_Signals)
+  for (int Signal : Os::Ending_Signals)
     sigaddset(&Action.sa_mask, Signal);
   Action.sa_flags = SA_RESTART;
-  for (int Signal : Interrupt_Signals) {
+  for (int Signal : Os::Ending_Signals) {
     // A termination or hangup signal that whoever started the build
     // ignores (nohup, a service manager) stays ignored, so that the build
     // goes on as it did.
-    struct sigaction Old {};
-    if (Signal != SIGINT && sigaction(Signal, nullptr, &Old) == 0 &&
-        (Old.sa_flags & SA_SIGINFO) == 0 && Old.sa_handler == SIG_IGN)
+    if (Signal != SIGINT && Os::Signal_Ignored(Signal))
       continue;
     sigaction(Signal, &Action, nullptr);
   }

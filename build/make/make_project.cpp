@@ -231,11 +231,9 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
 
   // The executable against its parts: inside the window of equal stamps
   // their full times decide.
-  Os::File_Attributes Executable_Attr = Os::Unknown_Attributes;
-  const std::string Executable_Path = Spelling(Executable_Seen_From_Start(Executable));
-  const Time_Stamp_Type Executable_Stamp = Osint::OS_Time_To_Zorv_Time(
-      Os::File_Time_Stamp(Executable_Path.c_str(), Executable_Attr));
-  const Os::Precise_Time Executable_Time = Os::Precise_Time_Of(Executable_Attr);
+  Os::Precise_Time Executable_Time;
+  const Time_Stamp_Type Executable_Stamp =
+      Osint::File_Stamp(Spelling(Executable_Seen_From_Start(Executable)).c_str(), Executable_Time);
   File_Name_Type Youngest = R.Most_Recent_Obj_File;
   Time_Stamp_Type Youngest_Stamp = R.Most_Recent_Obj_Stamp;
   Os::Precise_Time Youngest_Time = R.Most_Recent_Obj_Time;

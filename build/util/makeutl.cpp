@@ -730,10 +730,7 @@ void Initialize_Source_Record(Prj::Source_Id Source) {
       if (!Spec_With_Body && Object_Path != Types::No_Path) {
         // As Osint::File_Stamp, which leaves the name in the name buffer.
         Namet::Get_Name_String_In_Buffer(Object_Path);
-        const std::string Name(Namet::Global_Name_Buffer.View());
-        Os::File_Attributes Attr = Os::Unknown_Attributes;
-        Stamp = Osint::OS_Time_To_Zorv_Time(Os::File_Time_Stamp(Name.c_str(), Attr));
-        Time = Os::Precise_Time_Of(Attr);
+        Stamp = Osint::File_Stamp(std::string(Namet::Global_Name_Buffer.View()).c_str(), Time);
       }
       if (!Stamp.Identical(Types::Empty_Time_Stamp) ||
           (P->Extended_By == Prj::No_Project && !Chosen)) {

@@ -632,11 +632,11 @@ void Find_Status(File_Name_Type &FS, const Types::Time_Stamp_Type &Stamp, Types:
     Status = File_Status::Not_Found;
     return;
   }
-  Os::File_Attributes Attr = Os::Unknown_Attributes;
-  const Types::Time_Stamp_Type Found_Stamp = Osint::OS_Time_To_Zorv_Time(
-      Os::File_Time_Stamp(std::string(Namet::Name_Spelling(F1)).c_str(), Attr));
+  Os::Precise_Time Found_Time;
+  const Types::Time_Stamp_Type Found_Stamp =
+      Osint::File_Stamp(std::string(Namet::Name_Spelling(F1)).c_str(), Found_Time);
   const Ali::Util::Dependency_State State =
-      Ali::Util::Compare_Dependency(Stamp, Found_Stamp, Os::Precise_Time_Of(Attr), Lib_Time);
+      Ali::Util::Compare_Dependency(Stamp, Found_Stamp, Found_Time, Lib_Time);
   if (State == Ali::Util::Dependency_State::Same) {
     Status = File_Status::OK;
     FS = F1;

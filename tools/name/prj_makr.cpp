@@ -149,7 +149,7 @@ bool Create_New(New_File &F, const std::string &Name, const std::string &Failure
 // "disk full" for a lack of space, else the file and the cause.
 [[noreturn]] void Write_Failed(const New_File &F) {
   const int Error = F.File.Error();
-  if (Error == 0 || Error == ENOSPC || Error == EDQUOT || Error == EFBIG)
+  if (Error == 0 || Os::Is_Lack_Of_Space(Error))
     Fail("disk full");
   Fail(Os::Write_Failure_Text(F.File.Name(), Error));
 }
