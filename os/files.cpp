@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "os/signals.hpp"
+
 namespace Os {
 namespace {
 
@@ -78,10 +80,18 @@ std::int64_t File_Length(File_Descriptor FD) {
   return static_cast<std::int64_t>(St.st_size);
 }
 
-bool Delete_File(const std::string &Name) { return ::unlink(Name.c_str()) == 0; }
+bool Delete_File(const std::string &Name) {
+  if (::unlink(Name.c_str()) != 0)
+    return false;
+  Forget_Removal_Of(Name);
+  return true;
+}
 
 bool Rename_File(const std::string &Old_Name, const std::string &New_Name) {
-  return std::rename(Old_Name.c_str(), New_Name.c_str()) == 0;
+  if (std::rename(Old_Name.c_str(), New_Name.c_str()) != 0)
+    return false;
+  Forget_Removal_Of(Old_Name);
+  return true;
 }
 
 bool Read_Whole_File(const std::string &Name, std::string &Contents) {

@@ -46,6 +46,8 @@ bool Close(File_Descriptor FD);
 // Length of an open file in bytes, 0 when unknown.
 std::int64_t File_Length(File_Descriptor FD);
 
+// A file deleted or renamed is no longer one an ending signal removes
+// (os/signals.hpp).
 bool Delete_File(const std::string &Name);
 bool Rename_File(const std::string &Old_Name, const std::string &New_Name);
 

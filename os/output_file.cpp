@@ -1,29 +1,21 @@
 #include "os/output_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "os/paths.hpp"
-#include "os/process.hpp"
 #include "os/temp_files.hpp"
 
 namespace Os {
 namespace {
-
-// The outputs of this process that are open, newest first.
-Output_File *First_Open = nullptr;
-bool Exit_Handler_Installed = false;
-
-void Remove_At_Exit() { Remove_Output_Temporaries(); }
 
 // While a FIFO or socket is open as an output, a reader that goes away
 // makes the writes fail with EPIPE, reported as any failed write, instead
@@ -77,51 +69,6 @@ int Descriptor_Named(const std::string &Path) {
 // What a name comes to once its symbolic links are followed.
 enum class Kind { Missing, Regular, Descriptor, Other };
 
-// Follows the links of Path in place; false with errno set when Path is
-// empty, a name on the way cannot be looked at or Path is a directory. For
-// a descriptor name, FD receives the descriptor.
-bool Resolve(std::string &Path, Kind &K, struct stat &St, int &FD) {
-  if (Path.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  for (int Links = 0; Links <= Max_Links; ++Links) {
-    FD = Descriptor_Named(Path);
-    if (FD >= 0) {
-      K = Kind::Descriptor;
-      return true;
-    }
-    if (::lstat(Path.c_str(), &St) != 0) {
-      if (errno != ENOENT)
-        return false;
-      K = Kind::Missing;
-      return true;
-    }
-    if (S_ISLNK(St.st_mode)) {
-      char Buffer[PATH_MAX];
-      const ssize_t Len = ::readlink(Path.c_str(), Buffer, sizeof Buffer);
-      if (Len < 0)
-        return false;
-      if (static_cast<std::size_t>(Len) >= sizeof Buffer) {
-        errno = ENAMETOOLONG;
-        return false;
-      }
-      const std::string Target(Buffer, static_cast<std::size_t>(Len));
-      Path = Target.front() == '/' ? Target : Dir_Name_Of(Path) + Target;
-      continue;
-    }
-    if (S_ISDIR(St.st_mode)) {
-      errno = EISDIR;
-      return false;
-    }
-    K = S_ISREG(St.st_mode) ? Kind::Regular : Kind::Other;
-    return true;
-  }
-  errno = ELOOP;
-  return false;
-}
-
-// A name as Resolve leaves it.
 struct Named {
   std::string Path;
   Kind K = Kind::Missing;
@@ -129,9 +76,48 @@ struct Named {
   int FD = -1;
 };
 
+// Follows the links of Name; false with errno set when Name is empty, a
+// name on the way cannot be looked at or Name is a directory.
 bool Resolve(const std::string &Name, Named &N) {
   N.Path = Name;
-  return Resolve(N.Path, N.K, N.St, N.FD);
+  if (N.Path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  for (int Links = 0; Links <= Max_Links; ++Links) {
+    N.FD = Descriptor_Named(N.Path);
+    if (N.FD >= 0) {
+      N.K = Kind::Descriptor;
+      return true;
+    }
+    if (::lstat(N.Path.c_str(), &N.St) != 0) {
+      if (errno != ENOENT)
+        return false;
+      N.K = Kind::Missing;
+      return true;
+    }
+    if (S_ISLNK(N.St.st_mode)) {
+      char Buffer[PATH_MAX];
+      const ssize_t Len = ::readlink(N.Path.c_str(), Buffer, sizeof Buffer);
+      if (Len < 0)
+        return false;
+      if (static_cast<std::size_t>(Len) >= sizeof Buffer) {
+        errno = ENAMETOOLONG;
+        return false;
+      }
+      const std::string Target(Buffer, static_cast<std::size_t>(Len));
+      N.Path = Target.front() == '/' ? Target : Dir_Name_Of(N.Path) + Target;
+      continue;
+    }
+    if (S_ISDIR(N.St.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    N.K = S_ISREG(N.St.st_mode) ? Kind::Regular : Kind::Other;
+    return true;
+  }
+  errno = ELOOP;
+  return false;
 }
 
 unsigned Process_Mask() {
@@ -140,514 +126,540 @@ unsigned Process_Mask() {
   return static_cast<unsigned>(Mask);
 }
 
-// Creates a new file beside Target, usable by its owner only; Name
-// receives its path.
-File_Descriptor Create_Beside(const std::string &Target, std::string &Name) {
-  const std::string Base = Target + ".tmp" + std::to_string(::getpid());
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    Name = Attempt == 0 ? Base : Base + "_" + std::to_string(Attempt);
-    const File_Descriptor FD = Create_New_File(Name, 0600);
-    if (FD != Invalid_FD)
-      return FD;
-    if (errno == ENAMETOOLONG) {
-      // The target's name leaves no room for a suffix: a short name in
-      // the same directory.
-      std::string Simple;
-      const File_Descriptor Short = Create_Temp_File(Dir_Name_Of(Target), Simple);
-      if (Short == Invalid_FD) {
-        Name.clear();
-        return Invalid_FD;
-      }
-      Name = Dir_Name_Of(Target) + Simple;
-      return Short;
-    }
-    if (errno != EEXIST)
-      break;
-  }
-  Name.clear();
-  return Invalid_FD;
-}
-
-// Reserves Size bytes for the file open on FD without changing its size or
-// contents. A file system that cannot reserve space is not a failure: its
-// writes report a full disk themselves.
-bool Reserve(int FD, off_t Size) {
-  if (Size <= 0)
-    return true;
-  int Error;
+int Open_Retrying(const std::string &Path, int Flags, mode_t Mode = 0) {
+  int FD;
   do
-    Error = ::fallocate(FD, FALLOC_FL_KEEP_SIZE, 0, Size) == 0 ? 0 : errno;
-  while (Error == EINTR);
-  if (Error == 0 || Error == EOPNOTSUPP || Error == ENOSYS || Error == EINVAL)
-    return true;
-  errno = Error;
-  return false;
+    FD = ::open(Path.c_str(), Flags | O_CLOEXEC, Mode);
+  while (FD < 0 && errno == EINTR);
+  return FD;
 }
 
-bool Write_At(int FD, const char *Data, std::size_t Count, off_t Offset) {
+// The one write loop: all of Count bytes at the descriptor's offset, or
+// at Offset when it is not negative. 0, or the errno of the failure.
+int Write_All(int FD, const char *Data, std::size_t Count, off_t Offset = -1) {
   std::size_t Done = 0;
   while (Done < Count) {
-    const ssize_t W = ::pwrite(FD, Data + Done, Count - Done, Offset + static_cast<off_t>(Done));
+    const ssize_t W = Offset < 0 ? ::write(FD, Data + Done, Count - Done)
+                                 : ::pwrite(FD, Data + Done, Count - Done,
+                                            Offset + static_cast<off_t>(Done));
     if (W < 0 && errno == EINTR)
       continue;
-    if (W <= 0) {
-      if (W == 0)
-        errno = ENOSPC;
-      return false;
-    }
+    if (W < 0)
+      return errno != 0 ? errno : EIO;
+    if (W == 0)
+      return ENOSPC;
     Done += static_cast<std::size_t>(W);
   }
-  return true;
+  return 0;
 }
 
-// The new contents, read from Source, become the whole of the file open
-// on Target (its space reserved first).
-bool Copy_Whole(int Source, int Target) {
-  struct stat St;
-  if (::fstat(Source, &St) != 0)
-    return false;
-  if (!Reserve(Target, St.st_size))
-    return false;
-  char Buffer[64 * 1024];
-  off_t Offset = 0;
+// Reads the bytes of FD from Offset to its end into Into; false (errno)
+// on a failure.
+bool Read_From(int FD, off_t Offset, std::string &Into) {
+  Into.clear();
+  char Chunk[64 * 1024];
   for (;;) {
-    const ssize_t R = ::pread(Source, Buffer, sizeof Buffer, Offset);
+    const ssize_t R = ::pread(FD, Chunk, sizeof Chunk, Offset);
     if (R < 0 && errno == EINTR)
       continue;
     if (R < 0)
       return false;
     if (R == 0)
-      break;
-    if (!Write_At(Target, Buffer, static_cast<std::size_t>(R), Offset))
-      return false;
+      return true;
+    Into.append(Chunk, static_cast<std::size_t>(R));
     Offset += R;
   }
-  return ::ftruncate(Target, Offset) == 0;
 }
 
-// The handlers a program had before Remove_Outputs_On_Signals.
-constexpr int Cleaned_Count = static_cast<int>(std::size(Ending_Signals));
-struct sigaction Previous_Actions[Cleaned_Count];
-
-extern "C" void Remove_Outputs_And_Go_On(int Sig, siginfo_t *Info, void *Context) {
-  Remove_Output_Temporaries();
-  for (int J = 0; J < Cleaned_Count; ++J) {
-    if (Ending_Signals[J] != Sig)
-      continue;
-    const struct sigaction &Prev = Previous_Actions[J];
-    if ((Prev.sa_flags & SA_SIGINFO) != 0 && Prev.sa_sigaction != nullptr) {
-      Prev.sa_sigaction(Sig, Info, Context);
-      return;
+// Creates a new file beside Target, usable by its owner only, registered
+// for removal by an ending signal and at exit; Name receives its path.
+File_Descriptor Create_Beside(const std::string &Target, std::string &Name, Removal_Id &Id) {
+  const Ending_Signals_Held Held;
+  const std::string Base = Target + ".tmp" + std::to_string(::getpid());
+  File_Descriptor FD = Invalid_FD;
+  for (int Attempt = 0; Attempt < 100 && FD == Invalid_FD; ++Attempt) {
+    Name = Attempt == 0 ? Base : Base + "_" + std::to_string(Attempt);
+    FD = Create_New_File(Name, 0600);
+    if (FD == Invalid_FD && errno == ENAMETOOLONG) {
+      // The target's name leaves no room for a suffix: a short name in the
+      // same directory (registered by its maker; ours from here).
+      std::string Simple;
+      FD = Create_Temp_File(Dir_Name_Of(Target), Simple);
+      Name = Dir_Name_Of(Target) + Simple;
+      if (FD != Invalid_FD)
+        Forget_Removal_Of(Name);
+      break;
     }
-    if (Prev.sa_handler != SIG_DFL && Prev.sa_handler != SIG_IGN) {
-      Prev.sa_handler(Sig);
-      return;
-    }
+    if (FD == Invalid_FD && errno != EEXIST)
+      break;
   }
-  // Ended by the same signal, as the caller of this process expects.
-  struct sigaction Default {};
-  Default.sa_handler = SIG_DFL;
-  sigemptyset(&Default.sa_mask);
-  ::sigaction(Sig, &Default, nullptr);
-  ::raise(Sig);
-  sigset_t Set;
-  sigemptyset(&Set);
-  sigaddset(&Set, Sig);
-  ::sigprocmask(SIG_UNBLOCK, &Set, nullptr);
+  if (FD == Invalid_FD) {
+    Name.clear();
+    return Invalid_FD;
+  }
+  Id = Remove_On_Signal(Name, true);
+  return FD;
+}
+
+bool Lock_Whole(int FD) {
+  struct flock Lock {};
+  Lock.l_type = F_WRLCK;
+  Lock.l_whence = SEEK_SET;
+  Lock.l_start = 0;
+  Lock.l_len = 0;
+  int R;
+  do
+    R = ::fcntl(FD, F_SETLKW, &Lock);
+  while (R != 0 && errno == EINTR);
+  return R == 0;
+}
+
+bool Reservation_Unsupported(int Error) {
+  return Error == EOPNOTSUPP || Error == ENOSYS || Error == EINVAL;
+}
+
+bool Same_File(const struct stat &St, dev_t Dev, ino_t Ino) {
+  return St.st_dev == Dev && St.st_ino == Ino;
 }
 
 } // namespace
 
-Output_File::~Output_File() { Abandon(); }
+bool Replace_In_Place(File_Descriptor FD, off_t Offset, std::string_view Contents) {
+  const Ending_Signals_Held Held;
+  struct stat St;
+  if (::fstat(FD, &St) != 0)
+    return false;
+  const off_t Old_Size = St.st_size;
+  Offset = std::clamp<off_t>(Offset, 0, Old_Size);
+  const off_t End = Offset + static_cast<off_t>(Contents.size());
 
-void Output_File::Link() {
-  if (!Exit_Handler_Installed) {
-    Exit_Handler_Installed = true;
-    std::atexit(Remove_At_Exit);
+  // What will be overwritten, to put back on a failure. A file the process
+  // may only write has nothing to read back.
+  std::string Kept;
+  const bool Have_Kept = Read_From(FD, Offset, Kept);
+
+  // Space for the bytes added first, before an old byte is touched: only
+  // for those bytes, so that holes stay holes. Where the file system
+  // cannot reserve, the file is grown by them first.
+  std::size_t Head = Contents.size(); // written over the old bytes
+  if (End > Old_Size) {
+    int Error;
+    do
+      Error = ::fallocate(FD, FALLOC_FL_KEEP_SIZE, Old_Size, End - Old_Size) == 0 ? 0 : errno;
+    while (Error == EINTR);
+    if (Error != 0 && !Reservation_Unsupported(Error)) {
+      errno = Error;
+      return false;
+    }
+    if (Error != 0) {
+      Head = static_cast<std::size_t>(Old_Size - Offset);
+      Error = Write_All(FD, Contents.data() + Head, Contents.size() - Head, Old_Size);
+      if (Error != 0) {
+        while (::ftruncate(FD, Old_Size) != 0 && errno == EINTR) {
+        }
+        errno = Error;
+        return false;
+      }
+    }
   }
-  Prev_Open = nullptr;
-  Next_Open = First_Open;
-  if (First_Open != nullptr)
-    First_Open->Prev_Open = this;
-  First_Open = this;
+  int Error = Write_All(FD, Contents.data(), Head, Offset);
+  if (Error == 0 && End < Old_Size && ::ftruncate(FD, End) != 0)
+    Error = errno;
+  if (Error == 0)
+    return true;
+  // Put back what was there.
+  if (Have_Kept)
+    (void)Write_All(FD, Kept.data(), Kept.size(), Offset);
+  while (::ftruncate(FD, Old_Size) != 0 && errno == EINTR) {
+  }
+  errno = Error;
+  return false;
 }
 
-void Output_File::Unlink() {
-  if (Prev_Open != nullptr)
-    Prev_Open->Next_Open = Next_Open;
-  else if (First_Open == this)
-    First_Open = Next_Open;
-  if (Next_Open != nullptr)
-    Next_Open->Prev_Open = Prev_Open;
-  Prev_Open = Next_Open = nullptr;
-}
-
-void Output_File::Drop_Pipe_Signal() {
-  if (Holds_Pipe_Signal)
-    Release_Pipe_Signal();
-  Holds_Pipe_Signal = false;
-}
-
-void Output_File::Hold_Pipe_Signal_If_Pipe() {
-  struct stat Opened;
-  Holds_Pipe_Signal = ::fstat(FD_Value, &Opened) == 0 &&
-                      (S_ISFIFO(Opened.st_mode) || S_ISSOCK(Opened.st_mode));
-  if (Holds_Pipe_Signal)
-    Hold_Pipe_Signal();
-}
+Output_File::~Output_File() { Abandon(); }
 
 void Output_File::Fail_With(int Errno) {
   if (Error_Value == 0)
-    Error_Value = Errno;
+    Error_Value = Errno != 0 ? Errno : EIO;
 }
 
-void Output_File::Note_Error(int Errno) { Fail_With(Errno != 0 ? Errno : EIO); }
+void Output_File::Note_Error(int Errno) { Fail_With(Errno); }
+
+void Output_File::Keep_Old_Up_To(std::size_t Count) {
+  Keep = std::min(Count, Old.size());
+  Appending = false;
+}
 
 std::string Output_File::Contents_Path() const {
   if (!Is_Open())
     return std::string();
-  if (!Temp_Name.empty())
+  switch (Road_Value) {
+  case Road::Replace:
+  case Road::Executable:
     return Temp_Name;
-  switch (Way_Value) {
-  case Way::Copy_In:
+  case Road::In_Place:
     // Kept in memory: another process of this user reaches it here.
     return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(FD_Value);
-  case Way::Descriptor:
+  case Road::Descriptor:
     return Given_Name;
   default:
     return Target_Name;
   }
 }
 
-void Output_File::Start_Open(const std::string &Name, Way How) {
-  Abandon();
-  Given_Name = Name;
-  Target_Name.clear();
-  Temp_Name.clear();
-  Way_Value = How;
-  Error_Value = 0;
+bool Output_File::Failed_Open() {
+  const int Saved = errno != 0 ? errno : EIO;
+  Undo();
+  Error_Value = Saved;
+  errno = Saved;
+  return false;
 }
 
-bool Output_File::Finish_Open() {
-  if (FD_Value == Invalid_FD) {
-    const int Saved = errno != 0 ? errno : EIO;
-    Error_Value = Saved;
-    errno = Saved;
-    return false;
+bool Output_File::Opened(Road R, File_Descriptor FD) {
+  if (FD == Invalid_FD)
+    return Failed_Open();
+  FD_Value = FD;
+  Road_Value = R;
+  if (R == Road::Descriptor || R == Road::Device) {
+    struct stat St;
+    Holds_Pipe_Signal =
+        ::fstat(FD, &St) == 0 && (S_ISFIFO(St.st_mode) || S_ISSOCK(St.st_mode));
+    if (Holds_Pipe_Signal)
+      Hold_Pipe_Signal();
   }
-  Owner_Pid = static_cast<int>(::getpid());
-  Link();
   return true;
 }
 
 bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
                        bool Replace_Unwritable) {
-  Start_Open(Name, Way::Replace);
-  Named N;
-  if (!Resolve(Name, N))
-    return Finish_Open();
-  Target_Name = N.Path;
+  return Open_As(Name, New_Permissions, Replace_Unwritable, Intent::Write);
+}
 
-  if (N.K == Kind::Descriptor) {
-    // Written through a copy of the descriptor: same file, offset and mode.
-    const int Flags = ::fcntl(N.FD, F_GETFL);
-    if (Flags < 0 || (Flags & O_ACCMODE) == O_RDONLY) {
-      errno = EBADF;
-      return Finish_Open();
-    }
-    FD_Value = ::fcntl(N.FD, F_DUPFD_CLOEXEC, 3);
-    if (FD_Value != Invalid_FD) {
-      Way_Value = Way::Descriptor;
-      Hold_Pipe_Signal_If_Pipe();
-    }
-    return Finish_Open();
-  }
+bool Output_File::Open_New(const std::string &Name, unsigned New_Permissions) {
+  return Open_As(Name, New_Permissions, false, Intent::New);
+}
 
-  if (N.K == Kind::Other) {
-    int FD;
-    do
-      FD = ::open(N.Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    while (FD < 0 && errno == EINTR);
-    if (FD >= 0) {
-      FD_Value = FD;
-      Way_Value = Way::In_Place;
-      Hold_Pipe_Signal_If_Pipe();
-    }
-    return Finish_Open();
-  }
-
-  // From here a temporary may be made: it is on the list before a signal
-  // can end the process. (The list of open outputs and their temporaries'
-  // names change only with the ending signals held back, so that a handler
-  // removing the temporaries never sees one that is not on the list yet,
-  // nor a name being changed.) (A FIFO's open above may wait for its reader, and
-  // a signal may end that wait.)
-  const Ending_Signals_Held Held;
-  if (N.K == Kind::Missing) {
-    std::string Temp;
-    const File_Descriptor FD = Create_Beside(N.Path, Temp);
-    if (FD != Invalid_FD) {
-      const int Saved = errno;
-      ::fchmod(FD, static_cast<mode_t>(New_Permissions & ~Process_Mask() & 0777));
-      errno = Saved;
-      FD_Value = FD;
-      Temp_Name = Temp;
-    }
-    return Finish_Open();
-  }
-
-  // An existing regular file.
-  const bool Writable = ::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) == 0;
-  if (!Writable && !Replace_Unwritable)
-    return Finish_Open(); // refused as writing it in place would be
-  std::string Temp;
-  const File_Descriptor FD = Create_Beside(N.Path, Temp);
-  if (FD == Invalid_FD) {
-    if (!Writable || (errno != EACCES && errno != EPERM && errno != EROFS))
-      return Finish_Open();
-    // A directory the process may not write: the contents wait in memory.
-    FD_Value = ::memfd_create("output", MFD_CLOEXEC);
-    if (FD_Value != Invalid_FD)
-      Way_Value = Way::Copy_In;
-    return Finish_Open();
-  }
-  FD_Value = FD;
-  Temp_Name = Temp;
-  bool Keeps_Identity = N.St.st_nlink == 1 || !Writable;
-  const int Saved = errno;
-  if (Keeps_Identity && (N.St.st_uid != ::geteuid() || N.St.st_gid != ::getegid()) &&
-      ::fchown(FD, N.St.st_uid, N.St.st_gid) != 0)
-    // A new file would not keep the owner: written into the old one.
-    Keeps_Identity = !Writable;
-  // The set-id bits are not carried over.
-  ::fchmod(FD, N.St.st_mode & 0777);
-  errno = Saved;
-  if (!Keeps_Identity)
-    Way_Value = Way::Copy_In;
-  return Finish_Open();
+bool Output_File::Open_Shared(const std::string &Name, unsigned New_Permissions) {
+  return Open_As(Name, New_Permissions, false, Intent::Shared);
 }
 
 bool Output_File::Open_To_Append(const std::string &Name, unsigned New_Permissions) {
-  Start_Open(Name, Way::Append);
-  Named N;
-  if (!Resolve(Name, N))
-    return Finish_Open();
-  if (N.K == Kind::Descriptor || N.K == Kind::Other)
-    return Open(Name, New_Permissions);
-  Target_Name = N.Path;
-  int FD;
-  do
-    FD = ::open(N.Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                static_cast<mode_t>(New_Permissions & 0777));
-  while (FD < 0 && errno == EINTR);
-  FD_Value = FD;
-  return Finish_Open();
+  return Open_Shared(Name, New_Permissions);
+}
+
+bool Output_File::Open_Executable(const std::string &Name, unsigned New_Permissions) {
+  return Open_As(Name, New_Permissions, true, Intent::Executable);
+}
+
+bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
+                          bool Replace_Unwritable, Intent I) {
+  Abandon();
+  Given_Name = Name;
+  Error_Value = 0;
+  const unsigned New_Bits = New_Permissions & 0777;
+
+  // A name that appears or goes between the look and the creation is
+  // looked at again.
+  for (int Look = 0; Look < 3; ++Look) {
+    Named N;
+    if (!Resolve(Name, N))
+      return Failed_Open();
+    Target_Name = N.Path;
+
+    switch (N.K) {
+    case Kind::Descriptor: {
+      // Written through a copy of the descriptor: same file, offset and
+      // mode.
+      const int Flags = ::fcntl(N.FD, F_GETFL);
+      if (Flags < 0 || (Flags & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return Failed_Open();
+      }
+      return Opened(Road::Descriptor, ::fcntl(N.FD, F_DUPFD_CLOEXEC, 3));
+    }
+
+    case Kind::Other:
+      // A FIFO's open may wait for its reader, and a signal may end that
+      // wait.
+      return Opened(Road::Device, Open_Retrying(N.Path, O_WRONLY | O_TRUNC));
+
+    case Kind::Missing:
+      if (I == Intent::Executable) {
+        const File_Descriptor FD = Create_Beside(N.Path, Temp_Name, Removal);
+        if (FD != Invalid_FD)
+          ::fchmod(FD, static_cast<mode_t>(New_Bits & ~Process_Mask()));
+        return Opened(Road::Executable, FD);
+      } else {
+        const Ending_Signals_Held Held;
+        const int Flags = (I == Intent::Shared ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL;
+        const File_Descriptor FD = Open_Retrying(N.Path, Flags, static_cast<mode_t>(New_Bits));
+        if (FD < 0 && errno == EEXIST)
+          continue;
+        if (FD < 0)
+          return Failed_Open();
+        struct stat Made;
+        if (::fstat(FD, &Made) == 0) {
+          Made_Dev = Made.st_dev;
+          Made_Ino = Made.st_ino;
+        }
+        if (I != Intent::Shared) {
+          Removal = Remove_On_Signal(N.Path, true);
+          return Opened(Road::New_Name, FD);
+        }
+        // A shared file stays once made, even empty: another writer may
+        // already wait for its lock.
+        Target_FD = FD;
+        if (!Lock_Whole(FD) || !Read_From(FD, 0, Old))
+          return Failed_Open();
+        Keep = Old.size();
+        return Opened(Road::Shared, ::memfd_create("output", MFD_CLOEXEC));
+      }
+
+    case Kind::Regular:
+      break;
+    }
+
+    // An existing regular file.
+    if (I == Intent::New) {
+      errno = EEXIST;
+      return Failed_Open();
+    }
+    if (I == Intent::Shared) {
+      const File_Descriptor FD = Open_Retrying(N.Path, O_RDWR);
+      if (FD < 0)
+        return Failed_Open();
+      Target_FD = FD;
+      if (!Lock_Whole(FD) || !Read_From(FD, 0, Old))
+        return Failed_Open();
+      Keep = Old.size();
+      return Opened(Road::Shared, ::memfd_create("output", MFD_CLOEXEC));
+    }
+
+    const bool Writable = ::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (!Writable && !Replace_Unwritable) {
+      errno = EACCES;
+      return Failed_Open(); // refused, as writing it would be
+    }
+    const File_Descriptor FD = Create_Beside(N.Path, Temp_Name, Removal);
+    if (FD == Invalid_FD) {
+      if (!Writable || (errno != EACCES && errno != EPERM && errno != EROFS))
+        return Failed_Open();
+      // A directory the process may not write: the contents wait in
+      // memory.
+      return Opened(Road::In_Place, ::memfd_create("output", MFD_CLOEXEC));
+    }
+    const int Saved = errno;
+    if (I == Intent::Executable) {
+      // As a linker makes it: a file its owner could run keeps its bits;
+      // the new file is the process's own.
+      const mode_t Bits = (N.St.st_mode & S_IXUSR) != 0
+                              ? (N.St.st_mode & 0777)
+                              : static_cast<mode_t>(New_Bits & ~Process_Mask());
+      ::fchmod(FD, Bits);
+      errno = Saved;
+      return Opened(Road::Executable, FD);
+    }
+    // The set-id bits are not carried over.
+    ::fchmod(FD, N.St.st_mode & 0777);
+    // A file with other links, or whose owner a new file would not keep,
+    // stays the same file (one the process may not write is made anew
+    // whatever it was).
+    bool Replace = N.St.st_nlink == 1 || !Writable;
+    if (Replace && (N.St.st_uid != ::geteuid() || N.St.st_gid != ::getegid()) &&
+        ::fchown(FD, N.St.st_uid, N.St.st_gid) != 0)
+      Replace = !Writable;
+    errno = Saved;
+    if (Replace)
+      return Opened(Road::Replace, FD);
+    // The temporary made to find out is not needed.
+    ::close(FD);
+    Delete_File(Temp_Name);
+    Forget_Removal(Removal);
+    Removal = 0;
+    Temp_Name.clear();
+    return Opened(Road::In_Place, ::memfd_create("output", MFD_CLOEXEC));
+  }
+  return Failed_Open();
 }
 
 bool Output_File::Write(const void *Data, std::size_t Count) {
-  if (FD_Value == Invalid_FD) {
+  if (!Is_Open() || Closed) {
     Fail_With(EBADF);
     return false;
   }
   if (Error_Value != 0)
     return false;
-  // An append reserves its bytes first, so that a full disk leaves the
-  // file as it was rather than ending in a cut line.
-  if (Way_Value == Way::Append && Count > 0) {
-    struct stat St;
-    if (::fstat(FD_Value, &St) == 0 && S_ISREG(St.st_mode) &&
-        !Reserve(FD_Value, St.st_size + static_cast<off_t>(Count))) {
-      Fail_With(errno);
-      return false;
-    }
-  }
-  const auto *P = static_cast<const char *>(Data);
-  std::size_t Done = 0;
-  while (Done < Count) {
-    const ssize_t W = ::write(FD_Value, P + Done, Count - Done);
-    if (W < 0 && errno == EINTR)
-      continue;
-    if (W <= 0) {
-      Fail_With(W < 0 ? errno : ENOSPC);
-      return false;
-    }
-    Done += static_cast<std::size_t>(W);
-  }
-  return true;
+  const int Error = Write_All(FD_Value, static_cast<const char *>(Data), Count);
+  if (Error != 0)
+    Fail_With(Error);
+  return Error == 0;
 }
 
 bool Output_File::Write(std::string_view Text) { return Write(Text.data(), Text.size()); }
 
-bool Output_File::Close() {
-  const Ending_Signals_Held Held;
-  if (FD_Value == Invalid_FD) {
-    if (!Closed)
-      Fail_With(EBADF);
-    errno = Error_Value;
-    return Error_Value == 0;
-  }
-  // Contents kept in memory have no other place: their descriptor stays.
-  const bool Keep_Descriptor =
-      Error_Value == 0 && Way_Value == Way::Copy_In && Temp_Name.empty();
-  if (Keep_Descriptor) {
-    Closed = true;
+// Closes what holds the contents, unless it is all there is of them.
+bool Output_File::Close_Descriptor() {
+  if (Road_Value == Road::In_Place || Road_Value == Road::Shared)
     return true;
-  }
-  if (Error_Value == 0 && ::close(FD_Value) != 0)
+  if (FD_Value != Invalid_FD && ::close(FD_Value) != 0 && errno != EINTR)
     Fail_With(errno);
-  else if (Error_Value != 0)
-    ::close(FD_Value);
   FD_Value = Invalid_FD;
-  Drop_Pipe_Signal();
-  if (Error_Value != 0) {
-    if (!Temp_Name.empty())
-      ::unlink(Temp_Name.c_str());
-    Temp_Name.clear();
-    Unlink();
+  return Error_Value == 0;
+}
+
+bool Output_File::Close() {
+  if (Road_Value == Road::None) {
+    Fail_With(EBADF);
     errno = Error_Value;
+    return false;
+  }
+  if (!Closed && Error_Value == 0)
+    Close_Descriptor();
+  if (Error_Value != 0) {
+    const int Saved = Error_Value;
+    Undo();
+    Error_Value = errno = Saved;
     return false;
   }
   Closed = true;
   return true;
 }
 
-// Writes the contents kept aside (the temporary, or the descriptor that
-// holds them) into the target itself.
-bool Output_File::Copy_Into_Target() {
-  int Source = FD_Value;
-  if (Source == Invalid_FD) {
-    do
-      Source = ::open(Temp_Name.c_str(), O_RDONLY | O_CLOEXEC);
-    while (Source < 0 && errno == EINTR);
-    if (Source < 0)
+// Puts the completed contents where they belong; false (errno) when that
+// failed, the previous file as it was.
+bool Output_File::Put_In_Place() {
+  switch (Road_Value) {
+  case Road::Shared:
+  case Road::In_Place: {
+    std::string Contents;
+    if (!Read_From(FD_Value, 0, Contents))
       return false;
-  }
-  int Target;
-  do
-    Target = ::open(Target_Name.c_str(), O_WRONLY | O_CLOEXEC);
-  while (Target < 0 && errno == EINTR);
-  bool Done = Target >= 0 && Copy_Whole(Source, Target);
-  const int Saved = errno;
-  if (Target >= 0 && ::close(Target) != 0 && Done) {
-    Done = false;
-  } else {
-    errno = Saved;
-  }
-  if (Source != FD_Value)
-    ::close(Source);
-  return Done;
-}
-
-bool Output_File::Commit() {
-  const Ending_Signals_Held Held;
-  const bool In_Memory = Way_Value == Way::Copy_In && Temp_Name.empty();
-  if (In_Memory) {
-    // The descriptor holds the contents until they are copied.
-    if (FD_Value == Invalid_FD) {
-      if (!Closed)
-        Fail_With(EBADF);
-    } else if (Error_Value == 0 && !Copy_Into_Target()) {
-      Fail_With(errno != 0 ? errno : EIO);
+    if (Road_Value == Road::Shared) {
+      // An append goes at the end as it is now, after what a writer that
+      // takes no lock may have added meanwhile.
+      struct stat St;
+      off_t At = static_cast<off_t>(Keep);
+      if (Appending && ::fstat(Target_FD, &St) == 0)
+        At = St.st_size;
+      return Replace_In_Place(Target_FD, At, Contents);
     }
-    if (FD_Value != Invalid_FD)
-      ::close(FD_Value);
-    FD_Value = Invalid_FD;
-    Closed = false;
-    Unlink();
-    errno = Error_Value;
-    return Error_Value == 0;
+    int Target = Open_Retrying(Target_Name, O_RDWR);
+    if (Target < 0 && errno == EACCES)
+      Target = Open_Retrying(Target_Name, O_WRONLY); // nothing to read back
+    if (Target < 0)
+      return false;
+    bool Done = Replace_In_Place(Target, 0, Contents);
+    const int Saved = errno;
+    if (::close(Target) != 0 && Done && errno != EINTR)
+      return false;
+    errno = Saved;
+    return Done;
   }
-  if (!Close())
-    return false;
-  Closed = false;
-  if (Error_Value == 0 && Way_Value == Way::Copy_In && !Copy_Into_Target())
-    Fail_With(errno != 0 ? errno : EIO);
-  bool Renamed = false;
-  if (Error_Value == 0 && Way_Value == Way::Replace) {
-    Renamed = ::rename(Temp_Name.c_str(), Target_Name.c_str()) == 0;
+
+  case Road::Replace:
+  case Road::Executable: {
+    if (::rename(Temp_Name.c_str(), Target_Name.c_str()) == 0) {
+      Forget_Removal(Removal);
+      Removal = 0;
+      Temp_Name.clear();
+      return true;
+    }
     const int Refused = errno;
     // A file the rename may not replace (mounted over its name, on another
     // file system, in a directory that changed meanwhile) is written into.
-    const bool Write_Into = !Renamed &&
-                            (Refused == EBUSY || Refused == EXDEV || Refused == EPERM ||
-                             Refused == EACCES) &&
-                            ::faccessat(AT_FDCWD, Target_Name.c_str(), W_OK, AT_EACCESS) == 0;
-    if (Write_Into && !Copy_Into_Target())
-      Fail_With(errno != 0 ? errno : EIO);
-    else if (!Renamed && !Write_Into)
-      Fail_With(Refused);
+    if ((Refused != EBUSY && Refused != EXDEV && Refused != EPERM && Refused != EACCES) ||
+        ::faccessat(AT_FDCWD, Target_Name.c_str(), W_OK, AT_EACCESS) != 0) {
+      errno = Refused;
+      return false;
+    }
+    const int Source = Open_Retrying(Temp_Name, O_RDONLY);
+    std::string Contents;
+    const bool Read = Source >= 0 && Read_From(Source, 0, Contents);
+    if (Source >= 0)
+      ::close(Source);
+    const int Target = Read ? Open_Retrying(Target_Name, O_RDWR) : -1;
+    if (Target < 0)
+      return false;
+    const bool Done = Replace_In_Place(Target, 0, Contents);
+    const int Saved = errno;
+    ::close(Target);
+    errno = Saved;
+    return Done;
   }
-  if (!Renamed && !Temp_Name.empty())
-    ::unlink(Temp_Name.c_str());
-  Unlink();
-  Temp_Name.clear();
-  if (Error_Value != 0) {
-    errno = Error_Value;
+
+  default: // the file itself was written
+    return true;
+  }
+}
+
+bool Output_File::Commit() {
+  if (!Closed && !Close())
+    return false;
+  if (!Put_In_Place()) {
+    Fail_With(errno);
+    const int Saved = Error_Value;
+    Undo();
+    Error_Value = errno = Saved;
     return false;
   }
+  // What was made is kept: the undo below only closes.
+  Forget_Removal(Removal);
+  Removal = 0;
+  Made_Dev = 0;
+  Made_Ino = 0;
+  Undo();
   return true;
 }
 
 void Output_File::Abandon() {
-  if (FD_Value == Invalid_FD && !Closed)
-    return;
-  const Ending_Signals_Held Held;
-  const int Saved = errno;
-  if (FD_Value != Invalid_FD)
-    ::close(FD_Value);
-  FD_Value = Invalid_FD;
-  Closed = false;
-  Drop_Pipe_Signal();
-  if (!Temp_Name.empty())
-    ::unlink(Temp_Name.c_str());
-  Temp_Name.clear();
-  Unlink();
-  errno = Saved;
+  if (Road_Value != Road::None)
+    Undo();
 }
 
-void Remove_Output_Temporaries() {
+// Leaves the named file as it was and the object ready for another Open;
+// Error() is kept.
+void Output_File::Undo() {
   const int Saved = errno;
-  const int Pid = static_cast<int>(::getpid());
-  for (Output_File *F = First_Open; F != nullptr; F = F->Next_Open)
-    if (F->Owner_Pid == Pid && !F->Temp_Name.empty())
-      ::unlink(F->Temp_Name.c_str());
-  errno = Saved;
-}
-
-void Remove_Outputs_On_Signals() {
-  for (int J = 0; J < Cleaned_Count; ++J) {
-    struct sigaction Old {};
-    // Ignored by whoever started this process (nohup, a background job):
-    // it stays ignored.
-    if (::sigaction(Ending_Signals[J], nullptr, &Old) != 0 || Signal_Ignored(Ending_Signals[J]))
-      continue;
-    if ((Old.sa_flags & SA_SIGINFO) != 0 && Old.sa_sigaction == Remove_Outputs_And_Go_On)
-      continue; // installed already
-    Previous_Actions[J] = Old;
-    struct sigaction New {};
-    New.sa_sigaction = Remove_Outputs_And_Go_On;
-    New.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&New.sa_mask);
-    for (int Sig : Ending_Signals)
-      sigaddset(&New.sa_mask, Sig);
-    ::sigaction(Ending_Signals[J], &New, nullptr);
+  {
+    const Ending_Signals_Held Held;
+    if (FD_Value != Invalid_FD)
+      ::close(FD_Value);
+    if (Target_FD != Invalid_FD)
+      ::close(Target_FD); // and its lock
+    FD_Value = Target_FD = Invalid_FD;
+    if (!Temp_Name.empty())
+      Delete_File(Temp_Name);
+    if (Road_Value == Road::New_Name && Removal != 0) {
+      // Only the file this output made, if nobody replaced it meanwhile.
+      struct stat St;
+      if (::lstat(Target_Name.c_str(), &St) == 0 && Same_File(St, Made_Dev, Made_Ino))
+        Delete_File(Target_Name);
+    }
+    Forget_Removal(Removal);
+    Removal = 0;
   }
+  if (Holds_Pipe_Signal)
+    Release_Pipe_Signal();
+  Holds_Pipe_Signal = false;
+  Temp_Name.clear();
+  Old.clear();
+  Keep = 0;
+  Appending = true;
+  Closed = false;
+  Made_Dev = 0;
+  Made_Ino = 0;
+  Road_Value = Road::None;
+  errno = Saved;
 }
 
-bool Rewrite_In_Place(File_Descriptor FD, std::string_view Contents) {
-  if (!Reserve(FD, static_cast<off_t>(Contents.size())))
-    return false;
-  if (!Write_At(FD, Contents.data(), Contents.size(), 0))
-    return false;
-  return ::ftruncate(FD, static_cast<off_t>(Contents.size())) == 0;
-}
+bool Is_Disk_Full(int Errno) { return Errno == ENOSPC; }
 
-bool Is_Lack_Of_Space(int Errno) { return Errno == ENOSPC || Errno == EDQUOT || Errno == EFBIG; }
+std::string Cause_Text(int Errno) { return std::strerror(Errno != 0 ? Errno : EIO); }
 
 std::string Write_Failure_Text(std::string_view Name, int Errno) {
-  if (Errno == 0 || Is_Lack_Of_Space(Errno))
+  if (Errno == 0 || Is_Disk_Full(Errno))
     return "disk full writing " + std::string(Name);
-  return "cannot write " + std::string(Name) + ": " + std::strerror(Errno);
+  return "cannot write " + std::string(Name) + ": " + Cause_Text(Errno);
 }
 
 bool Write_Output_File(const std::string &Name, std::string_view Contents,

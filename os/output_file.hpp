@@ -1,58 +1,66 @@
 #pragma once
-// The one way the tools write a named output file, keeping what the file
-// is.
+// The one way the tools write a file, keeping what the file is.
 //
-// - A regular file (or a name that does not exist yet) with one link, an
-//   owner and group the process keeps, in a directory the process may
-//   write: the contents go to a temporary created beside it (same
-//   directory, so that the rename is atomic; named after the file,
-//   "<name>.tmp<process id>", or with a short name of Create_Temp_File
-//   where that name would be too long), with the permission bits the old
-//   file had (a new file: the caller's bits less the process's mask), and
-//   the temporary is renamed over the name only by Commit, once every write
-//   and the close succeeded.
-// - Any other regular file that the process may write (a second hard link,
-//   an owner or group the process cannot give a new file, a directory the
-//   process may not write, or a file the rename is refused for, as for a
-//   file mounted over its name): the contents are kept aside (in the
-//   temporary beside it, or in memory when no temporary can be made
-//   there) and Commit writes them into the file itself, after reserving
-//   their space where the file system can, so that a full disk is found
-//   before the old contents are touched; the file stays the same file,
-//   with its links, owner and bits.
-// - An existing file that the process may not write is refused, as opening
-//   it for writing would be, unless the caller asks for it to be replaced
-//   (then it is replaced through a temporary and rename).
-// - A symbolic link: followed to the file it names (a dangling link's
-//   target is created), and the above holds for that file, so that the
-//   link stays a link.
-// - A name a shell hands over for an open descriptor ("/dev/stdout",
-//   "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N"): written through that
-//   descriptor, as a redirection would be, into the pipe, the terminal or
-//   the file at the descriptor's own offset and mode, in order with the
-//   process's other writes to it. Commit only stops using it.
-// - Anything else that is not a directory (a character device, a FIFO):
-//   opened and written in place, never removed or renamed over.
-// - While a FIFO or socket is open as an output, SIGPIPE is ignored, so
-//   that a reader that goes away makes the writes fail (EPIPE) rather than
-//   end the process; children started meanwhile get the default action.
-// - A directory, a missing directory or a directory the process may not
-//   write for a new file: Open fails before anything is written, with errno
-//   kept, so that the caller reports the name as one it cannot create.
+// Open looks at the name once (its symbolic links followed, so that a link
+// stays a link and its target is written) and picks one road, kept as the
+// output's one state:
 //
-// On a failure of Write or Commit the temporary is removed, the previous
-// file stays as it was (a file written in place: unless the failure came
-// after its space was reserved), and Error() holds the errno of the first
-// failure. An output neither committed nor abandoned when its object goes
-// away is abandoned; one still open when the process exits (through exit)
-// loses its temporary, and so does one open when SIGINT, SIGTERM or SIGHUP
-// ends a program that installed Remove_Outputs_On_Signals at start-up.
+// - Descriptor: a name a shell hands over for an open descriptor
+//   ("/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N") is
+//   written through that descriptor, as a redirection would be, at its own
+//   offset and mode. Commit only stops using it.
+// - Device: anything else that is not a regular file nor a directory (a
+//   character device, a FIFO) is opened and written directly, never
+//   removed or renamed over.
+// - New_Name: a name that does not exist is created (the caller's bits
+//   less the process's mask) and written directly; a failure or an ending
+//   signal removes it, as nothing was there to keep.
+// - Replace: a regular file with one link, an owner and group the process
+//   keeps, in a directory the process may write, gets a temporary beside it
+//   ("<name>.tmp<pid>", or a short name where that is too long) with its
+//   permission bits (never the set-id ones), renamed over it by Commit once
+//   every write and the close succeeded.
+// - In_Place: any other regular file the process may write (a second hard
+//   link, an owner the process cannot give a new file, a directory it may
+//   not write, a file the rename is refused for) stays the same file: the
+//   contents wait in memory, and Commit writes them into the file, keeping
+//   the bytes it overwrites and putting them back on any failure.
+// - Shared (Open_Shared, Open_To_Append): a regular file shared by
+//   concurrent writers is opened, created when missing, and held under an
+//   exclusive lock on the whole file until Commit or Abandon; the contents
+//   wait in memory, and the new file is the first Keep bytes of the old one
+//   followed by them (by default the whole old file: an append), written
+//   in place as above.
+// - Executable (Open_Executable): as linkers replace their output, a new
+//   file renamed over the name, so that a running program keeps running
+//   and a second link keeps the old program; written in place only where
+//   no rename is possible. The new file has the caller's bits less the
+//   mask, or, where it replaces a file its owner could run, that file's
+//   permission bits; never set-user-id nor set-group-id.
+//
+// An existing file the process may not write is refused (EACCES), as
+// opening it for writing would be, unless the caller asks for it to be
+// replaced. A directory, a missing directory or one the process may not
+// write for a new file: Open fails before anything is written, with errno.
+//
+// On a failure of Write or Commit the previous file stays as it was, and
+// Error() holds the errno of the first failure. Space is reserved before
+// old bytes are touched (only the bytes added), and where a file system
+// cannot reserve, the file is grown first, so that a full disk is found
+// before then. An output neither committed nor abandoned when its object
+// goes away is abandoned; an open output's temporary or new file is
+// removed at exit and by the ending signals (os/signals.hpp). While a FIFO
+// or socket is open as an output, SIGPIPE is ignored, so that a reader
+// that goes away makes the writes fail (EPIPE) rather than end the
+// process.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "os/files.hpp"
+#include "os/signals.hpp"
 
 namespace Os {
 
@@ -72,13 +80,29 @@ public:
   bool Open(const std::string &Name, unsigned New_Permissions = 0666,
             bool Replace_Unwritable = false);
 
-  // Opens Name to add to its end, creating it (New_Permissions less the
-  // process's mask) when missing: every write goes to the file's end
-  // (O_APPEND), so that concurrent appenders lose nothing, and reserves
-  // its bytes first where the file system can, so that a full disk leaves
-  // the file as it was. A descriptor name, device or FIFO is written as by
-  // Open.
+  // Opens a name that must not exist yet (EEXIST otherwise): New_Name, or
+  // Descriptor and Device as Open.
+  bool Open_New(const std::string &Name, unsigned New_Permissions = 0666);
+
+  // Opens Name, a regular file shared by concurrent writers, created when
+  // missing, and waits for an exclusive lock on the whole file. Its
+  // contents when the lock was taken are in Old_Contents(). A descriptor
+  // name or device is written as by Open.
+  bool Open_Shared(const std::string &Name, unsigned New_Permissions = 0666);
+
+  // Open_Shared for an append: what is written is added at the end.
   bool Open_To_Append(const std::string &Name, unsigned New_Permissions = 0666);
+
+  // Opens Name for a new executable (the Executable road).
+  bool Open_Executable(const std::string &Name, unsigned New_Permissions = 0777);
+
+  // A shared file's contents when its lock was taken (empty otherwise).
+  const std::string &Old_Contents() const { return Old; }
+
+  // A shared file keeps only its first Count old bytes (at most all),
+  // followed by what is written. Without it, what is written is added at
+  // the file's end as it is at Commit.
+  void Keep_Old_Up_To(std::size_t Count);
 
   // Writes all of Count bytes. False once any write failed: the first
   // error sticks, and later writes do nothing.
@@ -87,18 +111,20 @@ public:
 
   // Closes the file and puts it in place. True only when every write, the
   // close and the rename (or the write in place) succeeded; otherwise the
-  // temporary is removed and errno is the first failure's.
+  // previous file stays, and errno is the first failure's.
   bool Commit();
 
-  // Closes the file without putting it in place: a later Commit does only
-  // that, and Abandon (or the exit) removes it. For a caller that completes
-  // many outputs before it puts any of them in place, without holding a
-  // descriptor for each (contents kept in memory keep theirs). False, the
-  // temporary removed and errno set, when a write or the close failed.
+  // Completes the contents without putting them in place: a later Commit
+  // does only that, and Abandon (or the exit) undoes them. For a caller
+  // that completes many outputs before it puts any of them in place,
+  // without holding a descriptor for each (contents kept in memory keep
+  // theirs). False, the output abandoned and errno set, when a write or
+  // the close failed.
   bool Close();
 
-  // Closes the file and removes the temporary: the named file is left as
-  // it was (a device, FIFO or descriptor keeps what was written to it).
+  // Closes the file and leaves the named file as it was (removes the
+  // temporary or the new file; a device, FIFO or descriptor keeps what
+  // was written to it).
   void Abandon();
 
   bool Is_Open() const { return FD_Value != Invalid_FD; }
@@ -115,50 +141,43 @@ public:
   const std::string &Name() const { return Given_Name; }
 
   // The path the contents go to while the output is open: the temporary,
-  // the file itself when it is written in place, or a name of the
-  // descriptor that keeps them. For a caller that has another program
-  // write the contents (through this path, not FD()) before Commit; empty
-  // when not open.
+  // the new file, a name of the descriptor that keeps them. For a caller
+  // that has another program write the contents (through this path, not
+  // FD()) before Commit; empty when not open.
   std::string Contents_Path() const;
 
   // errno of the first failure, 0 when none.
   int Error() const { return Error_Value; }
 
-  // How the contents reach the file.
-  enum class Way {
-    Replace,    // a temporary renamed over the name
-    Copy_In,    // kept aside, then written into the file itself
-    In_Place,   // a device or FIFO, opened and written directly
-    Descriptor, // a descriptor this process already has
-    Append      // opened for append and written directly
-  };
-  Way How() const { return Way_Value; }
+  enum class Road { None, Descriptor, Device, New_Name, Replace, In_Place, Shared, Executable };
+  Road How() const { return Road_Value; }
 
 private:
-  void Start_Open(const std::string &Name, Way How);
-  bool Finish_Open();
+  enum class Intent { Write, New, Shared, Executable };
+  bool Open_As(const std::string &Name, unsigned New_Permissions, bool Replace_Unwritable,
+               Intent I);
+  bool Opened(Road R, File_Descriptor FD);
+  bool Failed_Open();
   void Fail_With(int Errno);
-  void Drop_Pipe_Signal();
-  void Hold_Pipe_Signal_If_Pipe();
-  bool Copy_Into_Target();
-  void Link();
-  void Unlink();
+  bool Close_Descriptor();
+  bool Put_In_Place();
+  void Undo();
 
   std::string Given_Name;
   std::string Target_Name; // the file the contents are for
-  std::string Temp_Name;   // empty when there is no temporary
-  File_Descriptor FD_Value = Invalid_FD;
-  Way Way_Value = Way::Replace;
-  bool Closed = false; // by Close, the temporary kept for Commit
+  std::string Temp_Name;   // the temporary renamed over Target_Name
+  std::string Old;         // a shared file's contents under its lock
+  std::size_t Keep = 0;    // a shared file's old bytes kept
+  bool Appending = true;   // unless Keep_Old_Up_To: at the end as it is then
+  File_Descriptor FD_Value = Invalid_FD;  // where the contents go
+  File_Descriptor Target_FD = Invalid_FD; // a shared file, locked
+  Road Road_Value = Road::None;
+  bool Closed = false; // by Close, waiting for Commit
   bool Holds_Pipe_Signal = false;
   int Error_Value = 0;
-  int Owner_Pid = 0;
-
-  // The outputs still open, for the removal of their temporaries at exit
-  // or on a signal.
-  Output_File *Prev_Open = nullptr;
-  Output_File *Next_Open = nullptr;
-  friend void Remove_Output_Temporaries();
+  dev_t Made_Dev = 0; // the new file or temporary this output made
+  ino_t Made_Ino = 0;
+  Removal_Id Removal = 0;
 };
 
 // Open, Write and Commit of a whole contents; false with errno set on a
@@ -166,31 +185,23 @@ private:
 bool Write_Output_File(const std::string &Name, std::string_view Contents,
                        unsigned New_Permissions = 0666);
 
-// Replaces the whole contents of the regular file open (for writing) on FD
-// by Contents, in place: for a file shared under a lock its writers take
-// (the descriptor holds the lock), which a rename would bypass. The space
-// is reserved first where the file system can, so that a full disk is
-// found before the old contents are touched. False with errno set on a
-// failure.
-bool Rewrite_In_Place(File_Descriptor FD, std::string_view Contents);
+// Makes the regular file open for reading and writing on FD the first
+// Offset bytes it has followed by Contents: the bytes it overwrites are
+// kept and put back on any failure, space for what it adds is reserved
+// first (the file grown first where it cannot be), and the ending signals
+// are held meanwhile. False with errno set on a failure, the file as it
+// was.
+bool Replace_In_Place(File_Descriptor FD, off_t Offset, std::string_view Contents);
 
-// Removes the temporary of every output of this process still open,
-// without closing or changing anything else: for a signal handler that is
-// about to end the process (it only calls unlink).
-void Remove_Output_Temporaries();
+// Whether a failed write's errno is a full disk (ENOSPC), the one cause
+// reported as "disk full".
+bool Is_Disk_Full(int Errno);
 
-// Installs, for SIGINT, SIGTERM and SIGHUP, a handler that removes the
-// temporaries of the open outputs, then calls the handler the program had
-// before, or, when it had none, ends the process by the same signal. A
-// signal the process ignores stays ignored. For a program's start-up.
-void Remove_Outputs_On_Signals();
-
-// Whether a failed write's errno is a lack of space (a full disk, a quota,
-// a file size limit).
-bool Is_Lack_Of_Space(int Errno);
+// The system's text of a cause, for a message.
+std::string Cause_Text(int Errno);
 
 // The text of a failed write for a message: "disk full writing <name>"
-// when the cause is a lack of space, else "cannot write <name>: <cause>".
+// when the disk is full, else "cannot write <name>: <cause>".
 std::string Write_Failure_Text(std::string_view Name, int Errno);
 
 } // namespace Os

@@ -26,29 +26,18 @@ const sigset_t Start_Up_Mask = [] {
   return Mask;
 }();
 
-// The signals this process was started with ignored (nohup, a background
-// job): its children inherit that, as they would from the process's own
-// caller, SIGPIPE excepted.
-const sigset_t Ignored_At_Start_Up = [] {
-  sigset_t Set;
-  sigemptyset(&Set);
-  for (int Sig = 1; Sig < NSIG; ++Sig) {
-    if (Os::Signal_Ignored(Sig))
-      sigaddset(&Set, Sig);
-  }
-  return Set;
-}();
-
-// The signals a child starts with at their default action: SIGPIPE, which
-// this process ignores for its own sake while it writes a FIFO, and every
-// other one but those ignored at start-up. Caught signals become default
-// at the exec in any case.
+// The signals a child starts with at their default action: those of the
+// one policy (os/signals.hpp) that were not ignored when this process
+// started, whatever this process does with them now, and SIGPIPE, which
+// this process ignores for its own sake while it writes a FIFO. Any other
+// signal the child inherits as the process has it (a caught one becomes
+// default at the exec).
 sigset_t Child_Default_Signals() {
   sigset_t Set;
   sigemptyset(&Set);
-  for (int Sig = 1; Sig < NSIG; ++Sig)
-    if (Sig != SIGKILL && Sig != SIGSTOP &&
-        (Sig == SIGPIPE || sigismember(&Ignored_At_Start_Up, Sig) != 1))
+  sigaddset(&Set, SIGPIPE);
+  for (int Sig : Os::Handled_Signals)
+    if (!Os::Ignored_At_Start(Sig))
       sigaddset(&Set, Sig);
   return Set;
 }
@@ -126,8 +115,8 @@ bool Write_All(int FD, const char *Text)
     Child_Fail(Plan, Call_Dup2, errno);
   if (Plan.Environment != nullptr)
     environ = Plan.Environment;
-  for (int Sig = 1; Sig < NSIG; ++Sig)
-    if (sigismember(&Plan.Default_Signals, Sig) == 1 && Os::Signal_Ignored(Sig))
+  for (int Sig : Os::Handled_Signals)
+    if (sigismember(&Plan.Default_Signals, Sig) == 1)
       signal(Sig, SIG_DFL);
   sigprocmask(SIG_SETMASK, &Start_Up_Mask, nullptr);
   if (Plan.Search_Path) {
@@ -419,29 +408,6 @@ std::string Signal_Description(int Signal)
 {
   const char *Text = strsignal(Signal);
   return Text != nullptr ? Text : "Unknown signal " + std::to_string(Signal);
-}
-
-bool Signal_Ignored(int Signal)
-{
-  struct sigaction Action;
-  return sigaction(Signal, nullptr, &Action) == 0 && (Action.sa_flags & SA_SIGINFO) == 0 &&
-         Action.sa_handler == SIG_IGN;
-}
-
-Ending_Signals_Held::Ending_Signals_Held()
-{
-  sigset_t Set;
-  sigemptyset(&Set);
-  for (int Signal : Ending_Signals)
-    sigaddset(&Set, Signal);
-  sigprocmask(SIG_BLOCK, &Set, &Saved);
-}
-
-Ending_Signals_Held::~Ending_Signals_Held()
-{
-  const int Error = errno;
-  sigprocmask(SIG_SETMASK, &Saved, nullptr);
-  errno = Error;
 }
 
 } // namespace Os

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "os/signals.hpp"
+
 namespace Os {
 
 using Process_Id = std::int32_t;
@@ -133,25 +135,5 @@ bool Kill_Process(Process_Id Pid, int Signal);
 
 // The system's description of a signal number.
 std::string Signal_Description(int Signal);
-
-// The signals by which a user or the system asks a program to end.
-inline constexpr int Ending_Signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Whether the process ignores Signal now (as one started by nohup ignores
-// SIGHUP).
-bool Signal_Ignored(int Signal);
-
-// Holds the ending signals back for its lifetime, while what a handler of
-// theirs reads is changed; errno is kept.
-class Ending_Signals_Held {
-public:
-  Ending_Signals_Held();
-  ~Ending_Signals_Held();
-  Ending_Signals_Held(const Ending_Signals_Held &) = delete;
-  Ending_Signals_Held &operator=(const Ending_Signals_Held &) = delete;
-
-private:
-  sigset_t Saved;
-};
 
 } // namespace Os

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "os/signals.hpp"
+
 namespace Os {
 namespace {
 
@@ -33,8 +35,11 @@ File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simp
     struct stat St;
     if (::lstat(Full.c_str(), &St) == 0)
       continue;
+    // Registered before a signal can end the process with the file made.
+    const Ending_Signals_Held Held;
     File_Descriptor FD = Create_New_File(Full, 0600);
     if (FD != Invalid_FD) {
+      Remove_On_Signal(Full);
       Simple_Name = Name;
       return FD;
     }

@@ -13,8 +13,9 @@ namespace Os {
 // increased before every attempt; a name that exists, of whatever kind
 // (a symbolic link is not followed), or that appears before the creation,
 // is skipped; after 100 other failures, or past 999999, the creation fails.
-// On success Simple_Name is the file's simple name; on failure the result
-// is Invalid_FD and Simple_Name is empty.
+// On success Simple_Name is the file's simple name, and the file is one
+// that an ending signal removes until Delete_File (or Forget_Removal_Of)
+// ends that; on failure the result is Invalid_FD and Simple_Name is empty.
 File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simple_Name);
 
 // Creates a new, empty directory, usable by its owner only, with a unique

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "os/output_file.hpp"
+#include "os/temp_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -65,14 +66,15 @@ protected:
   static bool Is_Root() { return ::geteuid() == 0; }
 };
 
-TEST_F(Output_File_Test, ANewFileAppearsOnlyAtCommitWithTheMaskedPermissions) {
+TEST_F(Output_File_Test, ANewNameIsWrittenDirectlyWithTheMaskedPermissions) {
   Os::Output_File F;
   ASSERT_TRUE(F.Open(P("new.txt")));
   EXPECT_TRUE(F.Is_Open());
+  EXPECT_EQ(F.How(), Os::Output_File::Road::New_Name);
   EXPECT_EQ(F.Name(), P("new.txt"));
   EXPECT_TRUE(F.Write("hello "));
   EXPECT_TRUE(F.Write(std::string_view("world\n")));
-  EXPECT_FALSE(fs::exists(P("new.txt")));
+  EXPECT_EQ(Names(), std::set<std::string>{"new.txt"});
   ASSERT_TRUE(F.Commit());
   EXPECT_FALSE(F.Is_Open());
   EXPECT_EQ(F.Error(), 0);
@@ -85,13 +87,35 @@ TEST_F(Output_File_Test, ANewFileAppearsOnlyAtCommitWithTheMaskedPermissions) {
   ASSERT_TRUE(G.Commit());
   EXPECT_EQ(Mode_Of("script"), 0755u);
   EXPECT_EQ(Get("script"), "");
+
+  // Abandoned or failed, the new file goes: there was nothing to keep.
+  Os::Output_File H;
+  ASSERT_TRUE(H.Open(P("gone")));
+  H.Write("partial");
+  H.Abandon();
+  ASSERT_TRUE(H.Open(P("gone")));
+  H.Note_Error(ENOSPC);
+  EXPECT_FALSE(H.Commit());
+  EXPECT_EQ(Names(), (std::set<std::string>{"new.txt", "script"}));
+
+  // A name that must be new is refused when it exists.
+  EXPECT_FALSE(H.Open_New(P("script")));
+  EXPECT_EQ(H.Error(), EEXIST);
+  EXPECT_EQ(Get("script"), "");
+  // A file another writer put at the name meanwhile is not removed.
+  ASSERT_TRUE(H.Open(P("raced")));
+  ::unlink(P("raced").c_str());
+  Put("raced", "theirs\n");
+  H.Abandon();
+  EXPECT_EQ(Get("raced"), "theirs\n");
 }
 
 TEST_F(Output_File_Test, AnExistingFileIsReplacedWholeAndKeepsItsPermissions) {
   Put("old.txt", "the previous contents, longer than the new\n");
-  fs::permissions(P("old.txt"), fs::perms(0640));
+  fs::permissions(P("old.txt"), fs::perms(06640));
   Os::Output_File F;
   ASSERT_TRUE(F.Open(P("old.txt"), 0666));
+  EXPECT_EQ(F.How(), Os::Output_File::Road::Replace);
   ASSERT_TRUE(F.Write("new\n"));
   // Until the commit, readers see the previous file.
   EXPECT_EQ(Get("old.txt"), "the previous contents, longer than the new\n");
@@ -259,8 +283,6 @@ TEST_F(Output_File_Test, ANameThatCannotBeCreatedFailsAtOpenWithItsError) {
     Os::Output_File F;
     EXPECT_FALSE(F.Open(P("locked/new.txt")));
     EXPECT_EQ(errno, EACCES);
-    EXPECT_FALSE(F.Open(P("locked/ro.txt")));
-    EXPECT_EQ(errno, EACCES);
     fs::permissions(Dir / "locked", fs::perms(0755));
     fs::permissions(P("locked/ro.txt"), fs::perms(0444));
     EXPECT_FALSE(F.Open(P("locked/ro.txt")));
@@ -277,9 +299,11 @@ TEST_F(Output_File_Test, ANameThatCannotBeCreatedFailsAtOpenWithItsError) {
 }
 
 TEST_F(Output_File_Test, ARenameThatFailsAtCommitRemovesTheTemporary) {
+  Put("late", "old\n");
   Os::Output_File F;
   ASSERT_TRUE(F.Open(P("late")));
   ASSERT_TRUE(F.Write("x"));
+  fs::remove(Dir / "late");
   fs::create_directories(Dir / "late" / "sub"); // the name became a non-empty directory
   EXPECT_FALSE(F.Commit());
   EXPECT_NE(F.Error(), 0);
@@ -288,18 +312,19 @@ TEST_F(Output_File_Test, ARenameThatFailsAtCommitRemovesTheTemporary) {
 
 TEST_F(Output_File_Test, ANameTooLongForASuffixGetsAShortTemporaryBesideIt) {
   const std::string Long(250, 'n');
+  Put(Long, "old\n");
   ASSERT_TRUE(Os::Write_Output_File(P(Long), "long\n"));
   EXPECT_EQ(Get(Long), "long\n");
   EXPECT_EQ(Names(), std::set<std::string>{Long});
 }
 
-TEST_F(Output_File_Test, TheTemporariesOfOpenOutputsCanBeRemovedAtOnce) {
+TEST_F(Output_File_Test, TheTemporariesAndNewFilesOfOpenOutputsCanBeRemovedAtOnce) {
   Put("a", "a\n");
   Os::Output_File A, B;
   ASSERT_TRUE(A.Open(P("a")));
   ASSERT_TRUE(B.Open(P("b")));
   EXPECT_EQ(Names().size(), 3u);
-  Os::Remove_Output_Temporaries();
+  Os::Remove_Registered_Files();
   EXPECT_EQ(Names(), std::set<std::string>{"a"});
   EXPECT_EQ(Get("a"), "a\n");
   A.Abandon();
@@ -346,7 +371,8 @@ TEST_F(Output_File_Test, ContentsWrittenThroughItsPathByAnotherWriterArePutInPla
     EXPECT_EQ(F.Contents_Path(), "");
     ASSERT_TRUE(F.Open(P(C.Name)));
     const std::string Path = F.Contents_Path();
-    EXPECT_NE(Path, P(C.Name));
+    // A new name is its own path; an existing file's is a temporary.
+    EXPECT_EQ(Path == P(C.Name), C.Name == "new");
     EXPECT_EQ(fs::path(Path).parent_path(), fs::path(P(C.Shown)).parent_path());
     Write_Over(Path, "from elsewhere\n", C.Remake);
     ASSERT_TRUE(F.Commit());
@@ -384,6 +410,8 @@ TEST_F(Output_File_Test, ContentsWrittenThroughItsPathByAnotherWriterArePutInPla
 TEST_F(Output_File_Test, AClosedOutputHoldsNoDescriptorAndIsPutInPlaceOnlyByCommit) {
   Put("a", "old a\n");
   Put("b", "old b\n");
+  Put("c", "old c\n");
+  fs::remove(Dir / "c");
   {
     Os::Output_File A, B, C;
     ASSERT_TRUE(A.Open(P("a")));
@@ -408,7 +436,7 @@ TEST_F(Output_File_Test, AClosedOutputHoldsNoDescriptorAndIsPutInPlaceOnlyByComm
     ASSERT_TRUE(C.Open(P("c")));
     C.Write("c\n");
     ASSERT_TRUE(C.Close());
-    Os::Remove_Output_Temporaries();
+    Os::Remove_Registered_Files();
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
   }
   EXPECT_EQ(Get("b"), "old b\n");
@@ -460,7 +488,7 @@ TEST_F(Output_File_Test, ADescriptorNameIsWrittenThroughItsDescriptor) {
     }
     Os::Output_File F;
     ASSERT_TRUE(F.Open(Name));
-    EXPECT_EQ(F.How(), Os::Output_File::Way::Descriptor);
+    EXPECT_EQ(F.How(), Os::Output_File::Road::Descriptor);
     ASSERT_TRUE(F.Write("through\n"));
     ASSERT_TRUE(F.Commit());
     ::close(Pipe[1]); // the caller's descriptor stays open until then
@@ -510,7 +538,7 @@ TEST_F(Output_File_Test, AFileWithASecondLinkIsWrittenIntoAndStaysOneFile) {
     // Abandoned: both names keep the old contents.
     Os::Output_File F;
     ASSERT_TRUE(F.Open(P("a")));
-    EXPECT_EQ(F.How(), Os::Output_File::Way::Copy_In);
+    EXPECT_EQ(F.How(), Os::Output_File::Road::In_Place);
     F.Write("lost\n");
   }
   EXPECT_EQ(Get("b"), "the old contents, longer\n");
@@ -544,12 +572,12 @@ TEST_F(Output_File_Test, AFileANewOneCouldNotReplaceIsWrittenInto) {
     if (::setgid(Nobody->pw_gid) != 0 || ::setuid(Nobody->pw_uid) != 0)
       return 90;
     Os::Output_File F;
-    if (!F.Open(P("theirs")) || F.How() != Os::Output_File::Way::Copy_In)
+    if (!F.Open(P("theirs")) || F.How() != Os::Output_File::Road::In_Place)
       return 91;
     F.Write("new theirs\n");
     if (!F.Commit())
       return 92;
-    if (!F.Open(P("locked/file")) || F.How() != Os::Output_File::Way::Copy_In ||
+    if (!F.Open(P("locked/file")) || F.How() != Os::Output_File::Road::In_Place ||
         F.Contents_Path().rfind("/proc/", 0) != 0)
       return 93;
     F.Write("new locked\n");
@@ -580,7 +608,7 @@ TEST_F(Output_File_Test, AFileTheRenameMayNotReplaceIsWrittenInto) {
         ::mount(P("source").c_str(), P("mounted").c_str(), nullptr, MS_BIND, nullptr) != 0)
       return 77;
     Os::Output_File F;
-    if (!F.Open(P("mounted")) || F.How() != Os::Output_File::Way::Replace)
+    if (!F.Open(P("mounted")) || F.How() != Os::Output_File::Road::Replace)
       return 91;
     F.Write("new\n");
     return F.Commit() ? 0 : 92;
@@ -593,16 +621,19 @@ TEST_F(Output_File_Test, AFileTheRenameMayNotReplaceIsWrittenInto) {
   EXPECT_EQ(Names(), (std::set<std::string>{"mounted", "source"}));
 }
 
-TEST_F(Output_File_Test, AnAppendWritesAtTheEndInPlace) {
+TEST_F(Output_File_Test, AnAppendWritesAtTheEndInPlaceAtCommit) {
   Put("log", "one\n");
   Os::Output_File F;
   ASSERT_TRUE(F.Open_To_Append(P("log")));
+  EXPECT_EQ(F.How(), Os::Output_File::Road::Shared);
+  EXPECT_EQ(F.Old_Contents(), "one\n");
   ASSERT_TRUE(F.Write("two\n"));
-  // Another appender meanwhile: its line is kept.
+  // Another appender meanwhile that takes no lock: its line is kept.
   std::ofstream(P("log"), std::ios::app) << "other\n";
   ASSERT_TRUE(F.Write("three\n"));
-  EXPECT_EQ(Get("log"), "one\ntwo\nother\nthree\n");
+  EXPECT_EQ(Get("log"), "one\nother\n");
   ASSERT_TRUE(F.Commit());
+  EXPECT_EQ(Get("log"), "one\nother\ntwo\nthree\n");
   ASSERT_TRUE(F.Open_To_Append(P("new")));
   ASSERT_TRUE(F.Write("made\n"));
   ASSERT_TRUE(F.Commit());
@@ -611,41 +642,157 @@ TEST_F(Output_File_Test, AnAppendWritesAtTheEndInPlace) {
   EXPECT_EQ(Names(), (std::set<std::string>{"log", "new"}));
 }
 
-TEST_F(Output_File_Test, ARewriteInPlaceReplacesTheWholeContents) {
+TEST_F(Output_File_Test, AReplacementInPlaceKeepsThePrefixAndCutsOrGrows) {
   Put("counts", "the longer old contents\n");
   const int FD = ::open(P("counts").c_str(), O_RDWR);
-  ASSERT_TRUE(Os::Rewrite_In_Place(FD, "short\n"));
-  ::close(FD);
+  ASSERT_TRUE(Os::Replace_In_Place(FD, 0, "short\n"));
   EXPECT_EQ(Get("counts"), "short\n");
+  ASSERT_TRUE(Os::Replace_In_Place(FD, 5, "er and longer\n"));
+  EXPECT_EQ(Get("counts"), "shorter and longer\n");
+  ASSERT_TRUE(Os::Replace_In_Place(FD, 1000, "!")); // past the end: at the end
+  EXPECT_EQ(Get("counts"), "shorter and longer\n!");
+  ::close(FD);
+
+  // Past the file size limit nothing is touched.
+  struct rlimit Old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Old), 0);
+  auto Old_Handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Old;
+  Small.rlim_cur = 25;
+  const int G = ::open(P("counts").c_str(), O_RDWR);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  const bool Replaced = Os::Replace_In_Place(G, 2, std::string(40, 'x'));
+  const int Error = errno;
+  ::setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, Old_Handler);
+  ::close(G);
+  EXPECT_FALSE(Replaced);
+  EXPECT_EQ(Error, EFBIG);
+  EXPECT_EQ(Get("counts"), "shorter and longer\n!");
 }
 
-TEST_F(Output_File_Test, ASignalThatEndsTheProcessLeavesNoTemporary) {
-  static volatile sig_atomic_t Earlier_Handler_Ran = 0;
-  // No handler before: the process ends by the signal.
+TEST_F(Output_File_Test, ASharedFileIsWrittenUnderItsLockFromTheKeptPrefix) {
+  Put("zorv.adc", "pragma A;\n\x1a trailing junk");
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open_Shared(P("zorv.adc")));
+  EXPECT_EQ(F.How(), Os::Output_File::Road::Shared);
+  // Another process cannot take the lock meanwhile.
   EXPECT_EQ(In_Child([&] {
-              Os::Remove_Outputs_On_Signals();
-              Os::Output_File F;
-              if (!F.Open(P("out")))
-                return 90;
-              ::raise(SIGTERM);
-              return 91;
-            }),
-            -SIGTERM);
-  // A handler the program had runs after the removal; an ignored signal
-  // stays ignored.
-  EXPECT_EQ(In_Child([&] {
-              std::signal(SIGINT, [](int) { Earlier_Handler_Ran = 1; });
-              std::signal(SIGHUP, SIG_IGN);
-              Os::Remove_Outputs_On_Signals();
-              Os::Output_File F;
-              if (!F.Open(P("out")))
-                return 90;
-              ::raise(SIGHUP);
-              ::raise(SIGINT);
-              return Earlier_Handler_Ran == 1 && !fs::exists(F.Contents_Path()) ? 0 : 92;
+              const int FD = ::open(P("zorv.adc").c_str(), O_RDWR);
+              struct flock L {};
+              L.l_type = F_WRLCK;
+              L.l_whence = SEEK_SET;
+              return ::fcntl(FD, F_SETLK, &L) != 0 && (errno == EAGAIN || errno == EACCES) ? 0 : 1;
             }),
             0);
-  EXPECT_TRUE(Names().empty());
+  F.Keep_Old_Up_To(F.Old_Contents().find('\x1a'));
+  ASSERT_TRUE(F.Write("pragma B;\n"));
+  EXPECT_EQ(Get("zorv.adc"), "pragma A;\n\x1a trailing junk"); // until the commit
+  ASSERT_TRUE(F.Commit());
+  EXPECT_EQ(Get("zorv.adc"), "pragma A;\npragma B;\n");
+
+  // A missing shared file is created under the lock; a failed one keeps
+  // the old contents.
+  ASSERT_TRUE(F.Open_Shared(P("new.adc")));
+  EXPECT_EQ(F.Old_Contents(), "");
+  F.Write("x\n");
+  ASSERT_TRUE(F.Commit());
+  EXPECT_EQ(Get("new.adc"), "x\n");
+  ASSERT_TRUE(F.Open_Shared(P("new.adc")));
+  F.Keep_Old_Up_To(0);
+  F.Write("lost\n");
+  F.Note_Error(EIO);
+  EXPECT_FALSE(F.Commit());
+  EXPECT_EQ(Get("new.adc"), "x\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"new.adc", "zorv.adc"}));
+}
+
+TEST_F(Output_File_Test, AnExecutableIsANewFileWithTheBitsItsOwnerCouldRun) {
+  struct Case {
+    unsigned Old_Mode; // 0: no file
+    unsigned New_Mode;
+  };
+  // The mask is 022: the caller's 0777 gives 0755.
+  for (const Case &C : {Case{0, 0755}, Case{0644, 0755}, Case{06750, 0750}, Case{0700, 0700}}) {
+    SCOPED_TRACE(C.Old_Mode);
+    fs::remove(Dir / "main");
+    fs::remove(Dir / "other-link");
+    if (C.Old_Mode != 0) {
+      Put("main", "old program\n");
+      fs::permissions(P("main"), fs::perms(C.Old_Mode));
+      fs::create_hard_link(P("main"), P("other-link"));
+    }
+    Os::Output_File F;
+    ASSERT_TRUE(F.Open_Executable(P("main")));
+    EXPECT_EQ(F.How(), Os::Output_File::Road::Executable);
+    EXPECT_NE(F.Contents_Path(), P("main"));
+    std::ofstream(F.Contents_Path(), std::ios::trunc) << "new program\n";
+    ASSERT_TRUE(F.Commit());
+    EXPECT_EQ(Get("main"), "new program\n");
+    EXPECT_EQ(Mode_Of("main"), C.New_Mode);
+    // The other link keeps the old program, as a running one keeps it.
+    if (C.Old_Mode != 0) {
+      EXPECT_EQ(Get("other-link"), "old program\n");
+    }
+  }
+}
+
+TEST_F(Output_File_Test, AWriteOnlyFileWithASecondLinkIsWrittenInPlace) {
+  Put("a", "old\n");
+  fs::create_hard_link(P("a"), P("b"));
+  fs::permissions(P("a"), fs::perms(0200));
+  Os::Output_File F;
+  ASSERT_TRUE(F.Open(P("a")));
+  EXPECT_EQ(F.How(), Os::Output_File::Road::In_Place);
+  F.Write("new contents\n");
+  ASSERT_TRUE(F.Commit());
+  fs::permissions(P("a"), fs::perms(0600));
+  EXPECT_EQ(Get("b"), "new contents\n");
+}
+
+TEST_F(Output_File_Test, ASignalThatEndsTheProcessLeavesNoTemporaryNorNewFile) {
+  static volatile sig_atomic_t Action_Ran = 0;
+  Put("old", "old\n");
+  for (int Sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(Sig);
+    // The process ends by the signal, its outputs' files removed, the
+    // temporary files made for it too.
+    EXPECT_EQ(In_Child([&] {
+                Os::Install_Ending_Signal_Handlers();
+                Os::Output_File F, G;
+                std::string Temp;
+                if (!F.Open(P("out")) || !G.Open(P("old")) ||
+                    Os::Create_Temp_File(Dir.string(), Temp) == Os::Invalid_FD)
+                  return 90;
+                ::raise(Sig);
+                return 91;
+              }),
+              -Sig);
+    EXPECT_EQ(Names(), std::set<std::string>{"old"});
+    EXPECT_EQ(Get("old"), "old\n");
+  }
+  // The program's own action runs after the removal; a signal ignored at
+  // start stays ignored.
+  EXPECT_EQ(In_Child([&] {
+              std::signal(SIGHUP, SIG_IGN);
+              Os::Install_Ending_Signal_Handlers([](int) { Action_Ran = 1; });
+              Os::Output_File F;
+              if (!F.Open(P("out")) || !Os::Ignored_At_Start(SIGHUP) ||
+                  Os::Ignored_At_Start(SIGINT))
+                return 90;
+              ::raise(SIGHUP);
+              if (!fs::exists(P("out")))
+                return 91;
+              Os::Install_Ending_Signal_Handlers([](int) {
+                if (Action_Ran == 0 && ::access("out-gone", F_OK) != 0)
+                  ::_exit(0);
+                ::_exit(93);
+              });
+              ::raise(SIGINT);
+              return 92;
+            }),
+            0);
+  EXPECT_EQ(Names(), std::set<std::string>{"old"});
 }
 
 } // namespace
