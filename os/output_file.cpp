@@ -389,10 +389,12 @@ bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
         if (FD != Invalid_FD)
           ::fchmod(FD, static_cast<mode_t>(New_Bits & ~Process_Mask()));
         return Opened(Road::Executable, FD);
+      } else if (I == Intent::Shared) {
+        return Take_Shared(N.Path, New_Bits);
       } else {
         const Ending_Signals_Held Held;
-        const int Flags = (I == Intent::Shared ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL;
-        const File_Descriptor FD = Open_Retrying(N.Path, Flags, static_cast<mode_t>(New_Bits));
+        const File_Descriptor FD =
+            Open_Retrying(N.Path, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(New_Bits));
         if (FD < 0 && errno == EEXIST)
           continue;
         if (FD < 0)
@@ -402,17 +404,8 @@ bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
           Made_Dev = Made.st_dev;
           Made_Ino = Made.st_ino;
         }
-        if (I != Intent::Shared) {
-          Removal = Remove_On_Signal(N.Path, true);
-          return Opened(Road::New_Name, FD);
-        }
-        // A shared file stays once made, even empty: another writer may
-        // already wait for its lock.
-        Target_FD = FD;
-        if (!Lock_Whole(FD) || !Read_From(FD, 0, Old))
-          return Failed_Open();
-        Keep = Old.size();
-        return Opened(Road::Shared, ::memfd_create("output", MFD_CLOEXEC));
+        Removal = Remove_On_Signal(N.Path, true);
+        return Opened(Road::New_Name, FD);
       }
 
     case Kind::Regular:
@@ -424,16 +417,8 @@ bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
       errno = EEXIST;
       return Failed_Open();
     }
-    if (I == Intent::Shared) {
-      const File_Descriptor FD = Open_Retrying(N.Path, O_RDWR);
-      if (FD < 0)
-        return Failed_Open();
-      Target_FD = FD;
-      if (!Lock_Whole(FD) || !Read_From(FD, 0, Old))
-        return Failed_Open();
-      Keep = Old.size();
-      return Opened(Road::Shared, ::memfd_create("output", MFD_CLOEXEC));
-    }
+    if (I == Intent::Shared)
+      return Take_Shared(N.Path, New_Bits);
 
     const bool Writable = ::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) == 0;
     if (!Writable && !Replace_Unwritable) {
@@ -479,6 +464,46 @@ bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
     Temp_Name.clear();
     return Opened(Road::In_Place, ::memfd_create("output", MFD_CLOEXEC));
   }
+  return Failed_Open();
+}
+
+// Opens the shared file at Path, made when missing, under its lock. The
+// file locked must still be the one at the name: a writer that made it may
+// have removed it again, empty, on a failure while this one waited.
+bool Output_File::Take_Shared(const std::string &Path, unsigned New_Bits) {
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    const Ending_Signals_Held Held;
+    bool Made = true;
+    int FD = Open_Retrying(Path, O_RDWR | O_CREAT | O_EXCL, static_cast<mode_t>(New_Bits));
+    if (FD < 0 && errno == EEXIST) {
+      Made = false;
+      FD = Open_Retrying(Path, O_RDWR);
+      if (FD < 0 && errno == ENOENT)
+        continue;
+    }
+    if (FD < 0)
+      return Failed_Open();
+    Target_FD = FD;
+    if (Made)
+      Removal = Remove_On_Signal(Path, true);
+    struct stat Locked, Now;
+    if (!Lock_Whole(FD) || ::fstat(FD, &Locked) != 0)
+      return Failed_Open();
+    if (::stat(Path.c_str(), &Now) != 0 || !Same_File(Now, Locked.st_dev, Locked.st_ino)) {
+      ::close(FD);
+      Target_FD = Invalid_FD;
+      continue;
+    }
+    if (Made) {
+      Made_Dev = Locked.st_dev;
+      Made_Ino = Locked.st_ino;
+    }
+    if (!Read_From(FD, 0, Old))
+      return Failed_Open();
+    Keep = Old.size();
+    return Opened(Road::Shared, ::memfd_create("output", MFD_CLOEXEC));
+  }
+  errno = EAGAIN;
   return Failed_Open();
 }
 
@@ -595,6 +620,8 @@ bool Output_File::Put_In_Place() {
 bool Output_File::Commit() {
   if (!Closed && !Close())
     return false;
+  // What is put in place is no longer removed by a signal.
+  const Ending_Signals_Held Held;
   if (!Put_In_Place()) {
     Fail_With(errno);
     const int Saved = Error_Value;
@@ -624,6 +651,13 @@ void Output_File::Undo() {
     const Ending_Signals_Held Held;
     if (FD_Value != Invalid_FD)
       ::close(FD_Value);
+    // A shared file this output made goes while it is empty and locked:
+    // a writer waiting for it finds it gone and makes it anew.
+    struct stat St;
+    if (Target_FD != Invalid_FD && Made_Dev != 0 && ::fstat(Target_FD, &St) == 0 &&
+        St.st_size == 0 && ::lstat(Target_Name.c_str(), &St) == 0 &&
+        Same_File(St, Made_Dev, Made_Ino))
+      Delete_File(Target_Name);
     if (Target_FD != Invalid_FD)
       ::close(Target_FD); // and its lock
     FD_Value = Target_FD = Invalid_FD;
@@ -631,7 +665,6 @@ void Output_File::Undo() {
       Delete_File(Temp_Name);
     if (Road_Value == Road::New_Name && Removal != 0) {
       // Only the file this output made, if nobody replaced it meanwhile.
-      struct stat St;
       if (::lstat(Target_Name.c_str(), &St) == 0 && Same_File(St, Made_Dev, Made_Ino))
         Delete_File(Target_Name);
     }

@@ -157,6 +157,7 @@ private:
   bool Open_As(const std::string &Name, unsigned New_Permissions, bool Replace_Unwritable,
                Intent I);
   bool Opened(Road R, File_Descriptor FD);
+  bool Take_Shared(const std::string &Path, unsigned New_Bits);
   bool Failed_Open();
   void Fail_With(int Errno);
   bool Close_Descriptor();
@@ -175,7 +176,7 @@ private:
   bool Closed = false; // by Close, waiting for Commit
   bool Holds_Pipe_Signal = false;
   int Error_Value = 0;
-  dev_t Made_Dev = 0; // the new file or temporary this output made
+  dev_t Made_Dev = 0; // the new file (or new shared file) this output made
   ino_t Made_Ino = 0;
   Removal_Id Removal = 0;
 };

@@ -85,5 +85,8 @@ if os.geteuid() == 0 and shutil.which("setpriv"):
 # FIFO made by the test and keeps what came through it.
 support = os.path.join(config.zorv_source_dir, "tests", "support")
 preload = [p for p in [getattr(config, "preload_first", ""), getattr(config, "failwrite_lib", "")] if p]
+# The same libraries as a value of LD_PRELOAD, for a script that starts
+# the program itself (before %failwrite, which it would otherwise match).
+config.substitutions.append(("%failwrite_preload", ":".join(preload)))
 config.substitutions.append(("%failwrite", "env LD_PRELOAD=" + ":".join(preload)))
 config.substitutions.append(("%read_fifo", config.python + " " + os.path.join(support, "failwrite", "read_fifo.py")))

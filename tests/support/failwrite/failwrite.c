@@ -12,6 +12,14 @@
    FAILWRITE_SIGNAL  a signal number: the process sends it to itself right
                      after it first opens a matching file for writing, as
                      a Ctrl-C or a kill while that output is open would
+   FAILWRITE_ERRNO   the errno of the failures: ENOSPC (the default),
+                     EDQUOT, EFBIG (a lack of space: bytes written over a
+                     regular file's existing bytes cost nothing, as only
+                     growth needs space), EIO (a device error: every byte
+                     counts, and one write fails, after which the writes
+                     go through), EPIPE, or a number
+   FAILWRITE_FALLOCATE "unsupported": every reservation fails with
+                     EOPNOTSUPP, as on a file system without them
 
    The settings hold for the process started with them; the programs it
    starts in turn see none of them.
@@ -94,20 +102,66 @@ static int stream_fd(FILE *f) {
 
 static int limited(int fd) { return fd >= 0 && fd < MAX_FD && budget[fd] >= 0; }
 
-/* How much of Count a write to FD may write; -1 (with errno) when none. */
-static ssize_t allowance(int fd, size_t count) {
-  if (!limited(fd) || count == 0)
-    return (ssize_t)count;
-  if (budget[fd] == 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  return (long long)count > budget[fd] ? (ssize_t)budget[fd] : (ssize_t)count;
+/* The errno of the failures (FAILWRITE_ERRNO), and whether reservations
+   are refused as by a file system without them (FAILWRITE_FALLOCATE). */
+static int fail_errno = ENOSPC;
+static int fallocate_unsupported;
+
+/* A lack of space refuses only growth: bytes written over a regular file's
+   existing bytes need none. */
+static int space_error(void) {
+  return fail_errno == ENOSPC || fail_errno == EDQUOT || fail_errno == EFBIG;
 }
 
-static void spend(int fd, ssize_t written) {
-  if (limited(fd) && written > 0)
-    budget[fd] -= written;
+static int (*real_fcntl)(int, int, ...);
+
+/* How many of Count bytes written at the descriptor's offset (or at
+   Offset when Positioned) fall within the file as it is. */
+static long long within_file(int fd, size_t count, off_t offset, int positioned) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return 0;
+  off_t at = offset;
+  if (!positioned) {
+    int fl = real_fcntl(fd, F_GETFL);
+    if (fl < 0 || (fl & O_APPEND))
+      return 0;
+    at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+      return 0;
+  }
+  if (at >= st.st_size)
+    return 0;
+  long long inside = (long long)(st.st_size - at);
+  return inside < (long long)count ? inside : (long long)count;
+}
+
+/* How much of Count a write to FD may write; -1 (with errno) when none.
+   *Free receives how much of it costs nothing. */
+static ssize_t allowance(int fd, size_t count, off_t offset, int positioned, long long *free_part) {
+  *free_part = 0;
+  if (!limited(fd) || count == 0)
+    return (ssize_t)count;
+  if (space_error())
+    *free_part = within_file(fd, count, offset, positioned);
+  if (*free_part == (long long)count)
+    return (ssize_t)count;
+  if (budget[fd] == 0) {
+    if (*free_part > 0)
+      return (ssize_t)*free_part;
+    errno = fail_errno;
+    /* An error of the device fails one write; the next ones go through. */
+    if (fail_errno == EIO)
+      budget[fd] = -1;
+    return -1;
+  }
+  long long allowed = *free_part + budget[fd];
+  return (long long)count > allowed ? (ssize_t)allowed : (ssize_t)count;
+}
+
+static void spend(int fd, ssize_t written, long long free_part) {
+  if (limited(fd) && written > free_part)
+    budget[fd] -= written - free_part;
 }
 
 static int matches(int dirfd, const char *path) {
@@ -165,11 +219,12 @@ static void forget(int fd) {
 
 ssize_t write(int fd, const void *buf, size_t count) {
   set_up();
-  ssize_t n = allowance(fd, count);
+  long long free_part;
+  ssize_t n = allowance(fd, count, 0, 0, &free_part);
   if (n < 0)
     return -1;
   ssize_t w = real_write(fd, buf, (size_t)n);
-  spend(fd, w);
+  spend(fd, w, free_part);
   return w;
 }
 
@@ -178,12 +233,13 @@ static ssize_t vector_write(int fd, const struct iovec *iov, int iovcnt, off_t o
   size_t total = 0;
   for (int i = 0; i < iovcnt; ++i)
     total += iov[i].iov_len;
-  ssize_t n = allowance(fd, total);
+  long long free_part;
+  ssize_t n = allowance(fd, total, offset, positioned, &free_part);
   if (n < 0)
     return -1;
   if ((size_t)n == total) {
     ssize_t w = positioned ? real_pwritev(fd, iov, iovcnt, offset) : real_writev(fd, iov, iovcnt);
-    spend(fd, w);
+    spend(fd, w, free_part);
     return w;
   }
   /* Only the first n bytes fit: write them as one block. */
@@ -200,7 +256,7 @@ static ssize_t vector_write(int fd, const struct iovec *iov, int iovcnt, off_t o
   }
   ssize_t w = positioned ? real_pwrite(fd, joined, (size_t)n, offset) : real_write(fd, joined, (size_t)n);
   free(joined);
-  spend(fd, w);
+  spend(fd, w, free_part);
   return w;
 }
 
@@ -220,11 +276,12 @@ ssize_t pwritev64(int fd, const struct iovec *iov, int iovcnt, off_t offset) {
 
 ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset) {
   set_up();
-  ssize_t n = allowance(fd, count);
+  long long free_part;
+  ssize_t n = allowance(fd, count, offset, 1, &free_part);
   if (n < 0)
     return -1;
   ssize_t w = real_pwrite(fd, buf, (size_t)n, offset);
-  spend(fd, w);
+  spend(fd, w, free_part);
   return w;
 }
 
@@ -314,16 +371,19 @@ int dup3(int oldfd, int newfd, int flags) {
    still accepts, as on a full disk. */
 static int (*real_fallocate)(int, int, off_t, off_t);
 static int (*real_posix_fallocate)(int, off_t, off_t);
-static int (*real_fcntl)(int, int, ...);
 
 static int reservation_refused(int fd, off_t len) {
-  return limited(fd) && len > 0 && (long long)len > budget[fd];
+  return space_error() && limited(fd) && len > 0 && (long long)len > budget[fd];
 }
 
 int fallocate(int fd, int mode, off_t offset, off_t len) {
   set_up();
+  if (fallocate_unsupported) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   if (reservation_refused(fd, len)) {
-    errno = ENOSPC;
+    errno = fail_errno;
     return -1;
   }
   return real_fallocate(fd, mode, offset, len);
@@ -333,8 +393,10 @@ int fallocate64(int fd, int mode, off_t offset, off_t len) { return fallocate(fd
 
 int posix_fallocate(int fd, off_t offset, off_t len) {
   set_up();
+  if (fallocate_unsupported)
+    return EOPNOTSUPP;
   if (reservation_refused(fd, len))
-    return ENOSPC;
+    return fail_errno;
   return real_posix_fallocate(fd, offset, len);
 }
 
@@ -487,6 +549,19 @@ static void set_up(void) {
   pattern = getenv("FAILWRITE_FILE");
   after = number(getenv("FAILWRITE_AFTER"));
   signal_on_open = (int)number(getenv("FAILWRITE_SIGNAL"));
+  const char *e = getenv("FAILWRITE_ERRNO");
+  if (e && *e) {
+    static const struct { const char *name; int value; } names[] = {
+        {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EFBIG", EFBIG}, {"EDQUOT", EDQUOT}, {"EPIPE", EPIPE}};
+    fail_errno = (int)number(e);
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
+      if (strcmp(e, names[i].name) == 0)
+        fail_errno = names[i].value;
+    if (fail_errno <= 0)
+      fail_errno = ENOSPC;
+  }
+  const char *fa = getenv("FAILWRITE_FALLOCATE");
+  fallocate_unsupported = fa && strcmp(fa, "unsupported") == 0;
   ready = 1;
   const char *out = getenv("FAILWRITE_STDOUT");
   if (out && *out) {
