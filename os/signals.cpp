@@ -141,7 +141,14 @@ void Install_Ending_Signal_Handlers(Ending_Action Action) {
   }
 }
 
+// Holds nest: only the outermost one changes the mask.
+namespace {
+int Hold_Depth = 0;
+} // namespace
+
 Ending_Signals_Held::Ending_Signals_Held() {
+  if (Hold_Depth++ > 0)
+    return;
   const int Error = errno;
   const sigset_t Set = Handled_Set();
   ::sigprocmask(SIG_BLOCK, &Set, &Saved);
@@ -149,6 +156,8 @@ Ending_Signals_Held::Ending_Signals_Held() {
 }
 
 Ending_Signals_Held::~Ending_Signals_Held() {
+  if (--Hold_Depth > 0)
+    return;
   const int Error = errno;
   ::sigprocmask(SIG_SETMASK, &Saved, nullptr);
   errno = Error;
