@@ -4,9 +4,11 @@
 #include "coverage/pluv_tool.hpp"
 #include "diag/diagnostic.hpp"
 #include "diag/intl.hpp"
+#include "os/output_file.hpp"
 #include "util/unlocked_streams.hpp"
 #include "util/xmalloc.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
@@ -310,7 +312,7 @@ bool report_truncated(const char *filename)
 bool dump_pluv_file(const char *filename)
 {
   if (!pluv_open(filename, 1)) {
-    std::fprintf(stderr, "%s:cannot open\n", filename);
+    std::fprintf(stderr, "%s:cannot open: %s\n", filename, Os::Cause_Text(errno).c_str());
     return true;
   }
   pluv_unsigned_t magic = pluv_read_unsigned();

@@ -1,6 +1,7 @@
 #include "coverage/pluv_io.hpp"
 
 #include "diag/diagnostic.hpp"
+#include "os/files.hpp"
 #include "os/output_file.hpp"
 #include "util/xmalloc.hpp"
 
@@ -21,6 +22,16 @@ const char *const counter_names[PLUV_COUNTERS] = {
 pluv_var_t pluv_var;
 
 namespace {
+
+// The count file open by the read-write variant: created when missing and
+// locked by the output routine, read from its contents under the lock, and
+// rewritten in place through it. Never destroyed: a program that exits
+// with it open leaves it to the output routine's own exit handling, which
+// outlives any order of destruction.
+Os::Output_File &shared_output = *new Os::Output_File;
+// What pluv_rewrite collects for it, and whether it was rewritten.
+std::string shared_words;
+bool shared_rewritten = false;
 
 // The growable buffer never holds more than this many words, so that its
 // 32-bit indexes and its byte size stay exact.
@@ -55,6 +66,7 @@ void reset_state(std::FILE *file, bool read_only)
   pluv_var.length = 0;
   pluv_var.overread = UINT32_MAX;
   pluv_var.error = 0;
+  pluv_var.cause = 0;
   pluv_var.mode = 1;
   pluv_var.ended = false;
   pluv_var.sink = nullptr;
@@ -161,8 +173,10 @@ void copy_from_source(std::size_t from, std::size_t to)
       std::size_t want = to - from < sizeof chunk ? to - from : sizeof chunk;
       std::size_t got = std::fread(chunk, 1, want, pluv_var.file);
       if (got == 0) {
-        if (std::ferror(pluv_var.file))
+        if (std::ferror(pluv_var.file) && pluv_var.error == 0) {
           pluv_var.error = 1;
+          pluv_var.cause = errno != 0 ? errno : EIO;
+        }
         break;
       }
       sink.append(chunk, got);
@@ -241,51 +255,91 @@ pluv_unsigned_t pluv_crc32_unsigned(pluv_unsigned_t crc, pluv_unsigned_t value)
 
 int pluv_open(const char *name) { return pluv_open(name, 0); }
 
+namespace {
+
+// The read-write variant: the output routine creates the file when missing
+// and waits for its lock; the contents it read under the lock are what is
+// read here.
+int open_shared(const char *name)
+{
+  // A FIFO or a device would block or misbehave: only a regular file is a
+  // count file to rewrite.
+  struct stat st;
+  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return 0;
+  }
+  if (!shared_output.Open_Shared(name, 0666))
+    return 0;
+  if (shared_output.How() != Os::Output_File::Road::Shared) {
+    shared_output.Abandon();
+    errno = EINVAL;
+    return 0;
+  }
+  const std::string &old = shared_output.Old_Contents();
+  std::FILE *file = fmemopen(const_cast<char *>(old.data()), old.size(), "rb");
+  if (file == nullptr) {
+    int saved = errno;
+    shared_output.Abandon();
+    errno = saved;
+    return 0;
+  }
+  reset_state(file, false);
+  shared_rewritten = false;
+  return 1;
+}
+
+} // namespace
+
 int pluv_open(const char *name, int mode)
 {
   bool read_only = mode > 0;
   if (read_only)
     ruz_assert(pluv_var.file == nullptr);
-  // Count files are regular files: anything else (a FIFO or a device met
-  // in a profile tree) would block or misbehave, so the read-write variant
-  // opens without blocking and refuses it. The read-only variant reads
-  // whatever it is given, pipes included.
-  int flags = read_only ? O_RDONLY : O_RDWR | O_NONBLOCK | (mode == 0 ? O_CREAT : 0);
+  if (mode == 0)
+    return open_shared(name);
+  // An existing file only. The read-only variant reads whatever it is
+  // given, pipes included; for the other, anything but a regular file (a
+  // FIFO or a device met in a profile tree) is refused unopened.
+  struct stat st;
+  if (!read_only && stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return 0;
+  }
   int fd;
   // A writer that replaces the file renames a new one over its name while
   // this process waits for the old one's lock: once the lock is held, a
   // name that has come to name another file is opened again.
   for (int attempt = 0;; ++attempt) {
-    fd = open(name, flags, 0666);
+    fd = read_only ? Os::Open_Read(name) : Os::Open_Read_Write(name);
     if (fd < 0)
       return 0;
-    if (!read_only) {
-      struct stat st;
-      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return 0;
-      }
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!read_only && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      Os::Close(fd);
+      errno = EINVAL;
+      return 0;
     }
     lock_whole_file(fd, read_only ? F_RDLCK : F_WRLCK);
-    if (mode >= 0 || attempt == 100)
+    if (read_only || attempt == 100)
       break;
     struct stat held, named;
     if (fstat(fd, &held) != 0)
       break;
     if (stat(name, &named) != 0) {
       int saved = errno;
-      close(fd);
+      Os::Close(fd);
       errno = saved;
       return 0;
     }
     if (held.st_dev == named.st_dev && held.st_ino == named.st_ino)
       break;
-    close(fd);
+    Os::Close(fd);
   }
-  std::FILE *file = fdopen(fd, read_only ? "rb" : "r+b");
+  std::FILE *file = fdopen(fd, "rb");
   if (file == nullptr) {
-    close(fd);
+    int saved = errno;
+    Os::Close(fd);
+    errno = saved;
     return 0;
   }
   std::setbuf(file, nullptr);
@@ -302,28 +356,28 @@ int pluv_open_bytes(const std::string &bytes)
   return 1;
 }
 
-int pluv_rewrite_in_place(const std::string &bytes)
-{
-  if (pluv_var.file == nullptr || pluv_var.read_only) {
-    errno = EBADF;
-    return 0;
-  }
-  int fd = fileno(pluv_var.file);
-  return fd >= 0 && Os::Rewrite_In_Place(fd, bytes) ? 1 : 0;
-}
-
 int pluv_close()
 {
   if (pluv_var.sink != nullptr)
     pluv_end_rewrite();
   if (pluv_var.file != nullptr) {
-    if (pluv_var.mode < 0 && pluv_var.offset != 0)
-      pluv_write_block(pluv_var.offset);
-    // A close that fails after writing may have lost words.
-    if (std::fclose(pluv_var.file) != 0 && pluv_var.mode < 0 && pluv_var.error == 0)
-      pluv_var.error = 1;
+    std::fclose(pluv_var.file);
     pluv_var.file = nullptr;
     pluv_var.length = 0;
+  }
+  if (shared_output.Is_Open()) {
+    if (shared_rewritten && pluv_var.error == 0) {
+      // The whole file becomes the words written; its old bytes come back
+      // if any of that fails.
+      shared_output.Keep_Old_Up_To(0);
+      if (!shared_output.Write(shared_words) || !shared_output.Commit()) {
+        pluv_var.error = 1;
+        pluv_var.cause = shared_output.Error();
+      }
+    }
+    shared_output.Abandon();
+    shared_rewritten = false;
+    std::string().swap(shared_words);
   }
   if (pluv_var.read_only && pluv_var.buffer != pluv_var.fixed_buffer) {
     std::free(pluv_var.buffer);
@@ -490,11 +544,9 @@ void pluv_sync(pluv_position_t base, pluv_unsigned_t length)
 
 void pluv_rewrite()
 {
-  ruz_assert(!pluv_var.read_only && pluv_var.file != nullptr);
-  pluv_var.mode = -1;
-  pluv_var.start = 0;
-  pluv_var.offset = 0;
-  std::fseek(pluv_var.file, 0, SEEK_SET);
+  ruz_assert(!pluv_var.read_only && pluv_var.file != nullptr && shared_output.Is_Open());
+  shared_rewritten = true;
+  pluv_rewrite_into(&shared_words);
 }
 
 void pluv_rewrite_into(std::string *bytes)
@@ -526,24 +578,16 @@ int pluv_end_rewrite()
 
 void pluv_seek(pluv_position_t base)
 {
-  ruz_assert(pluv_var.mode < 0 && (pluv_var.file != nullptr || pluv_var.sink != nullptr));
+  ruz_assert(pluv_var.mode < 0 && pluv_var.sink != nullptr);
   if (pluv_var.offset != 0)
     pluv_write_block(pluv_var.offset);
-  if (pluv_var.sink != nullptr) {
-    pluv_var.start = base;
-    return;
-  }
-  fseeko(pluv_var.file, static_cast<off_t>(base * 4), SEEK_SET);
-  off_t here = ftello(pluv_var.file);
-  pluv_var.start = here >= 0 ? static_cast<pluv_position_t>(here) / 4 : base;
+  pluv_var.start = base;
 }
 
 void pluv_write_block(pluv_unsigned_t n)
 {
-  if (pluv_var.sink != nullptr)
-    write_to_sink(pluv_var.buffer, n);
-  else if (std::fwrite(pluv_var.buffer, 4, n, pluv_var.file) != n)
-    pluv_var.error = 1;
+  ruz_assert(pluv_var.sink != nullptr);
+  write_to_sink(pluv_var.buffer, n);
   pluv_var.start += n;
   pluv_var.offset -= n;
 }

@@ -13,17 +13,22 @@
 //
 // Two variants of the open-file state exist, chosen when the file is
 // opened:
-// - read-write (pluv_open (name)): the file is created when missing and
-//   locked exclusively; words go through a fixed buffer of 1025 words in
-//   the host's byte order, and the file can be rewritten in place
-//   (pluv_rewrite, pluv_seek, pluv_write_*). Nothing is allocated.
+// - read-write (pluv_open (name)): the count file is opened, created when
+//   missing, and held under an exclusive lock on the whole file until it
+//   is closed, so that a concurrent writer waits; its contents are read
+//   as they were when the lock was taken. Words go through a fixed buffer
+//   of 1025 words in the host's byte order. After pluv_rewrite the words
+//   written (pluv_seek, pluv_write_*) are collected in memory, and
+//   pluv_close puts them in place in the same file: the bytes they
+//   overwrite are kept until the write is complete and put back on any
+//   failure, so a failed rewrite leaves the file as it was.
 // - read-only (pluv_open (name, 1)): the file is locked shared and read
 //   through a growable buffer; pluv_magic detects a file written in the
 //   other byte order, after which every number read is byte-reversed.
 //
-// A rewrite may also go into memory (pluv_rewrite_into): the file, when
-// one is open, is then only read, and the bytes it would hold after an
-// in-place rewrite are collected, to be written out as a new file.
+// A rewrite may also go into memory alone (pluv_rewrite_into): the file,
+// when one is open, is then only read, and the bytes it would hold after
+// the same rewrite are collected, to be written out by the caller.
 //
 // A read beyond the end of the file yields 0 words, 0 counters and no
 // string, so a truncated file reads as if it ended with zeros and record
@@ -170,6 +175,7 @@ struct pluv_var_t {
   pluv_unsigned_t length;   // number of valid words (reading)
   pluv_unsigned_t overread; // words asked for beyond the end of the file
   int error;                // 0 ok, 1 failed write, < 0 counter overflow
+  int cause;                // errno of the failure that set error to 1
   int mode;                 // 0 no file, 1 reading, -1 writing
   bool ended;               // a read asked for words beyond the end
   std::string *sink;        // writing into memory: the bytes collected
@@ -184,13 +190,15 @@ extern pluv_var_t pluv_var;
 
 // Read-write variant: opens (creating with 0666 before the mask) for reading
 // and writing, waits for an exclusive lock on the whole file, and enters
-// reading mode at position 0. 1 on success, 0 on failure.
+// reading mode at position 0. Anything but a regular file is refused.
+// 1 on success, 0 (errno set) on failure.
 int pluv_open(const char *name);
 // mode > 0: the read-only variant (shared lock, no creation); mode 0: the
-// read-write variant; mode < 0: the read-write variant on an existing
-// file only, never created. Once the lock is held, a name that has been
-// given to another file meanwhile (a writer that replaced the file) is
-// opened again, so that what is read is what the last writer left.
+// read-write variant; mode < 0: an existing regular file, read under an
+// exclusive lock and never created nor written (the inputs of a merge).
+// Once that lock is held, a name that has been given to another file
+// meanwhile (a writer that replaced the file) is opened again, so that
+// what is read is what the last writer left.
 int pluv_open(const char *name, int mode);
 
 // The read-write variant over words in memory (no lock): for reading, and
@@ -198,15 +206,12 @@ int pluv_open(const char *name, int mode);
 // until the close.
 int pluv_open_bytes(const std::string &bytes);
 
-// Replaces the whole contents of the file open by the read-write variant
-// with bytes, in place and under the lock it holds, so that a writer
-// waiting for the lock reads them; the space is reserved first where the
-// file system can, so that a full disk leaves the old counts as they were.
-// 1 on success, 0 (errno set) on failure.
-int pluv_rewrite_in_place(const std::string &bytes);
-
 // Writes pending words, closes the file and returns the error state (0 when
-// all went well). The read-only variant also releases its buffer.
+// all went well). A file rewritten by pluv_rewrite gets its new contents
+// here; when they cannot be written, the error is 1, cause holds the
+// errno, and the file keeps its old contents. A read-write file not
+// rewritten is left as it was. The read-only variant also releases its
+// buffer.
 int pluv_close();
 
 // Compares the first word read with a magic: 1 for the host's order, -1 for
@@ -245,7 +250,8 @@ int pluv_is_eof();
 // forward to the target.
 void pluv_sync(pluv_position_t base, pluv_unsigned_t length);
 
-// Read-write variant only.
+// Read-write variant (pluv_open (name)) only: switches to writing from
+// position 0; pluv_close puts what is written in place.
 void pluv_rewrite();
 // Switches to writing from position 0 into *bytes (emptied first), open
 // file or not. The open file stays as it is and is only read: words that

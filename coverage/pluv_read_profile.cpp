@@ -1,9 +1,11 @@
 #include "coverage/pluv_read_profile.hpp"
 
 #include "diag/diagnostic.hpp"
+#include "os/output_file.hpp"
 #include "util/obstack.hpp"
 #include "util/xmalloc.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ftw.h>
@@ -213,8 +215,10 @@ void report_truncated(const char *filename)
 void read_plvd_file(const char *filename)
 {
   k_ctrs_mask = 0;
-  if (!pluv_open(filename)) {
-    fnotice(stderr, "%s:cannot open\n", filename);
+  // Read and write access and the exclusive lock, as a writer takes it: a
+  // count file being written is waited for. Nothing is ever written here.
+  if (!pluv_open(filename, -1)) {
+    fnotice(stderr, "%s:cannot open: %s\n", filename, Os::Cause_Text(errno).c_str());
     return;
   }
   pluv_unsigned_t magic = pluv_read_unsigned();

@@ -1,5 +1,7 @@
 #include "coverage/pluv_tool.hpp"
 
+#include <cerrno>
+
 #include "config/build_config.hpp"
 #include "coverage/pluv_overlap.hpp"
 #include "coverage/pluv_profile_ops.hpp"
@@ -7,6 +9,7 @@
 #include "coverage/pluv_write_profile.hpp"
 #include "diag/diagnostic.hpp"
 #include "diag/intl.hpp"
+#include "os/files.hpp"
 #include "util/argv.hpp"
 #include "util/unlocked_streams.hpp"
 #include "util/xstrerror.hpp"
@@ -216,7 +219,8 @@ void remove_old_outputs(const pluv_old_files &old)
     struct stat st;
     if (f.known && (lstat(f.path.c_str(), &st) != 0 || st.st_dev != f.dev || st.st_ino != f.ino))
       continue;
-    if (std::remove(f.path.c_str()) != 0)
+    // As the C library's remove does: a file, or an empty directory.
+    if (!Os::Delete_File(f.path) && (errno != EISDIR || !Os::Delete_Empty_Directory(f.path)))
       fatal_error(UNKNOWN_LOCATION, "error in removing %s\n", f.path.c_str());
   }
 }

@@ -385,10 +385,19 @@ struct dump_context {
   bool keep_old = false; // a new file failed: nothing is put in place
 };
 
-void report_write_error(const char *name, int error)
+// A failed write names the file and its cause, on a line of its own after
+// the profiling line.
+void report_write_error(const char *name, int error, int cause)
 {
   fnotice(stderr, error < 0 ? "profiling:%s:Overflow writing\n" : "profiling:%s:Error writing\n",
           name);
+  if (error > 0)
+    fnotice(stderr, "%s: %s\n", progname, Os::Write_Failure_Text(name, cause).c_str());
+}
+
+void report_skip(const char *name, int cause)
+{
+  fnotice(stderr, "profiling:%s:Skip: %s\n", name, Os::Cause_Text(cause).c_str());
 }
 
 // Writes one object; false when its file was not written, or not
@@ -404,28 +413,32 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted,
   const char *name = out.c_str();
 
   // What is stored under the name already: the file of an earlier object
-  // of this write, a count file to merge into (held locked until it is
-  // rewritten in place), or nothing (no file, an old file of the output directory,
-  // or something that is no regular file, which is written in place).
+  // of this write that waits to be put in place, an old file of the output
+  // directory (replaced, never merged into), something that is no regular
+  // file (written as it is), or else a count file shared with other
+  // writers: created when missing and held locked from the first read to
+  // the end of its rewrite, so that a concurrent writer waits and then
+  // merges into these counts.
   auto pending = ctx.pending.find(out);
   long old_index = -1;
-  bool merged_file = false;
+  bool shared = false;
   bool stored = false;
   if (pending != ctx.pending.end()) {
     stored = pluv_open_bytes(pending->second.bytes) != 0;
   } else {
     struct stat st;
-    if (lstat(name, &st) == 0) {
+    bool exists = lstat(name, &st) == 0;
+    if (exists) {
       auto id = ctx.old_ids.find({st.st_dev, st.st_ino});
       if (id != ctx.old_ids.end())
         old_index = static_cast<long>(id->second);
-      if (old_index < 0 && stat(name, &st) == 0 && S_ISREG(st.st_mode)) {
-        merged_file = stored = pluv_open(name, -1) != 0;
-        if (!stored && errno != ENOENT) {
-          fnotice(stderr, "profiling:%s:Skip\n", name);
-          return false;
-        }
+    }
+    if (old_index < 0 && !(exists && stat(name, &st) == 0 && !S_ISREG(st.st_mode))) {
+      if (pluv_open(name) == 0) {
+        report_skip(name, errno);
+        return false;
       }
+      shared = stored = true;
     }
   }
   // A new file that cannot take the place of an old one keeps them all.
@@ -448,52 +461,53 @@ bool dump_one_pluv(pluv_info *info, const pluv_filename &names, int run_counted,
       }
     }
   }
-  std::string bytes;
   if (write) {
-    pluv_rewrite_into(&bytes);
     if (state.summary_pos == 0)
       state.summary_pos = state.eof_pos;
     write = merge_summary(name, info, run_counted, state);
-    if (write)
-      write_one_data(info, state);
+  }
+  std::string bytes;
+  if (write) {
+    if (shared)
+      pluv_rewrite();
+    else
+      pluv_rewrite_into(&bytes);
+    write_one_data(info, state);
   }
   release_fn_buffers(state, kinds);
   if (!write) {
-    pluv_close();
+    pluv_close(); // nothing written: the file stays as it was
     return fail();
   }
-  int error = pluv_end_rewrite();
-  if (error != 0) {
-    report_write_error(name, error);
-    pluv_close();
-    ctx.keep_old = true;
-    return false;
-  }
 
-  if (merged_file) {
-    // Written in place under the lock taken when it was read: a concurrent
-    // writer waits for it and then merges into these counts.
-    bool rewritten = pluv_rewrite_in_place(bytes) != 0;
-    pluv_close();
-    if (!rewritten) {
-      report_write_error(name, 1);
+  if (shared) {
+    int error = pluv_close();
+    if (error != 0) {
+      report_write_error(name, error, pluv_var.cause);
       ctx.keep_old = true;
       return false;
     }
     return true;
   }
+
+  int error = pluv_end_rewrite();
+  if (error != 0) {
+    report_write_error(name, error, pluv_var.cause);
+    pluv_close();
+    ctx.keep_old = true;
+    return false;
+  }
+  pluv_close();
   auto file = std::make_unique<Os::Output_File>();
   if (!file->Open(out)) {
-    fnotice(stderr, "profiling:%s:Skip\n", name);
-    pluv_close();
+    report_skip(name, errno);
     return fail();
   }
   file->Write(bytes);
-  pluv_close();
   // Closed at once: however many objects there are, no more than one
   // count file is open at a time.
   if (!file->Close()) {
-    report_write_error(name, 1);
+    report_write_error(name, 1, file->Error());
     ctx.keep_old = true;
     return false;
   }
@@ -689,7 +703,7 @@ int pluv_do_dump(pluv_info *list, int run_counted, pluv_old_files *old)
     if (ctx.keep_old) {
       file.Abandon();
     } else if (!file.Commit()) {
-      report_write_error(out.c_str(), 1);
+      report_write_error(out.c_str(), 1, file.Error());
       ++failures;
       ctx.keep_old = true;
     }

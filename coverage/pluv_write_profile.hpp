@@ -41,12 +41,17 @@ struct pluv_old_files {
 // the next object is handled. Returns the number of objects whose count
 // file was not written, or not written completely.
 //
-// Every count file is written whole to a new file that replaces the old
-// one only when complete, so a failed write leaves the old file as it
-// was. A count file that is merged into is replaced while its lock is
-// held; the others (new names, and the old files given) are put in place
-// together at the end, and only when every new file is complete: a write
-// that fails leaves none of them, and all the old files stay.
+// A count file is shared with the other writers of its name (another
+// pluv-tool, an instrumented program): it is created when missing and held
+// under an exclusive lock from its first read to the end of its rewrite,
+// so that a concurrent writer waits and merges into what this one wrote.
+// It is rewritten in place, its old bytes kept until the new ones are
+// written and put back on any failure, and put in place before the next
+// object is handled. The old files of the output directory given are
+// replaced instead, never merged into: their new contents, and those of a
+// name that is no regular file (a FIFO, a device), are put in place
+// together at the end, and only when every file of the write is complete:
+// a write that fails leaves none of them, and all the old files stay.
 int pluv_do_dump(pluv_info *list, int run_counted, pluv_old_files *old = nullptr);
 
 // The run summary of the list and the length of its longest object name;

@@ -76,7 +76,7 @@ bool same(const pluv_summary &a, const pluv_summary &b)
 std::vector<pluv_summary> read_file(bool read_only)
 {
   std::vector<pluv_summary> summaries;
-  if (!pluv_open(memory_path.c_str(), read_only ? 1 : 0))
+  if (!pluv_open(memory_path.c_str(), read_only ? 1 : -1))
     std::abort();
   pluv_unsigned_t magic = pluv_read_unsigned();
   if (read_only && pluv_magic(magic, PLUV_DATA_MAGIC) == 0)
@@ -177,18 +177,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (summaries.size() > 64)
     summaries.resize(64);
 
-  // Write the summaries back in place and read them again.
-  if (ftruncate(memory_fd, 0) != 0 || !pluv_open(memory_path.c_str()))
-    std::abort();
-  pluv_rewrite();
+  // Write the summaries back through the writer and read them again.
+  std::string bytes;
+  pluv_rewrite_into(&bytes);
   pluv_write_unsigned(PLUV_DATA_MAGIC);
   for (const pluv_summary &s : summaries)
     pluv_write_summary(PLUV_TAG_PROGRAM_SUMMARY, &s);
   pluv_write_unsigned(0);
   if (pluv_close() != 0)
     std::abort();
+  if (ftruncate(memory_fd, 0) != 0 ||
+      pwrite(memory_fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    std::abort();
 
-  if (!pluv_open(memory_path.c_str()))
+  if (!pluv_open(memory_path.c_str(), -1))
     std::abort();
   if (pluv_read_unsigned() != PLUV_DATA_MAGIC)
     std::abort();

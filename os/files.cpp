@@ -87,6 +87,8 @@ bool Delete_File(const std::string &Name) {
   return true;
 }
 
+bool Delete_Empty_Directory(const std::string &Name) { return ::rmdir(Name.c_str()) == 0; }
+
 bool Rename_File(const std::string &Old_Name, const std::string &New_Name) {
   if (std::rename(Old_Name.c_str(), New_Name.c_str()) != 0)
     return false;

@@ -49,6 +49,8 @@ std::int64_t File_Length(File_Descriptor FD);
 // A file deleted or renamed is no longer one an ending signal removes
 // (os/signals.hpp).
 bool Delete_File(const std::string &Name);
+// Removes an empty directory.
+bool Delete_Empty_Directory(const std::string &Name);
 bool Rename_File(const std::string &Old_Name, const std::string &New_Name);
 
 // Reads a whole file; false when it cannot be opened. A read error ends

@@ -486,8 +486,10 @@ bool Output_File::Take_Shared(const std::string &Path, unsigned New_Bits) {
     Target_FD = FD;
     if (Made)
       Removal = Remove_On_Signal(Path, true);
+    // A file system that keeps no locks (ENOLCK) leaves the file to be
+    // used without one.
     struct stat Locked, Now;
-    if (!Lock_Whole(FD) || ::fstat(FD, &Locked) != 0)
+    if ((!Lock_Whole(FD) && errno != ENOLCK) || ::fstat(FD, &Locked) != 0)
       return Failed_Open();
     if (::stat(Path.c_str(), &Now) != 0 || !Same_File(Now, Locked.st_dev, Locked.st_ino)) {
       ::close(FD);

@@ -1,8 +1,8 @@
 #include "coverage/pluv_tool.hpp"
-#include "os/output_file.hpp"
+#include "os/signals.hpp"
 
 int main(int argc, char **argv)
 {
-  Os::Remove_Outputs_On_Signals();
+  Os::Install_Ending_Signal_Handlers();
   return pluv_tool_main(argc, argv);
 }

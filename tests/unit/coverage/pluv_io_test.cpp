@@ -5,11 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <csignal>
 #include <sched.h>
@@ -510,7 +512,7 @@ TEST_F(PluvIo, OpeningAndLocking)
   EXPECT_EQ(pluv_open(dir.string().c_str()), 0); // a directory
 
   std::string p = write_file("l.plvd", {PLUV_DATA_MAGIC});
-  for (int variant : {0, 1}) {
+  for (int variant : {-1, 0, 1}) {
     ASSERT_EQ(pluv_open(p.c_str(), variant), 1);
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -527,7 +529,7 @@ TEST_F(PluvIo, OpeningAndLocking)
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), variant == 0 ? 1 : 2);
+    EXPECT_EQ(WEXITSTATUS(status), variant <= 0 ? 1 : 2);
     pluv_close();
   }
 }
@@ -545,12 +547,37 @@ TEST_F(PluvIo, FailedWriteIsReportedByClose)
       _exit(99);
     pluv_rewrite();
     pluv_write_counter(1);
-    _exit(pluv_close());
+    if (pluv_close() != 1)
+      _exit(98);
+    _exit(pluv_var.cause == EFBIG ? 0 : 97);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Made for this write, and still empty: it goes again.
+  EXPECT_FALSE(fs::exists(p));
+}
+
+TEST_F(PluvIo, AFileNotRewrittenStaysAsItWas)
+{
+  std::vector<std::uint32_t> old = {PLUV_DATA_MAGIC, PLUV_VERSION, 1, 0};
+  std::string p = write_file("k.plvd", old, false, "tail");
+  for (int variant : {-1, 0}) {
+    ASSERT_EQ(pluv_open(p.c_str(), variant), 1);
+    EXPECT_EQ(pluv_read_unsigned(), PLUV_DATA_MAGIC);
+    EXPECT_EQ(pluv_close(), 0);
+    std::string bytes;
+    for (std::uint32_t w : old)
+      bytes.append(reinterpret_cast<const char *>(&w), 4);
+    std::ifstream in(p, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes + "tail");
+  }
+  // An input is never made.
+  std::string missing = path("none.plvd");
+  EXPECT_EQ(pluv_open(missing.c_str(), -1), 0);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(PluvIo, ReadWriteVariantRefusesWhatIsNoRegularFile)
