@@ -81,10 +81,11 @@ std::int64_t File_Length(File_Descriptor FD) {
 }
 
 bool Delete_File(const std::string &Name) {
-  if (::unlink(Name.c_str()) != 0)
-    return false;
-  Forget_Removal_Of(Name);
-  return true;
+  const bool Deleted = ::unlink(Name.c_str()) == 0;
+  // Gone either way: a file that takes the name later is not this one.
+  if (Deleted || errno == ENOENT)
+    Forget_Removal_Of(Name);
+  return Deleted;
 }
 
 bool Delete_Empty_Directory(const std::string &Name) { return ::rmdir(Name.c_str()) == 0; }

@@ -49,6 +49,8 @@ int Descriptor_Named(const std::string &Path) {
     return 1;
   if (Path == "/dev/stderr")
     return 2;
+  if (Path.compare(0, 5, "/dev/") != 0 && Path.compare(0, 6, "/proc/") != 0)
+    return -1;
   const std::string Own = "/proc/" + std::to_string(::getpid()) + "/fd/";
   for (const std::string &Prefix :
        {std::string("/dev/fd/"), std::string("/proc/self/fd/"),

@@ -393,9 +393,17 @@ Run_Result Run_Process(const std::string &Program, const std::vector<std::string
                        const Process_Options &Options)
 {
   Run_Result Result;
-  Result.Start = Start_Process(Program, Argv, Options);
-  if (Result.Start)
+  {
+    // An ending signal reaches the child, and the process ends after it.
+    const Ending_Signals_Held Held;
+    Result.Start = Start_Process(Program, Argv, Options);
+    if (Result.Start)
+      Pass_Signal_To(Result.Start.Pid, true);
+  }
+  if (Result.Start) {
     Result.Wait = Wait_Process(Result.Start.Pid);
+    Stop_Passing_Signal_To(Result.Start.Pid);
+  }
   return Result;
 }
 

@@ -121,8 +121,9 @@ Wait_Result Wait_Process(Process_Id Pid, Resource_Times *Times = nullptr);
 // Waits for any child to end. Pid is Invalid_Pid when there is no child.
 Wait_Result Wait_Any_Process();
 
-// Starts the program and waits for it. When the start fails, Pid is
-// Invalid_Pid and Start tells why.
+// Starts the program and waits for it; an ending signal meanwhile is
+// passed to it, and the process ends once it has ended. When the start
+// fails, Pid is Invalid_Pid and Start tells why.
 struct Run_Result {
   Start_Result Start;
   Wait_Result Wait;

@@ -14,7 +14,7 @@ namespace {
 constexpr int Handled_Count = static_cast<int>(std::size(Handled_Signals));
 
 // What the installer found: -1 not asked yet, 1 ignored at start, 0 not.
-int Start_Ignored[Handled_Count] = {-1, -1, -1, -1, -1};
+int Start_Ignored[Handled_Count] = {-1, -1, -1, -1, -1, -1};
 bool Installed = false;
 volatile Ending_Action The_Action = nullptr;
 
@@ -67,9 +67,7 @@ extern "C" void On_Ending_Signal(int Signal) {
   // A child writing one of the files ends first, so that nothing it writes
   // comes after their removal. The signals by which an output went away
   // end the children as a termination does.
-  const int Passed = Handled_Index(Signal) < static_cast<int>(std::size(Ending_Signals))
-                         ? Signal
-                         : SIGTERM;
+  const int Passed = Signal == SIGPIPE || Signal == SIGXFSZ ? SIGTERM : Signal;
   const int Self = static_cast<int>(::getpid());
   for (const Passed_Child &C : Children)
     if (C.Pid > 0 && C.Pid != Self)

@@ -1,9 +1,10 @@
 #pragma once
 // The one policy for the signals that end a program, shared by every tool.
 //
-// The installer handles the ending signals (SIGINT, SIGTERM, SIGHUP) and
-// the two by which a program's output goes away under it (SIGPIPE: a
-// reader that went away; SIGXFSZ: the file size limit). A signal that was
+// The installer handles the ending signals (SIGINT, SIGTERM, SIGHUP), the
+// quit key (SIGQUIT, which still dumps core) and the two by which a
+// program's output goes away under it (SIGPIPE: a reader that went away;
+// SIGXFSZ: the file size limit). A signal that was
 // ignored when the program started (nohup, a service manager) stays
 // ignored, and so it is for the children. The installer asks the
 // dispositions of these signals only, once.
@@ -25,9 +26,9 @@ namespace Os {
 // The signals by which a user or the system asks a program to end.
 inline constexpr int Ending_Signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Every signal the installer handles: the ending signals, and those by
-// which an output goes away.
-inline constexpr int Handled_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+// Every signal the installer handles: the ending signals, the quit key,
+// and those by which an output goes away.
+inline constexpr int Handled_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 
 // A program's own last step on an ending signal, run inside the handler
 // after the registered files are removed: async-signal-safe calls only. It
