@@ -246,12 +246,17 @@ Name_Id New_Entry(const char *S, Nat Len, bool No_Encodings) {
 
 // A name that does not fit: the tool's handler ends the run on it, else it
 // is raised. The handler is taken away while it runs, so that a name too
-// long met on its way out is raised rather than handled again.
+// long met on its way out is raised rather than handled again, and put back
+// when it ends (by an exception, where a test or a fuzz target turns the
+// tool's exit into one and goes on with the next run).
 [[noreturn]] void Too_Long(size_t Length, std::string_view Start) {
   const Name_Too_Long E(Length, Start);
   if (Too_Long_Name_Handler != nullptr) {
-    const auto Handler = std::exchange(Too_Long_Name_Handler, nullptr);
-    Handler(E);
+    struct Put_Back {
+      decltype(Too_Long_Name_Handler) Handler;
+      ~Put_Back() { Too_Long_Name_Handler = Handler; }
+    } Back{std::exchange(Too_Long_Name_Handler, nullptr)};
+    Back.Handler(E);
   }
   throw E;
 }
@@ -362,6 +367,13 @@ void Rebuild_Index() {
 // ---------------------------------------------------------------------------
 // Decoding helpers (positions are 1-based: T(P) is S[P - 1])
 
+// The characters First .. Last - 1 of a decoded text: the encoded sequence
+// of one wide character.
+struct Span {
+  size_t First;
+  size_t Last;
+};
+
 inline bool Is_Upper(char C) {
   return C >= 'A' && C <= 'Z';
 }
@@ -385,10 +397,13 @@ constexpr Operator_Row Operators[19] = {
     {{'r', 'e'}, ""},   {{'s', 'u'}, "-"},  {{'x', 'o'}, ""},
 };
 
-// The decoding of one encoded spelling T into R.
+// The decoding of one encoded spelling T into R. When Spans is given, the
+// encoded sequence of every decoded wide character longer than one
+// character is listed in it (offsets in R), so that a cut never splits one.
 class Decoder {
 public:
-  Decoder(std::string_view T, std::string &R) : T(T), Len(static_cast<Nat>(T.size())), R(R) {}
+  Decoder(std::string_view T, std::string &R, std::vector<Span> *Spans = nullptr)
+      : T(T), Len(static_cast<Nat>(T.size())), R(R), Spans(Spans) {}
 
   void Run() {
     while (P <= Len) {
@@ -428,6 +443,7 @@ private:
   Nat Len;
   Nat P = 1;
   std::string &R;
+  std::vector<Span> *Spans;
 
   char At(Nat Pos) const { return Pos >= 1 && Pos <= Len ? T[static_cast<size_t>(Pos - 1)] : '\0'; }
 
@@ -451,6 +467,13 @@ private:
   }
 
   void Wide(Char_Code C) {
+    const size_t First = R.size();
+    Wide_Text(C);
+    if (Spans != nullptr && R.size() - First > 1)
+      Spans->push_back(Span{First, R.size()});
+  }
+
+  void Wide_Text(Char_Code C) {
     try {
       Widechar::Set_Wide(C, R);
     } catch (const Widechar::Encoding_Error &) {
@@ -491,8 +514,9 @@ private:
   }
 };
 
-// Appends the decoded spelling of Id to Out.
-void Decode(Name_Id Id, std::string &Out) {
+// Appends the decoded spelling of Id to Out (with the spans of its wide
+// characters, when asked for).
+void Decode(Name_Id Id, std::string &Out, std::vector<Span> *Spans = nullptr) {
   Name_Entry &E = Entry(Id);
   std::string_view T = Name_Spelling(Id);
   if (E.Name_Has_No_Encodings) {
@@ -510,7 +534,7 @@ void Decode(Name_Id Id, std::string &Out) {
     Out += T;
     return;
   }
-  Decoder(T, Out).Run();
+  Decoder(T, Out, Spans).Run();
 }
 
 // The result of a private buffer of the standard capacity, checked.
@@ -519,7 +543,34 @@ void Append_Checked(Bounded_String &Buf, const std::string &S) {
   Append(Buf, std::string_view(S));
 }
 
-Nat Strip(char *T, Nat Len); // below
+// What Strip_Qualification_And_Suffixes keeps of a text: its characters
+// First + 1 .. First + Length.
+struct Kept {
+  Nat First;
+  Nat Length;
+};
+Kept Strip_Range(const char *S, Nat Len); // below
+Nat Strip(char *T, Nat Len);              // below
+
+// Appends the first characters of Text to Buf, as many as fit: the text is
+// cut before the first character that would pass the end of Buf, and never
+// inside one of the Spans (offsets in the text Text was taken from, Shift
+// characters before it). True when all of Text went in.
+bool Append_Cut(Bounded_String &Buf, std::string_view Text, const std::vector<Span> &Spans,
+                size_t Shift = 0) {
+  const size_t Room = static_cast<size_t>(Buf.Max_Length - Buf.Length);
+  size_t Cut = Text.size();
+  if (Cut > Room) {
+    Cut = Room;
+    for (const Span &S : Spans)
+      if (S.First < Shift + Cut && Shift + Cut < S.Last) {
+        Cut = S.First > Shift ? S.First - Shift : 0;
+        break;
+      }
+  }
+  Append(Buf, Text.substr(0, Cut));
+  return Cut == Text.size();
+}
 
 } // namespace
 
@@ -722,6 +773,23 @@ void Append_Unqualified_Decoded(Bounded_String &Buf, Name_Id Id) {
   Append(Buf, T);
 }
 
+bool Append_Decoded_Cut(Bounded_String &Buf, Name_Id Id) {
+  std::string R;
+  std::vector<Span> Spans;
+  Decode(Id, R, &Spans);
+  return Append_Cut(Buf, R, Spans);
+}
+
+bool Append_Unqualified_Decoded_Cut(Bounded_String &Buf, Name_Id Id) {
+  std::string R;
+  std::vector<Span> Spans;
+  Decode(Id, R, &Spans);
+  const Kept K = Strip_Range(R.data(), static_cast<Nat>(R.size()));
+  return Append_Cut(
+      Buf, std::string_view(R).substr(static_cast<size_t>(K.First), static_cast<size_t>(K.Length)),
+      Spans, static_cast<size_t>(K.First));
+}
+
 void Insert_Str(Bounded_String &Buf, std::string_view S, Natural Index) {
   if (Index < 1 || Index > Buf.Length + 1)
     throw Types::Constraint_Error("Insert_Str: index outside the buffer");
@@ -739,9 +807,10 @@ std::string To_String(const Bounded_String &Buf) {
 
 namespace {
 
-// Strip_Qualification_And_Suffixes over T(1 .. Len); returns the new length.
-Nat Strip(char *S, Nat Len) {
-  auto T = [S](Nat P) -> char & { return S[P - 1]; };
+// Strip_Qualification_And_Suffixes over T(1 .. Len), which is left as it
+// is: what it keeps of it.
+Kept Strip_Range(const char *S, Nat Len) {
+  auto T = [S](Nat P) { return S[P - 1]; };
   // A trailing "X" followed only by b, n and p.
   for (Nat J = Len; J >= 2; --J) {
     if (T(J) == 'X') {
@@ -768,16 +837,21 @@ Nat Strip(char *S, Nat Len) {
         Len = J - 1;
         J = Len - 1;
       } else {
-        Nat Rest = Len - J - 1;
-        std::memmove(S, S + J + 1, static_cast<size_t>(Rest));
-        Len = Rest;
-        break;
+        return {J + 1, Len - J - 1};
       }
     } else {
       --J;
     }
   }
-  return Len < 0 ? 0 : Len;
+  return {0, Len < 0 ? 0 : Len};
+}
+
+// The same over T(1 .. Len), moved to the front; returns the new length.
+Nat Strip(char *S, Nat Len) {
+  const Kept K = Strip_Range(S, Len);
+  if (K.First > 0)
+    std::memmove(S, S + K.First, static_cast<size_t>(K.Length));
+  return K.Length;
 }
 
 } // namespace
@@ -835,6 +909,18 @@ void Get_Unqualified_Decoded_Name_String(Name_Id Id) {
   Check_Valid(Id);
   Name_Len = 0;
   Append_Unqualified_Decoded(Global_Name_Buffer, Id);
+}
+
+bool Get_Decoded_Name_String_Cut(Name_Id Id) {
+  Check_Valid(Id);
+  Name_Len = 0;
+  return Append_Decoded_Cut(Global_Name_Buffer, Id);
+}
+
+bool Get_Unqualified_Decoded_Name_String_Cut(Name_Id Id) {
+  Check_Valid(Id);
+  Name_Len = 0;
+  return Append_Unqualified_Decoded_Cut(Global_Name_Buffer, Id);
 }
 
 void Get_Last_Two_Chars(Name_Id N, char &First, char &Second) {

@@ -127,7 +127,9 @@ struct Name_Too_Long : Types::Program_Error {
 // tools take names from their command lines, project files, library
 // information files and environment; each sets this at start-up to end the
 // run on such a name with its fatal error, naming it by
-// Too_Long_Name_Message. Without a handler the exception is raised.
+// Too_Long_Name_Message. Without a handler the exception is raised. While
+// it runs the handler is taken away (a name too long met on its way out is
+// raised), and it is in place again once it has ended.
 inline void (*Too_Long_Name_Handler)(const Name_Too_Long &E) = nullptr;
 
 // "name too long (<length> characters): "<start>..."".
@@ -202,6 +204,16 @@ void Append_Encoded(Bounded_String &Buf, Char_Code C);
 void Append_Unqualified(Bounded_String &Buf, Name_Id Id);
 void Append_Unqualified_Decoded(Bounded_String &Buf, Name_Id Id);
 
+// Decoding for a message. A name that fits a buffer as stored may not once
+// decoded (a wide character in brackets notation takes eight characters
+// where its encoding takes five), and the forms above then raise
+// Name_Too_Long. These keep what fits instead: the decoded text is cut
+// before the first character that would pass the end of the buffer (the
+// encoded sequence of a wide character is never split) and the rest is left
+// out. They return true when the whole text went in.
+bool Append_Decoded_Cut(Bounded_String &Buf, Name_Id Id);
+bool Append_Unqualified_Decoded_Cut(Bounded_String &Buf, Name_Id Id);
+
 // Puts S at the 1-based position Index, moving the characters from there on.
 void Insert_Str(Bounded_String &Buf, std::string_view S, Natural Index);
 
@@ -226,6 +238,10 @@ void Get_Decoded_Name_String(Name_Id Id);
 void Get_Decoded_Name_String_With_Brackets(Name_Id Id);
 void Get_Unqualified_Name_String(Name_Id Id);
 void Get_Unqualified_Decoded_Name_String(Name_Id Id);
+// The global buffer holds as much of the decoded text as fits (see
+// Append_Decoded_Cut); true when all of it does.
+bool Get_Decoded_Name_String_Cut(Name_Id Id);
+bool Get_Unqualified_Decoded_Name_String_Cut(Name_Id Id);
 
 // The last two characters of a name, or NUL twice for a shorter name.
 void Get_Last_Two_Chars(Name_Id N, char &First, char &Second);

@@ -3,7 +3,10 @@
 // "-b", bit 2 "-c", bit 3 "-C"); the rest is the definition file and, after
 // the first line that is exactly "--source--", the source. Both go through
 // the text space and the scanner as in a run; an input with errors in its
-// definition file is not preprocessed, as the program stops there.
+// definition file is not preprocessed, as the program stops there. A run
+// that ends through the shared exit routine, as the program ends on a
+// fatal error (a name too long for the name table among them), ends that
+// input.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +24,9 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "fuzz/fuzz_exit.hpp"
 #include "fuzz/fuzz_tables.hpp"
+#include "paths/osint.hpp"
 #include "scan/err_vars.hpp"
 #include "scan/errutil.hpp"
 #include "scan/sinput.hpp"
@@ -61,6 +66,8 @@ void First_Set_Up() {
   Dir = std::string(Template) + "/";
   // The messages of the reader go nowhere.
   Output::Set_Special_Output(Output::Ignore_Output);
+  Osint::Fail_On_Too_Long_Names();
+  Fuzz_Exit::Install();
   Set_Up();
 }
 
@@ -100,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   const std::string_view Source =
       Cut == std::string_view::npos ? std::string_view() : Input.substr(Cut + Marker.size());
 
+  Errutil::Set_Ignore_Errors(false);
   Errutil::Initialize();
   if (!Load("symbols.def", Definitions)) std::abort();
   const bool Replace = Opt::Replace_In_Comments;
@@ -108,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     Prep::Parse_Def_File();
   } catch (const Types::Unrecoverable_Error &) {
     Atree::Total_Errors_Detected = 1;
+  } catch (const Fuzz_Exit::Exited &) {
+    Opt::Replace_In_Comments = Replace;
+    return 0;
   }
   Opt::Replace_In_Comments = Replace;
   Errutil::Finalize("definition");
@@ -122,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   try {
     Prep::Preprocess();
   } catch (const Types::Unrecoverable_Error &) {
+  } catch (const Fuzz_Exit::Exited &) {
+    return 0;
   }
   Errutil::Finalize("input");
   return 0;

@@ -3,7 +3,9 @@
 // missing imports); the rest is the text of the root project file and,
 // after the first line that is exactly "--imported--", the text of
 // "imported.vqo" beside it. No input may crash the parser or the printer;
-// a tree that parses prints back to text that parses again.
+// a tree that parses prints back to text that parses again. A run that
+// ends through the shared exit routine, as the tools end on a fatal error
+// (a name too long for the name table among them), ends that input.
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 #include "core/namet.hpp"
+#include "fuzz/fuzz_exit.hpp"
+#include "paths/osint.hpp"
 #include "project/env/prj_env.hpp"
 #include "project/parser/prj_part.hpp"
 #include "project/parser/prj_pp.hpp"
@@ -38,6 +42,8 @@ void Set_Up() {
   if (mkdtemp(Template) == nullptr)
     std::abort();
   Dir = std::string(Template) + "/";
+  Osint::Fail_On_Too_Long_Names();
+  Fuzz_Exit::Install();
 }
 
 Prj::Tree::Project_Node_Id Parse(Prj::Tree::Project_Node_Tree_Ref Tree,
@@ -74,7 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
   const bool Comments = (Mode & 1) != 0;
   const bool Config = (Mode & 2) != 0;
-  const Prj::Tree::Project_Node_Id Root = Parse(Tree, Env, "root.vqo", Comments, Config);
+  Prj::Tree::Project_Node_Id Root = Prj::Tree::Empty_Node;
+  try {
+    Root = Parse(Tree, Env, "root.vqo", Comments, Config);
+  } catch (const Fuzz_Exit::Exited &) {
+    // The run ended as the tools end one: with a fatal error.
+  }
   if (Root != Prj::Tree::Empty_Node) {
     std::string Text;
     Prj::PP::Pretty_Print(
@@ -88,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     Write("root.vqo", Text);
     auto *Again = new Prj::Tree::Project_Node_Tree_Data;
     Prj::Tree::Initialize(Again);
-    Parse(Again, Env, "root.vqo", Comments, Config);
+    try {
+      Parse(Again, Env, "root.vqo", Comments, Config);
+    } catch (const Fuzz_Exit::Exited &) {
+    }
     Prj::Tree::Free(Again);
   }
   Prj::Tree::Free(Tree);

@@ -152,12 +152,15 @@ void Set_Msg_Insertion_Name() {
     Set_Msg_Str("<error>");
   } else {
     Set_Msg_Blank_Conditional();
-    Namet::Get_Unqualified_Decoded_Name_String(Error_Msg_Name_1);
+    // A name that fits the name buffer may pass it once decoded: it is
+    // inserted cut, and a cut text has no suffix to drop.
+    const bool Whole = Namet::Get_Unqualified_Decoded_Name_String_Cut(Error_Msg_Name_1);
     Nat &Len = Namet::Name_Len;
     const char *B = Namet::Name_Buffer;
-    if (Len > 2 && B[Len - 2] == '%' && (B[Len - 1] == 's' || B[Len - 1] == 'b')) Len -= 2;
-    if (Len > 1 && Is_Upper(B[Len - 1])) Len -= 1;
-    if (Len > 0 && (B[0] == '"' || B[0] == '\'' || B[Len - 1] == ')')) {
+    if (Whole && Len > 2 && B[Len - 2] == '%' && (B[Len - 1] == 's' || B[Len - 1] == 'b'))
+      Len -= 2;
+    if (Whole && Len > 1 && Is_Upper(B[Len - 1])) Len -= 1;
+    if (Len > 0 && (B[0] == '"' || B[0] == '\'' || (Whole && B[Len - 1] == ')'))) {
       Set_Msg_Name_Buffer();
     } else {
       Casing::Set_Casing(Identifier_Casing_Of_Flag(), Casing_Type::Mixed_Case);

@@ -1,5 +1,6 @@
 #include "scan/errutil.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/namet.hpp"
@@ -61,7 +62,8 @@ void Set_Msg_Text(std::string_view Text, Source_Ptr Flag) {
       case '^': Set_Msg_Insertion_Uint(); break;
       case '~':
         Set_Msg_Str(std::string_view(Err_Vars::Error_Msg_String.data(),
-                                     static_cast<std::size_t>(Err_Vars::Error_Msg_Strlen)));
+                                     std::min(static_cast<std::size_t>(Err_Vars::Error_Msg_Strlen),
+                                              Err_Vars::Error_Msg_String.size())));
         break;
       case '`':
         Manual_Quote_Mode = !Manual_Quote_Mode;

@@ -97,11 +97,37 @@ bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
 bool Is_Word_Char(char C) { return Is_Letter(C) || Is_Digit(C) || C == '_' || C == '.'; }
 char To_Lower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
 
-// The source text from From to To - 1, cut to what a name can hold.
+// The source text from From to To - 1, cut to what a name can hold: before
+// the first character that would pass the name buffer, never inside the
+// encoding of a wide character (an identifier that fits the name table as
+// stored may be longer as written).
 std::string_view Source_Text(Source_Ptr From, Source_Ptr To) {
   std::size_t Len = To > From ? static_cast<std::size_t>(To - From) : 0;
-  if (Len > static_cast<std::size_t>(Namet::Name_Buffer_Max))
-    Len = static_cast<std::size_t>(Namet::Name_Buffer_Max);
+  if (Len > static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
+    const Source_Ptr Limit = From + Namet::Name_Buffer_Max;
+    const Types::Source_Buffer_Ptr S = Sinput::Source;
+    // Skipping counts the bytes of the sequences skipped, which belong to
+    // the scanner's count of the current line.
+    const Types::Nat Saved_Count = Widechar::Wide_Char_Byte_Count;
+    Source_Ptr P = From;
+    while (P < Limit) {
+      Source_Ptr Next = P + 1;
+      const unsigned char C = static_cast<unsigned char>(S[P]);
+      if ((C == 0x1b && Opt::Wide_Character_Encoding_Method == Widechar::WCEM_Hex) ||
+          (C >= 128 && Opt::Upper_Half_Encoding) || (C == '[' && S[P + 1] == '"')) {
+        Source_Ptr Q = P;
+        try {
+          Widechar::Skip_Wide(S, Q);
+          Next = Q;
+        } catch (const Widechar::Encoding_Error &) {
+        }
+      }
+      if (Next > Limit) break;
+      P = Next;
+    }
+    Widechar::Wide_Char_Byte_Count = Saved_Count;
+    Len = static_cast<std::size_t>(P - From);
+  }
   return {Sinput::Source + From, Len};
 }
 

@@ -235,11 +235,12 @@ TEST_F(NametTest, NamesThatDoNotFit) {
   struct Handled {
     std::string Message;
   };
-  Too_Long_Name_Handler = [](const Name_Too_Long &E) {
+  static void (*const Handler)(const Name_Too_Long &) = [](const Name_Too_Long &E) {
     EXPECT_EQ(Too_Long_Name_Handler, nullptr);
     EXPECT_THROW(Name_Find(std::string(5000, 'z')), Name_Too_Long);
     throw Handled{Too_Long_Name_Message(E)};
   };
+  Too_Long_Name_Handler = Handler;
   try {
     Add_Str_To_Name_Buffer(std::string(5000, 'c'));
     ADD_FAILURE() << "no exception";
@@ -250,6 +251,8 @@ TEST_F(NametTest, NamesThatDoNotFit) {
                                  .substr(0, 64) +
                              "...\"");
   }
+  // Once it has ended, it is in place for the next name.
+  EXPECT_EQ(Too_Long_Name_Handler, Handler);
   Too_Long_Name_Handler = nullptr;
 }
 
@@ -355,6 +358,77 @@ TEST_F(NametTest, DecodingWithBrackets) {
   EXPECT_EQ(Decoded_With_Brackets("aUB"), "aUB");
   Get_Decoded_Name_String_With_Brackets(Name_Find("U_x"));
   EXPECT_EQ(Global_Name_Buffer.View(), "[\"_x\"]");
+}
+
+// A name that fits as stored may pass the buffer once decoded. The raising
+// forms raise; the forms for messages keep what fits, cutting before the
+// character that would pass the end and never inside the encoded sequence
+// of a wide character, whatever the encoding method.
+TEST_F(NametTest, DecodingCutAtTheEndOfTheBuffer) {
+  const std::string A4090(4090, 'a');
+  const Name_Id Long = Name_Find(A4090 + "W03a0"); // 4095 characters stored
+  Bounded_String B;
+  EXPECT_THROW(Append_Decoded(B, Long), Name_Too_Long);
+  EXPECT_EQ(B.Length, 0);
+  EXPECT_FALSE(Append_Decoded_Cut(B, Long));
+  EXPECT_EQ(To_String(B), A4090);
+  Name_Len = 0;
+  EXPECT_THROW(Get_Decoded_Name_String(Long), Name_Too_Long);
+  EXPECT_FALSE(Get_Decoded_Name_String_Cut(Long));
+  EXPECT_EQ(Global_Name_Buffer.View(), A4090);
+  // Two characters fewer: the decoded text fills the buffer exactly.
+  EXPECT_TRUE(Get_Decoded_Name_String_Cut(Name_Find(std::string(4088, 'a') + "W03a0")));
+  EXPECT_EQ(Global_Name_Buffer.View(), std::string(4088, 'a') + "[\"03A0\"]");
+
+  // The unqualified form strips first: what is left may fit.
+  EXPECT_TRUE(
+      Get_Unqualified_Decoded_Name_String_Cut(Name_Find(std::string(4080, 'p') + "__qW03a0")));
+  EXPECT_EQ(Global_Name_Buffer.View(), "q[\"03A0\"]");
+  EXPECT_FALSE(Get_Unqualified_Decoded_Name_String_Cut(Long));
+  EXPECT_EQ(Global_Name_Buffer.View(), A4090);
+  EXPECT_TRUE(Get_Unqualified_Decoded_Name_String_Cut(Name_Find("p__Oadd")));
+  EXPECT_EQ(Global_Name_Buffer.View(), "\"+\"");
+
+  // Each method, with the wide character last in the buffer: a buffer one
+  // character short of it keeps the text before it.
+  struct Case {
+    Types::Byte Method;
+    const char *Stored, *Sequence;
+  } Cases[] = {
+      {1, "W03a0", "\x1b\x30\x33\x41\x30"}, // ESC 03A0
+      {2, "W8140", "\x81\x40"},
+      {3, "W3021", "\x88\x9f"},
+      {4, "W3021", "\xb0\xa1"},
+      {5, "W03a0", "\xce\xa0"},
+      {5, "WW0001f600", "\xf0\x9f\x98\x80"},
+      {6, "W03a0", "[\"03A0\"]"},
+      {6, "WW0001f600", "[\"01F600\"]"},
+      // A code the method cannot write is shown in brackets, also whole.
+      {2, "W03a0", "[\"03a0\"]"},
+  };
+  const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
+  for (const Case &C : Cases) {
+    Opt::Wide_Character_Encoding_Method = C.Method;
+    const Name_Id N = Name_Find(std::string("x") + C.Stored + "y");
+    const std::string Sequence = C.Sequence;
+    const Natural Fits = static_cast<Natural>(1 + Sequence.size());
+    for (Natural Max = 1; Max <= Fits + 1; ++Max) {
+      Bounded_String Small(Max);
+      const bool Whole = Append_Decoded_Cut(Small, N);
+      const std::string Expected = Max < Fits    ? "x"
+                                   : Max == Fits ? "x" + Sequence
+                                                 : "x" + Sequence + "y";
+      EXPECT_EQ(To_String(Small), Expected) << C.Stored << " in " << Max;
+      EXPECT_EQ(Whole, Max > Fits) << C.Stored << " in " << Max;
+    }
+    // Room taken by what the buffer holds already counts the same way.
+    Bounded_String Filled;
+    Append(Filled, std::string(static_cast<size_t>(Name_Buffer_Max - Fits + 1), 'f'));
+    EXPECT_FALSE(Append_Decoded_Cut(Filled, N));
+    EXPECT_EQ(Filled.Length, Name_Buffer_Max - Fits + 2) << C.Stored;
+    EXPECT_EQ(Filled.Chars[Filled.Length - 1], 'x');
+  }
+  Opt::Wide_Character_Encoding_Method = Saved;
 }
 
 TEST_F(NametTest, StrippingQualificationAndSuffixes) {

@@ -188,6 +188,49 @@ TEST_F(Errors_Test, NameInsertions) {
   EXPECT_EQ(Last_Text(), "say free text");
 }
 
+// A name that fits the name buffer as stored but passes it once decoded is
+// inserted cut before the character that would pass the buffer, in every
+// encoding method: the message is posted at its place and nothing ends.
+// A cut text keeps its last character (no suffix is dropped from it).
+TEST_F(Errors_Test, NameInsertionAtTheEndOfTheNameBuffer) {
+  using Err_Vars::Error_Msg_Name_1;
+  const Source_Ptr L = At(File, 2, 6);
+  auto As = [](std::size_t N) { return std::string(N, 'a'); };
+  auto Mixed = [](std::size_t N) { return 'A' + std::string(N - 1, 'a'); };
+  struct Case {
+    Types::Byte Method;
+    std::string Stored, Inserted;
+  } const Cases[] = {
+      // Brackets: 5 characters stored, 8 decoded.
+      {6, As(4090) + "W03a0", Mixed(4090)},
+      {6, As(4088) + "W03a0", Mixed(4088) + "[\"03A0\"]"},
+      {6, As(4088) + "U41W03a0", Mixed(4089)},
+      // A method that cannot write the code shows it in brackets.
+      {2, As(4090) + "W03a0", Mixed(4090)},
+      {3, As(4090) + "W03a0", Mixed(4090)},
+      {4, As(4090) + "W03a0", Mixed(4090)},
+      // Sequences no longer than their stored form fit whole.
+      {1, As(4091) + "W03a0", Mixed(4091) + '\x1b' + "03A0"},
+      {2, As(4091) + "W8140", Mixed(4091) + "\x81\x40"},
+      {3, As(4091) + "W3021", Mixed(4091) + "\x88\x9f"},
+      {4, As(4091) + "W3021", Mixed(4091) + "\xb0\xa1"},
+      {5, As(4091) + "W03a0", Mixed(4091) + "\xce\xa0"},
+      {5, As(4086) + "WW0001f600", Mixed(4086) + "\xf0\x9f\x98\x80"},
+  };
+  for (const Case &C : Cases) {
+    Opt::Wide_Character_Encoding_Method = C.Method;
+    Opt::Upper_Half_Encoding = C.Method >= 2 && C.Method <= 5;
+    Error_Msg_Name_1 = Namet::Name_Find(C.Stored);
+    Errutil::Error_Msg("unknown symbol %!", L);
+    const Erroutc::Error_Msg_Object &M = Errors[Erroutc::Cur_Msg];
+    EXPECT_EQ(*M.Text, "unknown symbol \"" + C.Inserted + '"')
+        << "method " << int{C.Method} << ", " << C.Stored.size() << " stored";
+    EXPECT_EQ(M.Line, 2);
+    EXPECT_EQ(M.Col, 6);
+  }
+  EXPECT_EQ(Atree::Total_Errors_Detected, static_cast<Types::Nat>(std::size(Cases)));
+}
+
 TEST_F(Errors_Test, TextInsertions) {
   const Source_Ptr L = At(File, 1, 1);
   const std::pair<const char *, const char *> Cases[] = {
