@@ -15,10 +15,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "tools/chop/zorvchop.hpp"
 
 namespace {
@@ -60,11 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Zorvchop::Quiet_Mode = true;
   Zorvchop::Directory = Dir + "out/";
   Zorvchop::Config_File_Name = Zorvchop::Directory + "zorv.adc";
-  std::filesystem::remove_all(Zorvchop::Directory);
+  // What the input before left: only files, as no unit file name holds a
+  // directory.
   std::filesystem::create_directory(Zorvchop::Directory);
+  for (const std::filesystem::directory_entry &Entry :
+       std::filesystem::directory_iterator(Zorvchop::Directory))
+    Os::Delete_File(Entry.path().string());
 
   const std::string Name = Dir + "input.ada";
-  std::ofstream(Name, std::ios::binary | std::ios::trunc) << Text;
+  if (!Os::Write_Output_File(Name, Text)) std::abort();
   Zorvchop::File.Append(Zorvchop::File_Entry{Name, std::nullopt});
   try {
     Zorvchop::Parse_Offset_Info(1, Listing);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <set>
 #include <utility>
@@ -29,15 +30,25 @@ namespace {
 
 using Types::EOF_Char;
 
-// Writes Text and a line end on the current output, in pieces that never
-// fill the line buffer, blanks kept.
+// Writes Text and a line end on the current output, blanks kept. A text
+// longer than the line buffer holds goes out in pieces; a shorter one, with
+// its line end, in one write.
 void Put_Line(std::string_view Text) {
   constexpr std::size_t Piece = Output::Buffer_Max / 2;
   for (std::size_t J = 0; J < Text.size(); J += Piece) {
+    if (J > 0)
+      Output::Flush_Buffer();
     Output::Write_Str(Text.substr(J, Piece));
-    Output::Flush_Buffer();
   }
   Output::Write_Eol_Keep_Blanks();
+}
+
+// The message of a file that cannot be created, with the system's cause
+// when there is one.
+std::string With_Cause(std::string Message, int Errno) {
+  if (Errno != 0)
+    Message.append(": ").append(Os::Cause_Text(Errno));
+  return Message;
 }
 
 std::string Image(long long N) {
@@ -663,7 +674,7 @@ void Parse_Offset_Info(File_Num Num, std::string_view S) {
 
 bool Parse_File(File_Num Num) {
   const std::string Name = File[Num].Name;
-  const int Save_Stdout = Dup(Os::Standout);
+  int Save_Stdout = Dup(Os::Standout);
   int Offset_FD = Os::Invalid_FD;
   std::string Temp_File_Name;
   bool Redirected = false;
@@ -683,6 +694,7 @@ bool Parse_File(File_Num Num) {
     Restore_Stdout();
     if (Save_Stdout != Os::Invalid_FD)
       Os::Close(Save_Stdout);
+    Save_Stdout = Os::Invalid_FD;
     if (Offset_FD != Os::Invalid_FD)
       Os::Close(Offset_FD);
     Offset_FD = Os::Invalid_FD;
@@ -705,13 +717,18 @@ bool Parse_File(File_Num Num) {
 
     const std::string &Temp_Dir = Tempdir::Temp_Dir();
     std::string Simple_Name;
+    errno = 0;
     Offset_FD = Os::Create_Temp_File(Temp_Dir, Simple_Name);
     if (Offset_FD == Os::Invalid_FD) {
-      Error_Msg("zorvchop: cannot create temporary file");
+      Error_Msg(With_Cause("zorvchop: cannot create temporary file", errno));
       Clean_Up();
       return false;
     }
-    Temp_File_Name = Temp_Dir.empty() ? Simple_Name : Temp_Dir + "/" + Simple_Name;
+    // The name the file was made under, which its deletion must give again
+    // for an ending signal to forget it.
+    Temp_File_Name = Temp_Dir.empty()        ? Simple_Name
+                     : Temp_Dir.back() == '/' ? Temp_Dir + Simple_Name
+                                              : Temp_Dir + "/" + Simple_Name;
 
     if (Dup2(Offset_FD, Os::Standout) == Os::Invalid_FD) {
       Error_Msg("zorvchop: cannot redirect stdout to temporary file");
@@ -733,6 +750,7 @@ bool Parse_File(File_Num Num) {
     Restore_Stdout();
     if (Save_Stdout != Os::Invalid_FD)
       Os::Close(Save_Stdout);
+    Save_Stdout = Os::Invalid_FD;
     Os::Close(Offset_FD);
     Offset_FD = Os::Invalid_FD;
 
@@ -927,35 +945,12 @@ bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool W
   }
 
   // Without "-w" nothing of that name may exist, not even a dangling link:
-  // the name is taken by creating an empty file exclusively, so that a
-  // file that appears meanwhile is never written over, and that file is
-  // removed again when the unit fails. The file is written whole beside
-  // its name and put in place once complete, so that a failure leaves
-  // what was there before.
-  struct Placeholder {
-    const std::string &Name;
-    bool Held = false;
-    struct stat Id {};
-    // Removes the empty file unless it was replaced by the unit's file.
-    ~Placeholder() {
-      struct stat Now;
-      if (Held && ::lstat(Name.c_str(), &Now) == 0 && Now.st_dev == Id.st_dev &&
-          Now.st_ino == Id.st_ino)
-        (void)::unlink(Name.c_str());
-    }
-  } Taken{E.File_Name};
-  if (!Overwrite_Files) {
-    const int FD = Os::Create_New_File(E.File_Name, 0666, Os::Mode::Binary);
-    if (FD == Os::Invalid_FD) {
-      Error_Msg("cannot create " + E.File_Name);
-      return false;
-    }
-    Taken.Held = ::fstat(FD, &Taken.Id) == 0;
-    Os::Close(FD);
-  }
+  // the file is created new, so that one that appears meanwhile is never
+  // written over, and removed again when the unit fails. With "-w" what
+  // stood there stays as it was until the unit is written whole.
   Os::Output_File Out;
-  if (!Out.Open(E.File_Name)) {
-    Error_Msg("cannot create " + E.File_Name);
+  if (!(Overwrite_Files ? Out.Open(E.File_Name) : Out.Open_New(E.File_Name))) {
+    Error_Msg(With_Cause("cannot create " + E.File_Name, Out.Error()));
     return false;
   }
 
@@ -989,7 +984,6 @@ bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool W
     Error_Msg(Os::Write_Failure_Text(E.File_Name, Cause));
     return false;
   }
-  Taken.Held = false;
 
   if (!Quiet_Mode)
     Put_Line("   " + E.File_Name);
@@ -1052,51 +1046,36 @@ void Write_Config_File(File_Num Num, Unit_Num U) {
     return;
   }
 
-  // An existing file that may be read and written is appended to in
-  // place, so that another writer appending meanwhile loses nothing; what
-  // follows an end-of-file character in it is cut off first. A device or
-  // FIFO is not read, only written.
+  // An existing file that may be read and written is appended to, anything
+  // else is created; the progress line says which is attempted. The file
+  // is taken under an exclusive lock, created under it when missing, so
+  // that concurrent runs appending to it lose nothing; what follows an
+  // end-of-file character in it is dropped, but only once the new text is
+  // written: a failure leaves the file as it was.
   struct stat St;
   const bool Appending = ::stat(Config_File_Name.c_str(), &St) == 0 && !S_ISDIR(St.st_mode) &&
                          ::access(Config_File_Name.c_str(), R_OK | W_OK) == 0;
   // The line names what is attempted, before any failure to create it.
   if (!Quiet_Mode)
-    Put_Line((Appending ? "appending configuration pragmas from " : "writing configuration pragmas from ") +
+    Put_Line((Appending ? "appending configuration pragmas from "
+                        : "writing configuration pragmas from ") +
              Input + " to " + Config_File_Name);
-  // Anything else of that name is no file to append to nor to create,
-  // except a dangling link, whose target is created.
-  struct stat Named;
-  const bool Other = !Appending && ::lstat(Config_File_Name.c_str(), &Named) == 0 &&
-                     !(S_ISLNK(Named.st_mode) && ::stat(Config_File_Name.c_str(), &Named) != 0);
-  const bool In_Place = Appending && S_ISREG(St.st_mode);
+
+  // Read before the lock is taken, so that it is held only while the file
+  // is written.
+  const Pragmas_Text Pragmas = Get_Config_Pragmas(Num, U);
+
+  // The old text is read under the lock as the file is opened: a file
+  // that was there and could not be taken is one that could not be read.
   Os::Output_File Out;
-  if (Other || !(In_Place ? Out.Open_To_Append(Config_File_Name) : Out.Open(Config_File_Name))) {
-    Error_Msg("cannot create " + Config_File_Name);
+  if (!Out.Open_Shared(Config_File_Name)) {
+    Error_Msg(With_Cause((Appending ? "cannot read " : "cannot create ") + Config_File_Name,
+                         Out.Error()));
     return;
   }
-
-  if (In_Place) {
-    bool Read_OK = false;
-    std::string Old;
-    const int FD = Os::Open_Read(Config_File_Name, Os::Mode::Binary);
-    if (FD != Os::Invalid_FD) {
-      Old = Read_File(FD, Read_OK);
-      Os::Close(FD);
-    }
-    if (!Read_OK) {
-      Out.Abandon();
-      Error_Msg("cannot read " + Config_File_Name);
-      return;
-    }
-    const std::size_t End = Old.find(EOF_Char);
-    if (End != std::string::npos && ::ftruncate(Out.FD(), static_cast<off_t>(End)) != 0) {
-      Out.Abandon();
-      Error_Msg("error writing " + Config_File_Name);
-      return;
-    }
-  }
-
-  const Pragmas_Text Pragmas = Get_Config_Pragmas(Num, U);
+  const std::size_t End = Out.Old_Contents().find(EOF_Char);
+  if (End != std::string::npos)
+    Out.Keep_Old_Up_To(End);
   if ((Pragmas && !Out.Write(*Pragmas)) || !Out.Commit()) {
     const int Cause = Out.Error();
     Out.Abandon();

@@ -202,10 +202,11 @@ struct Input_Stamp {
 };
 
 // Writes unit U from text T (an input followed by EOF); Write_BOM puts the
-// input's byte order mark in front. The file replaces what stood under
-// its name only once written whole; any failed write (of the mark, a
-// pragma or the unit's bytes) is reported with the file's name and leaves
-// the old file as it was.
+// input's byte order mark in front. Without "-w" the file is created new
+// (nothing of its name may exist) and removed again when the unit fails;
+// with "-w" it replaces what stood under its name only once written whole.
+// Any failed write (of the mark, a pragma or the unit's bytes) is reported
+// with the file's name and its cause, and leaves the old file as it was.
 bool Write_Unit(std::string_view T, Unit_Num U, const Input_Stamp &Stamp, bool Write_BOM);
 
 // The first line terminator at or after Start of T.
@@ -220,9 +221,11 @@ bool Write_Source_Reference_Pragma(const Unit_Info &E, Line_Num Line, Os::Output
 // The text of that line without its terminator: six digits at least.
 std::string Source_Reference_Pragma(Line_Num Line, std::string_view File_Name);
 
-// Appends the configuration pragmas of entry U of input Num to "zorv.adc":
-// the old contents and the pragmas make up a new file that takes its place
-// once complete.
+// Appends the configuration pragmas of entry U of input Num to "zorv.adc",
+// under an exclusive lock on the whole file (created under it when
+// missing), so that concurrent runs lose nothing; what follows an
+// end-of-file character in the old text is dropped. A failure leaves the
+// file as it was.
 void Write_Config_File(File_Num Num, Unit_Num U);
 
 // The length of the Unicode byte order mark (UTF-8, UTF-16, UTF-32) at the
