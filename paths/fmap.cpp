@@ -9,7 +9,7 @@
 #include "core/opt.hpp"
 #include "core/output.hpp"
 #include "core/table.hpp"
-#include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "paths/osint.hpp"
 
 namespace Fmap {
@@ -157,11 +157,18 @@ class Line_Reader {
   std::size_t Pos = 0;
 };
 
+// A failed write or close of the mapping file: the file keeps what it held.
+[[noreturn]] void Fail_Update(Os::Output_File &File) {
+  const std::string Message = Os::Write_Failure_Text(File.Name(), File.Error());
+  File.Abandon();
+  Osint::Fail(Message);
+}
+
 // The lines written by Update_Mapping_File, collected in a buffer of 1500
 // characters.
 class Line_Writer {
  public:
-  explicit Line_Writer(Os::File_Descriptor FD) : FD(FD) { Buffer.reserve(Buffer_Size); }
+  explicit Line_Writer(Os::Output_File &File) : File(File) { Buffer.reserve(Buffer_Size); }
 
   void Put_Line(std::string_view Line) {
     if (Buffer.size() + Line.size() + 1 > Buffer_Size) {
@@ -183,12 +190,12 @@ class Line_Writer {
 
  private:
   static constexpr std::size_t Buffer_Size = 1500;
-  Os::File_Descriptor FD;
+  Os::Output_File &File;
   std::string Buffer;
 
   void Write(std::string_view S) {
-    if (!S.empty() && Os::Write(FD, S.data(), S.size()) != S.size())
-      Osint::Fail("disk full");
+    if (!S.empty() && !File.Write(S))
+      Fail_Update(File);
   }
 };
 
@@ -304,18 +311,22 @@ void Update_Mapping_File(std::string_view File_Name) {
     return;
 
   // New entries go after those read; a file that gave none is rewritten.
+  // Either way the file is held under the lock its other writers take, and
+  // changes only once every line is written.
   const std::string Name(File_Name);
-  const Os::File_Descriptor FD = Last_In_Table > 0 ? Os::Open_Append(Name) : Os::Create_File(Name);
-  if (FD == Os::Invalid_FD) {
+  Os::Output_File File;
+  if (!File.Open_To_Append(Name)) {
     if (!Opt::Quiet_Output) {
       Output::Write_Str("warning: could not open mapping file ");
       Write_Quoted(File_Name);
-      Output::Write_Line(" for update");
+      Output::Write_Line(" for update: " + Os::Cause_Text(File.Error()));
     }
     return;
   }
+  if (Last_In_Table == 0)
+    File.Keep_Old_Up_To(0);
 
-  Line_Writer Writer(FD);
+  Line_Writer Writer(File);
   for (Int J = Last_In_Table + 1; J <= File_Mapping.Last(); ++J) {
     const Mapping Entry = File_Mapping[J];
     Writer.Put_Line(Namet::Get_Name_String(Entry.Uname));
@@ -327,8 +338,8 @@ void Update_Mapping_File(std::string_view File_Name) {
                                                                                : Namet::Get_Name_String(Path));
   }
   Writer.Flush();
-  if (!Os::Close(FD))
-    Osint::Fail("disk full");
+  if (!File.Commit())
+    Fail_Update(File);
 }
 
 void Reset_Tables() {

@@ -49,7 +49,9 @@ Path_Name_Type Mapped_Path_Name(File_Name_Type File);
 // Appends to the mapping file the entries added since it was read, three
 // lines each. Nothing is done when the file could not be read or nothing
 // was added. A file that held no valid entry is rewritten from its start.
-// A failed write or close is fatal ("disk full").
+// The file is held under the lock of its other writers meanwhile. A failed
+// write is fatal, naming the file and the cause ("disk full writing
+// <file>" on a full disk), and leaves the file as it was.
 void Update_Mapping_File(std::string_view File_Name);
 
 // Whether any file has a path or is forbidden by the maps.

@@ -521,12 +521,19 @@ File_Descriptor Create_Checked(bool Append, Os::Mode /*Fmode*/) {
   else
     Checked_Output = std::make_unique<Os::Output_File>();
   Output_FD = Invalid_FD;
-  // An append writes at the file's end, in place, so that the lines of
-  // other appenders meanwhile are kept.
+  // An append holds the file under its lock until the close, so that the
+  // lines of other appenders are kept, and adds to its end only then.
   const bool Opened = Append ? Checked_Output->Open_To_Append(Name) : Checked_Output->Open(Name);
   if (!Opened)
-    Fail("Cannot create: " + Name);
+    Fail("Cannot create: " + Name + ": " + Os::Cause_Text(Checked_Output->Error()));
   return Checked_Output->FD();
+}
+
+// Whether FD is the descriptor of the checked output, which is written
+// through its object (an append is added at the close).
+bool Is_Checked_Output(File_Descriptor FD) {
+  return FD != Invalid_FD && Checked_Output && Checked_Output->Is_Open() &&
+         Checked_Output->FD() == FD;
 }
 } // namespace
 
@@ -537,20 +544,31 @@ File_Descriptor Open_File_To_Append_And_Check(Os::Mode Fmode) {
 }
 
 void Write_With_Check(const char *A, std::size_t N) {
-  if (Os::Write(Output_FD, A, N) == N)
-    return;
-  const int Error = errno != 0 ? errno : ENOSPC;
+  const bool Checked = Is_Checked_Output(Output_FD);
+  int Error = 0;
+  if (Checked) {
+    if (Checked_Output->Write(A, N))
+      return;
+    Error = Checked_Output->Error();
+  } else {
+    errno = 0;
+    if (Os::Write(Output_FD, A, N) == N)
+      return;
+    Error = errno;
+  }
+  if (Error == 0)
+    Error = ENOSPC;
   // The message goes to the output proper, even when the line-buffered
   // output was being handed to a writer of the failed file.
   Output::Cancel_Special_Output();
-  const bool No_Space = Os::Is_Lack_Of_Space(Error);
+  const bool No_Space = Os::Is_Disk_Full(Error);
   Output::Write_Str(No_Space ? "error: disk full writing " : "error: cannot write ");
   Namet::Write_Name_Decoded(Output_File_Name);
   if (!No_Space)
-    Output::Write_Str(std::string(": ") + std::strerror(Error));
+    Output::Write_Str(": " + Os::Cause_Text(Error));
   Output::Write_Eol();
   // The partly written file is dropped; the file named keeps what it held.
-  if (Checked_Output && Checked_Output->Is_Open() && Checked_Output->FD() == Output_FD) {
+  if (Checked) {
     Checked_Output->Note_Error(Error);
     Checked_Output->Abandon();
   } else {

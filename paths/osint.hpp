@@ -183,20 +183,21 @@ String_Ptr To_Host_File_Spec(std::string_view Canonical_File);
 // Opens the file named in the global name buffer as the checked output
 // (Os::Output_File: the new contents replace the file only when the output
 // is closed with Close_File_And_Check) and records its name in
-// Output_File_Name; "Cannot create: <name>" is fatal, and a name that is a
-// directory or lies in a missing or unwritable directory is found here,
-// before anything is written. The caller stores the result in Output_FD.
-// A checked output still open is abandoned first.
+// Output_File_Name; "Cannot create: <name>: <cause>" is fatal, and a name
+// that is a directory or lies in a missing or unwritable directory is found
+// here, before anything is written. The caller stores the result in
+// Output_FD. A checked output still open is abandoned first.
 File_Descriptor Create_File_And_Check(Os::Mode Fmode = Os::Mode::Binary);
-// The same, but the file (created when missing) is opened in place for
-// append: every write goes to its end at once, so that the lines other
-// processes add meanwhile are kept.
+// The same, but the file (created when missing) is held under an exclusive
+// lock, shared with its other writers, until it is closed, and what is
+// written is added to its end by the close, so that the lines other
+// processes add are kept and a failure leaves the file as it was.
 File_Descriptor Open_File_To_Append_And_Check(Os::Mode Fmode = Os::Mode::Binary);
 
-// Writes to Output_FD; a short write prints "error: disk full writing
-// <file>" ("error: cannot write <file>: <cause>" when the cause is not a
-// lack of space), abandons the checked output (the file named keeps its
-// previous contents, unless it was opened for append) and ends with
+// Writes to Output_FD (through the checked output when it is that one); a
+// failed write prints "error: disk full writing <file>" ("error: cannot
+// write <file>: <cause>" when the disk is not full), abandons the checked
+// output (the file named keeps its previous contents) and ends with
 // status 4.
 void Write_With_Check(const char *A, std::size_t N);
 

@@ -1,5 +1,6 @@
 #include "paths/tempdir.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/namet.hpp"
@@ -7,6 +8,7 @@
 #include "core/output.hpp"
 #include "os/env.hpp"
 #include "os/file_attributes.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "os/temp_files.hpp"
 
@@ -52,7 +54,9 @@ void Create_Temp_File(Os::File_Descriptor &FD, Types::Path_Name_Type &Name) {
   }
   const std::string &Directory = The_Temp_Dir.empty() ? Current_Dir : The_Temp_Dir;
   if (FD == Os::Invalid_FD) {
-    Output::Write_Line("could not create temporary file in " + Directory);
+    const int Error = errno;
+    Output::Write_Line("could not create temporary file in " + Directory + ": " +
+                       Os::Cause_Text(Error));
     Name = Types::No_Path;
     return;
   }
@@ -60,9 +64,13 @@ void Create_Temp_File(Os::File_Descriptor &FD, Types::Path_Name_Type &Name) {
   // Through the global buffer, which keeps the name.
   if (Full.size() > static_cast<size_t>(Namet::Name_Buffer_Max)) {
     Os::Close(FD);
-    Os::Delete_File(Full);
+    // Removed by the name it was made with, which ends its registration
+    // for removal on a signal.
+    const std::string &Dir = The_Temp_Dir;
+    Os::Delete_File(Dir.empty() ? Simple : Dir.back() == '/' ? Dir + Simple : Dir + "/" + Simple);
     FD = Os::Invalid_FD;
-    Output::Write_Line("could not create temporary file in " + Directory);
+    Output::Write_Line("could not create temporary file in " + Directory + ": " +
+                       Os::Cause_Text(ENAMETOOLONG));
     Name = Types::No_Path;
     return;
   }

@@ -16,8 +16,9 @@ inline constexpr const char *Tmpdir = "TMPDIR";
 // Creates a new, empty file, readable and writable by its owner only, with
 // a unique name in the temporary directory. FD is its descriptor, open for
 // writing, and Name its full normalised path (entered in the name table).
-// On failure the line "could not create temporary file in <dir>" goes to
-// the current output, FD is the invalid descriptor and Name is No_Path.
+// On failure the line "could not create temporary file in <dir>: <cause>"
+// goes to the current output, FD is the invalid descriptor and Name is
+// No_Path.
 void Create_Temp_File(Os::File_Descriptor &FD, Types::Path_Name_Type &Name);
 
 // True: take the directory from "TMPDIR" again; false: use the current

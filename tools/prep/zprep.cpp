@@ -56,11 +56,11 @@ std::string Quoted(std::string_view S) { return "\"" + std::string(S) + "\""; }
 // written through a copy of the open descriptor.
 struct Outfile_State {
   Os::Output_File File;
-  Os::File_Descriptor FD = Os::Invalid_FD; // where the buffer goes
+  Os::File_Descriptor Stream_FD = Os::Invalid_FD; // the standard stream's copy
   bool Standard_Stream = false;
   std::vector<char> Buffer;
   std::size_t Used = 0;
-  bool Write_Failed = false;
+  int Write_Error = 0; // errno of the first failed write, 0 when none
 };
 
 Outfile_State Text_Outfile;
@@ -68,9 +68,9 @@ bool Cleanup_Registered = false;
 
 void Remove_Pending_Output() {
   Outfile_State &O = Text_Outfile;
-  if (O.Standard_Stream && O.FD != Os::Invalid_FD) Os::Close(O.FD);
+  if (O.Standard_Stream && O.Stream_FD != Os::Invalid_FD) Os::Close(O.Stream_FD);
   O.Standard_Stream = false;
-  O.FD = Os::Invalid_FD;
+  O.Stream_FD = Os::Invalid_FD;
   O.File.Abandon();
 }
 
@@ -83,10 +83,12 @@ void Remove_Pending_Output() {
 // Writes Length bytes to the output; a failure is kept for the close.
 void Write_Outfile(const char *Text, std::size_t Length) {
   Outfile_State &O = Text_Outfile;
-  if (O.Write_Failed) return;
-  if (Os::Write(O.FD, Text, Length) != Length) {
-    O.Write_Failed = true;
-    if (!O.Standard_Stream) O.File.Note_Error(errno != 0 ? errno : ENOSPC);
+  if (O.Write_Error != 0) return;
+  if (O.Standard_Stream) {
+    errno = 0;
+    if (Os::Write(O.Stream_FD, Text, Length) != Length) O.Write_Error = errno != 0 ? errno : EIO;
+  } else if (!O.File.Write(Text, Length)) {
+    O.Write_Error = O.File.Error() != 0 ? O.File.Error() : EIO;
   }
 }
 
@@ -109,9 +111,11 @@ void Put_Text_To_Outfile(const char *Text, std::size_t Length) {
   O.Used += Length;
 }
 
+using File_Identity = std::pair<dev_t, ino_t>;
+
 // The file named Name, following links, as (device, inode); false when it
 // does not exist.
-bool File_Id(const std::string &Name, std::pair<dev_t, ino_t> &Id, mode_t *Mode = nullptr) {
+bool File_Id(const std::string &Name, File_Identity &Id, mode_t *Mode = nullptr) {
   struct stat St;
   if (::stat(Name.c_str(), &St) != 0) return false;
   Id = {St.st_dev, St.st_ino};
@@ -119,40 +123,45 @@ bool File_Id(const std::string &Name, std::pair<dev_t, ino_t> &Id, mode_t *Mode 
   return true;
 }
 
-// What is known of the target of an output before it is written: whether
-// it exists (links followed), and its identity.
+// What is known of an output name before it is written: whether it comes
+// to a file (links followed) and which, and what the name itself is (the
+// link, when it is one), so that only that name is ever deleted.
 struct Target_Facts {
   bool Exists = false;
-  std::pair<dev_t, ino_t> Id{};
+  File_Identity Id{};
+  bool Name_Exists = false;
+  File_Identity Name_Id{};
 };
 
 Target_Facts Look_At_Target(const std::string &Name) {
   Target_Facts F;
   struct stat St;
-  if (::stat(Name.c_str(), &St) != 0) return F;
-  F.Exists = true;
-  F.Id = {St.st_dev, St.st_ino};
+  if (::lstat(Name.c_str(), &St) == 0) {
+    F.Name_Exists = true;
+    F.Name_Id = {St.st_dev, St.st_ino};
+  }
+  F.Exists = File_Id(Name, F.Id);
   return F;
 }
 
-// Deletes the regular file Name comes to (through its links, which stay)
-// when it is still the file Target described.
-void Delete_Old_Output(const std::string &Name, const Target_Facts &Target) {
+// Deletes the name Name (a link, not the file it points to; one name of a
+// file with several) when it is still what Target saw. 0 when the name is
+// gone, else the errno of the failed deletion.
+int Delete_Old_Output(const std::string &Name, const Target_Facts &Target) {
   struct stat St;
-  if (::stat(Name.c_str(), &St) != 0 || !S_ISREG(St.st_mode) ||
-      std::pair<dev_t, ino_t>{St.st_dev, St.st_ino} != Target.Id)
-    return;
-  std::error_code EC;
-  const std::filesystem::path File = std::filesystem::canonical(Name, EC);
-  if (!EC) ::unlink(File.c_str());
+  if (!Target.Name_Exists || ::lstat(Name.c_str(), &St) != 0 || S_ISDIR(St.st_mode) ||
+      File_Identity{St.st_dev, St.st_ino} != Target.Name_Id)
+    return 0;
+  return Os::Delete_File(Name) ? 0 : (errno != 0 ? errno : EIO);
 }
 
-// Opens a new output file for Name.  False when it cannot be created.
+// Opens a new output file for Name.  False (errno set) when it cannot be
+// created.
 bool Create_Outfile(const std::string &Name, const Target_Facts &Target) {
   Outfile_State &O = Text_Outfile;
   O.Buffer.resize(1 << 18);
   O.Used = 0;
-  O.Write_Failed = false;
+  O.Write_Error = 0;
   O.Standard_Stream = false;
   // The standard output or error of this process, under whatever name
   // (/dev/stdout, a link into /proc): written through the open stream, after
@@ -160,20 +169,24 @@ bool Create_Outfile(const std::string &Name, const Target_Facts &Target) {
   if (Target.Exists) {
     for (const int Std : {1, 2}) {
       struct stat St;
-      if (::fstat(Std, &St) == 0 && std::pair<dev_t, ino_t>{St.st_dev, St.st_ino} == Target.Id) {
+      if (::fstat(Std, &St) == 0 && File_Identity{St.st_dev, St.st_ino} == Target.Id) {
         Output::Flush_Buffer();
-        O.Standard_Stream = true;
-        O.FD = ::fcntl(Std, F_DUPFD_CLOEXEC, 3);
-        return O.FD != Os::Invalid_FD;
+        O.Stream_FD = ::fcntl(Std, F_DUPFD_CLOEXEC, 3);
+        O.Standard_Stream = O.Stream_FD != Os::Invalid_FD;
+        return O.Standard_Stream;
       }
     }
   }
-  if (!O.File.Open(Name)) {
-    O.FD = Os::Invalid_FD;
-    return false;
-  }
-  O.FD = O.File.FD();
-  return true;
+  return O.File.Open(Name);
+}
+
+// Whether the output replaces or rewrites a regular file that held
+// something before: the name an input with errors must not leave.
+bool Output_Has_Old_File() {
+  const Outfile_State &O = Text_Outfile;
+  if (O.Standard_Stream || !O.File.Is_Open()) return false;
+  const Os::Output_File::Road How = O.File.How();
+  return How == Os::Output_File::Road::Replace || How == Os::Output_File::Road::In_Place;
 }
 
 // Completes the output file: flushed, closed and put in place.
@@ -181,19 +194,18 @@ void Close_Outfile(const std::string &Shown_Name) {
   Outfile_State &O = Text_Outfile;
   Flush_Outfile();
   if (O.Standard_Stream) {
-    const bool Closed = Os::Close(O.FD);
-    O.FD = Os::Invalid_FD;
+    errno = 0;
+    if (!Os::Close(O.Stream_FD) && O.Write_Error == 0) O.Write_Error = errno != 0 ? errno : EIO;
+    O.Stream_FD = Os::Invalid_FD;
     O.Standard_Stream = false;
-    if (O.Write_Failed || !Closed) Fail_Output("unable to write output file " + Quoted(Shown_Name));
+    if (O.Write_Error != 0) Fail_Output(Os::Write_Failure_Text(Shown_Name, O.Write_Error));
     return;
   }
-  O.FD = Os::Invalid_FD;
   if (O.File.Commit()) return;
-  // The writes or the close failed, or the file could not be put in place.
-  const int Error = O.File.Error();
-  if (O.Write_Failed || Error == ENOSPC || Error == EDQUOT || Error == EFBIG || Error == EIO)
-    Fail_Output("unable to write output file " + Quoted(Shown_Name));
-  Fail_Output("unable to create output file " + Quoted(Shown_Name));
+  // A write, the close or the putting in place failed: the previous file
+  // stays as it was.
+  const int Error = O.Write_Error != 0 ? O.Write_Error : O.File.Error();
+  Fail_Output(Os::Write_Failure_Text(Shown_Name, Error));
 }
 
 // After the scanner gave up on the file described by What: it stops at a
@@ -310,25 +322,28 @@ void Scan_Command_Line() {
 // directories being walked: an input directory that is one of them is not
 // walked again, so an output tree inside its input tree, or a link back up
 // the tree, cannot make the walk endless.
-std::set<std::pair<dev_t, ino_t>> Output_Directories;
-std::vector<std::pair<dev_t, ino_t>> Walk_Stack;
+std::set<File_Identity> Output_Directories;
+std::vector<File_Identity> Walk_Stack;
 
 // Preprocesses Infile_Name into Outfile_Name; In_Id is the input's identity
 // when the caller knows it already.
-void Process_One_File(const std::pair<dev_t, ino_t> *In_Id = nullptr) {
+void Process_One_File(const File_Identity *In_Id = nullptr) {
   const std::string &In = Infile_Name;
   const std::string &Out = Outfile_Name;
 
   const Target_Facts Target = Look_At_Target(Out);
   if (Target.Exists) {
-    std::pair<dev_t, ino_t> Id;
+    File_Identity Id;
     if (In_Id == nullptr && File_Id(In, Id)) In_Id = &Id;
     if (In_Id != nullptr && *In_Id == Target.Id)
       Fail("output file " + Quoted(Out) + " is the input file");
   }
 
   const bool Target_Existed = Target.Exists;
-  if (!Create_Outfile(Out, Target)) Fail_Output("unable to create output file " + Quoted(Out));
+  if (!Create_Outfile(Out, Target)) {
+    const int Error = errno != 0 ? errno : EIO;
+    Fail_Output("unable to create output file " + Quoted(Out) + ": " + Os::Cause_Text(Error));
+  }
 
   // Each file gets the text space afresh: nothing of the previous file is
   // needed any longer.
@@ -369,15 +384,17 @@ void Process_One_File(const std::pair<dev_t, ino_t> *In_Id = nullptr) {
   if (Opt::Verbose_Mode && Atree::Total_Errors_Detected == 0) Errutil::Finalize("input");
 
   // An input with errors leaves no output of that name, neither new nor
-  // old, and ends the run with status 0: its messages say what failed.
+  // old, and ends the run with status 0: its messages say what failed. The
+  // name is what goes (a link, not the file it points to); an old output
+  // that stays would be taken for this input's, so a name that cannot be
+  // deleted is a fatal error.
   if (Atree::Total_Errors_Detected != 0) {
-    const Os::Output_File::Way How = Text_Outfile.File.How();
-    const bool Old_File = Target.Exists && !Text_Outfile.Standard_Stream &&
-                          Text_Outfile.File.Is_Open() &&
-                          (How == Os::Output_File::Way::Replace || How == Os::Output_File::Way::Copy_In);
+    const bool Old_File = Target.Exists && Output_Has_Old_File();
     Remove_Pending_Output();
-    if (Old_File) Delete_Old_Output(Out, Target);
+    const int Delete_Error = Old_File ? Delete_Old_Output(Out, Target) : 0;
     Errutil::Finalize("input");
+    if (Delete_Error != 0)
+      Fail("unable to delete output file " + Quoted(Out) + ": " + Os::Cause_Text(Delete_Error));
     Osint::Exit_Program(Osint::Exit_Code_Type::E_Success);
   }
   Close_Outfile(Out);
@@ -402,7 +419,7 @@ void Recursive_Process(const std::string In_Dir, const std::string Out_Dir) {
     if (EC) Fail("could not read directory " + In_Dir);
   }
 
-  std::pair<dev_t, ino_t> Here;
+  File_Identity Here;
   const bool Has_Id = File_Id(In_Dir, Here);
   if (Has_Id) Walk_Stack.push_back(Here);
 
@@ -411,7 +428,7 @@ void Recursive_Process(const std::string In_Dir, const std::string Out_Dir) {
     if (Entry == "." || Entry == "..") continue;
     const std::string Input = In_Dir + Os::Directory_Separator + Entry;
     const std::string Output = Out_Dir + Os::Directory_Separator + Entry;
-    std::pair<dev_t, ino_t> Id;
+    File_Identity Id;
     mode_t Mode = 0;
     if (!File_Id(Input, Id, &Mode)) continue;
 
@@ -426,13 +443,15 @@ void Recursive_Process(const std::string In_Dir, const std::string Out_Dir) {
       for (const auto &S : Walk_Stack) On_Stack = On_Stack || S == Id;
       if (On_Stack) continue;
 
-      std::pair<dev_t, ino_t> Out_Id;
+      File_Identity Out_Id;
       mode_t Out_Mode = 0;
       if (!File_Id(Output, Out_Id, &Out_Mode) || !S_ISDIR(Out_Mode)) {
         std::error_code EC;
-        if (!std::filesystem::create_directory(Output, EC) || EC ||
-            !File_Id(Output, Out_Id))
-          Fail("could not create directory " + Quoted(Output));
+        const bool Made = std::filesystem::create_directory(Output, EC);
+        int Cause = EC ? EC.value() : (Made ? 0 : EEXIST);
+        if (Cause == 0 && !File_Id(Output, Out_Id)) Cause = errno != 0 ? errno : ENOENT;
+        if (Cause != 0)
+          Fail("could not create directory " + Quoted(Output) + ": " + Os::Cause_Text(Cause));
       }
       Output_Directories.insert(Out_Id);
       Recursive_Process(Input, Output);
@@ -450,7 +469,7 @@ bool Is_Existing_Directory(const std::string &Name) {
 
 void Process_Files() {
   if (!Output_Directory.empty() && !Input_Directory.empty()) {
-    std::pair<dev_t, ino_t> Out_Id, In_Id;
+    File_Identity Out_Id, In_Id;
     if (File_Id(Output_Directory, Out_Id) && File_Id(Input_Directory, In_Id) && Out_Id != In_Id)
       Output_Directories.insert(Out_Id);
     Recursive_Process(Input_Directory, Output_Directory);

@@ -4,11 +4,13 @@
 // one file into a file, one file into a directory, or a whole directory
 // tree into another.
 //
-// An output file is written beside its target under a temporary name and
-// renamed into place only when its input was preprocessed without error,
-// so a failed run never leaves a half-written file, and an existing file is
-// never emptied by it.  A device, a pipe, or the file the standard output
-// or error already writes to, is written in place.
+// An output file is written through the output routine of os/, which
+// keeps the previous file as it was until the input was preprocessed
+// without error and every write succeeded; the file the standard output or
+// error already writes to, under another name, is written through that
+// stream.  An input with errors leaves no output of its name: the name
+// itself is deleted (a link, not the file it points to), and a name that
+// cannot be deleted is a fatal error.
 
 #include <string>
 #include <string_view>

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
+#include "os/signals.hpp"
 #include "paths/osint.hpp"
 
 namespace fs = std::filesystem;
@@ -221,6 +223,28 @@ TEST_F(FmapTest, ForbiddenNamesMapToErrorFileName) {
   EXPECT_EQ(Fmap::Mapped_Path_Name(N("f.ads")), Types::No_File);
 }
 
+TEST_F(FmapTest, AFailedUpdateNamesItsCauseAndKeepsTheFile) {
+  std::string Old;
+  for (int J = 0; J < 100; ++J)
+    Old += "u" + std::to_string(J) + "%s\nu" + std::to_string(J) + ".ads\n/src/u.ads\n";
+  Write(Old);
+  Fmap::Initialize(Path());
+  Fmap::Add_To_File_Map(N("b%s"), N("b.ads"), N("/b.ads"));
+  EXPECT_EXIT(
+      {
+        Output::Cancel_Special_Output();
+        // The file may grow by 8 bytes only, the limit's signal held back
+        // (the death test's message stays shorter than the limit).
+        const Os::Ending_Signals_Held Held;
+        struct rlimit Limit;
+        Limit.rlim_cur = Limit.rlim_max = Old.size() + 8;
+        ::setrlimit(RLIMIT_FSIZE, &Limit);
+        Fmap::Update_Mapping_File(Path());
+      },
+      ::testing::ExitedWithCode(4), ": cannot write " + Path() + ": File too large\n$");
+  EXPECT_EQ(Read(), Old);
+}
+
 TEST_F(FmapTest, UnwritableFileIsNotUpdated) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root can write any file";
@@ -229,7 +253,8 @@ TEST_F(FmapTest, UnwritableFileIsNotUpdated) {
   Fmap::Add_To_File_Map(N("b%s"), N("b.ads"), N("/b.ads"));
   fs::permissions(Path(), fs::perms::owner_read);
   Fmap::Update_Mapping_File(Path());
-  EXPECT_EQ(Printed, "warning: could not open mapping file \"" + Path() + "\" for update\n");
+  EXPECT_EQ(Printed, "warning: could not open mapping file \"" + Path() +
+                         "\" for update: Permission denied\n");
   Printed.clear();
   Opt::Quiet_Output = true;
   Fmap::Update_Mapping_File(Path());

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/namet.hpp"
 #include "core/output.hpp"
 #include "os/command_line.hpp"
+#include "os/output_file.hpp"
+#include "os/signals.hpp"
 #include "paths/osint.hpp"
 
 namespace fs = std::filesystem;
@@ -96,6 +103,8 @@ TEST(OsintExit, AThrowingHookEndsTheRunAndNotTheProcess) {
   }
   Exit_Program_Hook = nullptr;
   Output::Cancel_Special_Output();
+  // Fail switched the current output to standard error.
+  Output::Set_Standard_Output();
   EXPECT_EQ(Seen, Exit_Code_Type::E_Fatal);
   EXPECT_EQ(Written, "zorvbind: cannot go on\n");
 }
@@ -180,15 +189,13 @@ TEST_F(OsintOutputFile, WriteInfoEndsEachLineWithLineFeed) {
   Output_FD = Create_File_And_Check();
   Write_Info("first");
   Write_Info("");
-  // Nothing is in place before the close.
-  EXPECT_FALSE(fs::exists(F));
   EXPECT_TRUE(Close_File_And_Check());
   EXPECT_EQ(Output_FD, Invalid_FD);
   Name_In_Buffer(F);
   Output_FD = Open_File_To_Append_And_Check();
   Write_Info("third");
-  // An append goes to the file's end at once, in place.
-  EXPECT_EQ(Read(F), "first\n\nthird\n");
+  // An append is added to the file's end, in place, by the close.
+  EXPECT_EQ(Read(F), "first\n\n");
   EXPECT_TRUE(Close_File_And_Check());
   EXPECT_EQ(Read(F), "first\n\nthird\n");
   EXPECT_EQ(Namet::Get_Name_String(Output_File_Name), F);
@@ -200,13 +207,16 @@ TEST_F(OsintOutputFile, WriteInfoEndsEachLineWithLineFeed) {
 TEST_F(OsintOutputFile, ANameThatCannotBeCreatedIsFatalBeforeAnythingIsWritten) {
   // A missing directory, and a directory where the file would go.
   fs::create_directories(Dir / "b~x.adb");
-  for (const std::string &F : {(Dir / "missing" / "x.adb").string(), (Dir / "b~x.adb").string()})
+  const std::pair<std::string, std::string> Cases[] = {
+      {(Dir / "missing" / "x.adb").string(), "No such file or directory"},
+      {(Dir / "b~x.adb").string(), "Is a directory"}};
+  for (const auto &[F, Cause] : Cases)
     EXPECT_EXIT(
         {
           Name_In_Buffer(F);
           Create_File_And_Check();
         },
-        ::testing::ExitedWithCode(4), "^zorvbind: Cannot create: " + F + "\n$");
+        ::testing::ExitedWithCode(4), "^zorvbind: Cannot create: " + F + ": " + Cause + "\n$");
   EXPECT_TRUE(fs::is_empty(Dir / "b~x.adb"));
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
@@ -229,8 +239,37 @@ TEST_F(OsintOutputFile, AFailedWriteNamesItsCauseAndKeepsThePreviousFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
+// For a death test's child, which holds back the signal of the limit:
+// writes past Limit bytes of any file fail with EFBIG.
+void Limit_File_Size(rlim_t Limit) {
+  const struct rlimit L{Limit, Limit};
+  ::setrlimit(RLIMIT_FSIZE, &L);
+}
+
+TEST_F(OsintOutputFile, AFailedAppendLeavesTheFileAsItWas) {
+  std::string F = (Dir / "list.txt").string();
+  const std::string Old = std::string(4000, 'x') + "\n";
+  std::ofstream(F) << Old;
+  EXPECT_EXIT(
+      {
+        // The file may grow by 8 bytes only (the limit applies to the
+        // death test's own messages too: they stay shorter than that).
+        const Os::Ending_Signals_Held Held;
+        Limit_File_Size(Old.size() + 8);
+        Name_In_Buffer(F);
+        Output_FD = Open_File_To_Append_And_Check();
+        Write_Info("a line that does not fit");
+        const bool Closed = Close_File_And_Check();
+        std::fprintf(stderr, "closed=%d cause=%s\n", Closed, Os::Cause_Text(errno).c_str());
+        std::exit(Read(F) == Old ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^closed=0 cause=File too large\n$");
+  EXPECT_EQ(Read(F), Old);
+}
+
 TEST_F(OsintOutputFile, AHandedOverOutputIsPutInPlaceByItsNewOwner) {
   std::string Spec = (Dir / "b~m.ads").string(), Body = (Dir / "b~m.adb").string();
+  std::ofstream(Spec) << "old spec\n";
   Name_In_Buffer(Spec);
   Output_FD = Create_File_And_Check();
   Write_Info("spec");
@@ -240,7 +279,7 @@ TEST_F(OsintOutputFile, AHandedOverOutputIsPutInPlaceByItsNewOwner) {
   Name_In_Buffer(Body);
   Output_FD = Create_File_And_Check();
   Write_Info("body");
-  EXPECT_FALSE(fs::exists(Spec));
+  EXPECT_EQ(Read(Spec), "old spec\n");
   EXPECT_TRUE(Held->Commit());
   EXPECT_TRUE(Close_File_And_Check());
   EXPECT_EQ(Read(Spec), "spec\n");

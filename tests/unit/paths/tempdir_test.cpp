@@ -125,7 +125,8 @@ TEST_F(TempdirTest, FailureIsReportedAndTheToolGoesOn) {
   Tempdir::Use_Temp_Dir(false);
   EXPECT_EQ(Create(), "");
   EXPECT_EQ(Create(), "");
-  std::string Line = "could not create temporary file in " + (Dir / "cwd").string() + "/\n";
+  std::string Line =
+      "could not create temporary file in " + (Dir / "cwd").string() + "/: Permission denied\n";
   EXPECT_EQ(Written, Line + Line);
 }
 
@@ -134,7 +135,8 @@ TEST_F(TempdirTest, MissingTemporaryDirectoryIsReported) {
   Tempdir::Use_Temp_Dir(true);
   fs::remove_all(Dir / "tmp");
   EXPECT_EQ(Create(), "");
-  EXPECT_EQ(Written, "could not create temporary file in " + (Dir / "tmp").string() + "\n");
+  EXPECT_EQ(Written, "could not create temporary file in " + (Dir / "tmp").string() +
+                         ": No such file or directory\n");
 }
 
 } // namespace
