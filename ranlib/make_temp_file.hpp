@@ -10,3 +10,10 @@ const char *choose_tmpdir();
 // temporary directory: "cc", six unique characters and the suffix. When
 // the file cannot be created the program ends with a message.
 char *make_temp_file(const char *suffix);
+
+// Replaces the six "X" before the last suffix_length characters of
+// pattern with characters that make it the name of a new file, and
+// creates that file, empty and for its owner only: its descriptor, or -1
+// with errno set (EINVAL when pattern has no such "X"). An ending signal
+// removes the file until it is deleted through os/ (or forgotten there).
+int make_unique_file(char *pattern, int suffix_length);

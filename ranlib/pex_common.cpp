@@ -3,10 +3,14 @@
 #include "ranlib/make_temp_file.hpp"
 #include "ranlib/pex.hpp"
 
+#include "os/files.hpp"
+#include "os/output_file.hpp"
+#include "os/signals.hpp"
 #include "util/concat.hpp"
 #include "util/xmalloc.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -25,10 +29,12 @@ const pex_funcs funcs = {
     pex_unix_fdopenr,   pex_unix_fdopenw,    pex_unix_cleanup,
 };
 
-// Puts a file on the list of files deleted by pex_free; the list takes
-// the name over when allocated, else keeps a copy.
+// Puts a file on the list of files deleted by pex_free, and an ending
+// signal removes it meanwhile; the list takes the name over when
+// allocated, else keeps a copy.
 void pex_add_remove(pex_obj *obj, const char *name, bool allocated)
 {
+  Os::Remove_On_Signal(name);
   obj->remove = static_cast<char **>(
       xrealloc(obj->remove, static_cast<std::size_t>(obj->remove_count + 1) * sizeof(char *)));
   obj->remove[obj->remove_count++] = allocated ? const_cast<char *>(name) : xstrdup(name);
@@ -46,12 +52,12 @@ char *temp_file(pex_obj *obj, int flags, char *name)
     char *pattern = length >= 6 && std::strcmp(obj->tempbase + length - 6, "XXXXXX") == 0
                         ? xstrdup(obj->tempbase)
                         : concat(obj->tempbase, "XXXXXX", nullptr);
-    int fd = mkstemps(pattern, 0);
+    int fd = make_unique_file(pattern, 0);
     if (fd < 0) {
       std::free(pattern);
       return nullptr;
     }
-    close(fd);
+    Os::Close(fd);
     return pattern;
   }
   if ((flags & PEX_SUFFIX) != 0) {
@@ -60,6 +66,50 @@ char *temp_file(pex_obj *obj, int flags, char *name)
     return concat(obj->tempbase, name, nullptr);
   }
   return name;
+}
+
+// The stream of pex_input_file: its writes go through the output routine
+// of os/, and closing the stream puts the file in place (or leaves the
+// earlier file as it was when a write failed).
+ssize_t output_write(void *cookie, const char *data, std::size_t size)
+{
+  auto *out = static_cast<Os::Output_File *>(cookie);
+  if (!out->Write(data, size)) {
+    errno = out->Error();
+    return 0;
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int output_close(void *cookie)
+{
+  auto *out = static_cast<Os::Output_File *>(cookie);
+  bool done = out->Commit();
+  int error = out->Error();
+  delete out;
+  if (done)
+    return 0;
+  errno = error;
+  return EOF;
+}
+
+FILE *output_stream(const char *name)
+{
+  auto *out = new Os::Output_File;
+  if (!out->Open(name)) {
+    int error = errno;
+    delete out;
+    errno = error;
+    return nullptr;
+  }
+  FILE *f = fopencookie(out, "w", cookie_io_functions_t{nullptr, output_write, nullptr,
+                                                        output_close});
+  if (f == nullptr) {
+    int error = errno;
+    delete out;
+    errno = error;
+  }
+  return f;
 }
 
 // Waits for every child not yet waited for; with done, each is sent
@@ -172,6 +222,9 @@ const char *pex_run_in_environment(pex_obj *obj, int flags, const char *executab
     if ((obj->flags & PEX_SAVE_TEMPS) == 0) {
       pex_add_remove(obj, outname, outname_allocated);
       outname_allocated = false;
+    } else {
+      // Saved temporaries stay when a signal ends the program too.
+      Os::Forget_Removal_Of(outname);
     }
     // The next program reads this file.
     obj->next_input_name = outname;
@@ -278,7 +331,7 @@ FILE *pex_input_file(pex_obj *obj, int flags, const char *in_name)
   char *name = temp_file(obj, flags, orig);
   if (name == nullptr)
     return nullptr;
-  FILE *f = std::fopen(name, (flags & PEX_BINARY_OUTPUT) != 0 ? "wb" : "w");
+  FILE *f = output_stream(name);
   if (f == nullptr) {
     if (name != orig)
       std::free(name);
@@ -420,7 +473,7 @@ void pex_free(pex_obj *obj)
   std::free(obj->status);
   std::free(obj->time);
   for (int i = 0; i < obj->remove_count; ++i) {
-    unlink(obj->remove[i]);
+    Os::Delete_File(obj->remove[i]);
     std::free(obj->remove[i]);
   }
   std::free(obj->remove);

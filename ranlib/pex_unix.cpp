@@ -3,23 +3,64 @@
 
 #include "ranlib/pex.hpp"
 
+#include "os/output_file.hpp"
 #include "os/process.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// A file that a child writes as its standard output or error: opened
+// through the output routine of os/, handed to the child as a descriptor
+// of its own, and put in place once the child has been waited for.
+struct child_output {
+  Os::Output_File file;
+  int fd = -1;   // the child's descriptor, until the child starts
+  pid_t pid = 0; // the child, once started
+};
+
+// The pipeline's sysdep: its children's outputs.
+struct unix_state {
+  std::vector<std::unique_ptr<child_output>> outputs;
+};
+
+unix_state &state_of(pex_obj *obj)
+{
+  if (obj->sysdep == nullptr)
+    obj->sysdep = new unix_state;
+  return *static_cast<unix_state *>(obj->sysdep);
+}
+
+} // namespace
 
 int pex_unix_open_read(pex_obj *, const char *name, int)
 {
   return open(name, O_RDONLY | O_CLOEXEC);
 }
 
-int pex_unix_open_write(pex_obj *, const char *name, int, int append)
+int pex_unix_open_write(pex_obj *obj, const char *name, int, int append)
 {
-  return open(name, O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+  auto output = std::make_unique<child_output>();
+  bool opened = append != 0 ? output->file.Open_To_Append(name) : output->file.Open(name);
+  // The child's own descriptor: the parent closes it once the child has
+  // started, while the output routine keeps its own.
+  int fd = opened ? fcntl(output->file.FD(), F_DUPFD_CLOEXEC, 3) : -1;
+  if (fd < 0) {
+    int error = errno;
+    output.reset();
+    errno = error;
+    return -1;
+  }
+  output->fd = fd;
+  state_of(obj).outputs.push_back(std::move(output));
+  return fd;
 }
 
 pid_t pex_unix_exec_child(pex_obj *obj, int flags, const char *executable, char *const *argv,
@@ -57,6 +98,12 @@ pid_t pex_unix_exec_child(pex_obj *obj, int flags, const char *executable, char 
     *err = started.Error;
     return -1;
   }
+  if (obj->sysdep != nullptr)
+    for (auto &output : state_of(obj).outputs)
+      if (output->pid == 0 && (output->fd == out || output->fd == errdes)) {
+        output->pid = started.Pid;
+        output->fd = -1;
+      }
 
   bool closed = true;
   int close_error = 0;
@@ -73,12 +120,17 @@ pid_t pex_unix_exec_child(pex_obj *obj, int flags, const char *executable, char 
   return started.Pid;
 }
 
-int pex_unix_close(pex_obj *, int fd)
+int pex_unix_close(pex_obj *obj, int fd)
 {
+  // The output of a run whose child did not start stays as it was.
+  if (obj->sysdep != nullptr)
+    std::erase_if(state_of(obj).outputs, [fd](const std::unique_ptr<child_output> &output) {
+      return output->pid == 0 && output->fd == fd;
+    });
   return close(fd);
 }
 
-pid_t pex_unix_wait(pex_obj *, pid_t pid, int *status, pex_time *time, int done,
+pid_t pex_unix_wait(pex_obj *obj, pid_t pid, int *status, pex_time *time, int done,
                     const char **errmsg, int *err)
 {
   if (done)
@@ -96,6 +148,23 @@ pid_t pex_unix_wait(pex_obj *, pid_t pid, int *status, pex_time *time, int done,
     time->user_microseconds = times.User_Microseconds;
     time->system_seconds = times.System_Seconds;
     time->system_microseconds = times.System_Microseconds;
+  }
+  // The child's outputs are complete: put in place, unless the child was
+  // ended by the pipeline (abandoned, as they go with the erase).
+  if (obj->sysdep != nullptr) {
+    int error = 0;
+    std::erase_if(state_of(obj).outputs, [&](const std::unique_ptr<child_output> &output) {
+      if (output->pid != pid)
+        return false;
+      if (!done && !output->file.Commit() && error == 0)
+        error = output->file.Error();
+      return true;
+    });
+    if (error != 0) {
+      *errmsg = "write output file";
+      *err = error;
+      return -1;
+    }
   }
   return waited.Pid;
 }
@@ -117,4 +186,8 @@ FILE *pex_unix_fdopenw(pex_obj *, int fd, int)
   return fdopen(fd, "w");
 }
 
-void pex_unix_cleanup(pex_obj *) {}
+void pex_unix_cleanup(pex_obj *obj)
+{
+  delete static_cast<unix_state *>(obj->sysdep);
+  obj->sysdep = nullptr;
+}

@@ -11,8 +11,8 @@
 #include "core/output.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
-#include "os/temp_files.hpp"
 #include "project/model/prj_com.hpp"
 
 namespace Mlib {
@@ -42,13 +42,6 @@ void Verbose_Copy(const std::string &File, const std::string &To) {
     Output::Write_Line("Copying \"" + File + "\" to \"" + To + "\"");
 }
 
-// The permissions of a newly created file: rw for everybody less the mask.
-mode_t New_File_Mode() {
-  const mode_t Mask = ::umask(0);
-  ::umask(Mask);
-  return 0666 & ~Mask;
-}
-
 } // namespace
 
 std::string Join(const std::string &Dir, std::string_view Name) {
@@ -70,19 +63,7 @@ void Com_Fail_Now(std::string_view Message) {
 }
 
 bool Write_File_Replacing(const std::string &Path, std::string_view Contents) {
-  std::string Dir = Os::Dir_Name_Of(Path);
-  std::string Simple;
-  const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Simple);
-  if (FD == Os::Invalid_FD)
-    return false;
-  const std::string Temp = Dir + Simple;
-  const bool Written = Os::Write(FD, Contents.data(), Contents.size()) == Contents.size();
-  if (!Os::Close(FD) || !Written || ::chmod(Temp.c_str(), New_File_Mode()) != 0 ||
-      !Os::Rename_File(Temp, Path)) {
-    Os::Delete_File(Temp);
-    return false;
-  }
-  return true;
+  return Os::Write_Output_File(Path, Contents);
 }
 
 bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mode) {

@@ -38,14 +38,14 @@ std::string Join(const std::string &Dir, std::string_view Name);
 
 // Copies File into the directory To_Dir (with or without its final
 // separator) under its simple name, replacing a file of that name, and
-// keeps the attributes that Mode selects. The copy is written under a
-// temporary name in To_Dir and renamed into place, so that a failed copy
-// leaves the earlier file (or none) and never a partial one.
+// keeps the attributes that Mode selects. The copy is written as
+// Write_File_Replacing writes, so that a failed copy leaves the earlier
+// file (or none) and never a partial one.
 bool Copy_File(const std::string &File, const std::string &To_Dir,
                Copy_Mode Mode = Copy_Mode::Time_Stamps);
 
-// Writes Contents to Path through a temporary file of its directory
-// renamed into place; false (and nothing left behind) on a failure.
+// Writes Contents to Path through the output routine of os/, which keeps
+// what the file is; false, with the earlier file as it was, on a failure.
 bool Write_File_Replacing(const std::string &Path, std::string_view Contents);
 
 // Makes a file writable by its owner, or removes every write permission;

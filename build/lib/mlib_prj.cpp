@@ -1,6 +1,7 @@
 #include "build/lib/mlib_prj.hpp"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -301,15 +302,18 @@ struct Library_Build {
       if (FD == Os::Invalid_FD)
         Fail_Now("disk full");
       const std::string Response = Text(Path);
-      for (std::size_t J = 0; J < Argument_Number; ++J) {
+      int Error = 0;
+      for (std::size_t J = 0; J < Argument_Number && Error == 0; ++J) {
         const std::string Line = Quoted_Argument(Arguments[J]);
-        if (Os::Write(FD, Line.data(), Line.size()) != Line.size()) {
-          Os::Close(FD);
-          Os::Delete_File(Response);
-          Fail_Now("disk full");
-        }
+        if (Os::Write(FD, Line.data(), Line.size()) != Line.size())
+          Error = errno;
       }
-      Os::Close(FD);
+      if (!Os::Close(FD) && Error == 0)
+        Error = errno;
+      if (Error != 0) {
+        Os::Delete_File(Response);
+        Fail_Now(Utl::Write_Failure(Response, Error));
+      }
       Success = Utl::Run(*Zorvbind_Path, {"@" + Response});
       Os::Delete_File(Response);
     }

@@ -1,5 +1,6 @@
 #include "build/lib/mlib_utl.hpp"
 
+#include <cerrno>
 #include <optional>
 
 #include "build/lib/mlib.hpp"
@@ -10,8 +11,10 @@
 #include "core/output.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
+#include "os/signals.hpp"
 #include "os/temp_files.hpp"
 #include "paths/osint.hpp"
 #include "paths/tempdir.hpp"
@@ -128,6 +131,11 @@ std::string Response_File_Line(std::string_view Name) {
 
 } // namespace
 
+std::string Write_Failure(const std::string &Name, int Error) {
+  return Error == 0 || Os::Is_Disk_Full(Error) ? std::string("disk full")
+                                               : Os::Write_Failure_Text(Name, Error);
+}
+
 bool Run(const std::string &Program, const String_List &Args) {
   std::vector<std::string> Argv;
   Argv.reserve(Args.size() + 1);
@@ -145,6 +153,8 @@ std::string Temporary_Name_Beside(const std::string &Path) {
     return "";
   Os::Close(FD);
   Os::Delete_File(Dir + Simple);
+  // What a program then writes under the name goes with an ending signal.
+  Os::Remove_On_Signal(Dir + Simple);
   return Dir + Simple;
 }
 
@@ -289,18 +299,21 @@ void Ruz(const std::string &Output_File, const String_List &Objects, const Strin
       Fail_Now("cannot generate response file to link library: disk full");
     }
     Response_File = std::string(Namet::Name_Spelling(Path));
-    bool Written = true;
+    int Error = 0;
     for (const std::string &O : Objects) {
       const std::string Line = Response_File_Line(O);
       if (Os::Write(FD, Line.data(), Line.size()) != Line.size()) {
-        Written = false;
+        Error = errno;
         break;
       }
     }
-    if (!Os::Close(FD) || !Written) {
+    if (!Os::Close(FD) && Error == 0)
+      Error = errno;
+    if (Error != 0) {
       Os::Delete_File(Response_File);
       Os::Delete_File(Temp);
-      Fail_Now("cannot generate response file to link library: disk full");
+      Fail_Now("cannot generate response file to link library: " +
+               Write_Failure(Response_File, Error));
     }
     Args.push_back(std::string(Object_File_Option) + Response_File);
   } else {

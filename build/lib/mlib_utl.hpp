@@ -41,8 +41,15 @@ std::string Lib_Directory();
 void Specify_Adalib_Dir(const std::string &Path);
 
 // A name in the directory of Path that no file holds yet (Path's directory
-// part followed by a unique temporary name); "" when none can be made.
+// part followed by a unique temporary name); "" when none can be made. An
+// ending signal removes what is then made under it, until Os::Rename_File
+// or Os::Delete_File of the name.
 std::string Temporary_Name_Beside(const std::string &Path);
+
+// The cause of a failed write of Name for a message: "disk full" for a full
+// disk (or a short write that tells no cause), else the file and the
+// system's cause.
+std::string Write_Failure(const std::string &Name, int Error);
 
 // Starts Program (a path) with Args, without a shell, and waits for it:
 // whether it ran and exited with status 0.

@@ -97,10 +97,8 @@ std::vector<std::string> &Private_Dirs() {
 
 void Remove_Private_Dirs() {
   for (const std::string &Dir : Private_Dirs()) {
-    if (!Opt::Keep_Temporary_Files) {
-      std::error_code Ec;
-      std::filesystem::remove(Dir + Directory_Separator + "auto.cvqo", Ec);
-    }
+    if (!Opt::Keep_Temporary_Files)
+      Os::Delete_File(Dir + Directory_Separator + "auto.cvqo");
     std::error_code Ec;
     std::filesystem::remove(Dir, Ec); // only when empty
   }
@@ -643,7 +641,7 @@ String_Ptr Configuration_Step::Do_Autoconf() {
     Output_File = Obj_Dir + "auto.cvqo";
     std::error_code Ec;
     if (std::filesystem::is_regular_file(Output_File, Ec))
-      std::filesystem::remove(Output_File, Ec);
+      Os::Delete_File(Output_File);
   } else {
     std::string Dir = Tempdir::Temp_Dir();
     if (Dir.empty())

@@ -1,6 +1,7 @@
 #include "project/env/prj_env.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "os/env.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "paths/fmap.hpp"
 #include "paths/osint.hpp"
@@ -378,16 +380,24 @@ struct Text_Buffer {
   }
 
   // Writes the text to FD and closes it; true when all of it was written
-  // and the close succeeded.
-  bool Write_To(Os::File_Descriptor FD) const {
+  // and the close succeeded, else Error is the cause (0 for no file).
+  bool Write_To(Os::File_Descriptor FD, int &Error) const {
+    Error = 0;
     if (FD == Os::Invalid_FD)
       return false;
     const std::string_view T = Text();
-    const bool Written = Os::Write(FD, T.data(), T.size()) == T.size();
-    const bool Closed = Os::Close(FD);
-    return Written && Closed;
+    if (Os::Write(FD, T.data(), T.size()) != T.size())
+      Error = errno != 0 ? errno : EIO;
+    if (!Os::Close(FD) && Error == 0)
+      Error = errno;
+    return Error == 0;
   }
 };
+
+// Message, and the file and cause of the failed write.
+[[noreturn]] void Fail_Writing(const std::string &Message, Path_Name_Type File, int Error) {
+  Fail(Message + ": " + Os::Write_Failure_Text(Spelling(File), Error));
+}
 
 } // namespace
 
@@ -497,11 +507,11 @@ private:
 };
 
 // Writes one path file; a short write or a failed close is fatal.
-void Write_Path_File(Os::File_Descriptor FD, const Directory_List &Dirs) {
+void Write_Path_File(Os::File_Descriptor FD, Path_Name_Type File, const Directory_List &Dirs) {
   Text_Buffer Out;
   Dirs.Write_Lines(Out);
-  if (!Out.Write_To(FD))
-    Fail("could not write temporary file");
+  if (int Error; !Out.Write_To(FD, Error))
+    Fail_Writing("could not write temporary file", File, Error);
 }
 
 } // namespace
@@ -539,9 +549,9 @@ void Set_Ada_Paths(Prj::Project_Id Project, Prj::Project_Tree_Ref In_Tree, bool 
         },
         /*Include_Aggregated=*/true, /*Imported_First=*/false);
     if (Want_Sources)
-      Write_Path_File(Source_FD, State.Sources);
+      Write_Path_File(Source_FD, Project->Include_Path_File, State.Sources);
     if (Want_Objects)
-      Write_Path_File(Object_FD, State.Objects);
+      Write_Path_File(Object_FD, Object_Path_File, State.Objects);
   }
 
   if (Include_Path && Prj::Current_Source_Path_File_Of(Shared) != Project->Include_Path_File) {
@@ -705,7 +715,8 @@ void Create_Mapping_File(Prj::Project_Id Project, Name_Id Language, Prj::Project
                               /*Include_Aggregated=*/false,
                               /*Imported_First=*/false);
 
-  const bool Written = Out.Write_To(FD);
+  int Error = 0;
+  const bool Written = Out.Write_To(FD, Error);
   if (Medium_Verbosity()) {
     if (High_Verbosity())
       Prj::Debug_Decrease_Indent("Done create mapping file");
@@ -713,7 +724,7 @@ void Create_Mapping_File(Prj::Project_Id Project, Name_Id Language, Prj::Project
       Prj::Debug_Output("Done create mapping file");
   }
   if (!Written)
-    Fail("could not write mapping file");
+    Fail_Writing("could not write mapping file", Name, Error);
 }
 
 // ===========================================================================
@@ -830,11 +841,13 @@ struct Pragmas_Builder {
     Os::File_Descriptor File = Os::Invalid_FD;
     Path_Name_Type File_Name = Types::No_Path;
     Tempdir::Create_Temp_File(File, File_Name);
-    if (!Out.Write_To(File)) {
+    if (int Error; !Out.Write_To(File, Error)) {
       // Not recorded anywhere yet: nothing would delete it later.
       if (File_Name != Types::No_Path)
         Os::Delete_File(std::string(Spelling(File_Name)));
-      Fail("unable to create temporary file");
+      if (Error == 0)
+        Fail("unable to create temporary file");
+      Fail_Writing("unable to create temporary file", File_Name, Error);
     }
     return File_Name;
   }

@@ -10,6 +10,7 @@
 #include "core/uintp.hpp"
 #include "os/env.hpp"
 #include "os/files.hpp"
+#include "os/signals.hpp"
 #include "project/model/prj_attr.hpp"
 #include "project/model/prj_com.hpp"
 #include "project/model/prj_err.hpp"
@@ -475,6 +476,9 @@ void Add_Aggregated_Project(Project_Id Project, Path_Name_Type Path) {
 // Temporary files and path files
 
 void Record_Temp_File(Shared_Project_Tree_Data *Shared, Path_Name_Type Path) {
+  // Kept temporary files stay when a signal ends the program too.
+  if (Opt::Keep_Temporary_Files && Path != No_Path)
+    Os::Forget_Removal_Of(Text_Of(Path));
   if (Shared == nullptr)
     return;
   Private_Project_Tree_Data &Priv = Shared->Private_Part;

@@ -13,6 +13,7 @@
 #include "core/output.hpp"
 #include "core/snames.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "paths/osint.hpp"
 #include "paths/targparm.hpp"
 #include "project/model/prj_com.hpp"
@@ -381,9 +382,14 @@ void Write_Str(std::string_view S, Types::Pos Max_Length, char Separator) {
 
 namespace {
 
-[[noreturn]] void Fail(const char *Message) {
+[[noreturn]] void Fail(std::string_view Message) {
   Prj::Com::Fail(Message);
   throw Types::Unrecoverable_Error();
+}
+
+// Message followed by the file and the cause of its failed write.
+[[noreturn]] void Fail_Writing(const Os::Output_File &Out, std::string_view Message) {
+  Fail(std::string(Message) + ": " + Os::Write_Failure_Text(Out.Name(), Out.Error()));
 }
 
 // Up to a buffer of characters; a failed read ends the file.
@@ -405,11 +411,6 @@ void Advance(Text_File File) {
     Fill(File);
 }
 
-// Writes all of Data; false when the system wrote less.
-bool Write_All(int FD, const char *Data, size_t Length) {
-  return Os::Write(FD, Data, Length) == Length;
-}
-
 } // namespace
 
 void Open(Text_File &File, std::string_view Name) {
@@ -426,14 +427,13 @@ void Open(Text_File &File, std::string_view Name) {
 }
 
 void Create(Text_File &File, std::string_view Name) {
-  const std::string Path(Name);
-  const int FD = Os::Create_File(Path, Os::Mode::Text);
-  if (FD == Os::Invalid_FD) {
+  auto Out = std::make_unique<Os::Output_File>();
+  if (!Out->Open(std::string(Name))) {
     File = nullptr;
     return;
   }
   File = new Text_File_Data;
-  File->FD = FD;
+  File->Out = std::move(Out);
   File->Out_File = true;
   File->End_Of_File_Reached = true;
 }
@@ -498,14 +498,14 @@ void Put(Text_File File, std::string_view S) {
     Fail("Attempted to write an in Text_File");
   const size_t Waiting = static_cast<size_t>(File->Buffer_Len);
   if (S.size() + Waiting > File->Buffer.size()) {
-    if (!Write_All(File->FD, File->Buffer.data(), Waiting))
-      Fail("Failed to write to an out Text_File");
+    if (!File->Out->Write(File->Buffer.data(), Waiting))
+      Fail_Writing(*File->Out, "Failed to write to an out Text_File");
     File->Buffer_Len = 0;
   }
   // A text that cannot fit even in the empty buffer goes out at once.
   if (S.size() > File->Buffer.size()) {
-    if (!Write_All(File->FD, S.data(), S.size()))
-      Fail("Failed to write to an out Text_File");
+    if (!File->Out->Write(S))
+      Fail_Writing(*File->Out, "Failed to write to an out Text_File");
     return;
   }
   std::copy(S.begin(), S.end(), File->Buffer.begin() + File->Buffer_Len);
@@ -523,18 +523,22 @@ void Close(Text_File &File) {
     Fail("Close attempted on an invalid Text_File");
   Text_File F = File;
   File = nullptr;
-  const char *Failure = nullptr;
+  std::string Failure;
   if (F->Out_File) {
-    if (F->Buffer_Len > 0 &&
-        !Write_All(F->FD, F->Buffer.data(), static_cast<size_t>(F->Buffer_Len)))
+    Os::Output_File &Out = *F->Out;
+    if (F->Buffer_Len > 0 && !Out.Write(F->Buffer.data(), static_cast<size_t>(F->Buffer_Len))) {
       Failure = "Unable to write to an out Text_File";
-    if (!Os::Close(F->FD) && Failure == nullptr)
+      Out.Abandon();
+    } else if (!Out.Commit()) {
       Failure = "Unable to close an out Text_File";
+    }
+    if (!Failure.empty())
+      Failure += ": " + Os::Write_Failure_Text(Out.Name(), Out.Error());
   } else {
     Os::Close(F->FD);
   }
   delete F;
-  if (Failure != nullptr)
+  if (!Failure.empty())
     Fail(Failure);
 }
 

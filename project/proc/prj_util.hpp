@@ -16,10 +16,12 @@
 // file) and relative paths.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/types.hpp"
+#include "os/output_file.hpp"
 #include "project/model/prj.hpp"
 
 namespace Prj::Util {
@@ -112,8 +114,9 @@ void Write_Str(std::string_view S, Types::Pos Max_Length, char Separator);
 inline constexpr Int Text_File_Buffer_Size = 1000;
 
 struct Text_File_Data {
-  int FD = -1;
+  int FD = -1; // an in file's
   bool Out_File = false;
+  std::unique_ptr<Os::Output_File> Out; // an out file's, put in place by Close
   std::array<char, Text_File_Buffer_Size> Buffer{};
   Nat Buffer_Len = 0;
   Nat Cursor = 0; // 1-based position of the next character to read
@@ -124,7 +127,8 @@ using Text_File = Text_File_Data *;
 
 // Opens Name for reading; File is null when it cannot be opened.
 void Open(Text_File &File, std::string_view Name);
-// Creates (or truncates) Name for writing; File is null on failure.
+// Creates (or replaces) Name for writing; File is null on failure, with
+// errno telling why. The file takes its new contents when it is closed.
 void Create(Text_File &File, std::string_view Name);
 bool Is_Valid(Text_File File);
 bool End_Of_File(Text_File File);
@@ -135,7 +139,8 @@ void Get_Line(Text_File File, char *Line, Nat Line_Length, Nat &Last);
 void Get_Line(Text_File File, std::string &Line); // a line of any length
 void Put(Text_File File, std::string_view S);
 void Put_Line(Text_File File, std::string_view Line);
-// Writes out what is buffered, closes, frees and nulls File.
+// Writes out what is buffered, closes (an out file is then put in place,
+// or left as it was on a failure), frees and nulls File.
 void Close(Text_File &File);
 
 // Pathname relative to the directory To, both absolute; it ends with a

@@ -1,7 +1,7 @@
 #include "tools/driver/zorvcmd.hpp"
 
 #include <algorithm>
-#include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,8 +16,10 @@
 #include "os/command_line.hpp"
 #include "os/env.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
+#include "os/signals.hpp"
 #include "paths/osint.hpp"
 #include "paths/sdefault.hpp"
 #include "paths/switch.hpp"
@@ -129,22 +131,15 @@ Prj::Verbosity Current_Verbosity = Prj::Verbosity::Default;
 bool All_Projects = false;
 
 // The temporary files of the run are deleted on every way out: the normal
-// end, a failure, and a signal that would end the driver while the tool
-// runs. Such a signal is held until the tool has ended (the tool reads those
-// files; a signal meant for the whole process group has reached it too),
-// then the files are deleted and the driver ends by the same signal.
-volatile std::sig_atomic_t Pending_Signal = 0;
-
+// end, a failure, and a signal that ends the driver, whose handler
+// (os/signals.hpp, installed by the main program) removes them before the
+// driver ends by the same signal. While the tool runs, such a signal is
+// held until the tool has ended: the tool reads those files, and a signal
+// meant for the whole process group has reached it too.
 extern "C" void Delete_Temp_Files_At_Exit() {
   if (Project_Tree != nullptr)
     Prj::Delete_All_Temp_Files(Project_Tree->Shared);
 }
-
-extern "C" void Hold_Signal(int Signal) {
-  Pending_Signal = Signal;
-}
-
-constexpr int Ending_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // ---------------------------------------------------------------------------
 // Steps of the main procedure
@@ -426,6 +421,24 @@ void Prepare_Project(bool Listing) {
 // ---------------------------------------------------------------------------
 // The run of the tool
 
+// Runs the tool to its end; the driver's exit status.
+int Start_And_Wait(const std::vector<std::string> &Argv) {
+  const Os::Start_Result Start = Os::Start_Process(Exec_Path, Argv);
+  if (!Start) {
+    Output::Write_Line("could not start " + Exec_Path + ": " + Start.Failed_Call + ": " +
+                       std::strerror(Start.Error));
+    return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
+  }
+  const Os::Wait_Result W = Os::Wait_Process(Start.Pid);
+  if (W.Pid == Os::Invalid_Pid)
+    return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
+  if (W.Status.Exited())
+    return W.Status.Exit_Code();
+  if (W.Status.Signaled())
+    return 128 + W.Status.Signal();
+  return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
+}
+
 int Run_Tool() {
   std::vector<std::string> Argv;
   Argv.reserve(static_cast<std::size_t>(First_Switches.Last() + Last_Switches.Last() + 1));
@@ -446,22 +459,11 @@ int Run_Tool() {
     Output::Set_Standard_Error();
   }
 
-  for (int S : Ending_Signals)
-    std::signal(S, Hold_Signal);
-  const Os::Start_Result Start = Os::Start_Process(Exec_Path, Argv);
-  if (!Start) {
-    Output::Write_Line("could not start " + Exec_Path + ": " + Start.Failed_Call + ": " +
-                       std::strerror(Start.Error));
-    return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
-  }
-  const Os::Wait_Result W = Os::Wait_Process(Start.Pid);
-  if (W.Pid == Os::Invalid_Pid)
-    return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
-  if (W.Status.Exited())
-    return W.Status.Exit_Code();
-  if (W.Status.Signaled())
-    return 128 + W.Status.Signal();
-  return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
+  // A signal that arrives meanwhile takes effect when the hold ends.
+  const Os::Ending_Signals_Held Held;
+  const int Status = Start_And_Wait(Argv);
+  Output::Flush_Buffer();
+  return Status;
 }
 
 [[noreturn]] void Run() {
@@ -563,10 +565,6 @@ int Run_Tool() {
   // 19, 20.
   Delete_Temp_Files_At_Exit();
   Output::Flush_Buffer();
-  if (Pending_Signal != 0) {
-    std::signal(Pending_Signal, SIG_DFL);
-    std::raise(Pending_Signal);
-  }
   std::exit(Status);
 }
 
@@ -647,6 +645,19 @@ void Check_Version_And_Help() {
   Switch::Check_Version_And_Help_G(Usage, "ZORV", Initial_Year, Zorvvsn::Zorv_Version_String());
 }
 
+namespace {
+
+// "disk full" for a full disk (or a short write that tells no cause), else
+// the file and the system's cause.
+[[noreturn]] void Fail_Writing(Types::Path_Name_Type File) {
+  const int Error = errno;
+  if (Error == 0 || Os::Is_Disk_Full(Error))
+    Osint::Fail("disk full");
+  Osint::Fail(Os::Write_Failure_Text(Namet::Name_Spelling(File), Error));
+}
+
+} // namespace
+
 void Check_Files() {
   // The user named the sources.
   for (Int J = 1; J <= Last_Switches.Last(); ++J) {
@@ -672,7 +683,7 @@ void Check_Files() {
     std::string Line(Name);
     Line += '\n';
     if (Os::Write(FD, Line.data(), Line.size()) != Line.size())
-      Osint::Fail("disk full");
+      Fail_Writing(Temp_File_Name);
   };
 
   auto Wanted = [&](Prj::Source_Id S) {
@@ -698,7 +709,7 @@ void Check_Files() {
   });
 
   if (FD != Os::Invalid_FD && !Os::Close(FD))
-    Osint::Fail("disk full");
+    Fail_Writing(Temp_File_Name);
 }
 
 void Zorvcmd() {

@@ -1,5 +1,8 @@
 #include "ranlib/pex.hpp"
 
+#include "os/signals.hpp"
+#include "ranlib/make_temp_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -284,6 +288,65 @@ TEST_F(Pex, FreeTerminatesChildrenNotWaitedFor)
   EXPECT_EQ(waits_done, 1);
   ASSERT_TRUE(WIFSIGNALED(last_status));
   EXPECT_EQ(WTERMSIG(last_status), SIGTERM);
+}
+
+// A program's output file takes what the program wrote once it has been
+// waited for; until then, and when the pipeline ends the program, the
+// previous file stays as it was.
+TEST_F(Pex, OutputsArePutInPlaceWhenTheProgramHasEnded)
+{
+  std::string out = (dir / "out").string();
+  std::ofstream(out) << "old\n";
+  fs::create_hard_link(out, dir / "link");
+  pex_obj *obj = pex_init(0, "p", nullptr);
+  argv_t show{"sh", "-c", "cat \"$0\"; echo new", out.c_str()};
+  int err = 0;
+  ASSERT_EQ(pex_run(obj, PEX_LAST | PEX_SEARCH, "sh", show.get(), out.c_str(), nullptr, &err),
+            nullptr);
+  int status = -1;
+  ASSERT_EQ(pex_get_status(obj, 1, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(out), "old\nnew\n");
+  EXPECT_EQ(read_file(dir / "link"), "old\nnew\n");
+  pex_free(obj);
+
+  obj = pex_init(0, "p", nullptr);
+  argv_t forever{"sh", "-c", "echo partial; exec sleep 100000"};
+  ASSERT_EQ(pex_run(obj, PEX_LAST | PEX_SEARCH, "sh", forever.get(), out.c_str(),
+                    nullptr, &err),
+            nullptr);
+  pex_free(obj);
+  EXPECT_EQ(read_file(out), "old\nnew\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(Pex, UniqueFilesGoWithAnEndingSignal)
+{
+  char bad[] = "no-x";
+  EXPECT_EQ(make_unique_file(bad, 0), -1);
+  EXPECT_EQ(errno, EINVAL);
+  std::string first = (dir / "aXXXXXX.s").string(), second = first;
+  int a = make_unique_file(first.data(), 2);
+  int b = make_unique_file(second.data(), 2);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first.ends_with(".s") && first.find("XXXXXX") == std::string::npos) << first;
+  EXPECT_EQ(fs::status(first).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  close(a);
+  close(b);
+  fs::remove(first);
+  fs::remove(second);
+  EXPECT_EXIT(
+      {
+        Os::Install_Ending_Signal_Handlers();
+        std::string name = (dir / "ccXXXXXX").string();
+        make_unique_file(name.data(), 0);
+        std::raise(SIGTERM);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include "build/lib/mlib_utl.hpp"
 #include "core/namet.hpp"
 #include "mlib_test_support.hpp"
+#include "os/files.hpp"
+#include "os/signals.hpp"
 
 namespace {
 
@@ -243,6 +247,36 @@ TEST_F(Mlib_Archives, DeleteFileReportsOnlyInVerboseMode) {
   Mlib::Utl::Delete_File(Dir + "f");
   Mlib::Utl::Delete_File(Dir + "f");
   EXPECT_EQ(Out, "deleted " + Dir + "f\ncould not delete " + Dir + "f\n");
+}
+
+// The archive programs write under a temporary name: an ending signal
+// removes what they made there, and the rename into place ends that.
+TEST_F(Mlib_Archives, TemporaryNamesGoWithAnEndingSignal) {
+  EXPECT_EXIT(
+      {
+        Os::Install_Ending_Signal_Handlers();
+        const std::string Kept = Mlib::Utl::Temporary_Name_Beside(Dir + "libk.a");
+        Write(Kept, "archive");
+        Os::Rename_File(Kept, Dir + "libk.a");
+        const std::string Temp = Mlib::Utl::Temporary_Name_Beside(Dir + "libx.a");
+        Write(Temp, "partial");
+        std::raise(SIGTERM);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(Temporary_Files_In(Dir), 0);
+  EXPECT_EQ(Read(Dir + "libk.a"), "archive");
+}
+
+// A copy of a library information file is written as any output is: a
+// second link of the old copy sees the new one, and a failed copy leaves
+// the old one.
+TEST_F(Mlib_Copies, CopiesKeepWhatTheTargetIs) {
+  Write(Dir + "obj/p.ali", "V \"x\"\nP ZX\n");
+  Write(Dir + "lib/p.ali", "old");
+  fs::create_hard_link(Dir + "lib/p.ali", Dir + "other.ali");
+  Mlib::Copy_ALI_Files({Dir + "obj/p.ali"}, Namet::Name_Find(Dir + "lib/"), {});
+  EXPECT_EQ(Read(Dir + "other.ali"), "V \"x\"\nP ZX\n");
+  EXPECT_EQ(Read(Dir + "lib/p.ali"), "V \"x\"\nP ZX\n");
 }
 
 TEST_F(Mlib_Archives, TheRuntimeLibraryDirectoryCanBeGiven) {

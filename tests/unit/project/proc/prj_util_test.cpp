@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -377,6 +378,24 @@ TEST(Prj_Util_Text_File, Writing_Buffers_And_Flushes) {
   EXPECT_FALSE(Is_Valid(Missing));
   Create(Missing, Proc_Test::Scratch() + "no/such/dir/file");
   EXPECT_FALSE(Is_Valid(Missing));
+}
+
+// A file that exists keeps its contents until the new ones are complete,
+// and stays the same file for its other links.
+TEST(Prj_Util_Text_File, An_Existing_File_Changes_When_Closed) {
+  const std::string Path = Proc_Test::Write("existing.txt", "old\n");
+  const std::string Link = Proc_Test::Scratch() + "existing-link.txt";
+  std::filesystem::remove(Link);
+  std::filesystem::create_hard_link(Path, Link);
+  Text_File F = nullptr;
+  Create(F, Path);
+  ASSERT_TRUE(Is_Valid(F));
+  Put(F, std::string(2500, 'n'));
+  EXPECT_EQ(Read_Back(Path), "old\n");
+  Put_Line(F, "");
+  Close(F);
+  EXPECT_EQ(Read_Back(Path), std::string(2500, 'n') + "\n");
+  EXPECT_EQ(Read_Back(Link), std::string(2500, 'n') + "\n");
 }
 
 std::string Failure_Of(void (*Action)()) {
