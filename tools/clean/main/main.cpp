@@ -1,8 +1,10 @@
 #include "os/command_line.hpp"
+#include "os/signals.hpp"
 #include "tools/clean/clean.hpp"
 
 int main(int argc, char **argv, char **envp) {
   Os::Initialize_Command_Line(argc, argv, envp);
+  Os::Install_Ending_Signal_Handlers();
   Clean::Zorvclean();
   return 0;
 }
