@@ -99,8 +99,7 @@ void Remove_Private_Dirs() {
   for (const std::string &Dir : Private_Dirs()) {
     if (!Opt::Keep_Temporary_Files)
       Os::Delete_File(Dir + Directory_Separator + "auto.cvqo");
-    std::error_code Ec;
-    std::filesystem::remove(Dir, Ec); // only when empty
+    Os::Delete_Empty_Directory(Dir);
   }
 }
 
