@@ -421,15 +421,24 @@ void Prepare_Project(bool Listing) {
 // ---------------------------------------------------------------------------
 // The run of the tool
 
-// Runs the tool to its end; the driver's exit status.
+// Runs the tool to its end; the driver's exit status. An ending signal
+// meanwhile is passed to the tool, and the driver ends by it once the tool
+// has ended and the temporary files are removed.
 int Start_And_Wait(const std::vector<std::string> &Argv) {
-  const Os::Start_Result Start = Os::Start_Process(Exec_Path, Argv);
+  Os::Start_Result Start;
+  {
+    const Os::Ending_Signals_Held Held;
+    Start = Os::Start_Process(Exec_Path, Argv);
+    if (Start)
+      Os::Pass_Signal_To(Start.Pid, true);
+  }
   if (!Start) {
     Output::Write_Line("could not start " + Exec_Path + ": " + Start.Failed_Call + ": " +
                        std::strerror(Start.Error));
     return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
   }
   const Os::Wait_Result W = Os::Wait_Process(Start.Pid);
+  Os::Stop_Passing_Signal_To(Start.Pid);
   if (W.Pid == Os::Invalid_Pid)
     return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
   if (W.Status.Exited())
@@ -459,8 +468,6 @@ int Run_Tool() {
     Output::Set_Standard_Error();
   }
 
-  // A signal that arrives meanwhile takes effect when the hold ends.
-  const Os::Ending_Signals_Held Held;
   const int Status = Start_And_Wait(Argv);
   Output::Flush_Buffer();
   return Status;
