@@ -40,34 +40,6 @@ void Release_Pipe_Signal() {
 // Symbolic links followed before a name is taken for a loop.
 constexpr int Max_Links = 40;
 
-// The descriptor a name stands for, as a shell hands it over
-// ("/dev/stdout", "/dev/fd/3", "/proc/self/fd/63"); -1 for any other name.
-// These names are links into the process's own descriptor table: what
-// they point to is read as a path only by mistake ("pipe:[...]").
-int Descriptor_Named(const std::string &Path) {
-  if (Path == "/dev/stdout")
-    return 1;
-  if (Path == "/dev/stderr")
-    return 2;
-  if (Path.compare(0, 5, "/dev/") != 0 && Path.compare(0, 6, "/proc/") != 0)
-    return -1;
-  const std::string Own = "/proc/" + std::to_string(::getpid()) + "/fd/";
-  for (const std::string &Prefix :
-       {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
-        std::string("/proc/thread-self/fd/"), Own}) {
-    if (Path.size() <= Prefix.size() || Path.compare(0, Prefix.size(), Prefix) != 0)
-      continue;
-    long N = 0;
-    for (std::size_t J = Prefix.size(); J < Path.size(); ++J) {
-      if (Path[J] < '0' || Path[J] > '9' || N > INT_MAX / 10)
-        return -1;
-      N = N * 10 + (Path[J] - '0');
-    }
-    return N <= INT_MAX ? static_cast<int>(N) : -1;
-  }
-  return -1;
-}
-
 // What a name comes to once its symbolic links are followed.
 enum class Kind { Missing, Regular, Descriptor, Other };
 
@@ -225,6 +197,32 @@ bool Same_File(const struct stat &St, dev_t Dev, ino_t Ino) {
 }
 
 } // namespace
+
+// These names are links into the process's own descriptor table: what
+// they point to is read as a path only by mistake ("pipe:[...]").
+int Descriptor_Named(const std::string &Path) {
+  if (Path == "/dev/stdout")
+    return 1;
+  if (Path == "/dev/stderr")
+    return 2;
+  if (Path.compare(0, 5, "/dev/") != 0 && Path.compare(0, 6, "/proc/") != 0)
+    return -1;
+  const std::string Own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  for (const std::string &Prefix :
+       {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+        std::string("/proc/thread-self/fd/"), Own}) {
+    if (Path.size() <= Prefix.size() || Path.compare(0, Prefix.size(), Prefix) != 0)
+      continue;
+    long N = 0;
+    for (std::size_t J = Prefix.size(); J < Path.size(); ++J) {
+      if (Path[J] < '0' || Path[J] > '9' || N > INT_MAX / 10)
+        return -1;
+      N = N * 10 + (Path[J] - '0');
+    }
+    return N <= INT_MAX ? static_cast<int>(N) : -1;
+  }
+  return -1;
+}
 
 bool Replace_In_Place(File_Descriptor FD, off_t Offset, std::string_view Contents) {
   const Ending_Signals_Held Held;

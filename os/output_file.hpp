@@ -181,6 +181,11 @@ private:
   Removal_Id Removal = 0;
 };
 
+// The descriptor a name stands for, as a shell hands it over
+// ("/dev/stdout", "/dev/stderr", "/dev/fd/3", "/proc/self/fd/63",
+// "/proc/<pid>/fd/N"); -1 for any other name.
+int Descriptor_Named(const std::string &Path);
+
 // Open, Write and Commit of a whole contents; false with errno set on a
 // failure.
 bool Write_Output_File(const std::string &Name, std::string_view Contents,

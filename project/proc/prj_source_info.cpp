@@ -1,6 +1,7 @@
 #include "project/proc/prj_source_info.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -577,6 +578,39 @@ bool Read_Records(std::string_view Text) {
   return true;
 }
 
+// How the bytes of a source info file were read.
+enum class Read_Outcome { Read, Cannot_Open, Not_A_File };
+
+// Reads the file Name whole into Bytes. Only a regular file can be a cache
+// kept from an earlier run: anything else (a terminal, a pipe or FIFO, as
+// "/dev/stdout" may name) is not read, since reading it would wait for
+// input or take bytes meant for another reader.
+Read_Outcome Read_Cache(const std::string &Name, std::string &Bytes) {
+  Bytes.clear();
+  // Not blocking, so that opening a FIFO waits for no writer.
+  const int FD = ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (FD < 0)
+    return Read_Outcome::Cannot_Open;
+  struct stat St;
+  if (::fstat(FD, &St) != 0 || !S_ISREG(St.st_mode)) {
+    Os::Close(FD);
+    return Read_Outcome::Not_A_File;
+  }
+  Bytes.reserve(static_cast<size_t>(St.st_size));
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t N = ::read(FD, Buffer, sizeof Buffer);
+    if (N < 0 && errno == EINTR)
+      continue;
+    // A read error ends the file, as its end would.
+    if (N <= 0)
+      break;
+    Bytes.append(Buffer, static_cast<size_t>(N));
+  }
+  Os::Close(FD);
+  return Read_Outcome::Read;
+}
+
 } // namespace
 
 void Initialize(Source_Info_Iterator &Iter, Name_Id For_Project) {
@@ -602,8 +636,9 @@ void Read_Source_Info_File(Project_Tree_Ref Tree) {
   const std::string Name = *Tree->Source_Info_File_Name;
   // Read whole: the lines come from these bytes, and the digest is of them.
   std::string Bytes;
-  if (!Os::Read_Whole_File(Name, Bytes)) {
-    if (Opt::Verbose_Mode)
+  const Read_Outcome Outcome = Read_Cache(Name, Bytes);
+  if (Outcome != Read_Outcome::Read) {
+    if (Opt::Verbose_Mode && Outcome == Read_Outcome::Cannot_Open)
       Output::Write_Line("source info file " + Name + " does not exist");
     Tree->Source_Info_File_Exists = false;
     return;
@@ -631,15 +666,6 @@ void Write_Source_Info_File(Project_Tree_Ref Tree) {
   const std::string Name = *Tree->Source_Info_File_Name;
   if (Opt::Verbose_Mode)
     Output::Write_Line("Writing new source info file " + Name);
-  // Both files are written whole beside their names (or the files their
-  // links name) and put in place only when complete.
-  Os::Output_File Info_File, Stamps_File;
-  auto Unable = [&] {
-    Info_File.Abandon();
-    Stamps_File.Abandon();
-    Output::Write_Line("warning: unable to create source info file \"" + Name + "\"");
-  };
-
   std::string Text;
   std::set<std::string> Watched, Suffixes;
   Add_Project_Files(Tree, Watched, Suffixes);
@@ -678,19 +704,49 @@ void Write_Source_Info_File(Project_Tree_Ref Tree) {
       Stamps += Stamp_Of(Path, Suffixes) + "\n" + Path + "\n";
   Stamps += std::string(Stamps_End) + "\n";
 
-  if (!Info_File.Open(Name, 0666) || !Stamps_File.Open(Stamps_Name(Name), 0666)) {
-    Unable();
+  // The file, and its companion, are put in place only when both are
+  // complete. Only a regular file is kept for a later run: a descriptor
+  // name ("/dev/stdout", "/dev/fd/N"), a device or a FIFO gets the records
+  // alone, and no companion, so that no run trusts what it cannot find
+  // again (and no file is made beside it in /dev or /proc).
+  Os::Output_File Info_File, Stamps_File;
+  if (!Info_File.Open(Name, 0666)) {
+    Output::Write_Line("warning: unable to create source info file \"" + Name +
+                       "\": " + Os::Cause_Text(Info_File.Error()));
     return;
   }
-  if (!Info_File.Write(Text) || !Stamps_File.Write(Stamps)) {
-    // The file is named first; the failed write is then fatal, as any
-    // failed write of a text file.
-    Unable();
-    Prj::Com::Fail("Unable to write to an out Text_File");
-    throw Types::Unrecoverable_Error();
+  const Os::Output_File::Road Road = Info_File.How();
+  const bool Kept = Road == Os::Output_File::Road::New_Name ||
+                    Road == Os::Output_File::Road::Replace ||
+                    Road == Os::Output_File::Road::In_Place;
+  const std::string Companion = Stamps_Name(Name);
+  if (Kept && !Stamps_File.Open(Companion, 0666)) {
+    const int Error = Stamps_File.Error();
+    Info_File.Abandon();
+    Output::Write_Line("warning: unable to create source info file \"" + Companion +
+                       "\": " + Os::Cause_Text(Error));
+    return;
   }
-  if (!Stamps_File.Commit() || !Info_File.Commit())
-    Unable();
+  // A failed write is fatal, as that of any text file, and names the file
+  // and the cause; the previous files stay.
+  auto Write_Failed = [&](const Os::Output_File &F, const std::string &File_Name) {
+    const int Error = F.Error();
+    Info_File.Abandon();
+    Stamps_File.Abandon();
+    Prj::Com::Fail("Unable to write to an out Text_File: " +
+                   Os::Write_Failure_Text(File_Name, Error));
+    throw Types::Unrecoverable_Error();
+  };
+  if (!Info_File.Write(Text))
+    Write_Failed(Info_File, Name);
+  if (Kept && !Stamps_File.Write(Stamps))
+    Write_Failed(Stamps_File, Companion);
+  // The companion first: a companion in place beside the old file vouches
+  // for nothing, as its digest is that of the new one.
+  if (Kept && !Stamps_File.Commit())
+    Write_Failed(Stamps_File, Companion);
+  if (!Info_File.Commit())
+    Write_Failed(Info_File, Name);
 }
 
 } // namespace Prj::Source_Info

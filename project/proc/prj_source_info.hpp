@@ -5,8 +5,11 @@
 // or renamed and the projects it was made from are unchanged: a companion
 // file ("<name>.stamps") keeps a digest of the cache it vouches for, of
 // what the projects declare, and the stamps of the project files and of
-// the source directories, and both are written under temporary names and
-// renamed into place.
+// the source directories; both are written through the output routine of
+// os/ and put in place only when both are complete. Only a regular file is
+// a cache: a file named by a descriptor ("/dev/stdout", "/dev/fd/N"), a
+// device or a FIFO is written without a companion, so no run takes its
+// records; what is not a regular file is not even read.
 
 #include <cstdint>
 #include <string_view>

@@ -101,57 +101,38 @@ std::set<std::pair<dev_t, ino_t>> Walked_Directories;
 // The text of the file being written, written out in one go when closed.
 std::string Output_Text;
 
-// Files the run created that are not in place yet; removed when the
-// process ends before they are.
-std::vector<std::string> Pending_Files;
-bool Cleanup_Registered = false;
-
-void Remove_Pending_Files() {
-  for (const std::string &F : Pending_Files)
-    Os::Delete_File(F);
-  Pending_Files.clear();
-}
-
-void Add_Pending(const std::string &Name) {
-  if (!Cleanup_Registered) {
-    Cleanup_Registered = true;
-    std::atexit(Remove_Pending_Files);
-  }
-  Pending_Files.push_back(Name);
-}
-
-void Drop_Pending(const std::string &Name) {
-  for (auto It = Pending_Files.begin(); It != Pending_Files.end(); ++It)
-    if (*It == Name) {
-      Pending_Files.erase(It);
-      return;
-    }
-}
+// The name the pragmas or project file is opened by: its simple name in
+// the output directory, or the whole path when the run stays where it
+// started.
+std::string Output_Path;
 
 // ---------------------------------------------------------------------------
-// Output files: each is written whole as an Os::Output_File (a temporary
-// beside it, a link written through, a device or FIFO in place), and none
-// replaces its old file before all of them are complete. An old file is
-// replaced even where the process may not write it, as deleting it and
-// making it anew would.
+// Output files: each is written whole as an Os::Output_File, which keeps
+// what the name is (a file replaced through a temporary beside it or
+// written in place, a link written through, a descriptor, a device or
+// FIFO), and none is put in place before all of them are complete. A file
+// the process may not write is refused, as by every other writer.
 
 struct New_File {
   Os::Output_File File;
-  std::string Failure; // the message when it cannot be put in place
+  std::string Shown;   // the name the messages give
+  std::string Failure; // the message when it cannot be created
 };
 
-// Opens F for Name; false when it cannot be created.
-bool Create_New(New_File &F, const std::string &Name, const std::string &Failure) {
+// Opens F for Name; fails with its message and the cause when it cannot
+// be created.
+void Create_New(New_File &F, const std::string &Name, const std::string &Shown,
+                const std::string &Failure) {
+  F.Shown = Shown;
   F.Failure = Failure;
-  return F.File.Open(Name, 0666, true);
+  if (!F.File.Open(Name, 0666))
+    Fail(Failure + ": " + Os::Cause_Text(F.File.Error()));
 }
 
-// "disk full" for a lack of space, else the file and the cause.
+// The file and the cause of its failed write ("disk full writing ..." for
+// a lack of space).
 [[noreturn]] void Write_Failed(const New_File &F) {
-  const int Error = F.File.Error();
-  if (Error == 0 || Os::Is_Lack_Of_Space(Error))
-    Fail("disk full");
-  Fail(Os::Write_Failure_Text(F.File.Name(), Error));
+  Fail(Os::Write_Failure_Text(F.Shown, F.File.Error()));
 }
 
 void Write_Or_Fail(New_File &F, std::string_view Text) {
@@ -159,9 +140,9 @@ void Write_Or_Fail(New_File &F, std::string_view Text) {
     Write_Failed(F);
 }
 
-// Closes F and puts it in place: "disk full" when the last writes or the
-// close failed for a lack of space, the cause of another failed write, its
-// own message when the name could not be replaced.
+// Closes F and puts it in place: a write that failed there (a file written
+// in place is written only now) is reported as one, any other failure to
+// put it in place with its own message and the cause.
 void Commit(New_File &F) {
   if (F.File.Commit())
     return;
@@ -173,7 +154,7 @@ void Commit(New_File &F) {
   case EPIPE:
     Write_Failed(F);
   default:
-    Fail(F.Failure);
+    Fail(F.Failure + ": " + Os::Cause_Text(F.File.Error()));
   }
 }
 
@@ -239,7 +220,7 @@ void Make_Backup(const std::string &Path) {
   if (::stat(Path.c_str(), &St) != 0 || !Os::Read_Whole_File(Path, Contents))
     return;
   Os::Output_File Copy;
-  if (!Copy.Open(Saved, St.st_mode & 0777, true))
+  if (!Copy.Open(Saved, St.st_mode & 0777))
     return;
   Copy.Write(Contents);
   // The copy keeps the project file's time stamps.
@@ -265,13 +246,15 @@ void Run_Unit_Listing(const std::string &Dir_Name, const std::string &E, File_Na
     Ruz_Path = std::make_unique<std::string>(*Found);
   }
 
+  // The temporary, made by Create_Temp_File, is removed by an ending
+  // signal until Delete_File removes it; it is removed before anything can
+  // end the run, so that no exit leaves it either.
   Os::File_Descriptor FD = Os::Invalid_FD;
   Types::Path_Name_Type Temp = Types::No_Path;
   Tempdir::Create_Temp_File(FD, Temp);
   if (FD == Os::Invalid_FD)
     Fail("could not create temporary file");
   const std::string Temp_Path = Namet::Get_Name_String(Temp);
-  Add_Pending(Temp_Path);
 
   Args.back() = Dir_Name + Osint::Directory_Separator + E;
 
@@ -289,8 +272,19 @@ void Run_Unit_Listing(const std::string &Dir_Name, const std::string &E, File_Na
   Os::Close(FD);
 
   std::string Listing;
-  if (!Os::Read_Whole_File(Temp_Path, Listing))
+  const bool Read = Os::Read_Whole_File(Temp_Path, Listing);
+  Os::Delete_File(Temp_Path);
+  if (!Read)
     Fail("could not read temporary file " + Temp_Path);
+  // A compiler that could not do its work at all (such as writing its
+  // listing on a full disk) leaves the file's units unknown: a naming
+  // scheme written without them would be taken for a complete one. Errors
+  // in the source end it with another status, and give what it found.
+  constexpr int Compiler_Fatal_Status = 4;
+  if (Run.Start && Run.Wait.Pid != Os::Invalid_Pid && Run.Wait.Status.Exited() &&
+      Run.Wait.Status.Exit_Code() == Compiler_Fatal_Status)
+    Fail(Args.back() + ": the compiler could not list its units (exit status " +
+         std::to_string(Compiler_Fatal_Status) + ")");
 
   const Int S = Sources.Last();
   if (Listing.empty()) {
@@ -316,9 +310,6 @@ void Run_Unit_Listing(const std::string &Dir_Name, const std::string &E, File_Na
         Write_Line(Namet::Get_Name_String(Sources[J].Unit_Name));
       }
   }
-
-  Os::Delete_File(Temp_Path);
-  Drop_Pending(Temp_Path);
 }
 
 // ---------------------------------------------------------------------------
@@ -673,6 +664,17 @@ void Check_Project_Name(std::string_view Path, std::string_view Name) {
     Fail("project name" + Quoted(Name) + " is a reserved word");
 }
 
+// Whether the output path names no file of a directory: a descriptor as a
+// shell hands one over ("/dev/stdout", "/dev/fd/N", "/proc/self/fd/N") or
+// a device. Its directory is no place to work in, nor to make the
+// listing temporaries in, so the run stays in the directory it started in.
+bool Names_No_Directory(const std::string &Path) {
+  if (Os::Descriptor_Named(Path) >= 0)
+    return true;
+  struct stat St;
+  return ::stat(Path.c_str(), &St) == 0 && (S_ISCHR(St.st_mode) || S_ISBLK(St.st_mode));
+}
+
 } // namespace
 
 void Initialize(std::string_view File_Path, bool Project_File_Arg,
@@ -778,7 +780,12 @@ void Initialize(std::string_view File_Path, bool Project_File_Arg,
   }
 
   // 8.
-  if (Directory_Last != 0) {
+  const std::string Whole_Path = Path_Name.substr(0, static_cast<std::size_t>(Path_Last));
+  Output_Path = Path_Name.substr(static_cast<std::size_t>(Directory_Last),
+                                 static_cast<std::size_t>(Path_Last - Directory_Last));
+  if (!Project_File && Names_No_Directory(Whole_Path)) {
+    Output_Path = Whole_Path;
+  } else if (Directory_Last != 0) {
     const std::string Dir = Path_Name.substr(0, static_cast<std::size_t>(Directory_Last));
     if (!Os::Change_Dir(Dir))
       Fail("unknown directory" + Quoted(Dir));
@@ -872,18 +879,13 @@ void Finalize() {
   }
 
   // 2.
-  const std::string Output_File =
-      Path_Name.substr(static_cast<std::size_t>(Directory_Last),
-                       static_cast<std::size_t>(Path_Last - Directory_Last));
   if (Opt::Verbose_Mode)
-    Write_Line("Creating new file" + Quoted(Output_File));
+    Write_Line("Creating new file" + Quoted(Output_Path));
   // The old file is replaced only once the new one (and, for a project,
   // the other two) is complete.
-  const std::string Output_Failure =
-      "cannot create new" + Quoted(Path_Name.substr(0, static_cast<std::size_t>(Path_Last)));
+  const std::string Whole_Path = Path_Name.substr(0, static_cast<std::size_t>(Path_Last));
   New_File Output_FD;
-  if (!Create_New(Output_FD, Output_File, Output_Failure))
-    Fail(Output_Failure);
+  Create_New(Output_FD, Output_Path, Whole_Path, "cannot create new" + Quoted(Whole_Path));
   Output_Text.clear();
 
   // 3.
@@ -916,8 +918,8 @@ void Finalize() {
 
   // 4.
   New_File Source_List_FD;
-  if (!Create_New(Source_List_FD, Source_List_Path, "cannot create file" + Quoted(Source_List_Path)))
-    Fail("cannot create file" + Quoted(Source_List_Path));
+  Create_New(Source_List_FD, Source_List_Path, Source_List_Path,
+             "cannot create file" + Quoted(Source_List_Path));
 
   // 5.
   if (Opt::Verbose_Mode)
@@ -1041,9 +1043,8 @@ void Finalize() {
   if (Opt::Verbose_Mode)
     Write_Line("Creating new naming project file" + Quoted(Project_Naming_File_Name));
   New_File Naming_FD;
-  if (!Create_New(Naming_FD, Project_Naming_File_Name,
-                  "cannot create new" + Quoted(Project_Naming_File_Name)))
-    Fail("cannot create new" + Quoted(Project_Naming_File_Name));
+  Create_New(Naming_FD, Project_Naming_File_Name, Project_Naming_File_Name,
+             "cannot create new" + Quoted(Project_Naming_File_Name));
   Output_Text.clear();
   Pretty_Print_To_Output(Project_Naming_Node, 255);
   Write_Or_Fail(Naming_FD, Output_Text);

@@ -7,8 +7,9 @@
 // file with its naming project and source list.
 //
 // Initialize runs once, Process once per argument section, Finalize once.
-// Every output file is written under a temporary name and renamed into
-// place once complete, so a failed run never leaves a truncated file.
+// Every output file goes through the output routine of os/, and none is
+// put in place before all of them are complete, so a failed run leaves
+// the files of the previous one as they were.
 
 #include <memory>
 #include <string>
