@@ -100,7 +100,11 @@ File_Name_Type Get_File_Name(Unit_Name_Type Uname, bool Subunit, bool May_Fail) 
   if (const auto Entry = SFN_HTable.find(Uname); Entry != SFN_HTable.end())
     return SFN_Table[Entry->second].F;
 
-  Namet::Get_Decoded_Name_String(Uname);
+  // A unit name that fits the name table may not once decoded, nor may a
+  // file name made from it by a pattern: such a name is longer than any
+  // file name the system has, and names no file.
+  if (!Namet::Get_Decoded_Name_String_Cut(Uname))
+    return Types::No_File;
   std::string Text(Namet::Global_Name_Buffer.View());
   if (!Text.empty() && Text[0] == '"') {
     // An operator symbol: Oand%s gives _and_%s, so that its file is _and_.ads.
@@ -116,6 +120,7 @@ File_Name_Type Get_File_Name(Unit_Name_Type Uname, bool Subunit, bool May_Fail) 
     Unit_Char = 'u';
   const std::string U = Text;
 
+  bool Unformed = false; // a pattern matched, but its name did not fit
   for (int Pass = 1; Pass <= 2; ++Pass) {
     const bool File_Check = Pass == 1;
     char Unit_Char_Search = Unit_Char;
@@ -141,6 +146,10 @@ File_Name_Type Get_File_Name(Unit_Name_Type Uname, bool Subunit, bool May_Fail) 
           Name = Pattern.Pat.substr(0, Star) + Name + Pattern.Pat.substr(Star + 1);
 
         Crunch_Name_Part(Name);
+        if (Name.size() > static_cast<std::size_t>(Namet::Name_Buffer_Max)) {
+          Unformed = true;
+          continue;
+        }
         File_Name_Type Fnam = Namet::Name_Find(Name);
 
         if (!File_Check)
@@ -160,15 +169,31 @@ File_Name_Type Get_File_Name(Unit_Name_Type Uname, bool Subunit, bool May_Fail) 
     }
   }
 
+  if (Unformed)
+    return Types::No_File;
   throw Types::Program_Error("no naming pattern for unit " + U);
 }
 
+namespace {
+
+// The file of the unit named Name with Suffix ("%s" or "%b"); a unit name
+// too long for the name table names no unit, and no file.
+File_Name_Type File_Name_Of_Unit(Name_Id Name, std::string_view Suffix) {
+  std::string Unit = Namet::Get_Name_String(Name);
+  if (Unit.size() + Suffix.size() > static_cast<std::size_t>(Namet::Name_Buffer_Max))
+    return Types::No_File;
+  Unit += Suffix;
+  return Get_File_Name(Namet::Name_Find(Unit), false);
+}
+
+} // namespace
+
 File_Name_Type File_Name_Of_Spec(Name_Id Name) {
-  return Get_File_Name(Namet::Name_Find(Namet::Get_Name_String(Name) + "%s"), false);
+  return File_Name_Of_Unit(Name, "%s");
 }
 
 File_Name_Type File_Name_Of_Body(Name_Id Name) {
-  return Get_File_Name(Namet::Name_Find(Namet::Get_Name_String(Name) + "%b"), false);
+  return File_Name_Of_Unit(Name, "%b");
 }
 
 Nat Get_Unit_Index(Unit_Name_Type Uname) {

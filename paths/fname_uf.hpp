@@ -26,10 +26,12 @@ enum class Expected_Unit_Type { Expect_Body, Expect_Spec, Unknown };
 // A name whose file is found is added to the mapping tables. When no file
 // exists, the name of the first matching pattern is returned, or No_File
 // with May_Fail. No_Unit_Name and Error_Unit_Name raise
-// Types::Unrecoverable_Error.
+// Types::Unrecoverable_Error. A unit name, or a file name made from it, too
+// long for the name table names no file: No_File.
 File_Name_Type Get_File_Name(Unit_Name_Type Uname, bool Subunit, bool May_Fail = false);
 
-// Get_File_Name of the spec (body) of the unit named Name.
+// Get_File_Name of the spec (body) of the unit named Name; No_File when
+// the name with its suffix does not fit the name table.
 File_Name_Type File_Name_Of_Spec(Name_Id Name);
 File_Name_Type File_Name_Of_Body(Name_Id Name);
 

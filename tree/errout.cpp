@@ -739,8 +739,10 @@ void Set_Msg_Node(Node_Id Node) {
       }
     }
   }
-  Namet::Get_Unqualified_Decoded_Name_String(Nam);
-  while (Namet::Name_Len > 1 && Namet::Name_Buffer[Namet::Name_Len - 1] >= 'A' &&
+  // A name that fits the name buffer may pass it once decoded: it is
+  // inserted cut, and a cut text has no suffix letters to drop.
+  const bool Whole = Namet::Get_Unqualified_Decoded_Name_String_Cut(Nam);
+  while (Whole && Namet::Name_Len > 1 && Namet::Name_Buffer[Namet::Name_Len - 1] >= 'A' &&
          Namet::Name_Buffer[Namet::Name_Len - 1] <= 'Z')
     --Namet::Name_Len;
   const std::string_view B = Namet::Global_Name_Buffer.View();
@@ -810,7 +812,7 @@ void Set_Msg_Insertion_Type_Reference(Source_Ptr Flag) {
                                  Stand::Any_String};
     for (Node_Id A : Any_Types)
       if (A != Empty && T == A) {
-        Namet::Get_Decoded_Name_String(Sinfo::Chars(T));
+        Namet::Get_Decoded_Name_String_Cut(Sinfo::Chars(T));
         Set_Msg_Name_Buffer();
         return;
       }
@@ -848,8 +850,10 @@ void Set_Msg_Insertion_Type_Reference(Source_Ptr Flag) {
     Add_Class();
     Set_Msg_Quote();
   } else if (Predefined_Unit_Of(Ent)) {
-    Namet::Get_Unqualified_Decoded_Name_String(Lib::Unit_Name(Lib::Get_Source_Unit_Of_Node(Ent)));
-    Namet::Name_Len = std::max(Namet::Name_Len - 2, 0);
+    // The unit's name without its "%s" or "%b", which a cut text has lost.
+    if (Namet::Get_Unqualified_Decoded_Name_String_Cut(
+            Lib::Unit_Name(Lib::Get_Source_Unit_Of_Node(Ent))))
+      Namet::Name_Len = std::max(Namet::Name_Len - 2, 0);
     Set_Msg_Blank_Conditional();
     Set_Msg_Quote();
     Casing::Set_Casing(Casing::Casing_Type::Mixed_Case);

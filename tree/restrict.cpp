@@ -445,6 +445,7 @@ void Check_No_Implicit_Protected_Alloc(Node_Id N) {
 void Check_Restricted_Unit(Types::Unit_Name_Type U, Node_Id N) {
   if (Suppress_Restriction_Message(N) || !Uname::Is_Spec_Name(U)) return;
   const Types::File_Name_Type Fnam = Fname::UF::Get_File_Name(U, false);
+  if (Fnam == Types::No_File) return;  // a name too long for any file
   std::string Name(Namet::Name_Spelling(Fnam));
   if (Name.size() <= 4) return;
   const std::string Ext = Name.substr(Name.size() - 4);

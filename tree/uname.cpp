@@ -1,5 +1,6 @@
 #include "tree/uname.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "core/casing.hpp"
@@ -243,7 +244,12 @@ Unit_Name_Type Get_Unit_Name(Node_Id N) {
 }
 
 void Get_Unit_Name_String(Unit_Name_Type N, bool Suffix) {
-  Namet::Get_Decoded_Name_String(N);
+  // The text shown is cut where it would pass the name buffer, never
+  // inside the encoding of a wide character: a unit name that fits as
+  // stored may not once decoded, nor once " (spec)" or " (body)" takes the
+  // place of its "%s" or "%b". A decoded text that does not fit has lost
+  // its "%s" or "%b": it is shown as it is, without a suffix.
+  const bool Whole = Namet::Get_Decoded_Name_String_Cut(N);
   const bool Unit_Is_Body = !Buffer().empty() && Buffer().back() == 'b';
   Casing::Casing_Type C = Casing::Casing_Type::Unknown;
   if (Lib::Last_Unit() >= Types::Main_Unit) {
@@ -252,19 +258,22 @@ void Get_Unit_Name_String(Unit_Name_Type N, bool Suffix) {
   }
   Casing::Set_Casing(C, Casing::Casing_Type::Mixed_Case);
   Types::Nat Len = Namet::Name_Len;
-  if (Len > 0 && Namet::Name_Buffer[0] == '"') {
+  if (Whole && Len > 0 && Namet::Name_Buffer[0] == '"') {
     Set_Length(Len + 2);
     Len += 2;
   }
-  if (Suffix) {
-    Types::Assert(Len >= 2 && Len + 5 <= Global_Name_Buffer.Max_Length,
-                  "uname: the unit name does not fit the name buffer");
+  Types::Nat Shown = Len;
+  if (Whole && Suffix) {
+    Types::Assert(Len >= 2, "uname: a unit name without its suffix");
     const char *Tail = Unit_Is_Body ? " (body)" : " (spec)";
-    for (int J = 0; J < 7; ++J) Namet::Name_Buffer[Len - 2 + J] = Tail[J];
+    Shown = std::min(Len + 5, Global_Name_Buffer.Max_Length);
+    for (Types::Nat J = Len - 2; J < Shown; ++J) Namet::Name_Buffer[J] = Tail[J - (Len - 2)];
+  } else if (Whole) {
+    Shown = std::max(Len - 2, 0);
   }
   for (Types::Nat J = 0; J < Len; ++J)
     if (Namet::Name_Buffer[J] == '-') Namet::Name_Buffer[J] = '.';
-  Set_Length(Suffix ? Len + 5 : std::max(Len - 2, 0));
+  Set_Length(Shown);
 }
 
 bool Is_Body_Name(Unit_Name_Type N) {

@@ -42,6 +42,12 @@ bool Subdirs_Acceptable(std::string_view S) {
   return !S.empty() && S.find('/') == std::string_view::npos && S != "." && S != "..";
 }
 
+// Whether a path formed by joining names fits the name table. One that
+// does not is longer than any path the system opens: it names nothing.
+bool Fits_As_Name(std::string_view Path) {
+  return Path.size() <= static_cast<size_t>(Namet::Name_Buffer_Max);
+}
+
 } // namespace
 
 void Locate_Directory(Project_Id Project, File_Name_Type Name, Path_Information &Path,
@@ -96,8 +102,17 @@ void Locate_Directory(Project_Id Project, File_Name_Type Name, Path_Information 
     std::string Canonical_Path =
         Os::Normalize_Pathname(Normed, Parent, Opt::Follow_Links_For_Dirs);
     Osint::Canonical_Case_File_Name(Canonical_Path);
-    Path.Display_Name = N(With_Separator(Normed));
-    Path.Name = N(With_Separator(Canonical_Path));
+    std::string Display = With_Separator(Normed);
+    std::string Canonical_Dir = With_Separator(Canonical_Path);
+    // A directory name that fits the name table alone may not once joined
+    // to the project's directory: it is then a directory that does not
+    // exist, which the caller reports as such, and it has no path.
+    if (!Fits_As_Name(Display) || !Fits_As_Name(Canonical_Dir)) {
+      Dir_Exists = false;
+      return;
+    }
+    Path.Display_Name = N(Display);
+    Path.Name = N(Canonical_Dir);
   }
 }
 
@@ -157,6 +172,8 @@ struct Pattern_Expander {
     ::closedir(D);
     for (const std::string &Entry : Names) {
       const std::string Display = Dir + Entry;
+      if (!Fits_As_Name(Display))
+        continue;
       Found(Path_Information{N(Canonical(Display)), N(Display)}, Rank, State);
       Matched = true;
     }
@@ -206,8 +223,8 @@ struct Pattern_Expander {
           else
             Sub.assign(Dir).append(Entry).append(1, '/');
         }
-        const bool Is_Dir =
-            !Known_Not_Dir && (E->d_type == DT_DIR || Os::Is_Directory(Sub.c_str()));
+        const bool Is_Dir = !Known_Not_Dir && Fits_As_Name(Sub) &&
+                            (E->d_type == DT_DIR || Os::Is_Directory(Sub.c_str()));
         if (!Is_Dir) {
           if (Keep_Listing)
             Listing.Add(Entry, E->d_type);
@@ -271,8 +288,9 @@ struct Pattern_Expander {
         return;
       }
     }
-    const bool Success =
-        Recursive ? Recursive_Find_Dirs(Path, Rank) : Subdirectory_Matches(Path, Rank);
+    // A directory without a path (too long for one) holds nothing.
+    const bool Success = Path.Name != No_Path && (Recursive ? Recursive_Find_Dirs(Path, Rank)
+                                                           : Subdirectory_Matches(Path, Rank));
     if (Search_For == Search_Type::Search_Files && !Success) {
       Err_Vars::Error_Msg_File_1 = Pattern_Id;
       Error_Or_Warning(Data.Flags, Data.Flags.Missing_Source_Files, "file { not found", Location,

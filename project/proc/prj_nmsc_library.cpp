@@ -682,9 +682,16 @@ void Check_Stand_Alone_Library(Project_Id Project, Tree_Processing_Data &Data) {
     if (T.empty()) {
       Err("reference symbol file name cannot be an empty string", Lib_Ref_Symbol_File.Location);
     } else {
-      if (!Os::Is_Absolute_Path(T))
-        Symbols.Reference = N(Str(Project->Directory.Name) + T);
-      if (!Os::Is_Regular_File(Str(Symbols.Reference).c_str())) {
+      // A name that, joined to the project's directory, is too long for a
+      // path names no file.
+      bool Fits = true;
+      if (!Os::Is_Absolute_Path(T)) {
+        const std::string Joined = Str(Project->Directory.Name) + T;
+        Fits = Joined.size() <= static_cast<size_t>(Namet::Name_Buffer_Max);
+        if (Fits)
+          Symbols.Reference = N(Joined);
+      }
+      if (!Fits || !Os::Is_Regular_File(Str(Symbols.Reference).c_str())) {
         Err_Vars::Error_Msg_File_1 = Lib_Ref_Symbol_File.Value;
         Err_Vars::Error_Msg_Warn = Symbols.Symbol_Policy != Policy::Controlled &&
                                    Symbols.Symbol_Policy != Policy::Direct;
@@ -692,7 +699,7 @@ void Check_Stand_Alone_Library(Project_Id Project, Tree_Processing_Data &Data) {
         if (Symbols.Symbol_Policy == Policy::Compliant)
           Symbols.Symbol_Policy = Policy::Autonomous;
       }
-      if (Symbols.Symbol_File != No_Path && !Str(Symbols.Symbol_File).empty()) {
+      if (Fits && Symbols.Symbol_File != No_Path && !Str(Symbols.Symbol_File).empty()) {
         const std::string Symbol_Path = Os::Normalize_Pathname(
             Str(Project->Object_Directory.Name) + Str(Symbols.Symbol_File), "/",
             Opt::Follow_Links_For_Files);

@@ -411,6 +411,13 @@ void Hint_Batch(std::span<Dir_Entry> Batch, Project_Id P, const std::string &Dir
       S.Path_Texts.replace(E.Path_First, std::string::npos, Folded);
       Path_Text = std::string_view(S.Path_Texts).substr(E.Path_First);
     }
+    // A path too long for the name table is longer than any path the
+    // system opens: the entry is no source.
+    if (Path_Text.size() > static_cast<size_t>(Namet::Name_Buffer_Max)) {
+      E.Regular = false;
+      S.Path_Texts.resize(E.Path_First);
+      continue;
+    }
     E.Path_Last = S.Path_Texts.size();
     E.Path_Key = Namet::Prefetch(Path_Text);
     if (const Language_Ptr L = Likely_Language(P, E.Name);
@@ -527,8 +534,10 @@ void Search_Directories(Project_Processing_Data &Project, Tree_Processing_Data &
       Dir_Entry &E = Found.emplace_back();
       E.Name = Entry;
       // Only regular files are sources: not a directory, a device or a
-      // pipe named like one.
-      if (Type == DT_REG)
+      // pipe named like one, nor a file whose path does not fit a name.
+      if (Display_Dir.size() + Entry.size() > static_cast<size_t>(Namet::Name_Buffer_Max))
+        E.Regular = false;
+      else if (Type == DT_REG)
         E.Regular = true;
       else if (Type == DT_LNK || Type == DT_UNKNOWN)
         E.Regular = Os::Is_Regular_File((Display_Dir + std::string(Entry)).c_str());

@@ -174,6 +174,40 @@ TEST_F(FnameUF, SubunitsUseSubunitPatternsThenBodyPatterns) {
   EXPECT_EQ(File_Of("p.q.s%b", true, true), "<none>");
 }
 
+// A unit name that fits the name table may not once qualified with its
+// "%s" or "%b", decoded, or put in a pattern: such a name names no file.
+TEST_F(FnameUF, NamesTooLongForTheNameTableNameNoFile) {
+  const auto Max = static_cast<size_t>(Namet::Name_Buffer_Max);
+  EXPECT_EQ(Fname::UF::File_Name_Of_Spec(N(std::string(Max - 1, 'a'))), Types::No_File);
+  EXPECT_EQ(Fname::UF::File_Name_Of_Body(N(std::string(Max - 1, 'a'))), Types::No_File);
+  // The unit name fits, its file name with the extension does not.
+  EXPECT_EQ(Fname::UF::File_Name_Of_Body(N(std::string(Max - 2, 'a'))), Types::No_File);
+  EXPECT_EQ(File_Of(std::string(Max - 2, 'a') + "%s", false, true), "<none>");
+  EXPECT_EQ(T(Fname::UF::File_Name_Of_Spec(N(std::string(Max - 4, 'a')))),
+            std::string(Max - 4, 'a') + ".ads");
+  // Crunched to the maximum length, it fits again.
+  Opt::Maximum_File_Name_Length = 8;
+  EXPECT_EQ(File_Of(std::string(Max - 2, 'a') + "%s"), "aaaaaaaa.ads");
+  Opt::Maximum_File_Name_Length = 2147483647;
+
+  // A wide character takes 5 characters stored and 8 in brackets, 2 in
+  // UTF-8.
+  const std::string Wide = std::string(Max - 7, 'a') + "W03c0%s";
+  const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
+  Opt::Wide_Character_Encoding_Method = 6; // brackets
+  EXPECT_EQ(File_Of(Wide), "<none>");
+  Opt::Wide_Character_Encoding_Method = 5; // UTF-8
+  Opt::Upper_Half_Encoding = true;
+  EXPECT_EQ(File_Of(Wide), std::string(Max - 7, 'a') + "\xcf\x80.ads");
+  Opt::Upper_Half_Encoding = false;
+  Opt::Wide_Character_Encoding_Method = Saved;
+
+  // A pattern whose name does not fit is passed over for the next one.
+  Fname::UF::Set_File_Name_Pattern("a_long_prefix_*.ada", 's', "-", Casing_Type::All_Lower_Case);
+  EXPECT_EQ(File_Of(std::string(Max - 6, 'a') + "%s"), std::string(Max - 6, 'a') + ".ads");
+  EXPECT_EQ(File_Of("short%s"), "a_long_prefix_short.ada");
+}
+
 TEST_F(FnameUF, NoUnitNameIsUnrecoverable) {
   EXPECT_THROW(Get_File_Name(Types::No_Unit_Name, false), Types::Unrecoverable_Error);
   EXPECT_THROW(Get_File_Name(Types::Error_Unit_Name, false), Types::Unrecoverable_Error);

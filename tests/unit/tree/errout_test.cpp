@@ -214,6 +214,31 @@ TEST_F(Messages, NodeInsertions) {
   EXPECT_EQ(Compose("@", Flag), "");
 }
 
+// A name that fits the name buffer as stored but not once decoded (a wide
+// character takes 5 characters stored, 8 in brackets) is inserted cut
+// before the wide character.
+TEST_F(Messages, NodeInsertionOfANameLongerOnceDecoded) {
+  const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
+  Opt::Wide_Character_Encoding_Method = 6; // brackets
+  const auto Max = static_cast<size_t>(Namet::Name_Buffer_Max);
+  const Source_Ptr Flag = Tree_Test::At(X, 4, 4);
+  auto Compose = [&](const std::string &Name) {
+    Err_Vars::Error_Msg_Node_1 = Atree::New_Node(Node_Kind::N_Identifier, Flag);
+    Sinfo::Set_Chars(Err_Vars::Error_Msg_Node_1, Namet::Name_Find(Name));
+    Errout::Set_Msg_Text("& is undefined", Flag);
+    return std::string(Erroutc::Msg_Text());
+  };
+  EXPECT_EQ(Compose(std::string(Max - 6, 'a') + "W03c0"),
+            "\"A" + std::string(Max - 7, 'a') + "\" is undefined");
+  EXPECT_EQ(Compose(std::string(Max - 8, 'a') + "W03c0"),
+            "\"A" + std::string(Max - 9, 'a') + "[\"03C0\"]\" is undefined");
+  // The capital letters that end an internal name are dropped from a whole
+  // text only: the B that ends this cut one stays (in the file's casing).
+  EXPECT_EQ(Compose(std::string(Max - 8, 'a') + "BW03c0"),
+            "\"A" + std::string(Max - 9, 'a') + "b\" is undefined");
+  Opt::Wide_Character_Encoding_Method = Saved;
+}
+
 TEST_F(Messages, ContinuationsMergedIntoOneText) {
   Opt::Error_Msg_Line_Length = 80;
   const Node_Id N = Ident("count", 4, 4);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/namet.hpp"
+#include "core/opt.hpp"
 #include "core/output.hpp"
 #include "core/stand.hpp"
 #include "core/uintp.hpp"
@@ -310,13 +311,33 @@ TEST_F(Unit_Names, ShownToUsers) {
 }
 
 TEST_F(Unit_Names, LongNamesDoNotOverflowTheBuffers) {
-  // A unit name that fills the name buffer: showing it with its suffix needs
-  // five more characters than the buffer has.
-  const std::string Long(Namet::Name_Buffer_Max - 3, 'x');
+  // A unit name that nearly fills the name buffer: shown with its suffix,
+  // the text is cut where it would pass the buffer.
+  const auto Max = static_cast<size_t>(Namet::Name_Buffer_Max);
+  const std::string Long(Max - 3, 'x');
   const Types::Unit_Name_Type Name = U((Long + "%s").c_str());
-  EXPECT_THROW(Uname::Get_Unit_Name_String(Name), Types::Assert_Failure);
+  Uname::Get_Unit_Name_String(Name);
+  EXPECT_EQ(Buffer(), "X" + std::string(Max - 4, 'x') + " (s");
   Uname::Get_Unit_Name_String(Name, false);
-  EXPECT_EQ(Namet::Name_Len, Namet::Name_Buffer_Max - 3);
+  EXPECT_EQ(Buffer(), "X" + std::string(Max - 4, 'x'));
+  // Four characters fewer: the whole suffix fits.
+  Uname::Get_Unit_Name_String(U((std::string(Max - 7, 'x') + "%b").c_str()));
+  EXPECT_EQ(Buffer(), "X" + std::string(Max - 8, 'x') + " (body)");
+
+  // A name that fits as stored but not once decoded (a wide character
+  // takes 5 characters stored, 8 in brackets) is shown cut before the wide
+  // character, without a suffix, which it has lost.
+  const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
+  Opt::Wide_Character_Encoding_Method = 6; // brackets
+  const Types::Unit_Name_Type Wide = U((std::string(Max - 7, 'x') + "W03c0%b").c_str());
+  for (bool Suffix : {true, false}) {
+    Uname::Get_Unit_Name_String(Wide, Suffix);
+    EXPECT_EQ(Buffer(), "X" + std::string(Max - 8, 'x')) << Suffix;
+  }
+  Uname::Get_Unit_Name_String(U("p.qW03c0%b"));
+  EXPECT_EQ(Buffer(), "P.Q[\"03C0\"] (body)");
+  Opt::Wide_Character_Encoding_Method = Saved;
+
   // A child name whose external form is twice as long.
   std::string Dotted;
   for (int J = 0; J < 1500; ++J) Dotted += "a.";
