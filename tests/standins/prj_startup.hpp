@@ -2,12 +2,16 @@
 // The start-up of the project-layer test drivers: the tables every
 // project-aware tool sets up before it reads its first project file.
 
+#include <cerrno>
+#include <iostream>
+
 #include "core/csets.hpp"
 #include "core/snames.hpp"
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "os/command_line.hpp"
+#include "os/output_file.hpp"
 #include "project/model/prj.hpp"
 #include "scan/sinput.hpp"
 
@@ -26,4 +30,16 @@ inline void Initialize_Project_Tables() {
 inline void Start_Project_Test_Driver(int Argc, char **Argv) {
   Os::Initialize_Command_Line(Argc, Argv);
   Initialize_Project_Tables();
+}
+
+// A test driver's status at its end: Status, unless what it wrote on the
+// standard output did not all get there; then a message naming the cause,
+// and 4, so that a cut output is never taken for the whole.
+inline int Standard_Output_Status(const char *Program, int Status) {
+  std::cout.flush();
+  if (std::cout)
+    return Status;
+  const int Error = errno;
+  std::cerr << Program << ": " << Os::Write_Failure_Text("standard output", Error) << "\n";
+  return 4;
 }

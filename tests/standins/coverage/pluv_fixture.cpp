@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "os/output_file.hpp"
+#include "os/signals.hpp"
+
 namespace {
 
 const char Usage[] = R"(Usage: pluv-fixture [-d DIR] [-o FILE] [DESCRIPTION]
@@ -376,15 +379,15 @@ public:
     if (path.has_parent_path())
       std::filesystem::create_directories(path.parent_path());
     std::string data = out.bytes();
-    std::ofstream stream(out.path, std::ios::binary | std::ios::trunc);
-    if (!stream)
-      fail("cannot write " + out.path);
-    stream.write(data.data(), static_cast<std::streamsize>(data.size()));
-    stream.close();
-    if (!stream)
-      fail("cannot write " + out.path);
+    // Written whole or not at all, as the toolset writes its files; a file
+    // an earlier description made read-only is made anew.
+    Os::Output_File stream;
+    if (!stream.Open(out.path, 0666, true))
+      fail("cannot write " + out.path + ": " + Os::Cause_Text(stream.Error()));
+    if (!stream.Write(data) || !stream.Commit())
+      fail(Os::Write_Failure_Text(out.path, stream.Error()));
     if (out.mode && chmod(out.path.c_str(), *out.mode) != 0)
-      fail("cannot change the mode of " + out.path);
+      fail("cannot change the mode of " + out.path + ": " + Os::Cause_Text(errno));
     current_.reset();
   }
 
@@ -551,6 +554,7 @@ private:
 
 int main(int argc, char **argv)
 {
+  Os::Install_Ending_Signal_Handlers();
   std::string dir = ".";
   std::string output;
   std::string input = "-";

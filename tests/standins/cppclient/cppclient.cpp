@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 
 #include "diag/input.hpp"
+#include "os/output_file.hpp"
+#include "os/signals.hpp"
 #include "preproc/cpplib.hpp"
 #include "preproc/internal.hpp"
 #include "preproc/line_map.hpp"
@@ -69,6 +71,7 @@ struct settings {
 class text_buffer {
 public:
   FILE *stream = stdout;
+  int error = 0;  // errno of the first write of the block that failed
 
   void put(char c) {
     if (used == sizeof block)
@@ -79,7 +82,7 @@ public:
     if (len > sizeof block - used) {
       flush();
       if (len > sizeof block) {
-        std::fwrite(text, 1, len, stream);
+        put_out(text, len);
         return;
       }
     }
@@ -132,16 +135,71 @@ public:
   }
   void flush() {
     if (used != 0)
-      std::fwrite(block, 1, used, stream);
+      put_out(block, used);
     used = 0;
   }
 
 private:
+  void put_out(const char *text, std::size_t len) {
+    if (std::fwrite(text, 1, len, stream) != len && error == 0)
+      error = errno != 0 ? errno : EIO;
+  }
+
   char block[1 << 16];
   std::size_t used = 0;
 };
 
 text_buffer out;
+
+// A file named on the command line for the text or the dependency rules:
+// what is written to its stream gathers in memory and goes to the file
+// whole at the end, through the toolset's output routine, so that a write
+// that fails leaves the file as it was.
+class file_output {
+public:
+  FILE *stream = nullptr;
+
+  // False with errno set when the file cannot be written.
+  bool open(const char *name) {
+    if (!file.Open(name))
+      return false;
+    stream = open_memstream(&text, &size);
+    if (stream == nullptr) {
+      const int error = errno;
+      file.Abandon();
+      errno = error;
+      return false;
+    }
+    return true;
+  }
+
+  // Puts the text in place; false with errno set when that fails.
+  bool finish() {
+    const bool closed = std::fclose(stream) == 0;
+    const int close_error = errno;
+    stream = nullptr;
+    const bool ok = closed && file.Write(text, size) && file.Commit();
+    std::free(text);
+    text = nullptr;
+    if (!ok) {
+      errno = closed ? file.Error() : close_error;
+      file.Abandon();
+    }
+    return ok;
+  }
+
+  const std::string &name() const { return file.Name(); }
+
+private:
+  Os::Output_File file;
+  char *text = nullptr;
+  std::size_t size = 0;
+};
+
+// "cppclient: error: <the failed write of Name>", and the run fails.
+void write_failed(const std::string &name, int error) {
+  std::fprintf(stderr, "%s: error: %s\n", progname, Os::Write_Failure_Text(name, error).c_str());
+}
 
 // State of the text writer.
 struct printer {
@@ -878,6 +936,7 @@ int main(int argc, char **argv) {
   // A failed check of the library is printed plainly; this program sets up
   // no diagnostic context of its own.
   set_internal_check_handler(nullptr);
+  Os::Install_Ending_Signal_Handlers();
   parse_command_line(argc, argv);
 
   linemap_init(&client_line_table, BUILTINS_LOCATION);
@@ -907,12 +966,13 @@ int main(int argc, char **argv) {
     }
   }
 
+  file_output output_file;
   if (opts.output != nullptr) {
-    out.stream = std::fopen(opts.output, "w");
-    if (out.stream == nullptr) {
+    if (!output_file.open(opts.output)) {
       std::fprintf(stderr, "%s: fatal error: %s: %s\n", progname, opts.output, std::strerror(errno));
       return 1;
     }
+    out.stream = output_file.stream;
   }
   print.writing = !opts.deps_only;
 
@@ -953,12 +1013,16 @@ int main(int argc, char **argv) {
     read_ok = !seen_fatal;
   }
 
+  int stdout_error = 0;
   if (read_ok) {
     FILE *deps_stream = nullptr;
+    file_output deps_file;
     if (CPP_OPTION(pfile, deps.style) != DEPS_NONE) {
       if (opts.deps_file == nullptr)
         deps_stream = stdout;
-      else if ((deps_stream = std::fopen(opts.deps_file, "w")) == nullptr) {
+      else if (deps_file.open(opts.deps_file))
+        deps_stream = deps_file.stream;
+      else {
         std::fprintf(stderr, "%s: fatal error: %s: %s\n", progname, opts.deps_file, std::strerror(errno));
         seen_error = true;
       }
@@ -966,8 +1030,12 @@ int main(int argc, char **argv) {
     out.flush();
     std::fflush(out.stream);
     cpp_finish(pfile, deps_stream);
-    if (deps_stream != nullptr && deps_stream != stdout && std::fclose(deps_stream) != 0) {
-      std::fprintf(stderr, "%s: error: %s: %s\n", progname, opts.deps_file, std::strerror(errno));
+    // A failed write of the rules leaves its cause in errno only until
+    // the next call that sets it.
+    if (deps_stream == stdout && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+      stdout_error = errno != 0 ? errno : EIO;
+    if (deps_stream != nullptr && deps_stream != stdout && !deps_file.finish()) {
+      write_failed(deps_file.name(), errno);
       seen_error = true;
     }
   }
@@ -977,9 +1045,17 @@ int main(int argc, char **argv) {
   free_include_chain(quote);
 
   out.flush();
-  if (std::fflush(out.stream) != 0 || (out.stream != stdout && std::fclose(out.stream) != 0)) {
-    std::fprintf(stderr, "%s: error: %s: %s\n", progname, opts.output ? opts.output : "stdout",
-                 std::strerror(errno));
+  if (opts.output != nullptr && (out.error != 0 || !output_file.finish())) {
+    write_failed(output_file.name(), out.error != 0 ? out.error : errno);
+    seen_error = true;
+  }
+  // The standard output carries the text, the dependency rules or both.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || stdout_error != 0) {
+    const int error = stdout_error != 0                          ? stdout_error
+                      : out.stream == stdout && out.error != 0 ? out.error
+                      : errno != 0                             ? errno
+                                                               : EIO;
+    write_failed("standard output", error);
     seen_error = true;
   }
   return seen_error ? 1 : 0;

@@ -221,8 +221,8 @@ int main(int Argc, char **Argv) {
     }
   }
   Output::Flush_Buffer();
-  std::cout.flush();
+  const int Status = Standard_Output_Status("prjcheck", Root != Empty_Node ? 0 : 1);
   Free(Tree);
   Free(Env);
-  return Root != Empty_Node ? 0 : 1;
+  return Status;
 }

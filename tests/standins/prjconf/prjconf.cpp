@@ -241,8 +241,8 @@ int main(int Argc, char **Argv) {
     Print_Tree(Tree, "");
   if (!Internal_Error)
     std::cout << "status: " << (Project != Prj::No_Project ? "processed" : "failed") << "\n";
-  std::cout.flush();
-  const int Status = Internal_Error ? 3 : Project != Prj::No_Project ? 0 : 1;
+  const int Status =
+      Standard_Output_Status("prjconf", Internal_Error ? 3 : Project != Prj::No_Project ? 0 : 1);
   Prj::Free(Tree);
   Prj::Tree::Free(Env);
   return Status;

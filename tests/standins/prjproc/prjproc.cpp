@@ -277,7 +277,7 @@ int main(int Argc, char **Argv) {
     }
   }
   Output::Flush_Buffer();
-  std::cout.flush();
+  Status = Standard_Output_Status("prjproc", Status);
   Prj::Free(Tree);
   Prj::Tree::Free(Node_Tree);
   Prj::Tree::Free(Env);

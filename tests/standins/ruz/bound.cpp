@@ -570,7 +570,6 @@ std::string Temp_Directory() {
 } // namespace
 
 int Compile_Bound_Body(const Options &O, const std::string &Source) {
-  Clean_Up_On_Interrupt();
   const Source_Text *Body = Read_Source(Source);
   if (Body == nullptr) {
     Report(Source + ": No such file or directory");
@@ -610,32 +609,28 @@ int Compile_Bound_Body(const Options &O, const std::string &Source) {
   Os::Delete_File(Ali);
   Os::Delete_File(Obj);
   const std::string Obj_Dir = Obj.rfind('/') == std::string::npos ? "" : Obj.substr(0, Obj.rfind('/') + 1);
-  const std::string C_File = New_Temporary(Temp_Directory());
-  const std::string Obj_Temp = C_File.empty() ? std::string() : New_Temporary(Obj_Dir);
-  if (C_File.empty() || Obj_Temp.empty()) {
-    Report("cannot create a temporary file");
-    Remove_Temporaries();
-    return 1;
+  const std::string C_File = Write_Temporary(Temp_Directory(), C_Text);
+  if (C_File.empty()) return Write_Failure_Status;
+  const std::string Obj_Temp = New_Temporary(Obj_Dir);
+  if (Obj_Temp.empty()) {
+    Remove_Temporary(C_File);
+    return Write_Failure_Status;
   }
-  const Os::File_Descriptor FD = Os::Create_File(C_File);
-  const bool Written = FD != Os::Invalid_FD &&
-                       Os::Write(FD, C_Text.data(), C_Text.size()) == C_Text.size();
-  if (FD != Os::Invalid_FD) Os::Close(FD);
   std::vector<std::string> Argv{C_Compiler(), "-c", "-w"};
   for (const std::string &S : O.CC_Switches) Argv.push_back(S);
   Argv.insert(Argv.end(), {"-x", "c", C_File, "-o", Obj_Temp});
-  const Os::Run_Result R = Written ? Run_C_Compiler(Argv) : Os::Run_Result{};
+  const Os::Run_Result R = Run_C_Compiler(Argv);
   Remove_Temporary(C_File);
   if (!R.Start || !R.Wait.Status.Success()) {
     Report("code generation failed for " + Source);
-    Remove_Temporaries();
+    Remove_Temporary(Obj_Temp);
     return 1;
   }
   const std::string Ali_Body = Ali_Text_For_Bound(O, B.Package, Simple, Source);
   Ali::Initialize_ALI();
   if (Ali::Scan_ALI(Namet::Name_Find(Ali), Ali_Body, false, true) == Ali::No_ALI_Id) {
     Report("internal error: the library information written for " + Source + " does not read back");
-    Remove_Temporaries();
+    Remove_Temporary(Obj_Temp);
     return 3;
   }
   return Write_Outputs(Ali, Ali_Body, Obj_Temp, Obj);

@@ -1,9 +1,8 @@
 // Compilation of one source: the search paths and naming rules of the
 // command line, the translation to C, the host C compiler, and the
-// library information file. The library information file is written
-// first and the object moved into place after it, each through a
-// temporary file of its own, so that neither is ever seen half-written
-// and a failed compilation leaves neither behind.
+// library information file. The object and the library information file
+// are both complete before either is put in place, and a failed
+// compilation leaves neither behind.
 
 #include <algorithm>
 #include <csignal>
@@ -60,13 +59,6 @@ std::string Temp_Dir() {
   if (!T.empty() && T[0] == '/' && Os::Is_Directory(T.c_str()))
     return T.back() == '/' ? T : T + "/";
   return "";
-}
-
-bool Write_File(const std::string &Path, const std::string &Text) {
-  const Os::File_Descriptor FD = Os::Create_File(Path);
-  if (FD == Os::Invalid_FD) return false;
-  const bool Ok = Os::Write(FD, Text.data(), Text.size()) == Text.size();
-  return Os::Close(FD) && Ok;
 }
 
 // Search paths and naming rules, as a compiler sets them up.
@@ -224,13 +216,13 @@ void Halt_If_Asked(const std::string &Source, const std::string &Ali, const std:
           Len = Eol == std::string::npos ? Ali_Text.size() : Eol + 1;
         }
       }
-      Write_File(Ali, Ali_Text.substr(0, Len));
+      Os::Write_Output_File(Ali, std::string_view(Ali_Text).substr(0, Len));
     } else if (What == "o" && !Obj_Temp.empty()) {
       const std::size_t Len = Cut ? static_cast<std::size_t>(N) : Object.size();
-      Write_File(Obj, Object.substr(0, std::min(Len, Object.size())));
+      Os::Write_Output_File(Obj, std::string_view(Object).substr(0, std::min(Len, Object.size())));
     }
   }
-  Remove_Temporaries();
+  Remove_Temporary(Obj_Temp);
   ::kill(::getpid(), SIGKILL);
 }
 
@@ -376,9 +368,7 @@ int Link(const Options &O) {
       continue;
     Argv.push_back(A);
   }
-  Os::Process_Options PO;
-  PO.Search_Path = true;
-  const Os::Run_Result R = Os::Run_Process(Argv[0], Argv, PO);
+  const Os::Run_Result R = Run_C_Compiler(Argv);
   if (!R.Start) {
     Report("cannot run the linker " + Argv[0]);
     return 1;
@@ -387,7 +377,6 @@ int Link(const Options &O) {
 }
 
 int Compile_Source(const Options &O, const std::string &Source) {
-  Clean_Up_On_Interrupt();
   if (!Os::Is_Regular_File(Source.c_str())) {
     Report(Source + ": No such file or directory");
     return 1;
@@ -431,12 +420,12 @@ int Compile_Source(const Options &O, const std::string &Source) {
   if (!Write_Output) return 0;
   std::string Obj_Temp;
   if (!O.Semantics_Only) {
-    const std::string C_File = New_Temporary(Temp_Dir());
+    const std::string C_File = Write_Temporary(Temp_Dir(), T.C_Text);
+    if (C_File.empty()) return Write_Failure_Status;
     Obj_Temp = New_Temporary(Out_Dir);
-    if (C_File.empty() || Obj_Temp.empty() || !Write_File(C_File, T.C_Text)) {
-      Report("cannot write temporary files");
-      Remove_Temporaries();
-      return 1;
+    if (Obj_Temp.empty()) {
+      Remove_Temporary(C_File);
+      return Write_Failure_Status;
     }
     std::vector<std::string> Argv{C_Compiler(), "-c", "-w", "-fwrapv", "-fno-strict-aliasing"};
     for (const std::string &S : O.CC_Switches) Argv.push_back(S);
@@ -446,7 +435,7 @@ int Compile_Source(const Options &O, const std::string &Source) {
     if (!R.Start || !R.Wait.Status.Success()) {
       Report(R.Start ? "code generation failed for " + Source
                      : "cannot run the C compiler " + Argv[0]);
-      Remove_Temporaries();
+      Remove_Temporary(Obj_Temp);
       return 1;
     }
   }
@@ -457,7 +446,7 @@ int Compile_Source(const Options &O, const std::string &Source) {
     Ali::Initialize_ALI();
     if (Ali::Scan_ALI(Namet::Name_Find(Ali), Text, false, true, Xref) == Ali::No_ALI_Id) {
       Report("internal error: the library information written for " + Source + " does not read back");
-      Remove_Temporaries();
+      Remove_Temporary(Obj_Temp);
       return 3;
     }
   }
@@ -467,22 +456,37 @@ int Compile_Source(const Options &O, const std::string &Source) {
 
 int Write_Outputs(const std::string &Ali, const std::string &Ali_Text, const std::string &Obj_Temp,
                   const std::string &Obj) {
-  const std::string Ali_Temp = New_Temporary(Dir_Of(Ali));
-  if (Ali_Temp.empty() || !Write_File(Ali_Temp, Ali_Text) || !Move_Into_Place(Ali_Temp, Ali)) {
-    Report("cannot write " + Ali);
-    Remove_Temporaries();
-    return 1;
-  }
-  if (!Obj_Temp.empty()) {
-    if (!Move_Into_Place(Obj_Temp, Obj)) {
-      Report("cannot write " + Obj);
-      Remove_Temporaries();
+  // The object is copied from what the C compiler wrote, so that it is
+  // written as every output is; both are complete (closed, not yet in
+  // place) before either is put in place, the library information file
+  // last, so that a process killed in between leaves no library
+  // information file without its object.
+  const bool Has_Object = !Obj_Temp.empty();
+  Os::Output_File Obj_Out, Ali_Out;
+  if (Has_Object) {
+    std::string Object;
+    const bool Read = Os::Read_Whole_File(Obj_Temp, Object);
+    Remove_Temporary(Obj_Temp);
+    if (!Read) {
+      Report("cannot read the object the C compiler wrote for " + Obj);
       return 1;
     }
-    // The object must not be older than its library information file.
-    ::utimensat(AT_FDCWD, Obj.c_str(), nullptr, 0);
+    if (!Open_Output(Obj_Out, Obj)) return Write_Failure_Status;
+    if (!Obj_Out.Write(Object) || !Obj_Out.Close()) return Output_Failed(Obj_Out);
   }
-  Keep_Outputs();
+  if (!Open_Output(Ali_Out, Ali)) return Write_Failure_Status;
+  if (!Ali_Out.Write(Ali_Text) || !Ali_Out.Close()) return Output_Failed(Ali_Out);
+  {
+    // Either both are in place, or neither.
+    const Os::Ending_Signals_Held Held;
+    if (Has_Object && !Obj_Out.Commit()) return Output_Failed(Obj_Out);
+    if (!Ali_Out.Commit()) {
+      if (Has_Object) Os::Delete_File(Obj);
+      return Output_Failed(Ali_Out);
+    }
+  }
+  // The object must not be older than its library information file.
+  if (Has_Object) ::utimensat(AT_FDCWD, Obj.c_str(), nullptr, 0);
   return 0;
 }
 

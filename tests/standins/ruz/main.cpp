@@ -20,6 +20,7 @@
 #include "os/env.hpp"
 #include "paths/krunch.hpp"
 #include "scan/sinput.hpp"
+#include "temporaries.hpp"
 
 namespace Ruz {
 
@@ -204,8 +205,7 @@ int Probe(const Options &O) {
         }
     Start = End + 1;
   }
-  std::cout << Answer << '\n';
-  return 0;
+  return Write_Standard_Output(Answer + '\n');
 }
 
 } // namespace
@@ -215,6 +215,7 @@ int Probe(const Options &O) {
 int main(int Argc, char **Argv) {
   using namespace Ruz;
   std::vector<std::string> Args(Argv + 1, Argv + Argc);
+  Clean_Up_On_Interrupt();
   try {
     Snames::Initialize();
     Csets::Initialize();

@@ -3,26 +3,21 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include "driver.hpp"
 #include "os/env.hpp"
 #include "os/files.hpp"
+#include "os/signals.hpp"
 #include "os/temp_files.hpp"
 
 namespace Ruz {
 
 namespace {
 
-// What the handler reads: the files to remove and the running C compiler.
-std::vector<std::string> Recorded;
-volatile sig_atomic_t Child = 0; // 0: none
-
 // Test hook: RUZ_STANDIN_INTERRUPT=<n> makes the compilation send itself
-// the interrupt signal as soon as it has created its n-th file, before
-// the file is recorded: the moment at which an interrupt would leave the
-// file behind if it were handled at once.
+// the interrupt signal as soon as it has created its n-th file (temporary
+// or output), before it does anything else with it.
 int Created = 0;
 
 int Interrupt_At() {
@@ -30,92 +25,76 @@ int Interrupt_At() {
   return N;
 }
 
-sigset_t Handled_Signals() {
-  sigset_t Set;
-  sigemptyset(&Set);
-  sigaddset(&Set, SIGINT);
-  sigaddset(&Set, SIGTERM);
-  return Set;
+void Count_Creation() {
+  if (++Created == Interrupt_At()) std::raise(SIGINT);
 }
 
-// The two signals are held back for its lifetime, and handled when it
-// ends.
-class Signals_Blocked {
- public:
-  Signals_Blocked() {
-    const sigset_t Set = Handled_Signals();
-    sigprocmask(SIG_BLOCK, &Set, &Old);
+// A new temporary file in Dir, open on FD; "" after a message.
+std::string Make_Temporary(const std::string &Dir, Os::File_Descriptor &FD) {
+  std::string Name;
+  FD = Os::Create_Temp_File(Dir, Name);
+  const int Error = errno;
+  Count_Creation();
+  if (FD == Os::Invalid_FD) {
+    Report("cannot create a temporary file in " + (Dir.empty() ? std::string(".") : Dir) + ": " +
+           Os::Cause_Text(Error));
+    return "";
   }
-  ~Signals_Blocked() { sigprocmask(SIG_SETMASK, &Old, nullptr); }
-  Signals_Blocked(const Signals_Blocked &) = delete;
-  Signals_Blocked &operator=(const Signals_Blocked &) = delete;
-
- private:
-  sigset_t Old;
-};
-
-// Only async-signal-safe calls: the C compiler gets the same signal (so
-// that it removes its own files) and is waited for, since it may still
-// write the object; then the files go, and the compilation ends by the
-// signal.
-extern "C" void On_Signal(int Sig) {
-  const pid_t C = static_cast<pid_t>(Child);
-  if (C > 0) {
-    kill(C, Sig);
-    int Status;
-    while (waitpid(C, &Status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  for (const std::string &F : Recorded) unlink(F.c_str());
-  signal(Sig, SIG_DFL);
-  raise(Sig);
+  return Dir + Name;
 }
 
-}  // namespace
+} // namespace
 
-void Clean_Up_On_Interrupt() {
-  struct sigaction Action {};
-  Action.sa_handler = On_Signal;
-  Action.sa_mask = Handled_Signals();
-  Action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &Action, nullptr);
-  sigaction(SIGTERM, &Action, nullptr);
+void Clean_Up_On_Interrupt() { Os::Install_Ending_Signal_Handlers(); }
+
+std::string Write_Temporary(const std::string &Dir, std::string_view Text) {
+  Os::File_Descriptor FD;
+  const std::string Path = Make_Temporary(Dir, FD);
+  if (Path.empty()) return "";
+  int Error = 0;
+  errno = 0;
+  if (Os::Write(FD, Text.data(), Text.size()) != Text.size()) Error = errno != 0 ? errno : EIO;
+  if (!Os::Close(FD) && Error == 0) Error = errno;
+  if (Error != 0) {
+    Report(Os::Write_Failure_Text(Path, Error));
+    Os::Delete_File(Path);
+    return "";
+  }
+  return Path;
 }
 
 std::string New_Temporary(const std::string &Dir) {
-  Signals_Blocked Blocked;
-  std::string Name;
-  const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Name);
-  if (++Created == Interrupt_At()) raise(SIGINT);
-  if (FD == Os::Invalid_FD) return "";
-  Os::Close(FD);
-  Recorded.push_back(Dir + Name);
-  return Recorded.back();
-}
-
-bool Move_Into_Place(const std::string &Temp, const std::string &Final) {
-  Signals_Blocked Blocked;
-  if (!Os::Rename_File(Temp, Final)) return false;
-  for (std::string &F : Recorded)
-    if (F == Temp) F = Final;
-  return true;
+  Os::File_Descriptor FD;
+  const std::string Path = Make_Temporary(Dir, FD);
+  if (!Path.empty()) Os::Close(FD);
+  return Path;
 }
 
 void Remove_Temporary(const std::string &F) {
-  Signals_Blocked Blocked;
-  Os::Delete_File(F);
-  std::erase(Recorded, F);
+  if (!F.empty()) Os::Delete_File(F);
 }
 
-void Remove_Temporaries() {
-  Signals_Blocked Blocked;
-  for (const std::string &F : Recorded) Os::Delete_File(F);
-  Recorded.clear();
+bool Open_Output(Os::Output_File &F, const std::string &Name) {
+  // An earlier output of the same name is made anew, as the compilation
+  // removed it first, even where it could not be removed.
+  const bool Opened = F.Open(Name, 0666, true);
+  const int Error = errno;
+  Count_Creation();
+  if (!Opened) Report("cannot write " + Name + ": " + Os::Cause_Text(Error));
+  return Opened;
 }
 
-void Keep_Outputs() {
-  Signals_Blocked Blocked;
-  Recorded.clear();
+int Output_Failed(const Os::Output_File &F) {
+  Report(Os::Write_Failure_Text(F.Name(), F.Error()));
+  return Write_Failure_Status;
+}
+
+int Write_Standard_Output(std::string_view Text) {
+  errno = 0;
+  if (Os::Write(Os::Standout, Text.data(), Text.size()) == Text.size()) return 0;
+  const int Error = errno != 0 ? errno : EIO;
+  Report(Os::Write_Failure_Text("standard output", Error));
+  return Write_Failure_Status;
 }
 
 Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv) {
@@ -123,10 +102,10 @@ Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv) {
   PO.Search_Path = true;
   Os::Run_Result R;
   {
-    Signals_Blocked Blocked;
+    const Os::Ending_Signals_Held Held;
     R.Start = Os::Start_Process(Argv[0], Argv, PO);
     if (!R.Start) return R;
-    Child = R.Start.Pid;
+    Os::Pass_Signal_To(R.Start.Pid, true);
   }
   // The compiler is waited for without being reaped, so that its process
   // id stays its own while the handler may still signal it.
@@ -134,12 +113,9 @@ Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv) {
   while (waitid(P_PID, static_cast<id_t>(R.Start.Pid), &Info, WEXITED | WNOWAIT) < 0 &&
          errno == EINTR) {
   }
-  {
-    Signals_Blocked Blocked;
-    Child = 0;
-  }
+  Os::Stop_Passing_Signal_To(R.Start.Pid);
   R.Wait = Os::Wait_Process(R.Start.Pid);
   return R;
 }
 
-}  // namespace Ruz
+} // namespace Ruz

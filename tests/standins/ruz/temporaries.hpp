@@ -1,44 +1,56 @@
 #pragma once
-// The files a compilation writes before they are complete, and the C
-// compiler it runs. An interrupt or a termination signal stops the C
-// compiler, waits for it to end and removes those files before the
-// compilation ends by the signal, so that a stopped compilation leaves
-// neither a temporary file nor half of its outputs behind.
-//
-// The handler reads only the record of them kept here, and every change of
-// the record is made with the two signals blocked: a file is created and
-// recorded in one step, the C compiler is started and recorded in one step,
-// and the handler never sees either half done.
+// The files a compilation makes and the C compiler it runs. The ending
+// signals (the policy of os/signals.hpp, installed by Clean_Up_On_Interrupt)
+// stop the C compiler, wait for it to end and remove the files that are not
+// complete yet before the compilation ends by the signal, so that a stopped
+// compilation leaves neither a temporary file nor half of its outputs
+// behind. Every file is made through os/, which records it for removal in
+// the same step as it creates it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "os/output_file.hpp"
 #include "os/process.hpp"
 
 namespace Ruz {
 
-// Installs the handler of the interrupt and termination signals.
+// The status of a run that could not write one of its files; the message
+// names the file and the cause. Errors in the input give 1.
+inline constexpr int Write_Failure_Status = 4;
+
+// Installs the handlers of the ending signals.
 void Clean_Up_On_Interrupt();
 
-// A new empty file with a name of its own in Dir (ending with a separator;
-// empty for the current directory), recorded; "" when it cannot be created.
+// A new temporary file in Dir (ending with a separator; empty for the
+// current directory) holding Text; "" when it cannot be made or written,
+// after a message naming the file and the cause.
+std::string Write_Temporary(const std::string &Dir, std::string_view Text);
+
+// A new empty temporary file in Dir, for another program to write; "" after
+// a message when it cannot be made.
 std::string New_Temporary(const std::string &Dir);
 
-// Renames the recorded file Temp to Final. Final is then recorded in its
-// place: an interrupt removes it too, until Keep_Outputs.
-bool Move_Into_Place(const std::string &Temp, const std::string &Final);
-
-// Removes the recorded file F and forgets it.
+// Removes the temporary file F (nothing when F is empty).
 void Remove_Temporary(const std::string &F);
 
-// Removes every recorded file and forgets it.
-void Remove_Temporaries();
+// Opens Name as an output of the compilation: a file made anew, with the
+// permissions 0666 less the process's mask. False (with a message naming
+// the file and the cause) when it cannot be opened.
+bool Open_Output(Os::Output_File &F, const std::string &Name);
 
-// Forgets the recorded files: what was moved into place is complete.
-void Keep_Outputs();
+// Reports the failed write of the output F: "ruz: disk full writing <F>" or
+// "ruz: cannot write <F>: <cause>". Returns Write_Failure_Status.
+int Output_Failed(const Os::Output_File &F);
+
+// Writes Text on the standard output; on a failure, reports it and returns
+// Write_Failure_Status, else 0.
+int Write_Standard_Output(std::string_view Text);
 
 // Runs the C compiler with the argument vector Argv (Argv[0] looked up on
-// PATH) and waits for it; while it runs, an interrupt stops it first.
+// PATH) and waits for it; while it runs, an ending signal is passed to it
+// and the compilation waits for it to end before it removes its files.
 Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv);
 
-}  // namespace Ruz
+} // namespace Ruz

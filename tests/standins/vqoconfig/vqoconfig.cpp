@@ -15,14 +15,19 @@
 //   VQOCONFIG_WRITE=no      write no file
 //   VQOCONFIG_TARGET=<t>    declare target t in the file whatever was asked
 //
-// Status 2 for a bad command line or an output file that cannot be written.
+// Status 2 for a bad command line or a file that cannot be written (the
+// message names the file and the cause). Both files are written through the
+// toolset's output routine: the configuration project whole or not at all,
+// the log appended to under its lock.
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "os/output_file.hpp"
+#include "os/signals.hpp"
 
 namespace {
 
@@ -70,17 +75,31 @@ std::string Literal(const std::string &S) {
   return R + "\"";
 }
 
+// Ends the run after a file that could not be opened or written.
+[[noreturn]] void Cannot_Write(const Os::Output_File &F, bool Opening) {
+  std::cerr << "vqoconfig: "
+            << (Opening ? "cannot write " + F.Name() + ": " + Os::Cause_Text(F.Error())
+                        : Os::Write_Failure_Text(F.Name(), F.Error()))
+            << "\n";
+  std::exit(2);
+}
+
 } // namespace
 
 int main(int Argc, char **Argv) {
+  Os::Install_Ending_Signal_Handlers();
   std::vector<std::string> Args(Argv + 1, Argv + Argc);
 
   if (const char *Log = std::getenv("VQOCONFIG_LOG"); Log && *Log) {
-    std::ofstream Out(Log, std::ios::app);
-    Out << "vqoconfig";
+    std::string Line = "vqoconfig";
     for (const std::string &A : Args)
-      Out << ' ' << A;
-    Out << '\n';
+      Line += ' ' + A;
+    Line += '\n';
+    Os::Output_File Out;
+    if (!Out.Open_To_Append(Log))
+      Cannot_Write(Out, true);
+    if (!Out.Write(Line) || !Out.Commit())
+      Cannot_Write(Out, false);
   }
 
   std::string Output_File;
@@ -151,24 +170,22 @@ int main(int Argc, char **Argv) {
       }
     }
 
-    std::ofstream Out(Output_File);
-    Out << "--  Written by the stand-in vqoconfig\n"
-        << "configuration project " << Name << " is\n"
-        << "   for Target use " << Literal(Target) << ";\n"
-        << "   for Default_Language use \"ada\";\n"
-        << "   for Library_Auto_Init_Supported use \"true\";\n\n"
-        << "   package Compiler is\n"
-        << Compiler << "   end Compiler;\n\n"
-        << "   package Naming is\n"
-        << Naming << "      for Dot_Replacement use \"-\";\n"
-        << "      for Casing use \"lowercase\";\n"
-        << "   end Naming;\n"
-        << "end " << Name << ";\n";
-    Out.close();
-    if (!Out) {
-      std::cerr << "vqoconfig: cannot write " << Output_File << "\n";
-      return 2;
-    }
+    std::string Text = "--  Written by the stand-in vqoconfig\n";
+    Text += "configuration project " + Name + " is\n";
+    Text += "   for Target use " + Literal(Target) + ";\n";
+    Text += "   for Default_Language use \"ada\";\n";
+    Text += "   for Library_Auto_Init_Supported use \"true\";\n\n";
+    Text += "   package Compiler is\n" + Compiler + "   end Compiler;\n\n";
+    Text += "   package Naming is\n" + Naming;
+    Text += "      for Dot_Replacement use \"-\";\n";
+    Text += "      for Casing use \"lowercase\";\n";
+    Text += "   end Naming;\n";
+    Text += "end " + Name + ";\n";
+    Os::Output_File Out;
+    if (!Out.Open(Output_File))
+      Cannot_Write(Out, true);
+    if (!Out.Write(Text) || !Out.Commit())
+      Cannot_Write(Out, false);
   }
 
   if (const char *Status = std::getenv("VQOCONFIG_STATUS"))

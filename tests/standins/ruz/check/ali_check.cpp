@@ -6,6 +6,7 @@
 //
 //   ruz-ali-check [-I<dir>]... file.ali...
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "core/urealp.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "paths/ali.hpp"
 #include "scan/ali_util_scanner.hpp"
 #include "scan/scans.hpp"
@@ -155,6 +157,13 @@ int main(int Argc, char **Argv) {
       }
       std::cout << '\n';
     }
+  }
+  // What did not reach the standard output must not pass for all of it.
+  std::cout.flush();
+  if (!std::cout) {
+    const int Error = errno;
+    std::cerr << "ruz-ali-check: " << Os::Write_Failure_Text("standard output", Error) << '\n';
+    return 4;
   }
   return Status;
 }
