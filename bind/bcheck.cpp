@@ -33,8 +33,9 @@ using Types::Name_Id;
 
 namespace {
 
+// N decoded for a message, cut where it would pass the name buffer.
 std::string Decoded(Name_Id N) {
-  Namet::Get_Decoded_Name_String(N);
+  Namet::Get_Decoded_Name_String_Cut(N);
   return Namet::To_String(Namet::Global_Name_Buffer);
 }
 
@@ -140,7 +141,11 @@ void Check_Duplicated_Subunits() {
     const Name_Id Sub = Ali::Sdep[D].Subunit_Name;
     if (Sub == Types::No_Name)
       continue;
-    const std::string Name = Decoded(Sub);
+    // A name that does not fit once decoded and qualified is no unit's.
+    const bool Whole = Namet::Get_Decoded_Name_String_Cut(Sub);
+    const std::string Name = Namet::To_String(Namet::Global_Name_Buffer);
+    if (!Whole || Name.size() + 2 > static_cast<std::size_t>(Namet::Name_Buffer_Max))
+      continue;
     Unit_Id U = Unit_Named(Namet::Name_Find(Name + "%s"));
     if (U == Ali::No_Unit_Id)
       U = Unit_Named(Namet::Name_Find(Name + "%b"));

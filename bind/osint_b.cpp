@@ -39,7 +39,7 @@ void Write_Pending() {
 std::unique_ptr<Os::Output_File> List_Output;
 
 // A failed write or a failure to put the complete file in place names
-// its cause ("disk full writing" for a lack of space).
+// its cause ("disk full writing" only for a full disk).
 [[noreturn]] void List_Write_Failed() {
   Output::Cancel_Special_Output();
   Output::Set_Standard_Output();
@@ -139,7 +139,8 @@ void Set_List_File(std::string_view Name) {
   if (!List_Output)
     List_Output = std::make_unique<Os::Output_File>();
   if (!List_Output->Open(std::string(Name)))
-    Fail("cannot create list file: " + std::string(Name));
+    Fail("cannot create list file: " + std::string(Name) + ": " +
+         Os::Cause_Text(List_Output->Error()));
   Current_List_File = List_Output->FD();
   Output::Flush_Buffer();
   Output::Set_Special_Output(Write_List_Line);

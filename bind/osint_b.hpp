@@ -53,9 +53,9 @@ void Close_Binder_Output();
 void Delete_Binder_Output_Temporaries();
 
 // Creates the list file Name and sends the line-buffered output to it;
-// "cannot create list file: <name>" when it cannot be created, and
-// "error: disk full writing <name>" (status 4) when a write fails for a
-// lack of space ("error: cannot write <name>: <cause>" for another cause),
+// "cannot create list file: <name>: <cause>" when it cannot be created,
+// and "error: disk full writing <name>" (status 4) when a write fails for
+// a full disk ("error: cannot write <name>: <cause>" for another cause),
 // the previous file left as it was.
 void Set_List_File(std::string_view Name);
 

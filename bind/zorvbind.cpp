@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 
 #include "bind/bcheck.hpp"
 #include "bind/binde.hpp"
@@ -23,6 +26,7 @@
 #include "core/snames.hpp"
 #include "core/zorvvsn.hpp"
 #include "os/command_line.hpp"
+#include "os/paths.hpp"
 #include "paths/ali.hpp"
 #include "paths/ali_util.hpp"
 #include "paths/binderr.hpp"
@@ -367,6 +371,58 @@ void Report_Not_A_Main_Program(Ali::ALI_Id A) {
   ++Binderr::Errors_Detected;
 }
 
+// The identity of an existing file, to tell whether two names reach it.
+std::optional<std::pair<dev_t, ino_t>> File_Identity_Of(const std::string &Name) {
+  struct stat St;
+  if (Name.empty() || ::stat(Name.c_str(), &St) != 0)
+    return std::nullopt;
+  return std::pair{St.st_dev, St.st_ino};
+}
+
+// The bound files never overwrite a file of the program they are made of:
+// a name given with "-o" whose spec or body is a source, a library
+// information file or an object of the closure is refused before anything
+// is written, by its name or, when it exists, by the file it reaches (a
+// source is also looked for beside the library information file that
+// names it), as the link driver refuses such an executable name.
+void Check_Output_File_Name() {
+  if (Output_File_Name.empty())
+    return;
+  auto Text = [](Types::File_Name_Type F) { return std::string(Namet::Name_Spelling(F)); };
+  for (char Typ : {'s', 'b'}) {
+    const std::string Bound = Text(Osint::B::Binder_Output_File_Name(Output_File_Name, Typ));
+    const std::optional<std::pair<dev_t, ino_t>> Target = File_Identity_Of(Bound);
+    auto Reaches = [&](Types::File_Name_Type Full) {
+      return Target && Full != Types::No_File && File_Identity_Of(Text(Full)) == Target;
+    };
+    auto Refuse = [&](const char *Kind, Types::File_Name_Type F) {
+      Osint::Fail("output file name \"" + Bound + "\" matches " + Kind + " file name \"" +
+                  Text(F) + '"');
+    };
+    for (Ali::ALI_Id A = Ali::First_ALI_Entry; A <= Ali::ALIs.Last(); ++A) {
+      const Ali::ALIs_Record &R = Ali::ALIs[A];
+      const Types::File_Name_Type Lib = Osint::Find_File(R.Afile, Osint::File_Type::Library);
+      if (Text(R.Afile) == Bound || Reaches(Lib))
+        Refuse("library information", R.Afile);
+      if (R.Ofile_Full_Name != Types::No_File &&
+          (Text(R.Ofile_Full_Name) == Bound || Reaches(R.Ofile_Full_Name)))
+        Refuse("object", R.Ofile_Full_Name);
+      const std::string Lib_Dir =
+          Lib == Types::No_File ? std::string() : Os::Dir_Name_Of(Text(Lib));
+      for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
+        const Types::File_Name_Type S = Ali::Sdep[D].Sfile;
+        if (S == Types::No_File)
+          continue;
+        if (Text(S) == Bound ||
+            (Target && (Reaches(Osint::Find_File(S, Osint::File_Type::Source)) ||
+                        (!Lib_Dir.empty() && Osint::Is_Simple_File_Name(Text(S)) &&
+                         File_Identity_Of(Lib_Dir + Text(S)) == Target))))
+          Refuse("source", S);
+      }
+    }
+  }
+}
+
 // Steps 11 to 24: returns with the message counts set, or through
 // Types::Unrecoverable_Error.
 void Main_Block(Types::File_Name_Type &First_Main_Lib_File) {
@@ -403,6 +459,7 @@ void Main_Block(Types::File_Name_Type &First_Main_Lib_File) {
   const Ali::ALI_Id Last_Read = Ali::ALIs.Last();
   for (Ali::ALI_Id A = Ali::First_ALI_Entry; A <= Last_Read; ++A)
     Ali::Util::Read_Withed_ALIs(A, false);
+  Check_Output_File_Name();
 
   if (Ali::No_Object_Specified)
     throw Types::Unrecoverable_Error();

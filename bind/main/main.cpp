@@ -1,9 +1,9 @@
 #include "bind/zorvbind.hpp"
 #include "os/command_line.hpp"
-#include "os/output_file.hpp"
+#include "os/signals.hpp"
 
 int main(int argc, char **argv, char **envp) {
   Os::Initialize_Command_Line(argc, argv, envp);
-  Os::Remove_Outputs_On_Signals();
+  Os::Install_Ending_Signal_Handlers();
   return Zorvbind::Zorvbind();
 }

@@ -300,6 +300,8 @@ void Run() {
 
     Executable_Obsolete = false;
     Compute_Executable(Main_Source_File, Executable, Non_Std_Executable);
+    if (Do_Link_Step)
+      Check_Executable_Name(Executable);
 
     bool Stop = false;
     if (Do_Compile_Step)

@@ -182,6 +182,29 @@ File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, const Os::Pr
   return O_File;
 }
 
+// With a project the link driver knows only the object path, so it cannot
+// see that the executable's name is one of the project's sources: that
+// name is refused here, by the full paths, before anything is built. The
+// link runs in the object directory of the main project.
+void Check_Executable_Name(File_Name_Type Executable) {
+  if (Main_Project == Prj::No_Project)
+    return;
+  const std::string Name = Spelling(Executable);
+  const std::string Base = Os::Is_Absolute_Path(Name)
+                               ? std::string()
+                               : Spelling(Main_Project->Object_Directory.Display_Name);
+  const std::string Full = Os::Normalize_Pathname(Name, Base, true);
+  for (Prj::Source_Id S = Project_Tree->Source_Files_HT.Get(Namet::Name_Find(Simple_Name(Full)));
+       S != Prj::No_Source; S = S->Next_With_File_Name) {
+    if (S->Path.Display_Name == No_Path)
+      continue;
+    const std::string Source = Spelling(S->Path.Display_Name);
+    if (Os::Normalize_Pathname(Source, "", true) == Full)
+      Make_Failed("executable name \"" + Name + "\" matches source file name \"" + Source +
+                  '"');
+  }
+}
+
 // The executable as seen from the directory the tool was started in.
 File_Name_Type Executable_Seen_From_Start(File_Name_Type Executable) {
   const std::string E = Spelling(Executable);
@@ -216,17 +239,15 @@ void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File) {
       if (Mapping_Path != No_Path)
         Args.push_back(New_String("-F=" + Spelling(Mapping_Path)));
     }
-    Publish_Temporary_Files();
+    Keep_Temporary_Files_If_Asked();
   }
 
   // The binder's mapping file lives for this one bind, whatever its end.
   struct Mapping_File_Guard {
     Path_Name_Type Path;
     ~Mapping_File_Guard() {
-      if (Path != No_Path) {
+      if (Path != No_Path)
         Prj::Delete_Temporary_File(Project_Tree->Shared, Path);
-        Publish_Temporary_Files();
-      }
     }
   } Guard{Mapping_Path};
 
@@ -248,7 +269,7 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
          Library_Link_Switches(Project_Tree, Main_Project, Opt::Run_Path_Option))
       Linker_Switches.push_back(New_String(S));
     Prj::Env::Set_Ada_Paths(Main_Project, Project_Tree, false, false, true);
-    Publish_Temporary_Files();
+    Keep_Temporary_Files_If_Asked();
     for (const String_Ptr &Option : Makeutl::Linker_Options_Switches(
              Main_Project, [](std::string_view S) { Make_Failed(S); }, Project_Tree))
       if (Option)
@@ -280,7 +301,7 @@ void Linking_Phase(bool Non_Std_Executable, File_Name_Type Executable,
     Linked = Link(Main_ALI_File, All);
   }
   if (Linked) {
-    Executable_Replacement_Succeeded();
+    End_Executable_Replacement();
     Successful_Links.push_back(Main_ALI_File);
   } else {
     Executable_Replacement_Failed();

@@ -89,6 +89,8 @@ File_Name_Type First_New_Spec(Ali::ALI_Id A) {
     std::string U(Body);
     U.back() = 's';
     const File_Name_Type F = Fname::UF::Get_File_Name(Namet::Name_Find(U), false, false);
+    if (F == No_File) // a name that names no file
+      return false;
     for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep; D <= Ali::ALIs[A].Last_Sdep; ++D)
       if (Ali::Sdep[D].Sfile == F)
         return false;

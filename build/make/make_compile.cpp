@@ -23,7 +23,7 @@ void Add_Arguments(const Argument_List &Args) {
 Argument_List Configuration_Pragmas_Switch(Prj::Project_Id For_Project) {
   Argument_List Result;
   Prj::Env::Create_Config_Pragmas_File(For_Project, Project_Tree);
-  Publish_Temporary_Files();
+  Keep_Temporary_Files_If_Asked();
   if (For_Project->Config_File_Name != No_Path) {
     Temporary_Config_File = For_Project->Config_File_Temp;
     Result.push_back(New_String("-zorvec=" + Spelling(For_Project->Config_File_Name)));
@@ -208,7 +208,14 @@ Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type
   // From now on the compiler may write objects whose stamps were kept.
   Osint::Forget_Object_Stamps();
 
-  const Os::Start_Result R = Os::Spawn_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
+  // An ending signal reaches the compilation from its start on.
+  Os::Start_Result R;
+  {
+    const Os::Ending_Signals_Held Held;
+    R = Os::Spawn_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
+    if (R)
+      Os::Pass_Signal_To(R.Pid, false);
+  }
   return R.Pid;
 }
 
@@ -218,7 +225,7 @@ Nat Init_Mapping_File(Prj::Project_Id Project, Project_Compilation_Data &Data) {
   Path_Name_Type Name = No_Path;
   if (Project != Prj::No_Project) {
     Prj::Env::Create_Mapping_File(Project, Namet::Name_Find("ada"), Project_Tree, Name);
-    Publish_Temporary_Files();
+    Keep_Temporary_Files_If_Asked();
     Data.Mapping_File_Names.push_back(Name);
     return static_cast<Nat>(Data.Mapping_File_Names.size());
   }
@@ -227,7 +234,7 @@ Nat Init_Mapping_File(Prj::Project_Id Project, Project_Compilation_Data &Data) {
   if (FD == Os::Invalid_FD)
     Make_Failed("disk full");
   Prj::Record_Temp_File(Project_Tree->Shared, Name);
-  Publish_Temporary_Files();
+  Keep_Temporary_Files_If_Asked();
   if (!Os::Close(FD))
     Make_Failed("disk full");
   Data.Mapping_File_Names.push_back(Name);

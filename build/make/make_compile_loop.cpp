@@ -1,16 +1,18 @@
 #include "build/make/make_internal.hpp"
 
-#include "build/make/make_executable.hpp"
-
+#include <chrono>
 #include <cstring>
+#include <unordered_set>
 
 #include "build/util/makeutl_queue.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
+#include "os/signals.hpp"
 #include "paths/ali_util.hpp"
 #include "paths/fname.hpp"
 #include "paths/targparm.hpp"
 #include "project/env/prj_env.hpp"
+#include "project/parser/sinput_p.hpp"
 
 // The parallel compilation loop of one main: up to Max_Process compiler
 // processes started without waiting and collected one at a time, the
@@ -34,6 +36,47 @@ const std::string &Current_Dir() {
   return Dir;
 }
 
+// File times come from the system's coarse clock, which runs up to a clock
+// tick behind the precise one: a source written just after a compilation
+// started may carry a time just before the start. The start is therefore
+// taken this much earlier.
+constexpr std::chrono::milliseconds Coarse_Clock_Lag{20};
+
+Os::Precise_Time Compilation_Start() {
+  using namespace std::chrono;
+  const nanoseconds Now = system_clock::now().time_since_epoch() - Coarse_Clock_Lag;
+  const seconds S = duration_cast<seconds>(Now);
+  return {static_cast<Os::OS_Time>(S.count()), static_cast<std::int32_t>((Now - S).count())};
+}
+
+// Whether a source that the compilation which wrote the library
+// information A read (its dependency lines) has changed since the
+// compilation started at Start: its time is later, and its checksum is no
+// longer the one recorded. Such an edit keeps the stamp of its second,
+// which no later check could tell from the compiled text.
+bool Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &Start) {
+  const Nat Loads = Ali::Util::Checksum_Loads;
+  bool Changed = false;
+  for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep;
+       !Changed && D != Ali::No_Sdep_Id && D <= Ali::ALIs[A].Last_Sdep; ++D) {
+    const File_Name_Type S = Ali::Sdep[D].Sfile;
+    if (!Namet::Is_Valid_Name(S))
+      continue;
+    const File_Name_Type Full = Osint::Find_File(S, Osint::File_Type::Source);
+    if (Full == No_File)
+      continue;
+    Os::Precise_Time Time;
+    Osint::File_Stamp(Spelling(Full).c_str(), Time);
+    if (Time.Known() && Time > Start)
+      Changed = !Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(S),
+                                             Ali::Sdep[D].Checksum);
+  }
+  // The sources read for their checksums are not kept.
+  if (Ali::Util::Checksum_Loads != Loads)
+    Sinput::P::Clear_Source_File_Table();
+  return Changed;
+}
+
 class Compile_Sources_Run {
 public:
   Compile_Sources_Run(File_Name_Type Main_Source, const Argument_List &Args, Int Main_Index,
@@ -51,7 +94,8 @@ private:
   bool Start_Compile_If_Possible();
   void Get_Mapping_File(Prj::Project_Id Project);
   void Add_Process(Os::Process_Id Pid, File_Name_Type Sfile, File_Name_Type Afile,
-                   Unit_Name_Type Uname, File_Name_Type Full_Lib_File, Nat Mfile);
+                   Unit_Name_Type Uname, File_Name_Type Full_Lib_File, Nat Mfile,
+                   const Makeutl::Queue::Source_Info &Source, const Os::Precise_Time &Start);
   void Wait_For_Available_Slot();
   bool Await_Compile(Compilation_Data &Data);
   void Free_Slot(std::size_t J);
@@ -67,6 +111,15 @@ private:
   Int Main_Index;
   Nat Max_Process;
 
+  // The sources (and their multi-unit indexes) queued again because one of
+  // the sources their compilation read changed while it ran: compiled
+  // again without a check, which would find the same stamps.
+  static std::uint64_t Key(File_Name_Type File, Int Index) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(File)) << 32 |
+           static_cast<std::uint32_t>(Index);
+  }
+  std::unordered_set<std::uint64_t> Compile_Again;
+
   Nat Mfile = No_Mapping_File;
   std::string Mapping_File_Arg;
   bool Need_To_Check_Standard_Library = false;
@@ -77,12 +130,8 @@ private:
 Compile_Result Compile_Sources_Run::Run() {
   Need_To_Check_Standard_Library =
       (Must_Compile || Opt::Check_Readonly_Files) && !Unique_Compile;
-  {
-    Os::Ending_Signals_Held Block;
-    Outstanding_Compiles = 0;
-    Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
-    Publish_Running_Compilations_Blocked();
-  }
+  Outstanding_Compiles = 0;
+  Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
 
   Ali::Initialize_ALI();
   Ali::Util::Initialize_ALI_Source();
@@ -114,7 +163,6 @@ Compile_Result Compile_Sources_Run::Run() {
   Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
   if (!Opt::Keep_Temporary_Files) {
     Prj::Delete_Temp_Config_Files(Project_Tree);
-    Publish_Temporary_Files();
   }
   return Result;
 }
@@ -200,7 +248,9 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   Time_Stamp_Type Obj_Stamp = Types::Empty_Time_Stamp;
   Os::Precise_Time Obj_Time;
   bool Need_To_Compile = Opt::Force_Compilations;
-  if (!Opt::Force_Compilations) {
+  if (!Compile_Again.empty() && Compile_Again.erase(Key(File, Source.Index)) != 0)
+    Need_To_Compile = true;
+  if (!Need_To_Compile) {
     Check(File, Args, Lib_File, Full_Lib_File, &Lib_Attr, Read_Only, ALI, Obj_File, Obj_Stamp,
           Obj_Time);
     Need_To_Compile = ALI == Ali::No_ALI_Id;
@@ -246,10 +296,11 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     Get_Mapping_File(Arguments_Project);
   const Nat Taken_Mapping_File = Opt::Create_Mapping_File ? Mfile : No_Mapping_File;
   Os::Process_Id Pid = Os::Invalid_Pid;
+  const Os::Precise_Time Start = Compilation_Start();
   if (Arguments_Project != Prj::No_Project) {
     Prj::Env::Set_Ada_Paths(Arguments_Project, Project_Tree, true, Opt::Use_Include_Path_File,
                             true);
-    Publish_Temporary_Files();
+    Keep_Temporary_Files_If_Asked();
     Queue_Sources_Of_Library(Arguments_Project, Must_Compile, Unique_Compile,
                              &Queue_Library_Sources);
     Pid = Compile(Arguments_Project, Arguments_Path_Name, Lib_File, Source.Index, Arguments,
@@ -276,7 +327,8 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
           Taken_Mapping_File);
     Record_Failure(Full_Source_File, Source.Unit, true);
   } else {
-    Add_Process(Pid, Full_Source_File, Lib_File, Source.Unit, Full_Lib_File, Taken_Mapping_File);
+    Add_Process(Pid, Full_Source_File, Lib_File, Source.Unit, Full_Lib_File, Taken_Mapping_File,
+                Source, Start);
   }
   return false;
 }
@@ -295,21 +347,31 @@ void Compile_Sources_Run::Get_Mapping_File(Prj::Project_Id Project) {
 
 void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
                                       File_Name_Type Afile, Unit_Name_Type Uname,
-                                      File_Name_Type Full_Lib_File, Nat Mapping) {
+                                      File_Name_Type Full_Lib_File, Nat Mapping,
+                                      const Makeutl::Queue::Source_Info &Source,
+                                      const Os::Precise_Time &Start) {
+  Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
+  Slot = No_Compilation_Data;
+  Slot.Pid = Pid;
+  Slot.Full_Source_File = Sfile;
+  Slot.Lib_File = Afile;
+  Slot.Source_Unit = Uname;
+  Slot.Full_Lib_File = Full_Lib_File;
+  Slot.Mapping_File = Mapping;
+  Slot.Project = Arguments_Project;
   // The compiler runs in the current directory: a relative name is taken
   // from there, before a later compilation changes it.
-  std::string Lib_Path = Spelling(Full_Lib_File);
-  if (!Lib_Path.starts_with('/'))
-    Lib_Path = Current_Dir() + Lib_Path;
-  std::string Object_Path = Object_Name_Of(Lib_Path);
-  {
-    Os::Ending_Signals_Held Block;
-    Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
-    Slot = {Pid, Sfile, Afile, Uname, Full_Lib_File, Osint::Unknown_Attributes, Mapping,
-            Arguments_Project, std::move(Lib_Path), std::move(Object_Path)};
-    ++Outstanding_Compiles;
-    Publish_Running_Compilations_Blocked();
-  }
+  Slot.Lib_Path = Spelling(Full_Lib_File);
+  if (!Slot.Lib_Path.starts_with('/'))
+    Slot.Lib_Path = Current_Dir() + Slot.Lib_Path;
+  Slot.Object_Path = Object_Name_Of(Slot.Lib_Path);
+  Slot.Lib_Before = Identity_Of(Slot.Lib_Path.c_str());
+  Slot.Object_Before = Identity_Of(Slot.Object_Path.c_str());
+  Slot.Lib_Removal = Os::Remove_On_Signal(Slot.Lib_Path);
+  Slot.Object_Removal = Os::Remove_On_Signal(Slot.Object_Path);
+  Slot.Source = Source;
+  Slot.Start = Start;
+  ++Outstanding_Compiles;
   if (Arguments_Project != Prj::No_Project)
     Makeutl::Queue::Set_Obj_Dir_Busy(Arguments_Project->Object_Directory.Name);
 }
@@ -320,15 +382,14 @@ void Compile_Sources_Run::Free_Slot(std::size_t J) {
     Makeutl::Queue::Set_Obj_Dir_Free(Slot.Project->Object_Directory.Name);
   if (Slot.Mapping_File != No_Mapping_File)
     Project_Compilation[Slot.Project].Free_Mapping_File_Indexes.push_back(Slot.Mapping_File);
-  {
-    Os::Ending_Signals_Held Block;
-    const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
-    if (J != Last)
-      Running_Compile[J] = Running_Compile[Last];
-    Running_Compile[Last] = No_Compilation_Data;
-    --Outstanding_Compiles;
-    Publish_Running_Compilations_Blocked();
-  }
+  Os::Stop_Passing_Signal_To(Slot.Pid);
+  Os::Forget_Removal(Slot.Lib_Removal);
+  Os::Forget_Removal(Slot.Object_Removal);
+  const std::size_t Last = static_cast<std::size_t>(Outstanding_Compiles) - 1;
+  if (J != Last)
+    Running_Compile[J] = Running_Compile[Last];
+  Running_Compile[Last] = No_Compilation_Data;
+  --Outstanding_Compiles;
 }
 
 bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
@@ -353,11 +414,11 @@ bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
         Free_Slot(J);
         // A compiler killed by a signal may have left either output cut
         // short, in any order and with any time stamp: a later build must
-        // not trust them. A compiler that failed by itself leaves what it
-        // chose to leave.
+        // not trust them. One it did not touch stays. A compiler that
+        // failed by itself leaves what it chose to leave.
         if (W.Status.Signaled()) {
-          Os::Delete_File(Data.Lib_Path);
-          Os::Delete_File(Data.Object_Path);
+          Remove_What_A_Failed_Step_Made(Data.Lib_Path, Data.Lib_Before);
+          Remove_What_A_Failed_Step_Made(Data.Object_Path, Data.Object_Before);
         }
         return W.Status.Success();
       }
@@ -393,6 +454,9 @@ void Compile_Sources_Run::Wait_For_Available_Slot() {
           Inform(Data.Lib_File, "incompatible ALI file, please recompile");
           Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
         }
+      } else if (Compilation_OK && Source_Changed_During_Compilation(ALI, Data.Start)) {
+        Compile_Again.insert(Key(Data.Source.File, Data.Source.Index));
+        Makeutl::Queue::Insert_Again(Data.Source);
       } else {
         Good_ALI.push_back({ALI, Data.Project});
       }

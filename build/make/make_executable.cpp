@@ -1,10 +1,9 @@
 #include "build/make/make_executable.hpp"
 
-#include <csignal>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "build/make/make_internal.hpp"
+#include "os/files.hpp"
+#include "os/signals.hpp"
 
 namespace Make {
 
@@ -21,7 +20,6 @@ File_Identity Identity_Of(const char *Name) {
   I.Size = St.st_size;
   I.Time = Os::Precise_Time{static_cast<Os::OS_Time>(St.st_mtim.tv_sec),
                             static_cast<std::int32_t>(St.st_mtim.tv_nsec)};
-  I.Mode = St.st_mode & 07777;
   return I;
 }
 
@@ -34,58 +32,45 @@ bool Remove_After_Failure(const File_Identity &Before, const File_Identity &Afte
   return !Same_File;
 }
 
-int Permissions_After_Success(const File_Identity &Before, const File_Identity &After) {
-  if (!Before.Exists || !Before.Regular || !After.Exists || !After.Regular)
-    return -1;
-  if (Before.Mode == After.Mode)
-    return -1;
-  return static_cast<int>(Before.Mode);
+void Remove_What_A_Failed_Step_Made(const std::string &Name, const File_Identity &Before) {
+  if (Remove_After_Failure(Before, Identity_Of(Name.c_str())))
+    Os::Delete_File(Name);
 }
 
 namespace {
 
-// What the interrupt handler reads: set while the interrupt is blocked.
 std::string Executable_Path;
 File_Identity Executable_Before;
-const char *volatile Executable_Being_Replaced = nullptr;
+bool Replacing = false;
 
-void Judge_Failure(const char *Path) {
-  if (Path != nullptr && Remove_After_Failure(Executable_Before, Identity_Of(Path)))
-    ::unlink(Path);
+// While a bind and link replace an executable where there was none, an
+// ending signal removes what they leave there: nothing of the user's can
+// be at that name.
+Os::Removal_Id Removal_Of_New_Executable = 0;
+
+void End() {
+  Os::Forget_Removal(Removal_Of_New_Executable);
+  Removal_Of_New_Executable = 0;
+  Replacing = false;
 }
 
 } // namespace
 
 void Begin_Executable_Replacement(const std::string &Path) {
-  Os::Ending_Signals_Held Block;
-  Executable_Being_Replaced = nullptr;
+  End();
   Executable_Path = Path;
   Executable_Before = Identity_Of(Executable_Path.c_str());
-  if (!Executable_Path.empty())
-    Executable_Being_Replaced = Executable_Path.c_str();
+  Replacing = !Executable_Path.empty();
+  if (Replacing && !Executable_Before.Exists)
+    Removal_Of_New_Executable = Os::Remove_On_Signal(Executable_Path);
 }
 
 void Executable_Replacement_Failed() {
-  Os::Ending_Signals_Held Block;
-  Judge_Failure(Executable_Being_Replaced);
-  Executable_Being_Replaced = nullptr;
+  if (Replacing)
+    Remove_What_A_Failed_Step_Made(Executable_Path, Executable_Before);
+  End();
 }
 
-void Executable_Replacement_Succeeded() {
-  Os::Ending_Signals_Held Block;
-  if (const char *Path = Executable_Being_Replaced; Path != nullptr) {
-    const int Mode = Permissions_After_Success(Executable_Before, Identity_Of(Path));
-    if (Mode >= 0)
-      ::chmod(Path, static_cast<mode_t>(Mode));
-  }
-  Executable_Being_Replaced = nullptr;
-}
-
-void End_Executable_Replacement() {
-  Os::Ending_Signals_Held Block;
-  Executable_Being_Replaced = nullptr;
-}
-
-void Executable_Replacement_Interrupted() { Judge_Failure(Executable_Being_Replaced); }
+void End_Executable_Replacement() { End(); }
 
 } // namespace Make

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "build/make/make.hpp"
+#include "build/make/make_executable.hpp"
 #include "build/make/make_library.hpp"
 #include "build/util/makeutl.hpp"
+#include "build/util/makeutl_queue.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
@@ -153,10 +155,20 @@ struct Compilation_Data {
   Nat Mapping_File = No_Mapping_File;
   Prj::Project_Id Project = Prj::No_Project;
   // The absolute names of the library information file and of the object
-  // that the compilation writes: an interrupt of the build deletes them,
-  // and so does the end of the compilation by a signal.
+  // that the compilation writes: an interrupt of the build deletes them
+  // (they are registered for that while the compilation runs), and so does
+  // the end of the compilation by a signal, when it changed them (their
+  // identities at the start tell).
   std::string Lib_Path;
   std::string Object_Path;
+  File_Identity Lib_Before;
+  File_Identity Object_Before;
+  Os::Removal_Id Lib_Removal = 0;
+  Os::Removal_Id Object_Removal = 0;
+  // The queue entry compiled, and the time the compilation started: a
+  // source it read that changed since then is compiled again.
+  Makeutl::Queue::Source_Info Source;
+  Os::Precise_Time Start;
 };
 inline const Compilation_Data No_Compilation_Data{};
 
@@ -205,18 +217,17 @@ void Debug_Msg(std::string_view S, Name_Id N);
 // Interrupts (make_interrupt.cpp)
 
 // The signals that interrupt a build are Os::Ending_Signals (SIGINT,
-// SIGTERM, SIGHUP); the state that the handler reads is changed with them
-// held back (Os::Ending_Signals_Held).
+// SIGTERM, SIGHUP). The running compilations are registered for them
+// (Os::Pass_Signal_To, without waiting), with the outputs they write
+// (Os::Remove_On_Signal); a bind or link is waited for.
 
-// Publishes the process ids and the outputs of the running slots; the
-// caller blocks the interrupt signal.
-void Publish_Running_Compilations_Blocked();
-
-// Publishes the temporary files to delete on an interrupt (none under
-// debug flag "n").
-void Publish_Temporary_Files();
-
+// Installs the one handler of the ending signals with the build's own last
+// step: "*** Interrupted ***" and the exit status of an interrupt.
 void Install_Interrupt_Handler();
+
+// Under debug flag "n", keeps the temporary files made so far from the
+// removal by a signal; to be called after the run makes one.
+void Keep_Temporary_Files_If_Asked();
 
 // ---------------------------------------------------------------------------
 // Project files
@@ -314,9 +325,11 @@ std::vector<std::string> Texts(const Argument_List &L);
 
 std::vector<std::string> With_Program(std::string_view Program, const std::vector<std::string> &A);
 
-// Starts a program and waits for it; true when it ended with status 0.
+// Starts a program and waits for it; true when it ended with status 0. An
+// ending signal reaches the program too, and the build ends only once the
+// program has.
 bool Run_And_Wait(const std::string &Path, std::string_view Program,
-                  const std::vector<std::string> &Args);
+                  const std::vector<std::string> &Args, const Os::Process_Options &Options = {});
 
 std::optional<std::string> Locate(const std::string &Program);
 
@@ -333,7 +346,8 @@ void Collect_Arguments(File_Name_Type Source_File, const Argument_List &Args);
 std::string Object_Name_Of(std::string_view Lib);
 
 // Builds the command line of one compilation, echoes it and starts the
-// compiler driver without waiting.
+// compiler driver without waiting; an ending signal of the build is passed
+// to it (Os::Pass_Signal_To) until its slot is freed.
 Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type L,
                        Int Source_Index, const Argument_List &Args,
                        const std::string &Mapping_File_Arg, bool Check_Readonly_Files);
@@ -392,6 +406,10 @@ File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, const Os::Pr
 
 // The executable as seen from the directory the tool was started in.
 File_Name_Type Executable_Seen_From_Start(File_Name_Type Executable);
+
+// Refuses, with a project, an executable named as a source of the project
+// tree.
+void Check_Executable_Name(File_Name_Type Executable);
 
 void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File);
 

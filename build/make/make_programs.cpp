@@ -62,11 +62,20 @@ std::vector<std::string> With_Program(std::string_view Program, const std::vecto
   return Argv;
 }
 
-// Starts a program and waits for it; true when it ended with status 0.
 bool Run_And_Wait(const std::string &Path, std::string_view Program,
-                  const std::vector<std::string> &Args) {
-  const Os::Run_Result R = Os::Run_Process(Path, With_Program(Program, Args));
-  return R.Start && R.Wait.Pid != Os::Invalid_Pid && R.Wait.Status.Success();
+                  const std::vector<std::string> &Args, const Os::Process_Options &Options) {
+  Os::Start_Result Child;
+  {
+    const Os::Ending_Signals_Held Held;
+    Child = Os::Start_Process(Path, With_Program(Program, Args), Options);
+    if (Child)
+      Os::Pass_Signal_To(Child.Pid, true);
+  }
+  if (!Child)
+    return false;
+  const Os::Wait_Result W = Os::Wait_Process(Child.Pid);
+  Os::Stop_Passing_Signal_To(Child.Pid);
+  return W.Pid != Os::Invalid_Pid && W.Status.Success();
 }
 
 std::optional<std::string> Locate(const std::string &Program) {

@@ -59,22 +59,20 @@ void Process_Multilib(Prj::Tree::Environment &Env) {
     return;
   const std::string File = Spelling(Name);
   Own_Temp_Files.push_back(File);
-  Publish_Temporary_Files();
+  Keep_Temporary_Files_If_Asked();
 
   Os::Process_Options Options;
   Options.Stdout_FD = FD;
-  const Os::Run_Result R = Os::Run_Process(*Path, With_Program(Driver, Args), Options);
+  const bool Answered = Run_And_Wait(*Path, Driver, Args, Options);
   Os::Close(FD);
 
   // The answer is read whole: a runtime directory may be named by a long
   // path, and a cut one names a directory that does not exist.
   std::string Answer;
-  if (R.Start && R.Wait.Pid != Os::Invalid_Pid && R.Wait.Status.Success() &&
-      !Os::Read_Whole_File(File, Answer))
+  if (Answered && !Os::Read_Whole_File(File, Answer))
     Answer.clear();
   Os::Delete_File(File);
   Own_Temp_Files.pop_back();
-  Publish_Temporary_Files();
 
   while (!Answer.empty() && (Answer.back() == '\n' || Answer.back() == '\r'))
     Answer.pop_back();

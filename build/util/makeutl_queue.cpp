@@ -184,6 +184,13 @@ bool Insert_No_Roots(const Source_Info &Source) {
   return true;
 }
 
+void Insert_Again(const Source_Info &Source) {
+  // Its mark goes, for the insertion to set it again.
+  std::vector<Mark_Key> &Bucket = Marks[static_cast<size_t>(Hash(Source.File))];
+  std::erase(Bucket, Mark_Key{Source.File, Source.Index});
+  Insert_No_Roots(Source);
+}
+
 bool operator==(const Source_Info &L, const Source_Info &R) {
   if (L.Format != R.Format)
     return false;

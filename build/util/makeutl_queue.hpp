@@ -70,6 +70,10 @@ void Initialize(bool Queue_Per_Obj_Dir, bool Force = false);
 // Format_Vqobuild source too (Insert_Roots).
 bool Insert(const Source_Info &Source, bool With_Roots = false);
 
+// Queues a Format_Zorvmake source once more, whatever its mark: a source
+// to compile again in the same run.
+void Insert_Again(const Source_Info &Source);
+
 // The next entry that may be taken; Found false (Source unchanged) when none.
 void Extract(bool &Found, Source_Info &Source);
 

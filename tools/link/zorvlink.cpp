@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -99,58 +98,11 @@ std::string Libpath;
 // The position in Linker_Options of the executable's name (after "-o").
 std::size_t Output_Name_Index = std::string::npos;
 
-// The executable: the linker writes the file this output gives (a
-// temporary beside it, or the file itself when it is a device or a FIFO),
-// put in place once the link has succeeded, so that a failed link leaves
-// an older executable alone.
+// The executable: the linker writes the file this output gives (a new
+// file beside it, renamed over it once the link has succeeded, so that a
+// running program keeps running and a failed link leaves an older
+// executable alone; the file itself when it is a device or a FIFO).
 Os::Output_File Executable;
-
-// ---------------------------------------------------------------------------
-// Files removed on every exit
-
-// Names of files that must not outlive the run, as C strings that the
-// signal handler may use.
-struct Cleanup_Name {
-  char Text[4096] = {};
-  bool Set = false;
-};
-Cleanup_Name Cleanup_Response_File;
-
-void Arm(Cleanup_Name &C, const std::string &Name) {
-  if (Name.size() >= sizeof C.Text)
-    return;
-  Name.copy(C.Text, Name.size());
-  C.Text[Name.size()] = '\0';
-  C.Set = true;
-}
-
-void Disarm(Cleanup_Name &C) {
-  C.Set = false;
-}
-
-void Remove_Temporary_Files() {
-  if (Cleanup_Response_File.Set) {
-    ::unlink(Cleanup_Response_File.Text);
-    Cleanup_Response_File.Set = false;
-  }
-  Os::Remove_Output_Temporaries();
-}
-
-extern "C" void On_Exit_Signal(int Signal) {
-  Remove_Temporary_Files();
-  std::signal(Signal, SIG_DFL);
-  std::raise(Signal);
-}
-
-extern "C" void On_Exit() {
-  Remove_Temporary_Files();
-}
-
-void Install_Cleanup() {
-  std::atexit(On_Exit);
-  for (int S : {SIGINT, SIGTERM, SIGHUP})
-    std::signal(S, On_Exit_Signal);
-}
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -483,7 +435,8 @@ void Bad_File_Names_On_Windows() {
 // Reading the object and option list
 
 // The response file: a new file "ZORV-" and six characters in the current
-// directory, never one that exists.
+// directory, never one that exists. It is removed when the run ends, also
+// by a signal, unless the run deleted it before.
 Os::File_Descriptor Create_Response_File(std::string &Name) {
   static const char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned long Seed = static_cast<unsigned long>(::getpid()) * 2654435761u ^
@@ -494,9 +447,12 @@ Os::File_Descriptor Create_Response_File(std::string &Name) {
       Seed = Seed * 6364136223846793005ul + 1442695040888963407ul;
       Name += Chars[(Seed >> 33) % (sizeof Chars - 1)];
     }
+    const Os::Ending_Signals_Held Held;
     const Os::File_Descriptor FD = Os::Create_New_File(Name, 0600);
-    if (FD != Os::Invalid_FD)
+    if (FD != Os::Invalid_FD) {
+      Os::Remove_On_Signal(Name, true);
       return FD;
+    }
     if (errno != EEXIST)
       break;
   }
@@ -592,8 +548,13 @@ std::string_view Without_Prefix(std::string_view Line) {
 void Write_RF(Os::File_Descriptor FD, std::string_view S) {
   const std::string Line =
       Using_WUJ_Response_File ? Response_File_Line(S) : std::string(S) + '\n';
-  if (Os::Write(FD, Line.data(), Line.size()) != Line.size())
+  errno = 0;
+  if (Os::Write(FD, Line.data(), Line.size()) == Line.size())
+    return;
+  const int Error = errno;
+  if (Error == 0 || Os::Is_Disk_Full(Error))
     Exit_With_Error("Error generating response file: disk full");
+  Exit_With_Error("Error generating response file: " + Os::Write_Failure_Text(Tname, Error));
 }
 
 // The run-time library options of the list: the static archive's full path
@@ -675,8 +636,8 @@ void Process_Binder_File(const std::string &Name) {
       Objs_Begin != 0) {
     Tname_FD = Create_Response_File(Tname);
     if (Tname_FD == Os::Invalid_FD)
-      Exit_With_Error("Error generating response file: cannot create file");
-    Arm(Cleanup_Response_File, Tname);
+      Exit_With_Error("Error generating response file: cannot create file: " +
+                      Os::Cause_Text(errno));
     for (std::size_t J = Objs_Begin; J <= Objs_End; ++J) {
       Write_RF(Tname_FD, Linker_Objects[J - 1]);
       Response_File_Objects.push_back(Linker_Objects[J - 1]);
@@ -811,14 +772,25 @@ void Echo_Command(std::string_view Program, const Strings &Args) {
 }
 
 // Runs the program with the arguments and waits for it: whether it
-// started, and whether it then succeeded.
+// started, and whether it then succeeded. A signal that ends this run
+// reaches the program too, and the run ends only once the program has: a
+// compiler or linker left behind would go on writing the files the run
+// removes.
 std::pair<bool, bool> Run(const std::string &Program, const Strings &Args) {
   Strings Argv{Program};
   Argv.insert(Argv.end(), Args.begin(), Args.end());
-  const Os::Run_Result R = Os::Run_Process(Program, Argv);
-  if (!R.Start)
+  Os::Start_Result Child;
+  {
+    const Os::Ending_Signals_Held Held;
+    Child = Os::Spawn_Process(Program, Argv);
+    if (Child)
+      Os::Pass_Signal_To(Child.Pid, true);
+  }
+  if (!Child)
     return {false, false};
-  return {true, R.Wait.Status.Success()};
+  const Os::Wait_Result W = Os::Wait_Process(Child.Pid);
+  Os::Stop_Passing_Signal_To(Child.Pid);
+  return {true, W.Pid != Os::Invalid_Pid && W.Status.Success()};
 }
 
 void Bind_Step() {
@@ -833,6 +805,11 @@ void Bind_Step() {
     Exit_With_Error("error when calling " + Ruz_Path);
   if (!Success)
     Osint::Exit_Program(Exit_Code_Type::E_Fatal);
+}
+
+[[noreturn]] void Cannot_Create_Executable(int Error) {
+  Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\": " +
+                  Os::Cause_Text(Error));
 }
 
 void Link_Step() {
@@ -866,20 +843,18 @@ void Link_Step() {
   // executable is replaced whatever its permissions, as deleting it would.
   bool Success = false;
   if (Output_Name_Index != std::string::npos) {
-    if (!Executable.Open(*Output_File_Name, 0777, true)) {
+    if (!Executable.Open_Executable(*Output_File_Name)) {
+      const int Error = errno;
       if (Tname_FD != Os::Invalid_FD)
         Delete(Tname);
-      Disarm(Cleanup_Response_File);
-      Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\"");
+      Cannot_Create_Executable(Error);
     }
     Args[Options_Start + Output_Name_Index] = Executable.Contents_Path();
   }
   Success = Run(*Linker_Path, Args).second;
 
-  if (Tname_FD != Os::Invalid_FD) {
+  if (Tname_FD != Os::Invalid_FD)
     Delete(Tname);
-    Disarm(Cleanup_Response_File);
-  }
   if (!Success) {
     Error_Msg("error when calling " + *Linker_Path);
     Osint::Exit_Program(Exit_Code_Type::E_Fatal);
@@ -895,13 +870,11 @@ void Link_Step() {
       return;
     }
     if (!Executable.Commit())
-      Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\"");
+      Cannot_Create_Executable(Executable.Error());
   }
 }
 
 int Run_Link_Driver() {
-  Install_Cleanup();
-
   // 1, 2: the programs this one starts come from its own directory first.
   Extend_Path();
   Base_Command_Name = Base_Name(Os::Command_Name());
@@ -990,10 +963,8 @@ int Run_Link_Driver() {
   if (Compile_Bind_File)
     Bind_Step();
   if (Opt::Sarv_Mode) {
-    if (Tname_FD != Os::Invalid_FD) {
+    if (Tname_FD != Os::Invalid_FD)
       Delete(Tname);
-      Disarm(Cleanup_Response_File);
-    }
     return 0;
   }
 
@@ -1017,7 +988,6 @@ Binder_File_Tables Binder_File_Read() {
 void Reset_Binder_File_Tables(bool List_File_Required) {
   if (Tname_FD != Os::Invalid_FD)
     Delete(Tname);
-  Disarm(Cleanup_Response_File);
   Tname_FD = Os::Invalid_FD;
   Object_List_File_Required = List_File_Required;
   Tname = std::string();

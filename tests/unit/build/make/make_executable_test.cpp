@@ -1,14 +1,12 @@
 // The replacement of an executable by a bind and link: what a failed step
-// may remove at the executable's name, and the permission bits a relink
-// keeps, decided on the identities taken before and after.
+// may remove at the executable's name, decided on the identities taken
+// before and after.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "build/make/make_executable.hpp"
 
@@ -17,14 +15,13 @@ using Make::File_Identity;
 
 namespace {
 
-File_Identity Regular(ino_t Inode, off_t Size, Os::Precise_Time Time, mode_t Mode = 0755) {
+File_Identity Regular(ino_t Inode, off_t Size, Os::Precise_Time Time) {
   File_Identity I;
   I.Exists = I.Regular = true;
   I.Device = 1;
   I.Inode = Inode;
   I.Size = Size;
   I.Time = Time;
-  I.Mode = Mode;
   return I;
 }
 
@@ -34,7 +31,6 @@ File_Identity Symlink(ino_t Inode) {
   I.Device = 1;
   I.Inode = Inode;
   I.Size = 12;
-  I.Mode = 0777;
   return I;
 }
 
@@ -65,23 +61,9 @@ TEST(MakeExecutable, AFailedStepRemovesOnlyWhatItMadeOrChanged) {
       {"a symbolic link replaced by a link", Symlink(20), Symlink(21), false},
       {"a symbolic link replaced by a file", Symlink(20), Regular(22, 3, {200, 0}), true},
       {"a device", Device(), Device(), false},
-      {"the old file with other permission bits", Old, Regular(10, 1000, {100, 5}, 0700), false},
   };
   for (const Case &C : Cases)
     EXPECT_EQ(Make::Remove_After_Failure(C.Before, C.After), C.Removed) << C.What;
-}
-
-TEST(MakeExecutable, ARelinkKeepsThePermissionBitsOfTheFileItReplaced) {
-  const File_Identity None;
-  EXPECT_EQ(Make::Permissions_After_Success(Regular(1, 1, {1, 0}, 0750),
-                                            Regular(2, 2, {2, 0}, 0751)),
-            0750);
-  EXPECT_EQ(Make::Permissions_After_Success(Regular(1, 1, {1, 0}, 0755),
-                                            Regular(2, 2, {2, 0}, 0755)),
-            -1);
-  EXPECT_EQ(Make::Permissions_After_Success(None, Regular(2, 2, {2, 0}, 0755)), -1);
-  EXPECT_EQ(Make::Permissions_After_Success(Symlink(3), Regular(2, 2, {2, 0}, 0755)), -1);
-  EXPECT_EQ(Make::Permissions_After_Success(Device(), Device()), -1);
 }
 
 TEST(MakeExecutable, TheIdentityOfANameDoesNotFollowASymbolicLink) {
@@ -90,13 +72,11 @@ TEST(MakeExecutable, TheIdentityOfANameDoesNotFollowASymbolicLink) {
   fs::create_directories(Dir);
   const std::string File = (Dir / "prog").string(), Link = (Dir / "link").string();
   std::ofstream(File) << "program";
-  ::chmod(File.c_str(), 0750);
   fs::create_symlink("prog", Link);
 
   const File_Identity F = Make::Identity_Of(File.c_str());
   EXPECT_TRUE(F.Exists && F.Regular && !F.Symlink);
   EXPECT_EQ(F.Size, 7);
-  EXPECT_EQ(F.Mode, 0750u);
   EXPECT_TRUE(F.Time.Known());
   const File_Identity L = Make::Identity_Of(Link.c_str());
   EXPECT_TRUE(L.Exists && L.Symlink && !L.Regular);

@@ -59,6 +59,18 @@ TEST_F(QueueTest, EachFileAndIndexOnceUntilTheMarksAreCleared) {
   EXPECT_EQ(Q::Element(4), Types::No_File);
 }
 
+TEST_F(QueueTest, ASourceQueuedAgainComesOutOnceMoreAndStaysMarked) {
+  Q::Insert(Entry("a.adb"));
+  Q::Insert(Entry("b.adb"));
+  EXPECT_EQ(Take(), "a.adb");
+  Q::Insert_Again(Entry("a.adb"));
+  EXPECT_FALSE(Q::Insert(Entry("a.adb")));
+  EXPECT_EQ(Q::Size(), 3);
+  EXPECT_EQ(Take(), "b.adb");
+  EXPECT_EQ(Take(), "a.adb");
+  EXPECT_TRUE(Q::Is_Empty());
+}
+
 TEST_F(QueueTest, PlainModeKeepsInsertionOrder) {
   for (const char *N : {"c.adb", "a.adb", "b.adb"})
     Q::Insert(Entry(N));
