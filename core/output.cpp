@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "os/output_file.hpp"
+
 namespace Output {
 
 namespace {
@@ -18,13 +20,16 @@ File_Descriptor Current_FD = Standout;
 Output_Proc Special_Output_Proc;
 Nat Cur_Indentation = 0;
 
-// Writes all of S to FD; false when fewer bytes were written. Interrupted
-// and partial writes are resumed, as a short write is no full disk.
+// Writes all of S to FD; false when fewer bytes were written, with errno
+// set (a write that writes nothing is a full disk). Interrupted and partial
+// writes are resumed, as a short write is no full disk.
 bool Write_All(File_Descriptor FD, const char *S, size_t Len) {
   while (Len > 0) {
     ssize_t N = ::write(FD, S, Len);
     if (N < 0 && errno == EINTR)
       continue;
+    if (N == 0)
+      errno = ENOSPC;
     if (N <= 0)
       return false;
     S += N;
@@ -33,17 +38,26 @@ bool Write_All(File_Descriptor FD, const char *S, size_t Len) {
   return true;
 }
 
+// A failed write of the current output.
 [[noreturn]] void Disk_Full() {
+  const int Cause = errno;
   if (Current_FD != Standerr) {
+    const char *What = Current_FD == Standout ? "standard output" : "output file";
     Current_FD = Standerr;
     Next_Col = 1;
-    static constexpr char Msg[] = "fatal error: disk full\n";
-    (void)Write_All(Standerr, Msg, sizeof Msg - 1);
+    const std::string Msg = Fatal_Write_Failure_Text(What, Cause);
+    (void)Write_All(Standerr, Msg.data(), Msg.size());
   }
   std::exit(2);
 }
 
 } // namespace
+
+std::string Fatal_Write_Failure_Text(std::string_view What, int Errno) {
+  if (Errno == ENOSPC || Errno == EBADF || Errno == 0)
+    return "fatal error: disk full\n";
+  return "fatal error: " + Os::Write_Failure_Text(What, Errno) + "\n";
+}
 
 void Flush_Buffer() {
   Int Len = Next_Col - 1;

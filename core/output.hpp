@@ -42,6 +42,11 @@ char Last_Char(); // NUL when the line is empty
 Int Column();     // 1-based column where the next character goes
 
 // Writes out the pending part of the line as it is (without a line end).
+// The line that ends a tool whose write of What failed: "fatal error: disk
+// full" for a full disk or a closed descriptor, else "fatal error: cannot
+// write <What>: <cause>" (a reader that went away, a device error).
+std::string Fatal_Write_Failure_Text(std::string_view What, int Errno);
+
 void Flush_Buffer();
 
 void Indent();

@@ -46,8 +46,8 @@ unsigned char Read_Byte() {
 }
 
 [[noreturn]] void Disk_Full() {
-  static constexpr char Msg[] = "fatal error: disk full\n";
-  (void)!::write(2, Msg, sizeof Msg - 1);
+  const std::string Msg = Output::Fatal_Write_Failure_Text("tree file", errno);
+  (void)!::write(2, Msg.data(), Msg.size());
   std::exit(2);
 }
 
@@ -58,6 +58,8 @@ void Write_Buffer() {
     ssize_t N = ::write(Tree_Fd, P, Len);
     if (N < 0 && errno == EINTR)
       continue;
+    if (N == 0)
+      errno = ENOSPC;
     if (N <= 0)
       Disk_Full();
     P += N;

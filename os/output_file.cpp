@@ -386,8 +386,9 @@ bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
     case Kind::Missing:
       if (I == Intent::Executable) {
         const File_Descriptor FD = Create_Beside(N.Path, Temp_Name, Removal);
+        Executable_Bits = New_Bits & ~Process_Mask();
         if (FD != Invalid_FD)
-          ::fchmod(FD, static_cast<mode_t>(New_Bits & ~Process_Mask()));
+          ::fchmod(FD, static_cast<mode_t>(Executable_Bits));
         return Opened(Road::Executable, FD);
       } else if (I == Intent::Shared) {
         return Take_Shared(N.Path, New_Bits);
@@ -437,10 +438,9 @@ bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
     if (I == Intent::Executable) {
       // As a linker makes it: a file its owner could run keeps its bits;
       // the new file is the process's own.
-      const mode_t Bits = (N.St.st_mode & S_IXUSR) != 0
-                              ? (N.St.st_mode & 0777)
-                              : static_cast<mode_t>(New_Bits & ~Process_Mask());
-      ::fchmod(FD, Bits);
+      Executable_Bits = (N.St.st_mode & S_IXUSR) != 0 ? (N.St.st_mode & 0777)
+                                                      : (New_Bits & ~Process_Mask());
+      ::fchmod(FD, static_cast<mode_t>(Executable_Bits));
       errno = Saved;
       return Opened(Road::Executable, FD);
     }
@@ -585,6 +585,10 @@ bool Output_File::Put_In_Place() {
 
   case Road::Replace:
   case Road::Executable: {
+    // A linker writing through the path sets bits of its own: the chosen
+    // ones hold (by name, as the writer may have made the file anew).
+    if (Road_Value == Road::Executable)
+      ::chmod(Temp_Name.c_str(), static_cast<mode_t>(Executable_Bits));
     if (::rename(Temp_Name.c_str(), Target_Name.c_str()) == 0) {
       Forget_Removal(Removal);
       Removal = 0;

@@ -170,6 +170,7 @@ private:
   std::string Old;         // a shared file's contents under its lock
   std::size_t Keep = 0;    // a shared file's old bytes kept
   bool Appending = true;   // unless Keep_Old_Up_To: at the end as it is then
+  unsigned Executable_Bits = 0; // the permission bits of a new executable
   File_Descriptor FD_Value = Invalid_FD;  // where the contents go
   File_Descriptor Target_FD = Invalid_FD; // a shared file, locked
   Road Road_Value = Road::None;

@@ -195,14 +195,14 @@ TEST(Output, SpecialOutputKeepsLinesAwayFromTheDescriptor) {
   EXPECT_EQ(B.Contents(), "after\n");
 }
 
-TEST(OutputDeathTest, DiskFullEndsWithStatusTwo) {
+TEST(OutputDeathTest, AFailedWriteEndsWithStatusTwoNamingItsCause) {
   EXPECT_EXIT(
       {
         int Fd = Failing_Descriptor();
         Set_Output(Fd);
         Write_Line("some text");
       },
-      testing::ExitedWithCode(2), "^fatal error: disk full\n$");
+      testing::ExitedWithCode(2), "^fatal error: cannot write output file: Broken pipe\n$");
 }
 
 TEST(OutputDeathTest, ClosedStandardOutputIsADiskFull) {
@@ -213,6 +213,20 @@ TEST(OutputDeathTest, ClosedStandardOutputIsADiskFull) {
         Write_Line("x");
       },
       testing::ExitedWithCode(2), "^fatal error: disk full\n$");
+}
+
+TEST(OutputDeathTest, AReaderThatWentAwayIsNamedAsTheCause) {
+  EXPECT_EXIT(
+      {
+        signal(SIGPIPE, SIG_IGN);
+        int Pipe[2];
+        if (pipe(Pipe) != 0 || dup2(Pipe[1], 1) < 0)
+          _exit(90);
+        close(Pipe[0]);
+        Set_Standard_Output();
+        Write_Line("x");
+      },
+      testing::ExitedWithCode(2), "^fatal error: cannot write standard output: Broken pipe\n$");
 }
 
 TEST(OutputDeathTest, FailedWriteToStandardErrorEndsQuietly) {

@@ -225,7 +225,7 @@ TEST(TreeIo, TracesUnderDebugFlag5) {
   EXPECT_EQ(Out.Text, "");
 }
 
-TEST(TreeIoDeathTest, WriteFailureIsADiskFull) {
+TEST(TreeIoDeathTest, AWriteFailureEndsNamingItsCause) {
   EXPECT_EXIT(
       {
         int Fd = Failing_Descriptor();
@@ -233,7 +233,7 @@ TEST(TreeIoDeathTest, WriteFailureIsADiskFull) {
         Tree_Write_Int(1);
         Tree_Write_Terminate();
       },
-      testing::ExitedWithCode(2), "^fatal error: disk full\n$");
+      testing::ExitedWithCode(2), "^fatal error: cannot write tree file: Broken pipe\n$");
 }
 
 TEST(TreeIo, RandomBlocksRoundTrip) {
