@@ -286,7 +286,10 @@ void Output_File::Fail_With(int Errno) {
 void Output_File::Note_Error(int Errno) { Fail_With(Errno); }
 
 void Output_File::Keep_Old_Up_To(std::size_t Count) {
-  Keep = std::min(Count, Old.size());
+  struct stat St;
+  const std::size_t Size =
+      Target_FD != Invalid_FD && ::fstat(Target_FD, &St) == 0 ? static_cast<std::size_t>(St.st_size) : 0;
+  Keep = std::min(Count, Size);
   Appending = false;
 }
 
@@ -500,13 +503,24 @@ bool Output_File::Take_Shared(const std::string &Path, unsigned New_Bits) {
       Made_Dev = Locked.st_dev;
       Made_Ino = Locked.st_ino;
     }
-    if (!Read_From(FD, 0, Old))
-      return Failed_Open();
-    Keep = Old.size();
+    Keep = static_cast<std::size_t>(Locked.st_size);
     return Opened(Road::Shared, ::memfd_create("output", MFD_CLOEXEC));
   }
   errno = EAGAIN;
   return Failed_Open();
+}
+
+const std::string &Output_File::Old_Contents() {
+  // Read when first asked for: an append needs none of it. A failed read
+  // fails the output, so that nothing is written on what was not seen.
+  if (!Old_Read && Target_FD != Invalid_FD) {
+    Old_Read = true;
+    if (!Read_From(Target_FD, 0, Old)) {
+      Fail_With(errno);
+      Old.clear();
+    }
+  }
+  return Old;
 }
 
 bool Output_File::Write(const void *Data, std::size_t Count) {
@@ -682,6 +696,7 @@ void Output_File::Undo() {
   Holds_Pipe_Signal = false;
   Temp_Name.clear();
   Old.clear();
+  Old_Read = false;
   Keep = 0;
   Appending = true;
   Closed = false;

@@ -96,8 +96,9 @@ public:
   // Opens Name for a new executable (the Executable road).
   bool Open_Executable(const std::string &Name, unsigned New_Permissions = 0777);
 
-  // A shared file's contents when its lock was taken (empty otherwise).
-  const std::string &Old_Contents() const { return Old; }
+  // A shared file's contents when its lock was taken (empty otherwise);
+  // a failure to read them fails the output.
+  const std::string &Old_Contents();
 
   // A shared file keeps only its first Count old bytes (at most all),
   // followed by what is written. Without it, what is written is added at
@@ -167,7 +168,8 @@ private:
   std::string Given_Name;
   std::string Target_Name; // the file the contents are for
   std::string Temp_Name;   // the temporary renamed over Target_Name
-  std::string Old;         // a shared file's contents under its lock
+  std::string Old;         // a shared file's contents under its lock,
+  bool Old_Read = false;   // once asked for
   std::size_t Keep = 0;    // a shared file's old bytes kept
   bool Appending = true;   // unless Keep_Old_Up_To: at the end as it is then
   unsigned Executable_Bits = 0; // the permission bits of a new executable
