@@ -33,7 +33,13 @@ struct Removal {
   bool At_Exit;
   char *Path;
 };
-std::vector<Removal> Removals;
+// The registries are never destroyed: outputs held by static objects of
+// the tools are abandoned at exit, after the statics of this file would be
+// gone.
+std::vector<Removal> &Removal_List() {
+  static auto *const List = new std::vector<Removal>();
+  return *List;
+}
 Removal_Id Last_Id = 0;
 bool Exit_Removal_Installed = false;
 
@@ -41,11 +47,14 @@ struct Passed_Child {
   int Pid;
   bool Wait;
 };
-std::vector<Passed_Child> Children;
+std::vector<Passed_Child> &Child_List() {
+  static auto *const List = new std::vector<Passed_Child>();
+  return *List;
+}
 
 void Remove_At_Exit() {
   const int Pid = static_cast<int>(::getpid());
-  for (const Removal &R : Removals)
+  for (const Removal &R : Removal_List())
     if (R.At_Exit && R.Pid == Pid)
       ::unlink(R.Path);
 }
@@ -69,10 +78,10 @@ extern "C" void On_Ending_Signal(int Signal) {
   // end the children as a termination does.
   const int Passed = Signal == SIGPIPE || Signal == SIGXFSZ ? SIGTERM : Signal;
   const int Self = static_cast<int>(::getpid());
-  for (const Passed_Child &C : Children)
+  for (const Passed_Child &C : Child_List())
     if (C.Pid > 0 && C.Pid != Self)
       ::kill(C.Pid, Passed);
-  for (const Passed_Child &C : Children) {
+  for (const Passed_Child &C : Child_List()) {
     if (!C.Wait || C.Pid <= 0 || C.Pid == Self)
       continue;
     int Status;
@@ -172,7 +181,7 @@ Removal_Id Remove_On_Signal(const std::string &Path, bool At_Exit) {
     Exit_Removal_Installed = true;
     std::atexit(Remove_At_Exit);
   }
-  Removals.push_back(Removal{++Last_Id, static_cast<int>(::getpid()), At_Exit, Copy});
+  Removal_List().push_back(Removal{++Last_Id, static_cast<int>(::getpid()), At_Exit, Copy});
   return Last_Id;
 }
 
@@ -180,6 +189,7 @@ void Forget_Removal(Removal_Id Id) {
   if (Id == 0)
     return;
   const Ending_Signals_Held Held;
+  std::vector<Removal> &Removals = Removal_List();
   for (std::size_t J = 0; J < Removals.size(); ++J)
     if (Removals[J].Id == Id) {
       Free_Removal(Removals[J]);
@@ -189,6 +199,7 @@ void Forget_Removal(Removal_Id Id) {
 }
 
 void Forget_Removal_Of(const std::string &Path) {
+  std::vector<Removal> &Removals = Removal_List();
   if (Removals.empty() || Path.empty())
     return;
   const std::string Full = Absolute(Path);
@@ -203,7 +214,7 @@ void Forget_Removal_Of(const std::string &Path) {
 void Remove_Registered_Files() {
   const int Saved = errno;
   const int Pid = static_cast<int>(::getpid());
-  for (const Removal &R : Removals)
+  for (const Removal &R : Removal_List())
     if (R.Pid == Pid)
       ::unlink(R.Path);
   errno = Saved;
@@ -211,11 +222,12 @@ void Remove_Registered_Files() {
 
 void Pass_Signal_To(int Pid, bool Wait) {
   const Ending_Signals_Held Held;
-  Children.push_back(Passed_Child{Pid, Wait});
+  Child_List().push_back(Passed_Child{Pid, Wait});
 }
 
 void Stop_Passing_Signal_To(int Pid) {
   const Ending_Signals_Held Held;
+  std::vector<Passed_Child> &Children = Child_List();
   for (std::size_t J = 0; J < Children.size(); ++J)
     if (Children[J].Pid == Pid) {
       Children.erase(Children.begin() + static_cast<std::ptrdiff_t>(J));

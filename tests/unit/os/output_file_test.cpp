@@ -750,6 +750,28 @@ TEST_F(Output_File_Test, AWriteOnlyFileWithASecondLinkIsWrittenInPlace) {
   EXPECT_EQ(Get("b"), "new contents\n");
 }
 
+// An output held by a static object, as the tools hold theirs, still open
+// when the program exits: its file goes, and the exit ends cleanly.
+Os::Output_File Static_Output;
+
+TEST_F(Output_File_Test, AStaticOutputOpenAtExitLeavesNoFileAndTheExitIsClean) {
+  Put("old", "old\n");
+  for (const char *Name : {"new", "old"}) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(In_Child([&] {
+                Os::Output_File Other; // registered after the static one
+                if (!Static_Output.Open(P(Name)) || !Other.Open(P("other")))
+                  return 90;
+                Static_Output.Write("partial");
+                std::exit(7);
+                return 91;
+              }),
+              7);
+    EXPECT_EQ(Names(), std::set<std::string>{"old"});
+    EXPECT_EQ(Get("old"), "old\n");
+  }
+}
+
 TEST_F(Output_File_Test, ASignalThatEndsTheProcessLeavesNoTemporaryNorNewFile) {
   static volatile sig_atomic_t Action_Ran = 0;
   Put("old", "old\n");
