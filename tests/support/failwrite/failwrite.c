@@ -575,11 +575,16 @@ static void set_up(void) {
       stdout = f;
     }
   }
-  /* The limits are this process's: the programs it starts write freely. */
+  /* The limits are this process's: the programs it starts write freely,
+     without this library or what was preloaded with it (a sanitizer's
+     runtime, which a compiler the program starts must not get). */
   unsetenv("FAILWRITE_FILE");
   unsetenv("FAILWRITE_AFTER");
   unsetenv("FAILWRITE_STDOUT");
   unsetenv("FAILWRITE_SIGNAL");
+  unsetenv("FAILWRITE_ERRNO");
+  unsetenv("FAILWRITE_FALLOCATE");
+  unsetenv("LD_PRELOAD");
 }
 
 __attribute__((constructor)) static void start(void) { set_up(); }
