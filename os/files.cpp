@@ -25,16 +25,8 @@ File_Descriptor Open_Read(const std::string &Name, Mode) { return Open_With(Name
 
 File_Descriptor Open_Read_Write(const std::string &Name, Mode) { return Open_With(Name, O_RDWR); }
 
-File_Descriptor Create_File(const std::string &Name, Mode) {
-  return Open_With(Name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-}
-
 File_Descriptor Create_New_File(const std::string &Name, unsigned Permissions, Mode) {
   return Open_With(Name, O_WRONLY | O_CREAT | O_EXCL, Permissions);
-}
-
-File_Descriptor Open_Append(const std::string &Name, Mode) {
-  return Open_With(Name, O_WRONLY | O_CREAT | O_APPEND, 0666);
 }
 
 long Read(File_Descriptor FD, void *Buffer, std::size_t Count) {

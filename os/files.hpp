@@ -19,18 +19,11 @@ enum class Mode { Text, Binary };
 File_Descriptor Open_Read(const std::string &Name, Mode M = Mode::Binary);
 File_Descriptor Open_Read_Write(const std::string &Name, Mode M = Mode::Binary);
 
-// Creates (or empties) a file for writing; permissions rw for everybody
-// less the process's mask.
-File_Descriptor Create_File(const std::string &Name, Mode M = Mode::Binary);
-
 // Creates a file that must not exist yet, for writing, with the given
 // permission bits (less the process's mask). Invalid_FD when the file
 // exists or cannot be created; errno tells which.
 File_Descriptor Create_New_File(const std::string &Name, unsigned Permissions = 0666,
                                 Mode M = Mode::Binary);
-
-// Opens for writing at the end, creating the file when missing.
-File_Descriptor Open_Append(const std::string &Name, Mode M = Mode::Binary);
 
 // One read; the count read, 0 at the end, -1 on an error.
 long Read(File_Descriptor FD, void *Buffer, std::size_t Count);

@@ -112,13 +112,14 @@ sigset_t Handled_Set() {
   return Set;
 }
 
-} // namespace
-
+// Whether the process ignores Signal now.
 bool Signal_Ignored(int Signal) {
   struct sigaction Action;
   return ::sigaction(Signal, nullptr, &Action) == 0 && (Action.sa_flags & SA_SIGINFO) == 0 &&
          Action.sa_handler == SIG_IGN;
 }
+
+} // namespace
 
 bool Ignored_At_Start(int Signal) {
   const int J = Handled_Index(Signal);

@@ -45,9 +45,6 @@ void Install_Ending_Signal_Handlers(Ending_Action Action = nullptr);
 // for any other signal as it is now.
 bool Ignored_At_Start(int Signal);
 
-// Whether the process ignores Signal now.
-bool Signal_Ignored(int Signal);
-
 // Holds the handled signals back for its lifetime, while what the handler
 // reads is changed; errno is kept.
 class Ending_Signals_Held {

@@ -281,11 +281,12 @@ TEST_F(Scratch, LocateExecOnPath) {
 
 TEST_F(Scratch, WholeFileReadingAndDescriptors) {
   std::string F = (Dir / "out").string();
-  Os::File_Descriptor FD = Os::Create_File(F);
+  Os::File_Descriptor FD = Os::Create_New_File(F);
   ASSERT_NE(FD, Os::Invalid_FD);
   EXPECT_EQ(Os::Write(FD, "abc\n", 4), 4u);
   Os::Close(FD);
-  FD = Os::Open_Append(F);
+  FD = Os::Open_Read_Write(F);
+  ::lseek(FD, 0, SEEK_END);
   Os::Write(FD, "d", 1);
   Os::Close(FD);
   std::string Text;

@@ -250,7 +250,7 @@ TEST_F(MakeutlDirectories, ObjectAndLibraryDirectories) {
 TEST_F(MakeutlDirectories, PathFileHoldsOneDirectoryPerLine) {
   Makeutl::Get_Directories(Tree, Main, Makeutl::Activity_Type::Compilation, Makeutl::Ada_Only());
   const std::string File = (Root / "path.txt").string();
-  Makeutl::Write_Path_File(Os::Create_File(File));
+  Makeutl::Write_Path_File(Os::Create_New_File(File));
   std::string Contents;
   ASSERT_TRUE(Os::Read_Whole_File(File, Contents));
   EXPECT_EQ(Contents, (Root / "src1").string() + "\n" + (Root / "src2").string() + "\n" +
