@@ -549,8 +549,8 @@ struct Kept {
   Nat First;
   Nat Length;
 };
-Kept Strip_Range(const char *S, Nat Len); // below
-Nat Strip(char *T, Nat Len);              // below
+Kept Strip_Range(const char *S, Nat Len, const std::vector<Span> &Spans = {}); // below
+Nat Strip(char *T, Nat Len);                                                    // below
 
 // Appends the first characters of Text to Buf, as many as fit: the text is
 // cut before the first character that would pass the end of Buf, and never
@@ -767,10 +767,12 @@ void Append_Unqualified(Bounded_String &Buf, Name_Id Id) {
 }
 
 void Append_Unqualified_Decoded(Bounded_String &Buf, Name_Id Id) {
-  Bounded_String T;
-  Append_Decoded(T, Id);
-  T.Length = Strip(T.Chars, T.Length);
-  Append(Buf, T);
+  std::string R;
+  std::vector<Span> Spans;
+  Decode(Id, R, &Spans);
+  Check_Length(R);
+  const Kept K = Strip_Range(R.data(), static_cast<Nat>(R.size()), Spans);
+  Append(Buf, std::string_view(R).substr(static_cast<size_t>(K.First), static_cast<size_t>(K.Length)));
 }
 
 bool Append_Decoded_Cut(Bounded_String &Buf, Name_Id Id) {
@@ -781,13 +783,28 @@ bool Append_Decoded_Cut(Bounded_String &Buf, Name_Id Id) {
 }
 
 bool Append_Unqualified_Decoded_Cut(Bounded_String &Buf, Name_Id Id) {
+  Nat Plain_Tail;
+  return Append_Unqualified_Decoded_Cut(Buf, Id, Plain_Tail);
+}
+
+bool Append_Unqualified_Decoded_Cut(Bounded_String &Buf, Name_Id Id, Nat &Plain_Tail) {
   std::string R;
   std::vector<Span> Spans;
   Decode(Id, R, &Spans);
-  const Kept K = Strip_Range(R.data(), static_cast<Nat>(R.size()));
-  return Append_Cut(
+  const Kept K = Strip_Range(R.data(), static_cast<Nat>(R.size()), Spans);
+  const Natural Before = Buf.Length;
+  const bool Whole = Append_Cut(
       Buf, std::string_view(R).substr(static_cast<size_t>(K.First), static_cast<size_t>(K.Length)),
       Spans, static_cast<size_t>(K.First));
+  // The text appended ends at End in R; its last wide character (if any)
+  // ends at Last_Wide.
+  const size_t End = static_cast<size_t>(K.First) + static_cast<size_t>(Buf.Length - Before);
+  size_t Last_Wide = static_cast<size_t>(K.First);
+  for (const Span &W : Spans)
+    if (W.Last <= End && W.Last > Last_Wide)
+      Last_Wide = W.Last;
+  Plain_Tail = static_cast<Nat>(End - Last_Wide);
+  return Whole;
 }
 
 void Insert_Str(Bounded_String &Buf, std::string_view S, Natural Index) {
@@ -808,9 +825,23 @@ std::string To_String(const Bounded_String &Buf) {
 namespace {
 
 // Strip_Qualification_And_Suffixes over T(1 .. Len), which is left as it
-// is: what it keeps of it.
-Kept Strip_Range(const char *S, Nat Len) {
-  auto T = [S](Nat P) { return S[P - 1]; };
+// is: what it keeps of it. Spans lists the encoded sequences of the wide
+// characters in the text (offsets from S): a byte of one is never taken for
+// an "X", a suffix letter, a "$", an underscore or a digit, so that the
+// text is only ever cut between whole characters.
+Kept Strip_Range(const char *S, Nat Len, const std::vector<Span> &Spans) {
+  std::vector<bool> In_Wide;
+  if (!Spans.empty()) {
+    In_Wide.assign(static_cast<size_t>(Len) + 1, false);
+    for (const Span &W : Spans)
+      for (size_t I = W.First; I < W.Last && I < In_Wide.size(); ++I)
+        In_Wide[I] = true;
+  }
+  // T(P) is the character at P, or NUL for a byte of a wide character.
+  auto T = [S, &In_Wide](Nat P) {
+    const size_t I = static_cast<size_t>(P - 1);
+    return I < In_Wide.size() && In_Wide[I] ? '\0' : S[I];
+  };
   // A trailing "X" followed only by b, n and p.
   for (Nat J = Len; J >= 2; --J) {
     if (T(J) == 'X') {
@@ -921,6 +952,12 @@ bool Get_Unqualified_Decoded_Name_String_Cut(Name_Id Id) {
   Check_Valid(Id);
   Name_Len = 0;
   return Append_Unqualified_Decoded_Cut(Global_Name_Buffer, Id);
+}
+
+bool Get_Unqualified_Decoded_Name_String_Cut(Name_Id Id, Nat &Plain_Tail) {
+  Check_Valid(Id);
+  Name_Len = 0;
+  return Append_Unqualified_Decoded_Cut(Global_Name_Buffer, Id, Plain_Tail);
 }
 
 void Get_Last_Two_Chars(Name_Id N, char &First, char &Second) {

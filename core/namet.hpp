@@ -213,6 +213,11 @@ void Append_Unqualified_Decoded(Bounded_String &Buf, Name_Id Id);
 // out. They return true when the whole text went in.
 bool Append_Decoded_Cut(Bounded_String &Buf, Name_Id Id);
 bool Append_Unqualified_Decoded_Cut(Bounded_String &Buf, Name_Id Id);
+// The same; Plain_Tail is the number of characters at the end of what was
+// appended that are no part of a wide character's encoded sequence, so that
+// a caller looking at the last characters (a suffix to drop) looks only at
+// whole characters.
+bool Append_Unqualified_Decoded_Cut(Bounded_String &Buf, Name_Id Id, Nat &Plain_Tail);
 
 // Puts S at the 1-based position Index, moving the characters from there on.
 void Insert_Str(Bounded_String &Buf, std::string_view S, Natural Index);
@@ -242,6 +247,7 @@ void Get_Unqualified_Decoded_Name_String(Name_Id Id);
 // Append_Decoded_Cut); true when all of it does.
 bool Get_Decoded_Name_String_Cut(Name_Id Id);
 bool Get_Unqualified_Decoded_Name_String_Cut(Name_Id Id);
+bool Get_Unqualified_Decoded_Name_String_Cut(Name_Id Id, Nat &Plain_Tail);
 
 // The last two characters of a name, or NUL twice for a shorter name.
 void Get_Last_Two_Chars(Name_Id N, char &First, char &Second);

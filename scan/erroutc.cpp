@@ -154,12 +154,19 @@ void Set_Msg_Insertion_Name() {
     Set_Msg_Blank_Conditional();
     // A name that fits the name buffer may pass it once decoded: it is
     // inserted cut, and a cut text has no suffix to drop.
-    const bool Whole = Namet::Get_Unqualified_Decoded_Name_String_Cut(Error_Msg_Name_1);
+    // Only whole characters are dropped: the last bytes of a wide
+    // character's encoding may look like a capital letter or "%s".
+    Nat Plain_Tail = 0;
+    const bool Whole =
+        Namet::Get_Unqualified_Decoded_Name_String_Cut(Error_Msg_Name_1, Plain_Tail);
     Nat &Len = Namet::Name_Len;
     const char *B = Namet::Name_Buffer;
-    if (Whole && Len > 2 && B[Len - 2] == '%' && (B[Len - 1] == 's' || B[Len - 1] == 'b'))
+    if (Whole && Plain_Tail >= 2 && Len > 2 && B[Len - 2] == '%' &&
+        (B[Len - 1] == 's' || B[Len - 1] == 'b')) {
       Len -= 2;
-    if (Whole && Len > 1 && Is_Upper(B[Len - 1])) Len -= 1;
+      Plain_Tail -= 2;
+    }
+    if (Whole && Plain_Tail >= 1 && Len > 1 && Is_Upper(B[Len - 1])) Len -= 1;
     if (Len > 0 && (B[0] == '"' || B[0] == '\'' || (Whole && B[Len - 1] == ')'))) {
       Set_Msg_Name_Buffer();
     } else {

@@ -431,6 +431,120 @@ TEST_F(NametTest, DecodingCutAtTheEndOfTheBuffer) {
   Opt::Wide_Character_Encoding_Method = Saved;
 }
 
+// The bytes of a wide character's encoded sequence may look like an "X", a
+// suffix letter, an underscore or a capital (a Shift-JIS or upper-half
+// character whose second byte is "X" or "_"): the unqualified decodings
+// strip and cut only between whole characters, in every method, cut at
+// every length or not cut at all.
+TEST_F(NametTest, DecodingsKeepWideCharactersWhole) {
+  using Pieces = std::vector<std::string>;
+  struct Case {
+    Types::Byte Method;
+    const char *Stored;
+    Pieces Decoded, Unqualified; // one string per character
+  } const Cases[] = {
+      // Shift-JIS: W2539 is 83 58 ("X"), W2540 83 5F ("_"), W2522 83 41 ("A").
+      {3, "claW2539", {"c", "l", "a", "\x83X"}, {"c", "l", "a", "\x83X"}},
+      {3, "aW2540_b", {"a", "\x83_", "_", "b"}, {"a", "\x83_", "_", "b"}},
+      {3, "rW2539b", {"r", "\x83X", "b"}, {"r", "\x83X", "b"}},
+      {3, "aW2540_2", {"a", "\x83_", "_", "2"}, {"a", "\x83_", "_", "2"}},
+      {3, "aW2522", {"a", "\x83" "A"}, {"a", "\x83" "A"}},
+      // Real separators and suffixes beside such characters still count.
+      {3, "p__qW2539", {"p", "_", "_", "q", "\x83X"}, {"q", "\x83X"}},
+      {3, "pW2540__x", {"p", "\x83_", "_", "_", "x"}, {"x"}},
+      {3, "rW2539Xb", {"r", "\x83X", "X", "b"}, {"r", "\x83X"}},
+      {3, "p__W2539__3", {"p", "_", "_", "\x83X", "_", "_", "3"}, {"\x83X"}},
+      // Upper half: W8158 is 81 58, W815f 81 5F.
+      {2, "xW8158", {"x", "\x81X"}, {"x", "\x81X"}},
+      {2, "aW815f_b", {"a", "\x81_", "_", "b"}, {"a", "\x81_", "_", "b"}},
+      {2, "p__W8158Xn", {"p", "_", "_", "\x81X", "X", "n"}, {"\x81X"}},
+      // Hex escapes: ESC and four capital hexadecimal digits.
+      {1, "aW25ab", {"a", "\x1b" "25AB"}, {"a", "\x1b" "25AB"}},
+      {1, "p__W0bb0Xb", {"p", "_", "_", "\x1b" "0BB0", "X", "b"}, {"\x1b" "0BB0"}},
+      {4, "p__qW3021Xb", {"p", "_", "_", "q", "\xb0\xa1", "X", "b"}, {"q", "\xb0\xa1"}},
+      {5, "p__W03a0", {"p", "_", "_", "\xce\xa0"}, {"\xce\xa0"}},
+      {5, "aWW0001f600__b", {"a", "\xf0\x9f\x98\x80", "_", "_", "b"}, {"b"}},
+      {6, "aW03a0__b", {"a", "[\"03A0\"]", "_", "_", "b"}, {"b"}},
+      {6, "p__W0bb0", {"p", "_", "_", "[\"0BB0\"]"}, {"[\"0BB0\"]"}},
+  };
+  auto Join = [](const Pieces &P, size_t Room, bool &Whole) {
+    std::string S;
+    Whole = true;
+    for (const std::string &C : P) {
+      if (S.size() + C.size() > Room) {
+        Whole = false;
+        break;
+      }
+      S += C;
+    }
+    return S;
+  };
+  const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
+  for (const Case &C : Cases) {
+    Opt::Wide_Character_Encoding_Method = C.Method;
+    const Name_Id N = Name_Find(C.Stored);
+    bool All;
+    const std::string Decoded_Text = Join(C.Decoded, 4096, All);
+    const std::string Unqualified_Text = Join(C.Unqualified, 4096, All);
+    const std::string Label = std::string(C.Stored) + " method " + std::to_string(C.Method);
+
+    Bounded_String B;
+    Append_Decoded(B, N);
+    EXPECT_EQ(To_String(B), Decoded_Text) << Label;
+    Get_Decoded_Name_String(N);
+    EXPECT_EQ(Global_Name_Buffer.View(), Decoded_Text) << Label;
+    Bounded_String U;
+    Append_Unqualified_Decoded(U, N);
+    EXPECT_EQ(To_String(U), Unqualified_Text) << Label;
+    Get_Unqualified_Decoded_Name_String(N);
+    EXPECT_EQ(Global_Name_Buffer.View(), Unqualified_Text) << Label;
+    // The stored spelling has no wide character to split: the plain
+    // unqualified form reads it as it is.
+    Bounded_String Plain;
+    Append_Unqualified(Plain, N);
+    Bounded_String Expected_Plain;
+    Append(Expected_Plain, N);
+    Strip_Qualification_And_Suffixes(Expected_Plain);
+    EXPECT_EQ(To_String(Plain), To_String(Expected_Plain)) << Label;
+
+    for (Natural Max = 1; Max <= static_cast<Natural>(Decoded_Text.size()) + 1; ++Max) {
+      const std::string Cut_Label = Label + " in " + std::to_string(Max);
+      bool Whole;
+      Bounded_String D(Max);
+      const std::string D_Text = Join(C.Decoded, static_cast<size_t>(Max), Whole);
+      EXPECT_EQ(Append_Decoded_Cut(D, N), Whole) << Cut_Label;
+      EXPECT_EQ(To_String(D), D_Text) << Cut_Label;
+
+      Bounded_String Q(Max);
+      const std::string Q_Text = Join(C.Unqualified, static_cast<size_t>(Max), Whole);
+      Nat Plain_Tail = -1;
+      EXPECT_EQ(Append_Unqualified_Decoded_Cut(Q, N, Plain_Tail), Whole) << Cut_Label;
+      EXPECT_EQ(To_String(Q), Q_Text) << Cut_Label;
+      // The single-byte characters that end what went in.
+      Nat Tail = 0;
+      for (size_t I = 0; I < C.Unqualified.size(); ++I) {
+        size_t Before = 0;
+        for (size_t K = 0; K <= I; ++K)
+          Before += C.Unqualified[K].size();
+        if (Before > Q_Text.size())
+          break;
+        Tail = C.Unqualified[I].size() == 1 ? Tail + 1 : 0;
+      }
+      EXPECT_EQ(Plain_Tail, Tail) << Cut_Label;
+    }
+    // The global-buffer form cuts at the buffer's own end: the name filled
+    // up to the longest spelling the table takes.
+    const size_t Room = std::string_view(C.Stored).size();
+    const std::string Long_Prefix(static_cast<size_t>(Name_Buffer_Max) - Room, 'z');
+    const Name_Id Long = Name_Find(Long_Prefix + C.Stored);
+    bool Whole_Long;
+    const std::string Long_Tail = Join(C.Decoded, Room, Whole_Long);
+    EXPECT_EQ(Get_Decoded_Name_String_Cut(Long), Whole_Long) << Label;
+    EXPECT_EQ(Global_Name_Buffer.View(), Long_Prefix + Long_Tail) << Label;
+  }
+  Opt::Wide_Character_Encoding_Method = Saved;
+}
+
 TEST_F(NametTest, StrippingQualificationAndSuffixes) {
   struct Case {
     const char *In, *Out;

@@ -231,6 +231,43 @@ TEST_F(Errors_Test, NameInsertionAtTheEndOfTheNameBuffer) {
   EXPECT_EQ(Atree::Total_Errors_Detected, static_cast<Types::Nat>(std::size(Cases)));
 }
 
+// The insertion drops a trailing capital letter or "%s" only when it is a
+// whole character: the last bytes of a wide character's sequence (a
+// Shift-JIS or upper-half second byte, a hex escape's digits) stay, and
+// the casing leaves the sequence as it is.
+TEST_F(Errors_Test, NameInsertionKeepsWideCharactersWhole) {
+  using Err_Vars::Error_Msg_Name_1;
+  const Source_Ptr L = At(File, 1, 1);
+  struct Case {
+    Types::Byte Method;
+    const char *Stored, *Inserted;
+  } const Cases[] = {
+      // Shift-JIS: W2522 is 83 41 ("A"), W2539 83 58 ("X").
+      {3, "aW2522", "A\x83" "A"},
+      {3, "claW2539", "Cla\x83X"},
+      {3, "pkgW2522%s", "Pkg\x83" "A"},
+      {3, "aW2522T", "A\x83" "A"},
+      // Upper half: W8141 is 81 41.
+      {2, "xW8141", "X\x81" "A"},
+      {2, "xW8141%b", "X\x81" "A"},
+      // Hex escapes end in capital hexadecimal digits.
+      {1, "aW25ab", "A\x1b" "25AB"},
+      {1, "aW25abT", "A\x1b" "25AB"},
+      {1, "q__aW25ab%s", "A\x1b" "25AB"},
+      {6, "aW25ab", "A[\"25AB\"]"},
+  };
+  for (const Case &C : Cases) {
+    Opt::Wide_Character_Encoding_Method = C.Method;
+    Opt::Upper_Half_Encoding = C.Method >= 2 && C.Method <= 5;
+    Error_Msg_Name_1 = Namet::Name_Find(C.Stored);
+    Errutil::Error_Msg("unknown symbol %!", L);
+    EXPECT_EQ(Last_Text(), std::string("unknown symbol \"") + C.Inserted + '"')
+        << "method " << int{C.Method} << ", " << C.Stored;
+  }
+  Opt::Wide_Character_Encoding_Method = 6;
+  Opt::Upper_Half_Encoding = false;
+}
+
 TEST_F(Errors_Test, TextInsertions) {
   const Source_Ptr L = At(File, 1, 1);
   const std::pair<const char *, const char *> Cases[] = {
