@@ -6,6 +6,7 @@
 #include "core/namet.hpp"
 #include "core/opt.hpp"
 #include "core/output.hpp"
+#include "os/files.hpp"
 #include "os/output_file.hpp"
 
 namespace Osint::B {
@@ -47,6 +48,18 @@ std::unique_ptr<Os::Output_File> List_Output;
   Output::Write_Eol();
   List_Output->Abandon();
   Current_List_File = Invalid_FD;
+  Exit_Program(Exit_Code_Type::E_Fatal);
+}
+
+// A bound file that could not be put in place (its contents are written
+// there when it is written into a file with other links) names the cause
+// as a failed write does; the file keeps what it held.
+[[noreturn]] void Bound_File_Failed(const std::string &Name, Os::Output_File &Out) {
+  const std::string Text = Os::Write_Failure_Text(Name, Out.Error());
+  Out.Abandon();
+  Output::Cancel_Special_Output();
+  Output::Write_Str("error: " + Text);
+  Output::Write_Eol();
   Exit_Program(Exit_Code_Type::E_Fatal);
 }
 
@@ -118,14 +131,29 @@ void Close_Binder_Output() {
     Held_Spec_Name = Final_Name;
     return;
   }
-  if (Held_Spec) {
-    const bool Spec_Done = Held_Spec->Commit();
-    Held_Spec.reset();
-    if (!Spec_Done)
-      Fail("error while closing generated file " + Held_Spec_Name);
-  }
-  if (!Close_File_And_Check())
+  std::unique_ptr<Os::Output_File> Body = Release_Checked_Output();
+  if (!Body || !Body->Is_Open())
     Fail("error while closing generated file " + Final_Name);
+  // A body written into its file (one with other links, say) is written
+  // only now, after the spec is in place, and may still fail: the previous
+  // spec is kept to be put back then, so that the pair stays the previous
+  // one.
+  std::string Old_Spec;
+  bool Spec_Kept = false;
+  if (Held_Spec) {
+    using Road = Os::Output_File::Road;
+    const Road Spec_Road = Held_Spec->How();
+    if (Body->How() == Road::In_Place && (Spec_Road == Road::Replace || Spec_Road == Road::In_Place))
+      Spec_Kept = Os::Read_Whole_File(Held_Spec_Name, Old_Spec);
+    if (!Held_Spec->Commit())
+      Bound_File_Failed(Held_Spec_Name, *Held_Spec);
+    Held_Spec.reset();
+  }
+  if (!Body->Commit()) {
+    if (Spec_Kept)
+      (void)Os::Write_Output_File(Held_Spec_Name, Old_Spec);
+    Bound_File_Failed(Final_Name, *Body);
+  }
 }
 
 void Delete_Binder_Output_Temporaries() {

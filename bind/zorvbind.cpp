@@ -396,8 +396,9 @@ void Check_Output_File_Name() {
       return Target && Full != Types::No_File && File_Identity_Of(Text(Full)) == Target;
     };
     auto Refuse = [&](const char *Kind, Types::File_Name_Type F) {
-      Osint::Fail("output file name \"" + Bound + "\" matches " + Kind + " file name \"" +
-                  Text(F) + '"');
+      // The name as the user gave it, whichever of the pair matched.
+      Osint::Fail("output file name \"" + Output_File_Name + "\" matches " + Kind +
+                  " file name \"" + Text(F) + '"');
     };
     for (Ali::ALI_Id A = Ali::First_ALI_Entry; A <= Ali::ALIs.Last(); ++A) {
       const Ali::ALIs_Record &R = Ali::ALIs[A];

@@ -5,12 +5,14 @@
 #include <regex.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "core/output.hpp"
 #include "os/file_attributes.hpp"
@@ -1307,10 +1309,16 @@ private:
     End += S.size();
   }
 
+  // A failed write ends the tool as the line output does: "disk full" for
+  // a full disk, else the cause (a device error, a reader that went away).
   static void Write(const char *Data, std::size_t Size) {
-    if (Size != 0 && Os::Write(Os::Standout, Data, Size) != Size) {
-      static constexpr char Msg[] = "fatal error: disk full\n";
-      (void)Os::Write(Os::Standerr, Msg, sizeof Msg - 1);
+    if (Size == 0)
+      return;
+    errno = 0;
+    if (Os::Write(Os::Standout, Data, Size) != Size) {
+      const int Cause = errno != 0 ? errno : ENOSPC;
+      const std::string Msg = Output::Fatal_Write_Failure_Text("standard output", Cause);
+      (void)Os::Write(Os::Standerr, Msg.data(), Msg.size());
       std::_Exit(2);
     }
   }
