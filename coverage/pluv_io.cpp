@@ -32,6 +32,9 @@ Os::Output_File &shared_output = *new Os::Output_File;
 // What pluv_rewrite collects for it, and whether it was rewritten.
 std::string shared_words;
 bool shared_rewritten = false;
+// Whether the open created it, and its name.
+bool shared_made = false;
+std::string shared_name;
 
 // The growable buffer never holds more than this many words, so that its
 // 32-bit indexes and its byte size stay exact.
@@ -265,9 +268,14 @@ int open_shared(const char *name)
   // A FIFO or a device would block or misbehave: only a regular file is a
   // count file to rewrite.
   struct stat st;
-  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return 0;
+  bool existed = true;
+  if (stat(name, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return 0;
+    }
+  } else {
+    existed = errno != ENOENT;
   }
   if (!shared_output.Open_Shared(name, 0666))
     return 0;
@@ -286,6 +294,9 @@ int open_shared(const char *name)
   }
   reset_state(file, false);
   shared_rewritten = false;
+  // Another writer may have made it first: then it holds their counts.
+  shared_made = !existed && old.empty();
+  shared_name = name;
   return 1;
 }
 
@@ -373,6 +384,8 @@ int pluv_close()
       if (!shared_output.Write(shared_words) || !shared_output.Commit()) {
         pluv_var.error = 1;
         pluv_var.cause = shared_output.Error();
+      } else if (shared_made && pluv_made_file_hook != nullptr) {
+        pluv_made_file_hook(shared_name.c_str());
       }
     }
     shared_output.Abandon();

@@ -214,6 +214,11 @@ int pluv_open_bytes(const std::string &bytes);
 // buffer.
 int pluv_close();
 
+// Called by pluv_close with the name of a count file that the read-write
+// variant created (none was there when it was opened) once its contents
+// are in place; nothing is called when null.
+inline void (*pluv_made_file_hook)(const char *name) = nullptr;
+
 // Compares the first word read with a magic: 1 for the host's order, -1 for
 // the byte-reversed magic (every later number is then byte-reversed), 0 for
 // neither.

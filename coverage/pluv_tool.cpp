@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "config/build_config.hpp"
+#include "coverage/pluv_io.hpp"
 #include "coverage/pluv_overlap.hpp"
 #include "coverage/pluv_profile_ops.hpp"
 #include "coverage/pluv_read_profile.hpp"
@@ -10,6 +11,7 @@
 #include "diag/diagnostic.hpp"
 #include "diag/intl.hpp"
 #include "os/files.hpp"
+#include "os/signals.hpp"
 #include "util/argv.hpp"
 #include "util/unlocked_streams.hpp"
 #include "util/xstrerror.hpp"
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <ftw.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -404,6 +407,110 @@ std::filesystem::path resolved(const char *name)
   return p;
 }
 
+// The output directory this run made, until the run has put its count
+// files there: a run that fails or is ended by a signal removes it again,
+// so that it leaves no directory where there was none. Only the directory
+// made (judged by its identity) goes, and only while it is empty: the
+// count files the run wrote there are removed first, each as the file
+// this run made.
+struct made_directory {
+  std::string path; // absolute
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool pending = false;
+};
+made_directory made_dir;
+
+// The count files this run created in the output directory (the names
+// relative to it; a prefix sends the others elsewhere, to files shared
+// with other writers) and put in place there: a run whose write fails
+// removes them again, each while it is still the file made, so that the
+// directory holds what it held before; an ending signal removes them
+// through the registry of os/signals.
+struct made_file {
+  std::string path; // absolute
+  dev_t dev;
+  ino_t ino;
+  Os::Removal_Id removal;
+};
+std::vector<made_file> made_files;
+
+void note_made_file(const char *name)
+{
+  if (name[0] == '/')
+    return;
+  char *pwd = getcwd(nullptr, 0);
+  if (pwd == nullptr)
+    return;
+  std::string path = std::string(pwd) + "/" + name;
+  std::free(pwd);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0)
+    return;
+  const Os::Removal_Id removal = Os::Remove_On_Signal(path);
+  made_files.push_back(made_file{std::move(path), st.st_dev, st.st_ino, removal});
+}
+
+// Removes the made files that are still the files made.
+void remove_made_files()
+{
+  for (const made_file &f : made_files) {
+    Os::Forget_Removal(f.removal);
+    struct stat st;
+    if (lstat(f.path.c_str(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino)
+      Os::Delete_File(f.path);
+  }
+  made_files.clear();
+}
+
+// The run is complete: what it made stays.
+void keep_made_files()
+{
+  for (const made_file &f : made_files)
+    Os::Forget_Removal(f.removal);
+  made_files.clear();
+}
+
+// Async-signal-safe: lstat and rmdir of a name built beforehand.
+void remove_made_directory()
+{
+  if (!made_dir.pending)
+    return;
+  struct stat st;
+  if (lstat(made_dir.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == made_dir.dev &&
+      st.st_ino == made_dir.ino)
+    Os::Delete_Empty_Directory(made_dir.path);
+  made_dir.pending = false;
+}
+
+// Run by the ending signals' handler once the registered files are gone.
+void remove_made_directory_on_signal(int) { remove_made_directory(); }
+
+// Makes the output directory OUT and records it as this run's.
+bool make_output_directory(const char *out)
+{
+  std::string path = out;
+  if (path.empty() || path[0] != '/') {
+    char *pwd = getcwd(nullptr, 0);
+    if (pwd == nullptr)
+      return mkdir(out, 0777) == 0 || errno == EEXIST;
+    path = std::string(pwd) + "/" + path;
+    std::free(pwd);
+  }
+  const Os::Ending_Signals_Held held;
+  if (mkdir(out, 0777) != 0)
+    return errno == EEXIST;
+  struct stat st;
+  if (lstat(out, &st) != 0)
+    return true;
+  made_dir.path = std::move(path);
+  made_dir.dev = st.st_dev;
+  made_dir.ino = st.st_ino;
+  made_dir.pending = true;
+  Os::Install_Ending_Signal_Handlers(remove_made_directory_on_signal);
+  return true;
+}
+
 } // namespace
 
 void pluv_check_stdout()
@@ -449,14 +556,19 @@ int pluv_output_files(const char *out, pluv_info *list)
     if (!S_ISDIR(st.st_mode))
       fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", out);
     collect_profile_dir(out, old);
-  } else if (mkdir(out, 0777) != 0 && errno != EEXIST) {
+  } else if (!make_output_directory(out)) {
     fatal_error(UNKNOWN_LOCATION, "Cannot make directory %s", out);
   }
   char *pwd = getcwd(nullptr, 0);
-  if (pwd == nullptr)
+  if (pwd == nullptr) {
+    remove_made_directory();
     fatal_error(UNKNOWN_LOCATION, "Cannot get current directory name");
-  if (chdir(out) != 0)
+  }
+  if (chdir(out) != 0) {
+    remove_made_directory();
     fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", out);
+  }
+  pluv_made_file_hook = note_made_file;
   // A device or FIFO in the place of a count file is written as it is.
   if (list != nullptr && lstat(pluv_get_filename(list), &st) == 0 && old.find(st) < 0 &&
       !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode) && !S_ISFIFO(st.st_mode) &&
@@ -464,11 +576,27 @@ int pluv_output_files(const char *out, pluv_info *list)
     fatal_error(UNKNOWN_LOCATION, "output file %s already exists in folder %s",
                 pluv_get_filename(list), out);
   int failures = pluv_do_dump(list, 0, &old);
+  pluv_made_file_hook = nullptr;
   if (chdir(pwd) != 0)
     fatal_error(UNKNOWN_LOCATION, "Cannot change directory to %s", pwd);
   std::free(pwd);
   if (!old.keep)
     remove_old_outputs(old);
+  // A write that failed leaves the output directory as it was: the count
+  // files this run made there go, and a directory it made goes too, if
+  // nothing else came in. (An object skipped is no failed write: the
+  // others stay written.)
+  if (old.keep) {
+    remove_made_files();
+    remove_made_directory();
+  } else {
+    keep_made_files();
+  }
+  {
+    const Os::Ending_Signals_Held held;
+    made_dir.pending = false;
+    Os::Install_Ending_Signal_Handlers();
+  }
   return failures;
 }
 
