@@ -741,10 +741,16 @@ void Set_Msg_Node(Node_Id Node) {
   }
   // A name that fits the name buffer may pass it once decoded: it is
   // inserted cut, and a cut text has no suffix letters to drop.
-  const bool Whole = Namet::Get_Unqualified_Decoded_Name_String_Cut(Nam);
-  while (Whole && Namet::Name_Len > 1 && Namet::Name_Buffer[Namet::Name_Len - 1] >= 'A' &&
-         Namet::Name_Buffer[Namet::Name_Len - 1] <= 'Z')
+  // Only whole single-byte characters are dropped: the last byte of a wide
+  // character's encoding may look like a capital letter.
+  Types::Nat Plain_Tail = 0;
+  const bool Whole = Namet::Get_Unqualified_Decoded_Name_String_Cut(Nam, Plain_Tail);
+  while (Whole && Plain_Tail > 0 && Namet::Name_Len > 1 &&
+         Namet::Name_Buffer[Namet::Name_Len - 1] >= 'A' &&
+         Namet::Name_Buffer[Namet::Name_Len - 1] <= 'Z') {
     --Namet::Name_Len;
+    --Plain_Tail;
+  }
   const std::string_view B = Namet::Global_Name_Buffer.View();
   if (B.size() > 4 && B.starts_with("any ")) Kill_Message = true;
   if (Namet::Is_Internal_Name()) Kill_Message = true;

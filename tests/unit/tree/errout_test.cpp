@@ -239,6 +239,24 @@ TEST_F(Messages, NodeInsertionOfANameLongerOnceDecoded) {
   Opt::Wide_Character_Encoding_Method = Saved;
 }
 
+// The capital letters that end an internal name are dropped as whole
+// characters: the second byte of a Shift-JIS character ("A" in 83 41)
+// stays.
+TEST_F(Messages, NodeInsertionKeepsAWideCharacterWhole) {
+  const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
+  Opt::Wide_Character_Encoding_Method = 3; // Shift-JIS
+  const Source_Ptr Flag = Tree_Test::At(X, 4, 4);
+  auto Compose = [&](const std::string &Name) {
+    Err_Vars::Error_Msg_Node_1 = Atree::New_Node(Node_Kind::N_Identifier, Flag);
+    Sinfo::Set_Chars(Err_Vars::Error_Msg_Node_1, Namet::Name_Find(Name));
+    Errout::Set_Msg_Text("& is undefined", Flag);
+    return std::string(Erroutc::Msg_Text());
+  };
+  EXPECT_EQ(Compose("clW2522"), "\"Cl\x83" "A\" is undefined");
+  EXPECT_EQ(Compose("clW2522T"), "\"Cl\x83" "A\" is undefined");
+  Opt::Wide_Character_Encoding_Method = Saved;
+}
+
 TEST_F(Messages, ContinuationsMergedIntoOneText) {
   Opt::Error_Msg_Line_Length = 80;
   const Node_Id N = Ident("count", 4, 4);
