@@ -102,12 +102,7 @@ std::vector<std::string> Entries_Of(const std::string &Dir) {
   return Names;
 }
 
-// Deletes a file of a library directory: made writable first unless "-n".
-void Delete_Library_File(const std::string &Dir, const std::string &Name) {
-  if (!Do_Nothing)
-    Mlib::Set_Writable(Full_Name(Dir, Name));
-  Delete(Dir, Name);
-}
+
 
 // A file by its identity, so that one file reached by two names (a link,
 // "a/../b") is known under both.
@@ -142,6 +137,16 @@ bool Is_Project_Source(const std::string &Full) {
     return false;
   const std::optional<File_Identity> Id = Identity_Of(Full, false);
   return Id && Source_Files.contains(*Id);
+}
+
+// Deletes a file of a library directory: made writable first unless "-n"
+// (a source is left as it is).
+void Delete_Library_File(const std::string &Dir, const std::string &Name) {
+  if (Is_Project_Source(Full_Name(Dir, Name)))
+    return;
+  if (!Do_Nothing)
+    Mlib::Set_Writable(Full_Name(Dir, Name));
+  Delete(Dir, Name);
 }
 
 void Invalid_Argument(const std::string &Arg) {
