@@ -102,8 +102,6 @@ std::vector<std::string> Entries_Of(const std::string &Dir) {
   return Names;
 }
 
-
-
 // A file by its identity, so that one file reached by two names (a link,
 // "a/../b") is known under both.
 using File_Identity = std::pair<dev_t, ino_t>;
@@ -425,7 +423,9 @@ void Record_Sources_Of_Tree() {
   Project_Tree->Source_Paths_HT.Iterate([](Types::Path_Name_Type, Prj::Source_Id S) {
     if (S == Prj::No_Source)
       return;
-    for (Types::Path_Name_Type N : {S->Path.Display_Name, S->Path.Name})
+    const Types::Path_Name_Type Names[] = {
+        S->Path.Display_Name, S->Path.Name != S->Path.Display_Name ? S->Path.Name : Types::No_Path};
+    for (Types::Path_Name_Type N : Names)
       if (N != Types::No_Path)
         for (bool Follow : {false, true})
           if (const std::optional<File_Identity> Id = Identity_Of(Text(N), Follow))
