@@ -3,6 +3,8 @@
 
 #include "project/proc/prj_nmsc_internal.hpp"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -18,6 +20,24 @@ namespace Prj::Nmsc {
 
 namespace {
 
+// Whether two directory names name one directory: the same name or, links
+// resolved, the same directory (device and inode), so that a link to a
+// source directory, or another spelling of its path, is that directory.
+bool Same_Directory(Name_Id A, Name_Id B) {
+  if (A == No_Name || B == No_Name)
+    return false;
+  if (A == B)
+    return true;
+  struct stat Sa;
+  struct stat Sb;
+  return ::stat(Str(A).c_str(), &Sa) == 0 && S_ISDIR(Sa.st_mode) &&
+         ::stat(Str(B).c_str(), &Sb) == 0 && Sa.st_dev == Sb.st_dev && Sa.st_ino == Sb.st_ino;
+}
+
+bool Same_Directory(const Path_Information &A, const Path_Information &B) {
+  return A == B || Same_Directory(A.Name, B.Name);
+}
+
 // The first project of the tree (other than Except) with a source
 // directory named Dir, and that directory's element.
 std::pair<Project_Id, String_List_Id> Project_With_Source_Dir(Project_Tree_Ref Tree,
@@ -28,7 +48,7 @@ std::pair<Project_Id, String_List_Id> Project_With_Source_Dir(Project_Tree_Ref T
       continue;
     for (String_List_Id Id = L->Project->Source_Dirs; Id != Nil_String;
          Id = Shared->String_Elements[Id].Next)
-      if (Shared->String_Elements[Id].Value == Dir)
+      if (Same_Directory(Shared->String_Elements[Id].Value, Dir))
         return {L->Project, Id};
   }
   return {No_Project, Nil_String};
@@ -38,7 +58,7 @@ String_List_Id Own_Source_Dir(Project_Id Project, Name_Id Dir,
                               const Shared_Project_Tree_Data *Shared) {
   for (String_List_Id Id = Project->Source_Dirs; Id != Nil_String;
        Id = Shared->String_Elements[Id].Next)
-    if (Shared->String_Elements[Id].Value == Dir)
+    if (Same_Directory(Shared->String_Elements[Id].Value, Dir))
       return Id;
   return Nil_String;
 }
@@ -164,7 +184,7 @@ void Check_Library_Attributes(Project_Id Project, Tree_Processing_Data &Data) {
         }
       } else if (!Project->Externally_Built &&
                  Project->Qualifier != Project_Qualifier::Aggregate_Library) {
-        if (Project->Library_Dir.Name == Project->Object_Directory.Name) {
+        if (Same_Directory(Project->Library_Dir.Name, Project->Object_Directory.Name)) {
           Err("library directory cannot be the same as object directory", Lib_Dir.Location);
           Project->Library_Dir = No_Path_Information;
         } else {
@@ -229,8 +249,9 @@ void Check_Library_Attributes(Project_Id Project, Tree_Processing_Data &Data) {
           Err_Vars::Error_Msg_File_1 = Project->Library_ALI_Dir.Display_Name;
           Err("library 'A'L'I directory { does not exist", Lib_ALI_Dir.Location);
         }
-        if (!Project->Externally_Built && Project->Library_ALI_Dir != Project->Library_Dir) {
-          if (Project->Library_ALI_Dir == Project->Object_Directory) {
+        if (!Project->Externally_Built &&
+            !Same_Directory(Project->Library_ALI_Dir, Project->Library_Dir)) {
+          if (Same_Directory(Project->Library_ALI_Dir, Project->Object_Directory)) {
             Err("library 'A'L'I directory cannot be the same as object directory",
                 Lib_ALI_Dir.Location);
             Project->Library_ALI_Dir = No_Path_Information;
@@ -375,7 +396,9 @@ void Check_Library_Attributes(Project_Id Project, Tree_Processing_Data &Data) {
         // Two directories are shared only when both are set: a directory
         // that neither project has (as on a target without libraries) is
         // not one they share.
-        const auto Same = [](Path_Name_Type A, Path_Name_Type B) { return A != No_Path && A == B; };
+        const auto Same = [](Path_Name_Type A, Path_Name_Type B) {
+          return A != No_Path && Same_Directory(A, B);
+        };
         if (Not_Aggr_Lib && Same(Project->Library_ALI_Dir.Name, P->Object_Directory.Name))
           Err("aggregate library 'A'L'I directory cannot be shared with object directory of "
               "aggregated project %%",
@@ -619,7 +642,7 @@ void Check_Stand_Alone_Library(Project_Id Project, Tree_Processing_Data &Data) {
     if (!Dir_Exists) {
       Err_Vars::Error_Msg_File_1 = Project->Library_Src_Dir.Display_Name;
       Err("Directory { does not exist", Loc);
-    } else if (Project->Library_Src_Dir == Project->Object_Directory) {
+    } else if (Same_Directory(Project->Library_Src_Dir, Project->Object_Directory)) {
       Err("directory to copy interfaces cannot be the object directory", Loc);
       Project->Library_Src_Dir = No_Path_Information;
     } else if (Own_Source_Dir(Project, Project->Library_Src_Dir.Name, Shared) != Nil_String) {

@@ -1,10 +1,14 @@
 #include "tools/clean/clean.hpp"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "build/lib/mlib.hpp"
@@ -98,8 +102,46 @@ std::vector<std::string> Entries_Of(const std::string &Dir) {
   return Names;
 }
 
-// Deletes a file of a library directory: made writable first unless "-n".
+// A file by its identity, so that one file reached by two names (a link,
+// "a/../b") is known under both.
+using File_Identity = std::pair<dev_t, ino_t>;
+
+std::optional<File_Identity> Identity_Of(const std::string &Name, bool Follow_Links) {
+  struct stat St;
+  if ((Follow_Links ? ::stat(Name.c_str(), &St) : ::lstat(Name.c_str(), &St)) != 0)
+    return std::nullopt;
+  return File_Identity{St.st_dev, St.st_ino};
+}
+
+// The sources of the project tree being cleaned, of every language: each
+// source's own entry (a link, when it was found through one) and the file
+// it leads to. A product name that leads to one of them is a file the user
+// wrote, never deleted. Empty outside a project run.
+std::set<File_Identity> Source_Files;
+
+// The directories whose files may be sources the tree cannot name: the
+// source directories of a project that declares a language without any
+// source suffix (a language the configuration knows nothing of, such as an
+// assembler's). A unit's assembly name is kept there.
+std::set<File_Identity> Unnamed_Source_Dirs;
+
+// The library information files found in an object directory in this run,
+// by full name: a unit is compiled where its library file is or was at the
+// start of the clean.
+std::unordered_set<std::string> Library_Files_Found;
+
+bool Is_Project_Source(const std::string &Full) {
+  if (Source_Files.empty())
+    return false;
+  const std::optional<File_Identity> Id = Identity_Of(Full, false);
+  return Id && Source_Files.contains(*Id);
+}
+
+// Deletes a file of a library directory: made writable first unless "-n"
+// (a source is left as it is).
 void Delete_Library_File(const std::string &Dir, const std::string &Name) {
+  if (Is_Project_Source(Full_Name(Dir, Name)))
+    return;
   if (!Do_Nothing)
     Mlib::Set_Writable(Full_Name(Dir, Name));
   Delete(Dir, Name);
@@ -166,8 +208,11 @@ std::string Full_Name(std::string_view In_Directory, std::string_view File) {
 }
 
 void Delete(std::string_view In_Directory, std::string_view File) {
-  File_Deleted = true;
   const std::string Full = Full_Name(In_Directory, File);
+  // A source of the project tree is never a product, whatever its name.
+  if (Is_Project_Source(Full))
+    return;
+  File_Deleted = true;
   if (Do_Nothing) {
     Output::Write_Str(Full);
     Output::Write_Eol_Keep_Blanks();
@@ -369,7 +414,43 @@ bool Is_Source_Directory(const std::string &Dir) {
   return false;
 }
 
+// Records the sources of the tree, and the directories that may hold
+// sources of a language whose names the tree does not know.
+void Record_Sources_Of_Tree() {
+  Source_Files.clear();
+  Unnamed_Source_Dirs.clear();
+  Library_Files_Found.clear();
+  Project_Tree->Source_Paths_HT.Iterate([](Types::Path_Name_Type, Prj::Source_Id S) {
+    if (S == Prj::No_Source)
+      return;
+    const Types::Path_Name_Type Names[] = {
+        S->Path.Display_Name, S->Path.Name != S->Path.Display_Name ? S->Path.Name : Types::No_Path};
+    for (Types::Path_Name_Type N : Names)
+      if (N != Types::No_Path)
+        for (bool Follow : {false, true})
+          if (const std::optional<File_Identity> Id = Identity_Of(Text(N), Follow))
+            Source_Files.insert(*Id);
+  });
+  for (Prj::Project_List L = Project_Tree->Projects; L != nullptr; L = L->Next) {
+    bool Unnamed = false;
+    for (Prj::Language_Ptr Lang = L->Project->Languages; Lang != Prj::No_Language_Index;
+         Lang = Lang->Next)
+      if (Lang->Config.Naming_Data.Spec_Suffix == No_File &&
+          Lang->Config.Naming_Data.Body_Suffix == No_File)
+        Unnamed = true;
+    if (Unnamed)
+      For_Each_String(L->Project->Source_Dirs, [](const Prj::String_Element &E) {
+        for (Types::Name_Id N : {E.Display_Value, E.Value})
+          if (N != Types::No_Name)
+            if (const std::optional<File_Identity> Id = Identity_Of(Text(N), true))
+              Unnamed_Source_Dirs.insert(*Id);
+      });
+  }
+}
+
 void Delete_Unit_Products(Prj::Project_Id P, const std::string &Obj_Dir) {
+  const std::optional<File_Identity> Obj_Dir_Id = Identity_Of(Obj_Dir, true);
+  const bool May_Hold_Unnamed_Sources = Obj_Dir_Id && Unnamed_Source_Dirs.contains(*Obj_Dir_Id);
   Project_Tree->Units_HT.Iterate([&](Types::Name_Id, Prj::Unit_Index Unit) {
     const Prj::Source_Id Body = Unit->File_Name(Prj::Source_Kind::Impl);
     const Prj::Source_Id Spec = Unit->File_Name(Prj::Source_Kind::Spec);
@@ -384,23 +465,32 @@ void Delete_Unit_Products(Prj::Project_Id P, const std::string &Obj_Dir) {
     const std::string ALI_Name = Text(Lib_File);
     const std::string ALI_Full = Full_Name(Obj_Dir, ALI_Name);
     if (Is_Regular(ALI_Full)) {
-      if (Os::Is_Writable_File(ALI_Full.c_str())) {
-        Delete(Obj_Dir, ALI_Name);
-      } else {
+      if (!Os::Is_Writable_File(ALI_Full.c_str())) {
         if (Opt::Verbose_Mode)
           Write_Line(Quoted(ALI_Full) + " is read-only");
         return;
       }
+      Library_Files_Found.insert(ALI_Full);
+      Delete(Obj_Dir, ALI_Name);
     }
-    for (const std::string &Name :
-         {Object_File_Name(Lib_File), Assembly_File_Name(Lib_File), Tree_File_Name(Lib_File),
-          Debug_File_Name(First->File), Repinfo_File_Name(First->File)})
+    const auto Delete_If_Present = [&](const std::string &Name) {
       if (Is_Regular(Full_Name(Obj_Dir, Name)))
         Delete(Obj_Dir, Name);
+    };
+    Delete_If_Present(Object_File_Name(Lib_File));
+    // The other products are the compiler's only where it compiled the
+    // unit; elsewhere a file of such a name is the user's (a hand-written
+    // assembly source beside an Ada unit of the same name).
+    if (!Library_Files_Found.contains(ALI_Full))
+      return;
+    if (!May_Hold_Unnamed_Sources)
+      Delete_If_Present(Assembly_File_Name(Lib_File));
+    for (const std::string &Name : {Tree_File_Name(Lib_File), Debug_File_Name(First->File),
+                                    Repinfo_File_Name(First->File)})
+      Delete_If_Present(Name);
     if (Second != Prj::No_Source)
       for (const std::string &Name : {Debug_File_Name(Second->File), Repinfo_File_Name(Second->File)})
-        if (Is_Regular(Full_Name(Obj_Dir, Name)))
-          Delete(Obj_Dir, Name);
+        Delete_If_Present(Name);
   });
 }
 
@@ -533,6 +623,8 @@ void Clean_Project(Prj::Project_Id Project) {
   // 2.
   if (Project == Main_Project && Osint::Number_Of_Files() != 0 && Project->Library)
     Osint::Fail("Cannot specify executable(s) for a Library Project File");
+  if (Project == Main_Project)
+    Record_Sources_Of_Tree();
 
   if (Project->Externally_Built) {
     // 3.

@@ -74,7 +74,9 @@ std::string Replace_Extension(std::string_view Name, std::string_view Suffix);
 std::string Full_Name(std::string_view In_Directory, std::string_view File);
 
 // Deletes (or under "-n" lists) the file File of In_Directory and reports
-// it; a file that cannot be deleted draws a warning. Never fails.
+// it; a file that cannot be deleted draws a warning. Never fails. In a
+// project run, a source of the tree (by identity: its own entry, or the
+// file its link leads to) is left alone, neither deleted nor listed.
 void Delete(std::string_view In_Directory, std::string_view File);
 
 // The two projects are the same, or one extends the other, directly or

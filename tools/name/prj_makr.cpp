@@ -205,29 +205,56 @@ void Strip_Existing_Project() {
   }
 }
 
-// A copy that cannot be made completely leaves no file of the backup's name.
+// The backup goes to the first "<file>.saved_N" where nothing is at all: a
+// directory, a link (dangling or not) or any other file of that name is
+// passed over, never written through, and the copy is made as a new file,
+// so that a name planted meanwhile is passed over too. A copy that cannot
+// be made completely leaves no file of the backup's name; it is not
+// reported.
 void Make_Backup(const std::string &Path) {
   if (!Os::Is_Regular_File(Path.c_str()))
     return;
-  std::string Saved;
+  const Os::File_Descriptor In = Os::Open_Read(Path);
+  if (In == Os::Invalid_FD)
+    return;
+  struct stat St;
+  if (::fstat(In, &St) != 0 || !S_ISREG(St.st_mode)) {
+    Os::Close(In);
+    return;
+  }
+  Os::Output_File Copy;
   for (unsigned long N = 0;; ++N) {
-    Saved = Path + ".saved_" + std::to_string(N);
-    if (!Os::Is_Regular_File(Saved.c_str()))
+    const std::string Saved = Path + ".saved_" + std::to_string(N);
+    struct stat Existing;
+    if (::lstat(Saved.c_str(), &Existing) == 0)
+      continue;
+    const bool Free = errno == ENOENT;
+    if (Free && Copy.Open_New(Saved, St.st_mode & 0777))
+      break;
+    if (!Free || Copy.Error() != EEXIST) {
+      Os::Close(In);
+      return;
+    }
+  }
+  char Buffer[8192];
+  for (;;) {
+    const long Count = Os::Read(In, Buffer, sizeof Buffer);
+    if (Count < 0)
+      Copy.Note_Error(errno);
+    if (Count <= 0)
+      break;
+    if (!Copy.Write(Buffer, static_cast<std::size_t>(Count)))
       break;
   }
-  struct stat St;
-  std::string Contents;
-  if (::stat(Path.c_str(), &St) != 0 || !Os::Read_Whole_File(Path, Contents))
-    return;
-  Os::Output_File Copy;
-  if (!Copy.Open(Saved, St.st_mode & 0777))
-    return;
-  Copy.Write(Contents);
+  Os::Close(In);
   // The copy keeps the project file's time stamps.
   const struct timespec Times[2] = {St.st_atim, St.st_mtim};
   if (::futimens(Copy.FD(), Times) != 0)
     Copy.Note_Error(errno);
-  Copy.Commit();
+  if (Copy.Error() != 0)
+    Copy.Abandon();
+  else
+    Copy.Commit();
 }
 
 // ---------------------------------------------------------------------------
@@ -739,11 +766,15 @@ void Initialize(std::string_view File_Path, bool Project_File_Arg,
     Check_Project_Name(Path, Output_Name.substr(static_cast<std::size_t>(Directory_Last),
                                                 static_cast<std::size_t>(Output_Name_Last - Directory_Last)));
 
-    if (Os::Is_Regular_File(Output_Name.c_str())) {
+    // The existing project file is the one the user named, in the case
+    // written: on a host whose file names are case-sensitive, the
+    // lower-cased path names another file (or none), and the user's
+    // declarations would be lost when the new file replaces theirs.
+    if (Os::Is_Regular_File(Path.c_str())) {
       if (Opt::Verbose_Mode)
-        Write_Line("Parsing already existing project file" + Quoted(Output_Name));
+        Write_Line("Parsing already existing project file" + Quoted(Path));
       static const Prj::Tree::Package_List Packages_To_Check_By_Zorvname{"naming"};
-      Project_Node = Prj::Part::Parse(Tree, Output_Name, Prj::Part::Errout_Mode::Finalize_If_Error,
+      Project_Node = Prj::Part::Parse(Tree, Path, Prj::Part::Errout_Mode::Finalize_If_Error,
                                       &Packages_To_Check_By_Zorvname, true,
                                       Os::Get_Current_Dir(), false, Makeutl::Root_Environment,
                                       "", false);

@@ -358,6 +358,43 @@ TEST(NmscChecks, LibraryProjectsAreOrdinaryOnThisTarget) {
       << M;
 }
 
+// A library directory is compared with the source and object directories
+// as a directory: a symbolic link to one of them is that directory.
+TEST(NmscChecks, LibraryDirectoryThroughALink) {
+  namespace fs = std::filesystem;
+  fs::create_directories(Scratch() + "liblink/obj");
+  fs::create_directories(Scratch() + "liblink/other/src");
+  fs::create_directory_symlink("obj", Scratch() + "liblink/to-obj");
+  fs::create_directory_symlink("other/src", Scratch() + "liblink/to-src");
+  Write("liblink/a.vqo", "project A is\n"
+                         "   for Object_Dir use \"obj\";\n"
+                         "   for Library_Name use \"a\";\n"
+                         "   for Library_Dir use \"to-obj\";\n"
+                         "end A;\n");
+  Write("liblink/b.vqo", "project B is\n"
+                         "   for Object_Dir use \"obj\";\n"
+                         "   for Library_Name use \"b\";\n"
+                         "   for Library_Dir use \"to-src\";\n"
+                         "end B;\n");
+  Write("liblink/o.vqo", "project O is\n"
+                         "   for Source_Dirs use (\"other/src\");\n"
+                         "end O;\n");
+  Write("liblink/root.vqo", "with \"a\", \"b\", \"o\";\nproject Root is\nend Root;\n");
+  Nmsc_Test::Run R;
+  ASSERT_TRUE(R.Load("liblink/root.vqo"));
+  Check_Tree(R);
+  const std::string M = Messages();
+  EXPECT_NE(M.find("4:24: library directory cannot be the same as object directory"),
+            std::string::npos)
+      << M;
+  EXPECT_NE(M.find("4:24: library directory cannot be the same as source directory \"" +
+                   Scratch() + "liblink/other/src/\" of project \"o\""),
+            std::string::npos)
+      << M;
+  EXPECT_TRUE(Is_None(R.Find("a")->Library_Dir));
+  EXPECT_TRUE(Is_None(R.Find("b")->Library_Dir));
+}
+
 TEST(NmscChecks, AggregatedProjectFiles) {
   Write("agg/one/a.vqo", "project A is end A;\n");
   Write("agg/two/b.vqo", "project B is end B;\n");
