@@ -239,7 +239,7 @@ TEST_F(Mlib_Project, StaticLibraryOfAProject) {
   EXPECT_EQ(Os::Get_Current_Dir(), Cwd);
   EXPECT_EQ(Members(Lib + "libmylib.a").size(), std::string("p.o\nq.o\n").size());
   EXPECT_NE(Members(Lib + "libmylib.a").find("p.o\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(Lib + "mylib.a"));
+  EXPECT_EQ(Read(Lib + "mylib.a"), "old"); // not the library's own name
   EXPECT_EQ(Read(Lib + "libmylib.so"), "kept");
   EXPECT_EQ(Read(Lib + "y.ali"), "kept");
   EXPECT_EQ(Read(Lib + "r.ali"), "kept");
