@@ -108,12 +108,21 @@ unsigned New_File_Bits() {
 
 void Staged_Products::Add(const std::string &Temp, const std::string &Target,
                           std::string Failure) {
-  Products.push_back({Temp, Target, std::move(Failure)});
+  Product P{Temp, Target, std::move(Failure)};
+  struct stat St;
+  if (::lstat(Temp.c_str(), &St) == 0) {
+    P.Device = St.st_dev;
+    P.Inode = St.st_ino;
+  }
+  Products.push_back(std::move(P));
 }
 
-bool Staged_Products::Has_Target(const std::string &Target) const {
+bool Staged_Products::Holds_Product(const std::string &Path) const {
+  struct stat St;
+  if (::lstat(Path.c_str(), &St) != 0)
+    return false;
   for (const Product &P : Products)
-    if (P.Target == Target)
+    if (P.Inode != 0 && P.Device == St.st_dev && P.Inode == St.st_ino)
       return true;
   return false;
 }
@@ -130,6 +139,7 @@ std::string Staged_Products::Put_In_Place() {
       }
       Os::Delete_File(P.Temp);
       P.Temp.clear();
+      P.Inode = 0;
       if (!Stopped && !P.Failure.empty()) {
         Message = P.Failure;
         Stopped = true;
@@ -144,6 +154,7 @@ void Staged_Products::Abandon() {
     if (!P.Temp.empty()) {
       Os::Delete_File(P.Temp);
       P.Temp.clear();
+      P.Inode = 0;
     }
 }
 
@@ -217,10 +228,11 @@ bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mod
 }
 
 // A symbolic link is left alone: changing it would change the file it
-// points to, which may lie outside the library's directories.
+// points to, which may lie outside the library's directories; so is a file
+// with other links, whose mode is theirs too.
 void Set_Writable(const std::string &Path) {
   struct stat St;
-  if (::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+  if (::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && St.st_nlink == 1)
     Os::Set_Permissions(Path, (St.st_mode & 07777) | S_IWUSR);
 }
 

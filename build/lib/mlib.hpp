@@ -53,8 +53,10 @@ public:
   // message of a failed rename, "" for one that is ignored.
   void Add(const std::string &Temp, const std::string &Target, std::string Failure);
 
-  // Whether Target is the name of one of the products.
-  bool Has_Target(const std::string &Target) const;
+  // Whether the file at Path (a link not followed) is one of the
+  // products, under whatever name: once they are in place, a name that
+  // holds one is not to be deleted.
+  bool Holds_Product(const std::string &Path) const;
 
   // Renames every temporary over its name, in the order given, with the
   // ending signals held. The message of the first failed rename that has
@@ -67,6 +69,7 @@ public:
 private:
   struct Product {
     std::string Temp, Target, Failure;
+    unsigned long long Device = 0, Inode = 0; // of the file made
   };
   std::vector<Product> Products;
 };
@@ -95,7 +98,8 @@ bool Write_File_Replacing(const std::string &Path, std::string_view Contents,
                           const std::string &Failure = "");
 
 // Makes a file writable by its owner, or removes every write permission;
-// symbolic links are not followed.
+// symbolic links are not followed, and a file with other links is not
+// made writable (its mode is theirs too).
 void Set_Writable(const std::string &Path);
 void Set_Non_Writable(const std::string &Path);
 

@@ -136,7 +136,7 @@ bool Leads_To(const std::string &Path, const std::string &Other) {
 // elsewhere.
 void Delete_Stale_Files(const std::vector<Stale_File> &Files, const Staged_Products &Written) {
   for (const Stale_File &F : Files) {
-    if (Written.Has_Target(F.Path) || !Os::Is_Regular_File(F.Path.c_str()) ||
+    if (Written.Holds_Product(F.Path) || !Os::Is_Regular_File(F.Path.c_str()) ||
         Leads_To(F.Path, F.Unless_Same_As))
       continue;
     Os::Delete_File(F.Path);

@@ -315,7 +315,6 @@ TEST_F(Mlib_Copies, StagedProductsTakeTheirNamesTogether) {
     Mlib::Staged_Products Staged;
     ASSERT_TRUE(Mlib::Copy_File(Dir + "obj/p.ali", Dir + "lib", Mlib::Copy_Mode::None, &Staged));
     ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/new", "new", false, &Staged));
-    EXPECT_TRUE(Staged.Has_Target(Dir + "lib/new"));
     EXPECT_EQ(Read(Dir + "lib/p.ali"), "old");
     EXPECT_FALSE(fs::exists(Dir + "lib/new"));
     EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 2);
@@ -331,6 +330,10 @@ TEST_F(Mlib_Copies, StagedProductsTakeTheirNamesTogether) {
   ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/new", "new", false, &Staged));
   EXPECT_EQ(Staged.Put_In_Place(), "no dir");
   EXPECT_EQ(Read(Dir + "lib/p.ali"), "V\nP\n");
+  fs::create_hard_link(Dir + "lib/p.ali", Dir + "lib/p2.ali");
+  EXPECT_TRUE(Staged.Holds_Product(Dir + "lib/p.ali"));
+  EXPECT_TRUE(Staged.Holds_Product(Dir + "lib/p2.ali")); // the same file
+  EXPECT_FALSE(Staged.Holds_Product(Dir + "obj/p.ali"));
   EXPECT_TRUE(fs::is_directory(Dir + "lib/dir"));
   EXPECT_FALSE(fs::exists(Dir + "lib/new")); // not after the failure
   EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
