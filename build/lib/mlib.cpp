@@ -184,6 +184,9 @@ bool Write_File_Replacing(const std::string &Path, std::string_view Contents, bo
 
 bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mode,
                Staged_Products *Into, const std::string &Failure) {
+  // Looked at first: a FIFO's open would wait for a writer.
+  if (!Os::Is_Regular_File(File.c_str()))
+    return false;
   const Os::File_Descriptor In = Os::Open_Read(File);
   if (In == Os::Invalid_FD)
     return false;
