@@ -89,6 +89,43 @@ bool Rename_File(const std::string &Old_Name, const std::string &New_Name) {
   return true;
 }
 
+bool Make_Symbolic_Link(const std::string &Target, const std::string &Link_Name) {
+  return ::symlink(Target.c_str(), Link_Name.c_str()) == 0;
+}
+
+bool Set_Permissions(const std::string &Name, unsigned Bits) {
+  return ::fchmodat(AT_FDCWD, Name.c_str(), static_cast<mode_t>(Bits & 07777),
+                    AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool Set_Permissions(File_Descriptor FD, unsigned Bits) {
+  return FD >= 0 && ::fchmod(FD, static_cast<mode_t>(Bits & 07777)) == 0;
+}
+
+unsigned Creation_Mask() {
+  // Reading the mask sets it: it is put back at once, and no thread can
+  // create a file meanwhile.
+  const mode_t Mask = ::umask(0);
+  ::umask(Mask);
+  return static_cast<unsigned>(Mask);
+}
+
+bool Set_File_Times(File_Descriptor FD, Precise_Time Access, Precise_Time Modification) {
+  auto To_Spec = [](Precise_Time T) {
+    struct timespec S;
+    if (!T.Known()) {
+      S.tv_sec = 0;
+      S.tv_nsec = UTIME_OMIT;
+    } else {
+      S.tv_sec = static_cast<time_t>(T.Seconds);
+      S.tv_nsec = T.Nanoseconds;
+    }
+    return S;
+  };
+  const struct timespec Times[2] = {To_Spec(Access), To_Spec(Modification)};
+  return FD >= 0 && ::futimens(FD, Times) == 0;
+}
+
 bool Read_Whole_File(const std::string &Name, std::string &Contents) {
   Contents.clear();
   File_Descriptor FD = Open_Read(Name);

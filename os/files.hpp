@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "os/os_time.hpp"
+
 namespace Os {
 
 using File_Descriptor = int;
@@ -45,6 +47,25 @@ bool Delete_File(const std::string &Name);
 // Removes an empty directory.
 bool Delete_Empty_Directory(const std::string &Name);
 bool Rename_File(const std::string &Old_Name, const std::string &New_Name);
+
+// Makes Link_Name a symbolic link whose contents are Target (taken as it
+// is, relative to the link's directory unless absolute). False, with errno
+// set, when anything is at Link_Name already or it cannot be made.
+bool Make_Symbolic_Link(const std::string &Target, const std::string &Link_Name);
+
+// Sets the permission bits (07777) of the file at Name; a symbolic link at
+// Name is not followed, and is refused (errno EOPNOTSUPP or ELOOP), so that
+// a link never changes the mode of the file it leads to.
+bool Set_Permissions(const std::string &Name, unsigned Bits);
+// Sets the permission bits of the open file FD.
+bool Set_Permissions(File_Descriptor FD, unsigned Bits);
+
+// The permission bits the process's mask removes from a new file.
+unsigned Creation_Mask();
+
+// Sets the access and modification times of the open file FD; a time that
+// is not Known() is left as it is.
+bool Set_File_Times(File_Descriptor FD, Precise_Time Access, Precise_Time Modification);
 
 // Reads a whole file; false when it cannot be opened. A read error ends
 // the reading and what was read is kept.

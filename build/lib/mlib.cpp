@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
 
 #include "build/lib/mlib_utl.hpp"
 #include "core/namet.hpp"
@@ -11,13 +9,12 @@
 #include "core/output.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
-#include "os/output_file.hpp"
+#include "os/signals.hpp"
+#include "os/temp_files.hpp"
 #include "os/paths.hpp"
 #include "project/model/prj_com.hpp"
 
 namespace Mlib {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,52 +59,199 @@ void Com_Fail_Now(std::string_view Message) {
   throw Types::Unrecoverable_Error();
 }
 
-bool Write_File_Replacing(const std::string &Path, std::string_view Contents) {
-  return Os::Write_Output_File(Path, Contents);
+namespace {
+
+// Whether the name Target is the file Source itself (a link at Target is
+// not followed: it is not the file it leads to).
+bool Is_Same_File(const std::string &Source, const std::string &Target) {
+  struct stat S, T;
+  return ::stat(Source.c_str(), &S) == 0 && ::lstat(Target.c_str(), &T) == 0 &&
+         S.st_dev == T.st_dev && S.st_ino == T.st_ino;
 }
 
-bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mode) {
-  std::string Contents;
-  if (!Os::Is_Regular_File(File.c_str()) || !Os::Read_Whole_File(File, Contents))
+// Creates a new file beside Target under a temporary name that nothing
+// held (Temp), removed at exit and by an ending signal until it is renamed
+// or deleted: a failure routine ends the tool through exit.
+Os::File_Descriptor Create_Beside(const std::string &Target, std::string &Temp) {
+  const std::string Dir = Os::Dir_Name_Of(Target);
+  std::string Simple;
+  const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Simple);
+  Temp.clear();
+  if (FD == Os::Invalid_FD)
+    return FD;
+  Temp = Dir + Simple;
+  const Os::Ending_Signals_Held Held;
+  Os::Forget_Removal_Of(Temp);
+  Os::Remove_On_Signal(Temp, true);
+  return FD;
+}
+
+// Gives the new file FD at Temp its permission bits and, when known, its
+// modification time, and closes it; on any failure (Written false
+// included) removes it.
+bool Complete(Os::File_Descriptor FD, const std::string &Temp, bool Written, unsigned Bits,
+              Os::Precise_Time Time) {
+  bool Done = Written && Os::Set_Permissions(FD, Bits);
+  if (Done && Time.Known())
+    Done = Os::Set_File_Times(FD, Os::No_Precise_Time, Time);
+  Done = Os::Close(FD) && Done;
+  if (!Done)
+    Os::Delete_File(Temp);
+  return Done;
+}
+
+unsigned New_File_Bits() {
+  return 0666 & ~Os::Creation_Mask();
+}
+
+} // namespace
+
+void Staged_Products::Add(const std::string &Temp, const std::string &Target,
+                          std::string Failure) {
+  Product P{Temp, Target, std::move(Failure)};
+  struct stat St;
+  if (::lstat(Temp.c_str(), &St) == 0) {
+    P.Device = St.st_dev;
+    P.Inode = St.st_ino;
+  }
+  Products.push_back(std::move(P));
+}
+
+bool Staged_Products::Holds_Product(const std::string &Path) const {
+  struct stat St;
+  if (::lstat(Path.c_str(), &St) != 0)
     return false;
+  for (const Product &P : Products)
+    if (P.Inode != 0 && P.Device == St.st_dev && P.Inode == St.st_ino)
+      return true;
+  return false;
+}
+
+std::string Staged_Products::Put_In_Place() {
+  std::string Message;
+  bool Stopped = false;
+  {
+    const Os::Ending_Signals_Held Held;
+    for (Product &P : Products) {
+      if (!Stopped && Os::Rename_File(P.Temp, P.Target)) {
+        P.Temp.clear();
+        continue;
+      }
+      Os::Delete_File(P.Temp);
+      P.Temp.clear();
+      P.Inode = 0;
+      if (!Stopped && !P.Failure.empty()) {
+        Message = P.Failure;
+        Stopped = true;
+      }
+    }
+  }
+  return Message;
+}
+
+void Staged_Products::Abandon() {
+  for (Product &P : Products)
+    if (!P.Temp.empty()) {
+      Os::Delete_File(P.Temp);
+      P.Temp.clear();
+      P.Inode = 0;
+    }
+}
+
+bool Put_In_Place(const std::string &Temp, const std::string &Target, Staged_Products *Into,
+                  std::string Failure) {
+  if (Into != nullptr) {
+    Into->Add(Temp, Target, std::move(Failure));
+    return true;
+  }
+  if (Os::Rename_File(Temp, Target))
+    return true;
+  Os::Delete_File(Temp);
+  return false;
+}
+
+bool Write_File_Replacing(const std::string &Path, std::string_view Contents, bool Read_Only,
+                          Staged_Products *Into, const std::string &Failure) {
+  std::string Temp;
+  const Os::File_Descriptor FD = Create_Beside(Path, Temp);
+  if (FD == Os::Invalid_FD)
+    return false;
+  const bool Written = Os::Write(FD, Contents.data(), Contents.size()) == Contents.size();
+  const unsigned Bits = Read_Only ? New_File_Bits() & ~0222u : New_File_Bits();
+  return Complete(FD, Temp, Written, Bits, Os::No_Precise_Time) &&
+         Put_In_Place(Temp, Path, Into, Failure);
+}
+
+bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mode,
+               Staged_Products *Into, const std::string &Failure) {
+  // Looked at first: a FIFO's open would wait for a writer.
+  if (!Os::Is_Regular_File(File.c_str()))
+    return false;
+  const Os::File_Descriptor In = Os::Open_Read(File);
+  if (In == Os::Invalid_FD)
+    return false;
+  struct stat St;
   const std::string Target = Join(To_Dir, Os::Base_Name_Of(File));
-  if (!Write_File_Replacing(Target, Contents))
+  if (::fstat(In, &St) != 0 || !S_ISREG(St.st_mode)) {
+    Os::Close(In);
     return false;
-  std::error_code Ec;
-  if (Mode != Copy_Mode::None) {
-    fs::last_write_time(Target, fs::last_write_time(File, Ec), Ec);
-    if (Ec)
-      return false;
   }
-  if (Mode == Copy_Mode::Full) {
-    fs::permissions(Target, fs::status(File, Ec).permissions(), Ec);
-    if (Ec)
-      return false;
+  if (Is_Same_File(File, Target)) {
+    Os::Close(In);
+    return true;
   }
-  return true;
+  std::string Temp;
+  const Os::File_Descriptor Out = Create_Beside(Target, Temp);
+  if (Out == Os::Invalid_FD) {
+    Os::Close(In);
+    return false;
+  }
+  // Streamed: the file is never held whole.
+  bool Written = true;
+  char Buffer[64 * 1024];
+  for (;;) {
+    const long Count = Os::Read(In, Buffer, sizeof Buffer);
+    if (Count <= 0) {
+      Written = Count == 0;
+      break;
+    }
+    const std::size_t Size = static_cast<std::size_t>(Count);
+    if (Os::Write(Out, Buffer, Size) != Size) {
+      Written = false;
+      break;
+    }
+  }
+  Os::Close(In);
+  const unsigned Bits = Mode == Copy_Mode::Full ? St.st_mode & 0777 : New_File_Bits();
+  const Os::Precise_Time Time =
+      Mode == Copy_Mode::None
+          ? Os::No_Precise_Time
+          : Os::Precise_Time{St.st_mtim.tv_sec, static_cast<std::int32_t>(St.st_mtim.tv_nsec)};
+  return Complete(Out, Temp, Written, Bits, Time) && Put_In_Place(Temp, Target, Into, Failure);
 }
 
 // A symbolic link is left alone: changing it would change the file it
-// points to, which may lie outside the library's directories.
+// points to, which may lie outside the library's directories; so is a file
+// with other links, whose mode is theirs too.
 void Set_Writable(const std::string &Path) {
   struct stat St;
-  if (::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode))
-    ::chmod(Path.c_str(), (St.st_mode & 07777) | S_IWUSR);
+  if (::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && St.st_nlink == 1)
+    Os::Set_Permissions(Path, (St.st_mode & 07777) | S_IWUSR);
 }
 
 void Set_Non_Writable(const std::string &Path) {
   struct stat St;
   if (::lstat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode))
-    ::chmod(Path.c_str(), St.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+    Os::Set_Permissions(Path, St.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
 void Build_Library(const String_List &Ofiles, const std::string &Output_File,
-                   const std::string &Output_Dir) {
+                   const std::string &Output_Dir, Staged_Products *Into) {
   if (Opt::Verbose_Mode && !Opt::Quiet_Output) {
     Output::Write_Line("building a library...");
     Output::Write_Line("   make " + Output_File);
   }
-  Utl::Ar(Output_Dir + "lib" + Output_File + ".a", Ofiles);
+  Utl::Ar(Output_Dir + "lib" + Output_File + ".a", Ofiles, Into);
 }
 
 void Check_Library_Name(std::string_view Name) {
@@ -124,15 +268,18 @@ void Check_Library_Name(std::string_view Name) {
 }
 
 void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
-                    const String_List &Interfaces) {
+                    const String_List &Interfaces, Staged_Products *Into) {
   const std::string To_Dir(Namet::Name_Spelling(To));
+  const std::string Failure = "could not copy ALI files to library dir";
+  // The copies are new files renamed over their names: an old copy, read
+  // only or not, a link or not, is replaced and never written through, so
+  // nothing is made writable first.
   bool Success = true;
   for (const std::string &File : Files) {
     const std::string Base = Os::Base_Name_Of(File);
     if (Interfaces.empty()) {
       Verbose_Copy(File, To_Dir);
-      Set_Writable(Join(To_Dir, Base));
-      Success = Copy_File(File, To_Dir, Preserve);
+      Success = Copy_File(File, To_Dir, Preserve, Into, Failure);
     } else {
       std::string Canonical = Base;
       Osint::Canonical_Case_File_Name(Canonical);
@@ -145,7 +292,7 @@ void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
       if (!Is_Interface)
         continue;
       Verbose_Copy(File, To_Dir);
-      Set_Writable(Join(To_Dir, Base));
+      const std::string Target = Join(To_Dir, Canonical);
       std::string Text;
       Success = Os::Is_Regular_File(File.c_str()) && Os::Read_Whole_File(File, Text);
       if (Success) {
@@ -157,12 +304,11 @@ void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
             break;
           }
         Success = Mark != std::string::npos;
-        if (Success) {
+        // Never over the file itself (a directory of copies that is the
+        // object directory).
+        if (Success && !Is_Same_File(File, Target)) {
           Text.insert(Mark, " SL");
-          const std::string Target = Join(To_Dir, Canonical);
-          Success = Write_File_Replacing(Target, Text);
-          if (Success)
-            Set_Non_Writable(Target);
+          Success = Write_File_Replacing(Target, Text, true, Into, Failure);
         }
       }
     }
@@ -170,22 +316,21 @@ void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
       break;
   }
   if (!Success)
-    Com_Fail_Now("could not copy ALI files to library dir");
+    Com_Fail_Now(Failure);
 }
 
 void Create_Sym_Links(const std::string &Lib_Path, const std::string &Lib_Version,
                       const std::string &Lib_Dir, const std::string &Maj_Version) {
-  std::error_code Ec;
   if (Maj_Version.empty()) {
     Os::Delete_File(Lib_Path);
-    fs::create_symlink(Lib_Version, Lib_Path, Ec);
+    Os::Make_Symbolic_Link(Lib_Version, Lib_Path);
     return;
   }
   const std::string Maj_Path = Lib_Dir + Os::Directory_Separator + Maj_Version;
   Os::Delete_File(Maj_Path);
-  fs::create_symlink(Lib_Version, Maj_Path, Ec);
+  Os::Make_Symbolic_Link(Lib_Version, Maj_Path);
   Os::Delete_File(Lib_Path);
-  fs::create_symlink(Maj_Version, Lib_Path, Ec);
+  Os::Make_Symbolic_Link(Maj_Version, Lib_Path);
 }
 
 std::string Major_Id_Name(std::string_view Lib_Filename, std::string_view Lib_Version) {

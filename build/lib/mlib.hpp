@@ -36,35 +36,88 @@ inline const String_List *const No_Argument = &No_Argument_List;
 // Dir, a directory separator unless Dir ends with one, and Name.
 std::string Join(const std::string &Dir, std::string_view Name);
 
-// Copies File into the directory To_Dir (with or without its final
-// separator) under its simple name, replacing a file of that name, and
-// keeps the attributes that Mode selects. The copy is written as
-// Write_File_Replacing writes, so that a failed copy leaves the earlier
-// file (or none) and never a partial one.
-bool Copy_File(const std::string &File, const std::string &To_Dir,
-               Copy_Mode Mode = Copy_Mode::Time_Stamps);
+// The products of one library build, each made complete under a temporary
+// name beside its own, which they all take together at the end: a failed
+// or interrupted build leaves the previous library as it was. A product
+// replaces whatever is at its name, a symbolic link or a file with other
+// links included, and never writes through it. What is not put in place
+// is removed when the object goes, at exit and by an ending signal.
+class Staged_Products {
+public:
+  Staged_Products() = default;
+  ~Staged_Products() { Abandon(); }
+  Staged_Products(const Staged_Products &) = delete;
+  Staged_Products &operator=(const Staged_Products &) = delete;
 
-// Writes Contents to Path through the output routine of os/, which keeps
-// what the file is; false, with the earlier file as it was, on a failure.
-bool Write_File_Replacing(const std::string &Path, std::string_view Contents);
+  // Temp, a complete file, is to be renamed over Target; Failure is the
+  // message of a failed rename, "" for one that is ignored.
+  void Add(const std::string &Temp, const std::string &Target, std::string Failure);
+
+  // Whether the file at Path (a link not followed) is one of the
+  // products, under whatever name: once they are in place, a name that
+  // holds one is not to be deleted.
+  bool Holds_Product(const std::string &Path) const;
+
+  // Renames every temporary over its name, in the order given, with the
+  // ending signals held. The message of the first failed rename that has
+  // one ("" when none), the temporaries not renamed being removed.
+  std::string Put_In_Place();
+
+  // Removes the temporaries not put in place.
+  void Abandon();
+
+private:
+  struct Product {
+    std::string Temp, Target, Failure;
+    unsigned long long Device = 0, Inode = 0; // of the file made
+  };
+  std::vector<Product> Products;
+};
+
+// Puts the complete file Temp in place of Target: handed to Into when
+// given (with Failure, the message of a failed rename), else renamed over
+// Target at once (Temp removed when that fails). False when the rename
+// failed.
+bool Put_In_Place(const std::string &Temp, const std::string &Target, Staged_Products *Into,
+                  std::string Failure);
+
+// Copies File into the directory To_Dir (with or without its final
+// separator) under its simple name, as a new file that replaces what is
+// at that name (see Staged_Products), and keeps the attributes that Mode
+// selects; put in place as Put_In_Place does. A failed copy leaves the
+// earlier file (or none) and never a partial one. A file copied over
+// itself is left as it is.
+bool Copy_File(const std::string &File, const std::string &To_Dir,
+               Copy_Mode Mode = Copy_Mode::Time_Stamps, Staged_Products *Into = nullptr,
+               const std::string &Failure = "");
+
+// Writes Contents as a new file that replaces what is at Path, with the
+// permission bits of a new file less, with Read_Only, every write bit.
+bool Write_File_Replacing(const std::string &Path, std::string_view Contents,
+                          bool Read_Only = false, Staged_Products *Into = nullptr,
+                          const std::string &Failure = "");
 
 // Makes a file writable by its owner, or removes every write permission;
-// symbolic links are not followed.
+// symbolic links are not followed, and a file with other links is not
+// made writable (its mode is theirs too).
 void Set_Writable(const std::string &Path);
 void Set_Non_Writable(const std::string &Path);
 
-// The static library Output_Dir & "lib" & Output_File & ".a" of Ofiles.
+// The static library Output_Dir & "lib" & Output_File & ".a" of Ofiles,
+// put in place at once or, with Into, with the build's other products.
 void Build_Library(const String_List &Ofiles, const std::string &Output_File,
-                   const std::string &Output_Dir);
+                   const std::string &Output_Dir, Staged_Products *Into = nullptr);
 
 // Fails through Prj::Com::Fail unless Name is a valid library name.
 void Check_Library_Name(std::string_view Name);
 
 // Copies the library information files Files into the directory To; when
 // Interfaces (simple names) is not empty, only the interface ones, marked
-// with " SL" after the "P" of their first P line and made read-only.
+// with " SL" after the "P" of their first P line and made read-only. The
+// copies replace what is at their names, at once or, with Into, with the
+// build's other products.
 void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
-                    const String_List &Interfaces);
+                    const String_List &Interfaces, Staged_Products *Into = nullptr);
 
 // The symbolic links of a versioned shared library.
 void Create_Sym_Links(const std::string &Lib_Path, const std::string &Lib_Version,

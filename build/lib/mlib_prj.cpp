@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -95,16 +98,49 @@ std::string Canonical(std::string S) {
   return S;
 }
 
-// Makes writable and deletes every regular file of the current directory
-// whose name, in canonical case, Condition accepts; failures are ignored.
-void Delete_Regular_Files_If(const std::function<bool(const std::string &)> &Condition) {
+// The regular files of the directory Dir (the current one when empty)
+// whose names, in canonical case, Condition accepts: each with the file
+// that, when the entry is that very file, keeps it (empty for none).
+struct Stale_File {
+  std::string Path;
+  std::string Unless_Same_As;
+};
+
+std::vector<Stale_File> Stale_Files_In(
+    const std::string &Dir, const std::function<bool(const std::string &, std::string &)> &Condition) {
+  std::vector<Stale_File> Found;
   std::vector<std::string> Entries;
-  Read_Directory(".", Entries);
-  for (const std::string &E : Entries)
-    if (Os::Is_Regular_File(E.c_str()) && Condition(Canonical(E))) {
-      Set_Writable(E);
-      Os::Delete_File(E);
-    }
+  Read_Directory(Dir.empty() ? std::string(".") : Dir, Entries);
+  for (const std::string &E : Entries) {
+    const std::string Path = Dir.empty() ? E : Mlib::Join(Dir, E);
+    std::string Keep_If_Same;
+    if (Os::Is_Regular_File(Path.c_str()) && Condition(Canonical(E), Keep_If_Same))
+      Found.push_back({Path, Keep_If_Same});
+  }
+  return Found;
+}
+
+// Whether the name Path leads to the file Other (links followed).
+bool Leads_To(const std::string &Path, const std::string &Other) {
+  struct stat A, B;
+  return !Other.empty() && ::stat(Path.c_str(), &A) == 0 && ::stat(Other.c_str(), &B) == 0 &&
+         A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// Deletes the stale files that this build did not just write, and none
+// that is (or leads to) the file it must keep: a source or a library
+// information file of the library itself, where a directory of copies is
+// one of theirs under another name. Failures are ignored. The files are
+// not made writable first: a deletion needs no write permission of the
+// file, and a mode changed on a second hard link would change the file
+// elsewhere.
+void Delete_Stale_Files(const std::vector<Stale_File> &Files, const Staged_Products &Written) {
+  for (const Stale_File &F : Files) {
+    if (Written.Holds_Product(F.Path) || !Os::Is_Regular_File(F.Path.c_str()) ||
+        Leads_To(F.Path, F.Unless_Same_As))
+      continue;
+    Os::Delete_File(F.Path);
+  }
 }
 
 // Reads and scans a library information file; No_ALI_Id when it has no
@@ -598,16 +634,21 @@ struct Library_Build {
     Options = To_List(Opts);
   }
 
-  void Remove_Previous_Library() {
+  // The previous library file stays until the new one is renamed over it;
+  // one that could not be deleted (read-only, or in a directory that may
+  // not be written) stops the run here, as its deletion would have.
+  void Check_Previous_Library() {
     const std::string Name =
         The_Build_Mode == Build_Mode_State::Static
             ? Mlib::Join(Lib_Dirpath, "lib" + Lib_Filename + "." + Tgt::Archive_Ext())
             : Mlib::Join(Lib_Dirpath, Tgt::DLL_Prefix() + Lib_Filename + "." + Tgt::DLL_Ext());
     if (!Os::Is_Regular_File(Name.c_str()))
       return;
-    if (Os::Is_Writable_File(Name.c_str()))
-      Os::Delete_File(Name);
-    if (Os::Is_Regular_File(Name.c_str()))
+    std::string Dir = Os::Dir_Name_Of(Name);
+    if (Dir.empty())
+      Dir = ".";
+    if (!Os::Is_Writable_File(Name.c_str()) ||
+        ::faccessat(AT_FDCWD, Dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
       Com_Fail_Now("could not delete \"" + Name + "\"");
   }
 
@@ -629,32 +670,54 @@ struct Library_Build {
     return Found;
   }
 
-  void Clean_Library_Directory() {
-    const std::string Saved = Os::Get_Current_Dir();
+  // The library information files of the library directory that belong to
+  // units of the library: they go once the new library is in place, but
+  // for those the build copied there anew. The library file named without
+  // its prefix is not the library's own, and is kept.
+  std::vector<Stale_File> Library_Directory_Stale_Files() {
     const std::string Lib_Dir = Text(For_Project->Library_Dir.Display_Name);
-    if (!Os::Change_Dir(Lib_Dir))
+    if (!Os::Is_Searchable_Directory(Lib_Dir.c_str()))
       Com_Fail_Now("unable to access library directory \"" + Lib_Dir + "\"");
-    const std::string Library_File =
-        Lib_Filename + "." +
-        (The_Build_Mode == Build_Mode_State::Static ? Tgt::Archive_Ext() : Tgt::DLL_Ext());
-    Delete_Regular_Files_If([&](const std::string &Name) {
-      if (Name == Library_File)
-        return true;
+    std::vector<Stale_File> Stale = Stale_Files_In(Lib_Dir, [&](const std::string &Name,
+                                                                std::string &Keep) {
       if (Name.size() <= 4 || !Ends_With(Name, ".ali"))
         return false;
       const std::string_view Stem = std::string_view(Name).substr(0, Name.size() - 4);
-      return Owned_Unit_File(
-          [&](File_Name_Type F) { return Fil::Ext_To(Namet::Name_Spelling(F)) == Stem; });
+      if (!Owned_Unit_File(
+              [&](File_Name_Type F) { return Fil::Ext_To(Namet::Name_Spelling(F)) == Stem; }))
+        return false;
+      for (const std::string &A : ALI_Files)
+        if (Os::Base_Name_Of(A) == Name)
+          Keep = A;
+      return true;
     });
-    Os::Change_Dir(Saved);
+    return Stale;
   }
 
-  void Refresh_Source_Copy_Directory() {
+  // The copies of the library's sources in the source copy directory: they
+  // go once the new copies are in place, but for those copied anew. Every
+  // unit's source counts, spec, body or subunit, as any of them may have
+  // been an interface's copy.
+  std::vector<Stale_File> Source_Copy_Stale_Files() {
     const std::string Src_Dir = Text(For_Project->Library_Src_Dir.Display_Name);
     if (!Os::Change_Dir(Src_Dir))
       Com_Fail_Now("unable to access library source copy directory \"" + Src_Dir + "\"");
-    Delete_Regular_Files_If([&](const std::string &Name) {
-      return Owned_Unit_File([&](File_Name_Type F) { return Namet::Name_Spelling(F) == Name; });
+    std::unordered_map<std::string, std::string> Sources; // file name -> path
+    for (::Prj::Source_Iterator It = ::Prj::For_Each_Source(In_Tree);; ::Prj::Next(It)) {
+      const Source_Id S = ::Prj::Element(It);
+      if (S == ::Prj::No_Source)
+        break;
+      if (S->Unit != ::Prj::No_Unit_Index && S->Project != ::Prj::No_Project &&
+          S->File != Types::No_File &&
+          ::Prj::Ultimate_Extending_Project_Of(S->Project) == For_Project)
+        Sources.emplace(Namet::Name_Spelling(S->File), Text(S->Path.Name));
+    }
+    return Stale_Files_In(Src_Dir, [&](const std::string &Name, std::string &Keep) {
+      const auto Found = Sources.find(Name);
+      if (Found == Sources.end())
+        return false;
+      Keep = Found->second;
+      return true;
     });
   }
 
@@ -743,23 +806,31 @@ struct Library_Build {
           Verbose_Listing();
       }
       Check_Context();
-      Remove_Previous_Library();
+      Check_Previous_Library();
       Interface_Step();
-      Clean_Library_Directory();
+      const std::vector<Stale_File> Stale_In_Library_Dir = Library_Directory_Stale_Files();
 
+      // Every product is made under a temporary name first; the previous
+      // library stays whole until they all take their names together.
+      Staged_Products Staged;
       const String_List Interfaces = Used_Arguments();
       if (The_Build_Mode == Build_Mode_State::Static)
-        Mlib::Build_Library(Object_Files, Lib_Filename, Lib_Dirpath);
+        Mlib::Build_Library(Object_Files, Lib_Filename, Lib_Dirpath, &Staged);
       else
         Tgt::Build_Dynamic_Library(Object_Files, Options, Interfaces, Lib_Filename, Lib_Dirpath,
                                    For_Project->Symbol_Data, Driver_Name, Lib_Version,
                                    For_Project->Lib_Auto_Init);
-      Copy_ALI_Files(ALI_Files, For_Project->Library_ALI_Dir.Display_Name, Interfaces);
+      Copy_ALI_Files(ALI_Files, For_Project->Library_ALI_Dir.Display_Name, Interfaces, &Staged);
+      std::vector<Stale_File> Stale_Copies;
       if (Standalone && !Is_None(For_Project->Library_Src_Dir)) {
-        Refresh_Source_Copy_Directory();
+        Stale_Copies = Source_Copy_Stale_Files();
         Copy_Interface_Sources(For_Project, In_Tree, Interfaces,
-                               For_Project->Library_Src_Dir.Display_Name);
+                               For_Project->Library_Src_Dir.Display_Name, &Staged);
       }
+      if (const std::string Failure = Staged.Put_In_Place(); !Failure.empty())
+        Com_Fail_Now(Failure);
+      Delete_Stale_Files(Stale_In_Library_Dir, Staged);
+      Delete_Stale_Files(Stale_Copies, Staged);
     }
     Os::Change_Dir(Current_Dir);
   }
@@ -860,14 +931,15 @@ void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree) {
 }
 
 void Copy_Interface_Sources(Project_Id For_Project, Project_Tree_Ref In_Tree,
-                            const String_List &Interfaces, Types::Path_Name_Type To_Dir) {
+                            const String_List &Interfaces, Types::Path_Name_Type To_Dir,
+                            Staged_Products *Into) {
   const std::string Saved = Os::Get_Current_Dir();
   Os::Change_Dir(Text(For_Project->Object_Directory.Display_Name));
   const std::string Target = Text(To_Dir);
   auto Copy = [&](File_Name_Type File) {
     const Source_Id S = ::Prj::Find_Source(In_Tree, For_Project, false, true, File, 0);
     if (S != ::Prj::No_Source && !S->Locally_Removed && S->Replaced_By == ::Prj::No_Source)
-      Copy_File(Text(S->Path.Name), Target, Preserve);
+      Copy_File(Text(S->Path.Name), Target, Preserve, Into);
   };
   for (const std::string &I : Interfaces) {
     const Ali::ALI_Id A = Read_ALI(Namet::Name_Find(I), false, false);

@@ -1,9 +1,10 @@
 #pragma once
 // The library of a library project: the binding and compilation of a
 // stand-alone library's interface, the collection of its objects and link
-// options, the removal of the previous library and of stale library
-// information files, the build through the target layer and the copies of
-// the library information files and interface sources; with the reader of
+// options, the build through the target layer and the copies of the
+// library information files and interface sources, all made under
+// temporary names and put in place together, then the removal of stale
+// library information files and source copies; with the reader of
 // the object and option list of a bound body and the rebuild rule.
 
 #include <string>
@@ -12,6 +13,7 @@
 
 // Included first: its "Prj::" names must not be read inside Mlib::Prj.
 #include "build/lib/mlib_tgt.hpp"
+#include "build/lib/mlib.hpp"
 #include "core/table.hpp"
 #include "core/types.hpp"
 #include "os/os_time.hpp"
@@ -77,9 +79,11 @@ void Check_Library(Project_Id For_Project, Project_Tree_Ref In_Tree);
 Os::Precise_Time Library_Time(Project_Id For_Project);
 
 // Copies the sources of the interface units (simple names of their
-// library information files) into To_Dir.
+// library information files) into To_Dir, each replacing what is at its
+// name, at once or, with Into, with the build's other products.
 void Copy_Interface_Sources(Project_Id For_Project, Project_Tree_Ref In_Tree,
-                            const String_List &Interfaces, Types::Path_Name_Type To_Dir);
+                            const String_List &Interfaces, Types::Path_Name_Type To_Dir,
+                            Staged_Products *Into = nullptr);
 
 void Add_Argument(std::string_view S);
 std::string ALI_File_Name(std::string_view Source);

@@ -153,17 +153,18 @@ std::string Temporary_Name_Beside(const std::string &Path) {
     return "";
   Os::Close(FD);
   Os::Delete_File(Dir + Simple);
-  // What a program then writes under the name goes with an ending signal.
-  Os::Remove_On_Signal(Dir + Simple);
+  // What a program then writes under the name goes with an ending signal,
+  // and at exit (a failure routine ends the tool through exit).
+  Os::Remove_On_Signal(Dir + Simple, true);
   return Dir + Simple;
 }
 
-void Ar(const std::string &Output_File, const String_List &Objects) {
+void Ar(const std::string &Output_File, const String_List &Objects, Staged_Products *Into) {
   if (!Ar_Exec)
     Locate_Archive_Programs();
 
+  // The previous archive stays until the new one is renamed over it.
   const std::string Archive = Fil::Ext_To(Output_File, Tgt::Archive_Ext());
-  Delete_File(Archive);
 
   const std::string Temp = Temporary_Name_Beside(Archive);
   if (Temp.empty())
@@ -215,10 +216,8 @@ void Ar(const std::string &Output_File, const String_List &Objects) {
       Fail_Now(Ranlib_Name + " execution error.");
     }
   }
-  if (!Os::Rename_File(Temp, Archive)) {
-    Os::Delete_File(Temp);
+  if (!Put_In_Place(Temp, Archive, Into, "could not create " + Archive))
     Fail_Now("could not create " + Archive);
-  }
 }
 
 void Ruz(const std::string &Output_File, const String_List &Objects, const String_List &Options,

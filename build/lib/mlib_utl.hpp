@@ -5,12 +5,17 @@
 //
 // Every library file is written under a temporary name in its own
 // directory and renamed into place once its last command has succeeded,
-// so that a failed build never leaves a partial library for a later link.
+// so that a failed build never leaves a partial library for a later link,
+// and the previous library stays until then.
 
 #include <string>
 #include <vector>
 
 #include "core/types.hpp"
+
+namespace Mlib {
+class Staged_Products;
+}
 
 namespace Mlib::Utl {
 
@@ -21,8 +26,10 @@ using String_List = std::vector<std::string>;
 inline constexpr std::size_t Max_Command_Line_Length = 8192;
 
 // Builds the archive Output_File (its extension replaced by the target's
-// archive extension) of Objects, then indexes it.
-void Ar(const std::string &Output_File, const String_List &Objects);
+// archive extension) of Objects, then indexes it; renamed over the
+// previous archive at once or, with Into, with the build's other products.
+void Ar(const std::string &Output_File, const String_List &Objects,
+        Staged_Products *Into = nullptr);
 
 // Links the shared library Output_File with the compiler driver, or with
 // the program Driver_Name when given; objects whose command would be too
@@ -42,8 +49,8 @@ void Specify_Adalib_Dir(const std::string &Path);
 
 // A name in the directory of Path that no file holds yet (Path's directory
 // part followed by a unique temporary name); "" when none can be made. An
-// ending signal removes what is then made under it, until Os::Rename_File
-// or Os::Delete_File of the name.
+// ending signal, or the exit, removes what is then made under it, until
+// Os::Rename_File or Os::Delete_File of the name.
 std::string Temporary_Name_Beside(const std::string &Path);
 
 // The cause of a failed write of Name for a message: "disk full" for a full

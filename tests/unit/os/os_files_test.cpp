@@ -359,6 +359,76 @@ TEST_F(Scratch, TempFilesPassOverExistingNamesOfAnyKind) {
   EXPECT_TRUE(fs::is_symlink(Dir / "ZORV-TEMP-000001.TMP"));
 }
 
+// Links and modes are made here only: a link is made where nothing is, and
+// a mode change by name never reaches through a link to the file it leads
+// to.
+TEST_F(Scratch, SymbolicLinksAndPermissions) {
+  const std::string F = Make("f.txt", "text");
+  const std::string L = (Dir / "link").string();
+  ASSERT_TRUE(Os::Make_Symbolic_Link("f.txt", L));
+  EXPECT_EQ(fs::read_symlink(L), "f.txt"); // kept as given, relative
+  EXPECT_FALSE(Os::Make_Symbolic_Link("other", L));
+  EXPECT_FALSE(Os::Make_Symbolic_Link("f.txt", F));
+  EXPECT_EQ(fs::read_symlink(L), "f.txt");
+
+  struct Case {
+    std::string Name;
+    unsigned Bits;
+    bool Done;
+    unsigned File_Bits; // of f.txt afterwards
+  };
+  const Case Cases[] = {{F, 0640, true, 0640},
+                        {F, 04755, true, 04755},
+                        {L, 0600, false, 04755}, // through the link: refused
+                        {F, 0444, true, 0444},
+                        {(Dir / "missing").string(), 0644, false, 0444}};
+  for (const Case &C : Cases) {
+    EXPECT_EQ(Os::Set_Permissions(C.Name, C.Bits), C.Done) << C.Name << " " << C.Bits;
+    struct stat St;
+    ASSERT_EQ(::stat(F.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, C.File_Bits) << C.Name << " " << C.Bits;
+  }
+
+  const int FD = ::open(F.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(FD, 0);
+  EXPECT_TRUE(Os::Set_Permissions(FD, 0604));
+  struct stat St;
+  ASSERT_EQ(::fstat(FD, &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0604u);
+  ::close(FD);
+  EXPECT_FALSE(Os::Set_Permissions(Os::Invalid_FD, 0644));
+}
+
+TEST_F(Scratch, CreationMaskIsReadWithoutChangingIt) {
+  const mode_t Old = ::umask(027);
+  EXPECT_EQ(Os::Creation_Mask(), 027u);
+  EXPECT_EQ(Os::Creation_Mask(), 027u);
+  EXPECT_EQ(::umask(Old), 027);
+}
+
+// Times set through a descriptor, at full precision; an unknown time is
+// left as it is.
+TEST_F(Scratch, FileTimesThroughADescriptor) {
+  const std::string F = Make("t.txt");
+  const int FD = ::open(F.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(FD, 0);
+  const Os::Precise_Time Access{1500000000, 250};
+  const Os::Precise_Time Modification{1600000000, 123456789};
+  ASSERT_TRUE(Os::Set_File_Times(FD, Access, Modification));
+  struct stat St;
+  ASSERT_EQ(::fstat(FD, &St), 0);
+  EXPECT_EQ(St.st_atim.tv_sec, 1500000000);
+  EXPECT_EQ(St.st_atim.tv_nsec, 250);
+  EXPECT_EQ(St.st_mtim.tv_sec, 1600000000);
+  EXPECT_EQ(St.st_mtim.tv_nsec, 123456789);
+  ASSERT_TRUE(Os::Set_File_Times(FD, Os::No_Precise_Time, Os::Precise_Time{1700000000, 0}));
+  ASSERT_EQ(::fstat(FD, &St), 0);
+  EXPECT_EQ(St.st_atim.tv_sec, 1500000000);
+  EXPECT_EQ(St.st_mtim.tv_sec, 1700000000);
+  ::close(FD);
+  EXPECT_FALSE(Os::Set_File_Times(Os::Invalid_FD, Access, Modification));
+}
+
 TEST(Env, SetGetUnset) {
   Os::Setenv("ZORV_OS_TEST_VAR", "");
   ASSERT_TRUE(Os::Getenv("ZORV_OS_TEST_VAR").has_value());

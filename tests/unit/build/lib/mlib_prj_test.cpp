@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include "build/lib/mlib_utl.hpp"
 #include "core/namet.hpp"
 #include "mlib_test_support.hpp"
@@ -239,7 +240,7 @@ TEST_F(Mlib_Project, StaticLibraryOfAProject) {
   EXPECT_EQ(Os::Get_Current_Dir(), Cwd);
   EXPECT_EQ(Members(Lib + "libmylib.a").size(), std::string("p.o\nq.o\n").size());
   EXPECT_NE(Members(Lib + "libmylib.a").find("p.o\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(Lib + "mylib.a"));
+  EXPECT_EQ(Read(Lib + "mylib.a"), "old"); // not the library's own name
   EXPECT_EQ(Read(Lib + "libmylib.so"), "kept");
   EXPECT_EQ(Read(Lib + "y.ali"), "kept");
   EXPECT_EQ(Read(Lib + "r.ali"), "kept");
@@ -389,6 +390,39 @@ TEST_F(Mlib_Project, StandAloneLibraryIsBoundAndItsInterfaceCopied) {
   EXPECT_EQ(Out.find("Warning"), std::string::npos) << Out;
   EXPECT_TRUE(MP::Library_ALIs.Is_Empty());
   EXPECT_NE(Members(Lib + "libmylib.a").find("b~mylib.o"), std::string::npos);
+}
+
+// Directories of copies that are, under another name, the library's own
+// source and object directories: nothing of the sources or of the
+// compiler's library information files is deleted or changed.
+TEST_F(Mlib_Project, CopyDirectoriesThatAreTheLibrarysOwnLoseNothing) {
+  if (!Have_Stage_Programs())
+    GTEST_SKIP() << "no staged compiler driver";
+  Prj::Project_Id P = Library("mylib");
+  P->Standalone_Library = Prj::Standalone::Standard;
+  P->Lib_Interface_ALIs = String_List({"p.ali"});
+  const std::string Base = Dir + "mylib/";
+  fs::create_directory_symlink("src", Base + "include");
+  fs::create_directory_symlink("obj", Base + "libobj");
+  P->Library_Src_Dir = {N(Base + "include/"), N(Base + "include/")};
+  P->Library_Dir = {N(Base + "libobj/"), N(Base + "libobj/")};
+  P->Library_ALI_Dir = P->Library_Dir;
+  Unit_Source(P, "q", "q.ads", "package Q is\n   Y : Integer := 2;\nend Q;\n");
+  Unit_Source(P, "p", "p.ads", "package P is\n   function Get return Integer;\nend P;\n");
+  Unit_Source(P, "p", "p.adb",
+              "with Q;\npackage body P is\n   function Get return Integer is\n   begin\n"
+              "      return Q.Y;\n   end Get;\nend P;\n");
+  Mlib::Utl::Specify_Adalib_Dir(Runtime_Adalib());
+  std::map<std::string, std::string> Before;
+  for (const char *F : {"src/p.ads", "src/p.adb", "src/q.ads", "obj/p.ali", "obj/q.ali"})
+    Before[F] = Read(Base + F);
+  Build(P);
+  for (const auto &[F, Text] : Before) {
+    EXPECT_TRUE(fs::exists(Base + F)) << F;
+    EXPECT_EQ(Read(Base + F), Text) << F;
+  }
+  EXPECT_NE(Members(Base + "obj/libmylib.a").find("p.o"), std::string::npos);
+  EXPECT_EQ(Temporary_Files_In(Base + "src"), 0);
 }
 
 // The initialisation routine that a program's link must name: only that of

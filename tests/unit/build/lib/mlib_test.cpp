@@ -168,7 +168,7 @@ TEST_F(Mlib_Archives, LongObjectListsAreArchivedInChunks) {
   EXPECT_EQ(Out.find("ar cr", 1), std::string::npos);
 }
 
-TEST_F(Mlib_Archives, FailedArchivesLeaveNoFileBehind) {
+TEST_F(Mlib_Archives, FailedArchivesLeaveThePreviousOne) {
   if (!Have_Stage_Programs())
     GTEST_SKIP() << "no staged compiler driver";
   Objects({Dir + "obj/a.o"});
@@ -177,7 +177,7 @@ TEST_F(Mlib_Archives, FailedArchivesLeaveNoFileBehind) {
               Mlib::Build_Library({Dir + "obj/a.o", Dir + "obj/missing.o"}, "x", Dir + "lib/");
             }),
             "ar execution error.");
-  EXPECT_FALSE(fs::exists(Dir + "lib/libx.a"));
+  EXPECT_EQ(Read(Dir + "lib/libx.a"), "old"); // the previous library stays
   EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
 
   Mlib::Utl::Reset_For_Testing();
@@ -267,16 +267,76 @@ TEST_F(Mlib_Archives, TemporaryNamesGoWithAnEndingSignal) {
   EXPECT_EQ(Read(Dir + "libk.a"), "archive");
 }
 
-// A copy of a library information file is written as any output is: a
-// second link of the old copy sees the new one, and a failed copy leaves
+// A copy of a library information file is a new file that takes the
+// name: a symbolic link or a second hard link at the name is replaced, and
+// the file it led to keeps its contents and its mode; a failed copy leaves
 // the old one.
-TEST_F(Mlib_Copies, CopiesKeepWhatTheTargetIs) {
+TEST_F(Mlib_Copies, CopiesReplaceWhatIsAtTheirNames) {
   Write(Dir + "obj/p.ali", "V \"x\"\nP ZX\n");
+  Write(Dir + "obj/q.ali", "V \"y\"\nP ZX\n");
+  Write(Dir + "obj/r.ali", "V \"z\"\nP ZX\n");
+  Write(Dir + "other/p.ali", "hard");
+  Write(Dir + "other/q.ali", "soft");
+  Write(Dir + "lib/r.ali", "old");
+  for (const char *F : {"other/p.ali", "other/q.ali"})
+    fs::permissions(Dir + F, fs::perms::owner_read | fs::perms::group_read);
+  fs::create_hard_link(Dir + "other/p.ali", Dir + "lib/p.ali");
+  fs::create_symlink(Dir + "other/q.ali", Dir + "lib/q.ali");
+  const Types::Path_Name_Type To = Namet::Name_Find(Dir + "lib/");
+  for (const Mlib::String_List &Interfaces : {Mlib::String_List{}, {"p.ali", "q.ali"}}) {
+    Mlib::Copy_ALI_Files({Dir + "obj/p.ali", Dir + "obj/q.ali"}, To, Interfaces);
+    const std::string Mark = Interfaces.empty() ? "" : " SL";
+    EXPECT_EQ(Read(Dir + "lib/p.ali"), "V \"x\"\nP" + Mark + " ZX\n");
+    EXPECT_EQ(Read(Dir + "lib/q.ali"), "V \"y\"\nP" + Mark + " ZX\n");
+    EXPECT_FALSE(fs::is_symlink(Dir + "lib/q.ali"));
+    EXPECT_EQ(fs::hard_link_count(Dir + "lib/p.ali"), 1u);
+    EXPECT_EQ(Read(Dir + "other/p.ali"), "hard");
+    EXPECT_EQ(Read(Dir + "other/q.ali"), "soft");
+    for (const char *F : {"other/p.ali", "other/q.ali"})
+      EXPECT_EQ(fs::status(Dir + F).permissions(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+  }
+  // The copy of r stops at the file without a P line: the old r stays.
+  EXPECT_EQ(Failure_Of([&] {
+              Write(Dir + "obj/n.ali", "V\n");
+              Mlib::Copy_ALI_Files({Dir + "obj/n.ali", Dir + "obj/r.ali"}, To, {"n.ali", "r.ali"});
+            }),
+            "could not copy ALI files to library dir");
+  EXPECT_EQ(Read(Dir + "lib/r.ali"), "old");
+  EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+}
+
+// Products handed to a set of staged products take their names together,
+// or not at all.
+TEST_F(Mlib_Copies, StagedProductsTakeTheirNamesTogether) {
+  Write(Dir + "obj/p.ali", "V\nP\n");
   Write(Dir + "lib/p.ali", "old");
-  fs::create_hard_link(Dir + "lib/p.ali", Dir + "other.ali");
-  Mlib::Copy_ALI_Files({Dir + "obj/p.ali"}, Namet::Name_Find(Dir + "lib/"), {});
-  EXPECT_EQ(Read(Dir + "other.ali"), "V \"x\"\nP ZX\n");
-  EXPECT_EQ(Read(Dir + "lib/p.ali"), "V \"x\"\nP ZX\n");
+  {
+    Mlib::Staged_Products Staged;
+    ASSERT_TRUE(Mlib::Copy_File(Dir + "obj/p.ali", Dir + "lib", Mlib::Copy_Mode::None, &Staged));
+    ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/new", "new", false, &Staged));
+    EXPECT_EQ(Read(Dir + "lib/p.ali"), "old");
+    EXPECT_FALSE(fs::exists(Dir + "lib/new"));
+    EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 2);
+  } // abandoned
+  EXPECT_EQ(Read(Dir + "lib/p.ali"), "old");
+  EXPECT_FALSE(fs::exists(Dir + "lib/new"));
+  EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+
+  Mlib::Staged_Products Staged;
+  fs::create_directories(Dir + "lib/dir");
+  ASSERT_TRUE(Mlib::Copy_File(Dir + "obj/p.ali", Dir + "lib", Mlib::Copy_Mode::None, &Staged));
+  ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/dir", "x", false, &Staged, "no dir"));
+  ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/new", "new", false, &Staged));
+  EXPECT_EQ(Staged.Put_In_Place(), "no dir");
+  EXPECT_EQ(Read(Dir + "lib/p.ali"), "V\nP\n");
+  fs::create_hard_link(Dir + "lib/p.ali", Dir + "lib/p2.ali");
+  EXPECT_TRUE(Staged.Holds_Product(Dir + "lib/p.ali"));
+  EXPECT_TRUE(Staged.Holds_Product(Dir + "lib/p2.ali")); // the same file
+  EXPECT_FALSE(Staged.Holds_Product(Dir + "obj/p.ali"));
+  EXPECT_TRUE(fs::is_directory(Dir + "lib/dir"));
+  EXPECT_FALSE(fs::exists(Dir + "lib/new")); // not after the failure
+  EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
 }
 
 TEST_F(Mlib_Archives, TheRuntimeLibraryDirectoryCanBeGiven) {
