@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "build/util/makeutl_queue.hpp"
@@ -68,14 +70,23 @@ bool Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &St
     Os::Precise_Time Time;
     Osint::File_Stamp(Spelling(Full).c_str(), Time);
     if (Time.Known() && Time > Start)
-      Changed = !Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(S),
-                                             Ali::Sdep[D].Checksum);
+      Changed = !Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(S), Ali::Sdep[D].Checksum);
   }
   // The sources read for their checksums are not kept.
   if (Ali::Util::Checksum_Loads != Loads)
     Sinput::P::Clear_Source_File_Table();
   return Changed;
 }
+
+// The start of the run, taken when its first compilation loop starts: a
+// source whose time is later was written while the run read it.
+std::optional<Os::Precise_Time> Run_Start;
+
+// The sources (and their multi-unit indexes) compiled again in this run
+// for an edit made while the run went on. Each is compiled again once at
+// most: a source that keeps changing does not keep the run going, and
+// what changed after its second compilation is left for the next run.
+std::unordered_set<std::uint64_t> Compiled_Again_In_Run;
 
 class Compile_Sources_Run {
 public:
@@ -89,6 +100,14 @@ private:
   struct ALI_Project {
     Ali::ALI_Id ALI = Ali::No_ALI_Id;
     Prj::Project_Id Project = Prj::No_Project;
+  };
+
+  // A library information file this loop accepted, with the queue entry
+  // it stands for; Compiled when this loop wrote it.
+  struct Accepted_ALI {
+    Ali::ALI_Id ALI = Ali::No_ALI_Id;
+    Makeutl::Queue::Source_Info Source;
+    bool Compiled = false;
   };
 
   bool Start_Compile_If_Possible();
@@ -105,6 +124,10 @@ private:
     Bad_Compilation.push_back({File, Unit, Found});
   }
   bool Must_Exit_Because_Of_Error();
+  void Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, const Makeutl::Queue::Source_Info &Source,
+              bool Compiled);
+  bool Queue_Again(const Makeutl::Queue::Source_Info &Source);
+  bool Queue_Units_Of_Edited_Sources();
 
   File_Name_Type Main_Source;
   const Argument_List &Args;
@@ -120,6 +143,13 @@ private:
   }
   std::unordered_set<std::uint64_t> Compile_Again;
 
+  // The last library information file accepted for each queue entry, in
+  // the order accepted, and where each entry's is; Compiled_Since_Check
+  // when a compilation ended well since the last look at edited sources.
+  std::vector<Accepted_ALI> Accepted;
+  std::unordered_map<std::uint64_t, std::size_t> Accepted_Of;
+  bool Compiled_Since_Check = false;
+
   Nat Mfile = No_Mapping_File;
   std::string Mapping_File_Arg;
   bool Need_To_Check_Standard_Library = false;
@@ -128,8 +158,7 @@ private:
 };
 
 Compile_Result Compile_Sources_Run::Run() {
-  Need_To_Check_Standard_Library =
-      (Must_Compile || Opt::Check_Readonly_Files) && !Unique_Compile;
+  Need_To_Check_Standard_Library = (Must_Compile || Opt::Check_Readonly_Files) && !Unique_Compile;
   Outstanding_Compiles = 0;
   Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
 
@@ -138,26 +167,36 @@ Compile_Result Compile_Sources_Run::Run() {
   Opt::Check_Source_Files = true;
   Opt::All_Sources = false;
 
+  if (!Run_Start)
+    Run_Start = Compilation_Start();
+
   Makeutl::Queue::Insert(Makeutl::Queue::Zorvmake_Source(Main_Source, No_Unit_Name, Main_Index,
                                                          Main_Project, Prj::No_Source));
-  while (!Makeutl::Queue::Is_Empty() || Outstanding_Compiles > 0) {
-    if (Must_Exit_Because_Of_Error())
-      break;
-    if (Start_Compile_If_Possible())
-      break;
-    Wait_For_Available_Slot();
-    Fill_Queue_From_Ali_Files();
-    if (Opt::Display_Compilation_Progress) {
-      const Nat P = Makeutl::Queue::Processed(), S = Makeutl::Queue::Size();
-      Output::Write_Str("completed ");
-      Output::Write_Int(P);
-      Output::Write_Str(" out of ");
-      Output::Write_Int(S);
-      Output::Write_Str(" (");
-      Output::Write_Int(S == 0 ? 0 : static_cast<Int>(static_cast<long long>(P) * 100 / S));
-      Output::Write_Str("%)...");
-      Output::Write_Eol();
+  for (;;) {
+    bool Stopped = false;
+    while (!Makeutl::Queue::Is_Empty() || Outstanding_Compiles > 0) {
+      if (Must_Exit_Because_Of_Error() || Start_Compile_If_Possible()) {
+        Stopped = true;
+        break;
+      }
+      Wait_For_Available_Slot();
+      Fill_Queue_From_Ali_Files();
+      if (Opt::Display_Compilation_Progress) {
+        const Nat P = Makeutl::Queue::Processed(), S = Makeutl::Queue::Size();
+        Output::Write_Str("completed ");
+        Output::Write_Int(P);
+        Output::Write_Str(" out of ");
+        Output::Write_Int(S);
+        Output::Write_Str(" (");
+        Output::Write_Int(S == 0 ? 0 : static_cast<Int>(static_cast<long long>(P) * 100 / S));
+        Output::Write_Str("%)...");
+        Output::Write_Eol();
+      }
     }
+    // All done: what the program is bound from must hold one text of each
+    // source, whatever was edited while it was compiled.
+    if (Stopped || !Queue_Units_Of_Edited_Sources())
+      break;
   }
 
   Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
@@ -257,7 +296,7 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   }
 
   if (!Need_To_Compile) {
-    Good_ALI.push_back({ALI, Arguments_Project});
+    Accept(ALI, Arguments_Project, Source, false);
     if (Result.First_Compiled_File == No_File &&
         (Result.Most_Recent_Obj_File == No_File ||
          Part_Later(Obj_Stamp, Obj_Time, Result.Most_Recent_Obj_Stamp,
@@ -401,8 +440,8 @@ bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
       // never be collected, so each of them fails here.
       while (Outstanding_Compiles > 0) {
         const Compilation_Data Lost = Running_Compile[0];
-        Inform(Lost.Full_Source_File, "compilation process lost: " +
-                                          std::string(std::strerror(W.Error)));
+        Inform(Lost.Full_Source_File,
+               "compilation process lost: " + std::string(std::strerror(W.Error)));
         Free_Slot(0);
         Record_Failure(Lost.Full_Source_File, Lost.Source_Unit, true);
       }
@@ -454,11 +493,10 @@ void Compile_Sources_Run::Wait_For_Available_Slot() {
           Inform(Data.Lib_File, "incompatible ALI file, please recompile");
           Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
         }
-      } else if (Compilation_OK && Source_Changed_During_Compilation(ALI, Data.Start)) {
-        Compile_Again.insert(Key(Data.Source.File, Data.Source.Index));
-        Makeutl::Queue::Insert_Again(Data.Source);
-      } else {
-        Good_ALI.push_back({ALI, Data.Project});
+      } else if (!Compilation_OK ||
+                 Compiled_Again_In_Run.contains(Key(Data.Source.File, Data.Source.Index)) ||
+                 !Source_Changed_During_Compilation(ALI, Data.Start) || !Queue_Again(Data.Source)) {
+        Accept(ALI, Data.Project, Data.Source, Compilation_OK);
       }
     } else if (Compilation_OK && !Syntax_Only) {
       Inform(Data.Lib_File, "WARNING: ALI or object file not found after compile");
@@ -545,6 +583,84 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
       }
     }
   }
+}
+
+void Compile_Sources_Run::Accept(Ali::ALI_Id ALI, Prj::Project_Id Project,
+                                 const Makeutl::Queue::Source_Info &Source, bool Compiled) {
+  Good_ALI.push_back({ALI, Project});
+  Compiled_Since_Check = Compiled_Since_Check || Compiled;
+  const auto [It, New] = Accepted_Of.try_emplace(Key(Source.File, Source.Index), Accepted.size());
+  if (New)
+    Accepted.push_back({ALI, Source, Compiled});
+  else
+    Accepted[It->second] = {ALI, Source, Compiled || Accepted[It->second].Compiled};
+}
+
+// Queues a source to be compiled again without a check, unless it was
+// compiled again already in this run.
+bool Compile_Sources_Run::Queue_Again(const Makeutl::Queue::Source_Info &Source) {
+  const std::uint64_t K = Key(Source.File, Source.Index);
+  if (!Compiled_Again_In_Run.insert(K).second)
+    return false;
+  Compile_Again.insert(K);
+  Makeutl::Queue::Insert_Again(Source);
+  return true;
+}
+
+// Once the queue is done, after compilations: each source that those
+// compilations read and that was written after the run started is judged
+// by its checksum against every library information file of this loop that
+// records it, and a unit whose file records another text is queued to be
+// compiled again (an edit during the build reaches a unit compiled before
+// it, not only the one compiled while it was made). True when one was
+// queued. Without a compilation since the last look nothing is asked of
+// the system.
+bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
+  if (!Compiled_Since_Check || Run_Start == std::nullopt)
+    return false;
+  Compiled_Since_Check = false;
+
+  const Nat Loads = Ali::Util::Checksum_Loads;
+  // The checksum now of each source read that changed since the start.
+  std::unordered_map<File_Name_Type, Types::Word> Edited;
+  std::unordered_set<File_Name_Type> Looked_At;
+  for (const Accepted_ALI &A : Accepted) {
+    if (!A.Compiled)
+      continue;
+    for (Ali::Sdep_Id D = Ali::ALIs[A.ALI].First_Sdep;
+         D != Ali::No_Sdep_Id && D <= Ali::ALIs[A.ALI].Last_Sdep; ++D) {
+      const File_Name_Type S = Ali::Sdep[D].Sfile;
+      if (!Namet::Is_Valid_Name(S) || !Looked_At.insert(S).second)
+        continue;
+      const File_Name_Type Full = Osint::Find_File(S, Osint::File_Type::Source);
+      if (Full == No_File)
+        continue;
+      Os::Precise_Time Time;
+      Osint::File_Stamp(Spelling(Full).c_str(), Time);
+      if (Time.Known() && Time > *Run_Start)
+        Edited.emplace(S, Ali::Util::Get_File_Checksum(S));
+    }
+  }
+
+  bool Queued = false;
+  if (!Edited.empty()) {
+    for (const Accepted_ALI &A : Accepted) {
+      if (Compiled_Again_In_Run.contains(Key(A.Source.File, A.Source.Index)))
+        continue;
+      for (Ali::Sdep_Id D = Ali::ALIs[A.ALI].First_Sdep;
+           D != Ali::No_Sdep_Id && D <= Ali::ALIs[A.ALI].Last_Sdep; ++D) {
+        const auto It = Edited.find(Ali::Sdep[D].Sfile);
+        if (It != Edited.end() && !Ali::Util::Checksums_Match(It->second, Ali::Sdep[D].Checksum)) {
+          Queued = Queue_Again(A.Source) || Queued;
+          break;
+        }
+      }
+    }
+  }
+  // The sources read for their checksums are not kept.
+  if (Ali::Util::Checksum_Loads != Loads)
+    Sinput::P::Clear_Source_File_Table();
+  return Queued;
 }
 
 bool Compile_Sources_Run::Must_Exit_Because_Of_Error() {
