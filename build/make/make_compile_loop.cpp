@@ -143,11 +143,11 @@ private:
   }
   std::unordered_set<std::uint64_t> Compile_Again;
 
-  // The last library information file accepted for each queue entry, in
-  // the order accepted, and where each entry's is; Compiled_Since_Check
-  // when a compilation ended well since the last look at edited sources.
+  // The library information files accepted, in order (one queued again
+  // keeps its earlier file here, which the look at edited sources passes
+  // by); Compiled_Since_Check when a compilation ended well since the last
+  // look.
   std::vector<Accepted_ALI> Accepted;
-  std::unordered_map<std::uint64_t, std::size_t> Accepted_Of;
   bool Compiled_Since_Check = false;
 
   Nat Mfile = No_Mapping_File;
@@ -589,11 +589,7 @@ void Compile_Sources_Run::Accept(Ali::ALI_Id ALI, Prj::Project_Id Project,
                                  const Makeutl::Queue::Source_Info &Source, bool Compiled) {
   Good_ALI.push_back({ALI, Project});
   Compiled_Since_Check = Compiled_Since_Check || Compiled;
-  const auto [It, New] = Accepted_Of.try_emplace(Key(Source.File, Source.Index), Accepted.size());
-  if (New)
-    Accepted.push_back({ALI, Source, Compiled});
-  else
-    Accepted[It->second] = {ALI, Source, Compiled || Accepted[It->second].Compiled};
+  Accepted.push_back({ALI, Source, Compiled});
 }
 
 // Queues a source to be compiled again without a check, unless it was
