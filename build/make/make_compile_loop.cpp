@@ -102,14 +102,6 @@ private:
     Prj::Project_Id Project = Prj::No_Project;
   };
 
-  // A library information file this loop accepted, with the queue entry
-  // it stands for; Compiled when this loop wrote it.
-  struct Accepted_ALI {
-    Ali::ALI_Id ALI = Ali::No_ALI_Id;
-    Makeutl::Queue::Source_Info Source;
-    bool Compiled = false;
-  };
-
   bool Start_Compile_If_Possible();
   void Get_Mapping_File(Prj::Project_Id Project);
   void Add_Process(Os::Process_Id Pid, File_Name_Type Sfile, File_Name_Type Afile,
@@ -124,8 +116,7 @@ private:
     Bad_Compilation.push_back({File, Unit, Found});
   }
   bool Must_Exit_Because_Of_Error();
-  void Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, const Makeutl::Queue::Source_Info &Source,
-              bool Compiled);
+  void Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, bool Compiled);
   bool Queue_Again(const Makeutl::Queue::Source_Info &Source);
   bool Queue_Units_Of_Edited_Sources();
 
@@ -143,11 +134,13 @@ private:
   }
   std::unordered_set<std::uint64_t> Compile_Again;
 
-  // The library information files accepted, in order (one queued again
-  // keeps its earlier file here, which the look at edited sources passes
-  // by); Compiled_Since_Check when a compilation ended well since the last
-  // look.
-  std::vector<Accepted_ALI> Accepted;
+  // What this loop made of each library information file read, by its
+  // id: Accepted (a good file, whose units are queued), Compiled too (a
+  // file it wrote). A source queued again keeps its earlier file here,
+  // which the look at edited sources passes by. Compiled_Since_Check when
+  // a compilation ended well since the last look.
+  enum ALI_Use : std::uint8_t { Unused, Accepted, Compiled };
+  std::vector<ALI_Use> Use_Of_ALI;
   bool Compiled_Since_Check = false;
 
   Nat Mfile = No_Mapping_File;
@@ -296,7 +289,7 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   }
 
   if (!Need_To_Compile) {
-    Accept(ALI, Arguments_Project, Source, false);
+    Accept(ALI, Arguments_Project, false);
     if (Result.First_Compiled_File == No_File &&
         (Result.Most_Recent_Obj_File == No_File ||
          Part_Later(Obj_Stamp, Obj_Time, Result.Most_Recent_Obj_Stamp,
@@ -496,7 +489,7 @@ void Compile_Sources_Run::Wait_For_Available_Slot() {
       } else if (!Compilation_OK ||
                  Compiled_Again_In_Run.contains(Key(Data.Source.File, Data.Source.Index)) ||
                  !Source_Changed_During_Compilation(ALI, Data.Start) || !Queue_Again(Data.Source)) {
-        Accept(ALI, Data.Project, Data.Source, Compilation_OK);
+        Accept(ALI, Data.Project, Compilation_OK);
       }
     } else if (Compilation_OK && !Syntax_Only) {
       Inform(Data.Lib_File, "WARNING: ALI or object file not found after compile");
@@ -585,11 +578,13 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
   }
 }
 
-void Compile_Sources_Run::Accept(Ali::ALI_Id ALI, Prj::Project_Id Project,
-                                 const Makeutl::Queue::Source_Info &Source, bool Compiled) {
+void Compile_Sources_Run::Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, bool Compiled) {
   Good_ALI.push_back({ALI, Project});
   Compiled_Since_Check = Compiled_Since_Check || Compiled;
-  Accepted.push_back({ALI, Source, Compiled});
+  const std::size_t J = static_cast<std::size_t>(ALI - Ali::First_ALI_Entry);
+  if (Use_Of_ALI.size() <= J)
+    Use_Of_ALI.resize(static_cast<std::size_t>(Ali::ALIs.Last() - Ali::First_ALI_Entry + 1));
+  Use_Of_ALI[J] = Compiled ? ALI_Use::Compiled : ALI_Use::Accepted;
 }
 
 // Queues a source to be compiled again without a check, unless it was
@@ -620,11 +615,11 @@ bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
   // The checksum now of each source read that changed since the start.
   std::unordered_map<File_Name_Type, Types::Word> Edited;
   std::unordered_set<File_Name_Type> Looked_At;
-  for (const Accepted_ALI &A : Accepted) {
-    if (!A.Compiled)
+  for (std::size_t J = 0; J < Use_Of_ALI.size(); ++J) {
+    if (Use_Of_ALI[J] != ALI_Use::Compiled)
       continue;
-    for (Ali::Sdep_Id D = Ali::ALIs[A.ALI].First_Sdep;
-         D != Ali::No_Sdep_Id && D <= Ali::ALIs[A.ALI].Last_Sdep; ++D) {
+    const Ali::ALIs_Record &R = Ali::ALIs[Ali::First_ALI_Entry + static_cast<Ali::ALI_Id>(J)];
+    for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
       const File_Name_Type S = Ali::Sdep[D].Sfile;
       if (!Namet::Is_Valid_Name(S) || !Looked_At.insert(S).second)
         continue;
@@ -640,14 +635,20 @@ bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
 
   bool Queued = false;
   if (!Edited.empty()) {
-    for (const Accepted_ALI &A : Accepted) {
-      if (Compiled_Again_In_Run.contains(Key(A.Source.File, A.Source.Index)))
+    for (std::size_t J = 0; J < Use_Of_ALI.size(); ++J) {
+      if (Use_Of_ALI[J] == ALI_Use::Unused)
         continue;
-      for (Ali::Sdep_Id D = Ali::ALIs[A.ALI].First_Sdep;
-           D != Ali::No_Sdep_Id && D <= Ali::ALIs[A.ALI].Last_Sdep; ++D) {
+      const Ali::ALIs_Record &R = Ali::ALIs[Ali::First_ALI_Entry + static_cast<Ali::ALI_Id>(J)];
+      const File_Name_Type File = R.Sfile;
+      const Int Index = Makeutl::Unit_Index_Of(R.Afile);
+      if (Compiled_Again_In_Run.contains(Key(File, Index)))
+        continue;
+      for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
         const auto It = Edited.find(Ali::Sdep[D].Sfile);
         if (It != Edited.end() && !Ali::Util::Checksums_Match(It->second, Ali::Sdep[D].Checksum)) {
-          Queued = Queue_Again(A.Source) || Queued;
+          Makeutl::Queue::Source_Info Source;
+          if (Makeutl::Queue::Find_Zorvmake_Entry(File, Index, Source))
+            Queued = Queue_Again(Source) || Queued;
           break;
         }
       }
