@@ -23,6 +23,9 @@ namespace Make {
 namespace {
 
 extern "C" void Sigint_Intercepted(int Signal) {
+  // Whatever handled signal ends the build, a bind or link under way has
+  // been ended and waited for: an executable it changed goes.
+  Executable_Replacement_Interrupted();
   bool Interrupt = false;
   for (int S : Os::Ending_Signals)
     Interrupt = Interrupt || S == Signal;
@@ -30,7 +33,6 @@ extern "C" void Sigint_Intercepted(int Signal) {
   // build by that signal.
   if (!Interrupt)
     return;
-  Executable_Replacement_Interrupted();
   static const char Msg[] = "*** Interrupted ***\n";
   ssize_t Ignored = write(STDERR_FILENO, Msg, sizeof Msg - 1);
   (void)Ignored;
