@@ -208,13 +208,15 @@ Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type
   // From now on the compiler may write objects whose stamps were kept.
   Osint::Forget_Object_Stamps();
 
-  // An ending signal reaches the compilation from its start on.
+  // An ending signal reaches the compilation from its start on, and the
+  // build ends only once the compilation has: nothing of the run writes
+  // after the build has ended.
   Os::Start_Result R;
   {
     const Os::Ending_Signals_Held Held;
     R = Os::Spawn_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
     if (R)
-      Os::Pass_Signal_To(R.Pid, false);
+      Os::Pass_Signal_To(R.Pid, true);
   }
   return R.Pid;
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "build/util/makeutl_queue.hpp"
@@ -68,14 +70,23 @@ bool Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &St
     Os::Precise_Time Time;
     Osint::File_Stamp(Spelling(Full).c_str(), Time);
     if (Time.Known() && Time > Start)
-      Changed = !Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(S),
-                                             Ali::Sdep[D].Checksum);
+      Changed = !Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(S), Ali::Sdep[D].Checksum);
   }
   // The sources read for their checksums are not kept.
   if (Ali::Util::Checksum_Loads != Loads)
     Sinput::P::Clear_Source_File_Table();
   return Changed;
 }
+
+// The start of the run, taken when its first compilation loop starts: a
+// source whose time is later was written while the run read it.
+std::optional<Os::Precise_Time> Run_Start;
+
+// The sources (and their multi-unit indexes) compiled again in this run
+// for an edit made while the run went on. Each is compiled again once at
+// most: a source that keeps changing does not keep the run going, and
+// what changed after its second compilation is left for the next run.
+std::unordered_set<std::uint64_t> Compiled_Again_In_Run;
 
 class Compile_Sources_Run {
 public:
@@ -105,6 +116,9 @@ private:
     Bad_Compilation.push_back({File, Unit, Found});
   }
   bool Must_Exit_Because_Of_Error();
+  void Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, bool Compiled);
+  bool Queue_Again(const Makeutl::Queue::Source_Info &Source);
+  bool Queue_Units_Of_Edited_Sources();
 
   File_Name_Type Main_Source;
   const Argument_List &Args;
@@ -120,6 +134,15 @@ private:
   }
   std::unordered_set<std::uint64_t> Compile_Again;
 
+  // What this loop made of each library information file read, by its
+  // id: Accepted (a good file, whose units are queued), Compiled too (a
+  // file it wrote). A source queued again keeps its earlier file here,
+  // which the look at edited sources passes by. Compiled_Since_Check when
+  // a compilation ended well since the last look.
+  enum ALI_Use : std::uint8_t { Unused, Accepted, Compiled };
+  std::vector<ALI_Use> Use_Of_ALI;
+  bool Compiled_Since_Check = false;
+
   Nat Mfile = No_Mapping_File;
   std::string Mapping_File_Arg;
   bool Need_To_Check_Standard_Library = false;
@@ -128,8 +151,7 @@ private:
 };
 
 Compile_Result Compile_Sources_Run::Run() {
-  Need_To_Check_Standard_Library =
-      (Must_Compile || Opt::Check_Readonly_Files) && !Unique_Compile;
+  Need_To_Check_Standard_Library = (Must_Compile || Opt::Check_Readonly_Files) && !Unique_Compile;
   Outstanding_Compiles = 0;
   Running_Compile.assign(static_cast<std::size_t>(Max_Process), No_Compilation_Data);
 
@@ -138,26 +160,36 @@ Compile_Result Compile_Sources_Run::Run() {
   Opt::Check_Source_Files = true;
   Opt::All_Sources = false;
 
+  if (!Run_Start)
+    Run_Start = Compilation_Start();
+
   Makeutl::Queue::Insert(Makeutl::Queue::Zorvmake_Source(Main_Source, No_Unit_Name, Main_Index,
                                                          Main_Project, Prj::No_Source));
-  while (!Makeutl::Queue::Is_Empty() || Outstanding_Compiles > 0) {
-    if (Must_Exit_Because_Of_Error())
-      break;
-    if (Start_Compile_If_Possible())
-      break;
-    Wait_For_Available_Slot();
-    Fill_Queue_From_Ali_Files();
-    if (Opt::Display_Compilation_Progress) {
-      const Nat P = Makeutl::Queue::Processed(), S = Makeutl::Queue::Size();
-      Output::Write_Str("completed ");
-      Output::Write_Int(P);
-      Output::Write_Str(" out of ");
-      Output::Write_Int(S);
-      Output::Write_Str(" (");
-      Output::Write_Int(S == 0 ? 0 : static_cast<Int>(static_cast<long long>(P) * 100 / S));
-      Output::Write_Str("%)...");
-      Output::Write_Eol();
+  for (;;) {
+    bool Stopped = false;
+    while (!Makeutl::Queue::Is_Empty() || Outstanding_Compiles > 0) {
+      if (Must_Exit_Because_Of_Error() || Start_Compile_If_Possible()) {
+        Stopped = true;
+        break;
+      }
+      Wait_For_Available_Slot();
+      Fill_Queue_From_Ali_Files();
+      if (Opt::Display_Compilation_Progress) {
+        const Nat P = Makeutl::Queue::Processed(), S = Makeutl::Queue::Size();
+        Output::Write_Str("completed ");
+        Output::Write_Int(P);
+        Output::Write_Str(" out of ");
+        Output::Write_Int(S);
+        Output::Write_Str(" (");
+        Output::Write_Int(S == 0 ? 0 : static_cast<Int>(static_cast<long long>(P) * 100 / S));
+        Output::Write_Str("%)...");
+        Output::Write_Eol();
+      }
     }
+    // All done: what the program is bound from must hold one text of each
+    // source, whatever was edited while it was compiled.
+    if (Stopped || !Queue_Units_Of_Edited_Sources())
+      break;
   }
 
   Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
@@ -257,7 +289,7 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   }
 
   if (!Need_To_Compile) {
-    Good_ALI.push_back({ALI, Arguments_Project});
+    Accept(ALI, Arguments_Project, false);
     if (Result.First_Compiled_File == No_File &&
         (Result.Most_Recent_Obj_File == No_File ||
          Part_Later(Obj_Stamp, Obj_Time, Result.Most_Recent_Obj_Stamp,
@@ -401,8 +433,8 @@ bool Compile_Sources_Run::Await_Compile(Compilation_Data &Data) {
       // never be collected, so each of them fails here.
       while (Outstanding_Compiles > 0) {
         const Compilation_Data Lost = Running_Compile[0];
-        Inform(Lost.Full_Source_File, "compilation process lost: " +
-                                          std::string(std::strerror(W.Error)));
+        Inform(Lost.Full_Source_File,
+               "compilation process lost: " + std::string(std::strerror(W.Error)));
         Free_Slot(0);
         Record_Failure(Lost.Full_Source_File, Lost.Source_Unit, true);
       }
@@ -454,11 +486,10 @@ void Compile_Sources_Run::Wait_For_Available_Slot() {
           Inform(Data.Lib_File, "incompatible ALI file, please recompile");
           Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
         }
-      } else if (Compilation_OK && Source_Changed_During_Compilation(ALI, Data.Start)) {
-        Compile_Again.insert(Key(Data.Source.File, Data.Source.Index));
-        Makeutl::Queue::Insert_Again(Data.Source);
-      } else {
-        Good_ALI.push_back({ALI, Data.Project});
+      } else if (!Compilation_OK ||
+                 Compiled_Again_In_Run.contains(Key(Data.Source.File, Data.Source.Index)) ||
+                 !Source_Changed_During_Compilation(ALI, Data.Start) || !Queue_Again(Data.Source)) {
+        Accept(ALI, Data.Project, Compilation_OK);
       }
     } else if (Compilation_OK && !Syntax_Only) {
       Inform(Data.Lib_File, "WARNING: ALI or object file not found after compile");
@@ -545,6 +576,88 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
       }
     }
   }
+}
+
+void Compile_Sources_Run::Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, bool Compiled) {
+  Good_ALI.push_back({ALI, Project});
+  Compiled_Since_Check = Compiled_Since_Check || Compiled;
+  const std::size_t J = static_cast<std::size_t>(ALI - Ali::First_ALI_Entry);
+  if (Use_Of_ALI.size() <= J)
+    Use_Of_ALI.resize(static_cast<std::size_t>(Ali::ALIs.Last() - Ali::First_ALI_Entry + 1));
+  Use_Of_ALI[J] = Compiled ? ALI_Use::Compiled : ALI_Use::Accepted;
+}
+
+// Queues a source to be compiled again without a check, unless it was
+// compiled again already in this run.
+bool Compile_Sources_Run::Queue_Again(const Makeutl::Queue::Source_Info &Source) {
+  const std::uint64_t K = Key(Source.File, Source.Index);
+  if (!Compiled_Again_In_Run.insert(K).second)
+    return false;
+  Compile_Again.insert(K);
+  Makeutl::Queue::Insert_Again(Source);
+  return true;
+}
+
+// Once the queue is done, after compilations: each source that those
+// compilations read and that was written after the run started is judged
+// by its checksum against every library information file of this loop that
+// records it, and a unit whose file records another text is queued to be
+// compiled again (an edit during the build reaches a unit compiled before
+// it, not only the one compiled while it was made). True when one was
+// queued. Without a compilation since the last look nothing is asked of
+// the system.
+bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
+  if (!Compiled_Since_Check || Run_Start == std::nullopt)
+    return false;
+  Compiled_Since_Check = false;
+
+  const Nat Loads = Ali::Util::Checksum_Loads;
+  // The checksum now of each source read that changed since the start.
+  std::unordered_map<File_Name_Type, Types::Word> Edited;
+  std::unordered_set<File_Name_Type> Looked_At;
+  for (std::size_t J = 0; J < Use_Of_ALI.size(); ++J) {
+    if (Use_Of_ALI[J] != ALI_Use::Compiled)
+      continue;
+    const Ali::ALIs_Record &R = Ali::ALIs[Ali::First_ALI_Entry + static_cast<Ali::ALI_Id>(J)];
+    for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
+      const File_Name_Type S = Ali::Sdep[D].Sfile;
+      if (!Namet::Is_Valid_Name(S) || !Looked_At.insert(S).second)
+        continue;
+      const File_Name_Type Full = Osint::Find_File(S, Osint::File_Type::Source);
+      if (Full == No_File)
+        continue;
+      Os::Precise_Time Time;
+      Osint::File_Stamp(Spelling(Full).c_str(), Time);
+      if (Time.Known() && Time > *Run_Start)
+        Edited.emplace(S, Ali::Util::Get_File_Checksum(S));
+    }
+  }
+
+  bool Queued = false;
+  if (!Edited.empty()) {
+    for (std::size_t J = 0; J < Use_Of_ALI.size(); ++J) {
+      if (Use_Of_ALI[J] == ALI_Use::Unused)
+        continue;
+      const Ali::ALIs_Record &R = Ali::ALIs[Ali::First_ALI_Entry + static_cast<Ali::ALI_Id>(J)];
+      const File_Name_Type File = R.Sfile;
+      const Int Index = Makeutl::Unit_Index_Of(R.Afile);
+      if (Compiled_Again_In_Run.contains(Key(File, Index)))
+        continue;
+      for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
+        const auto It = Edited.find(Ali::Sdep[D].Sfile);
+        if (It != Edited.end() && !Ali::Util::Checksums_Match(It->second, Ali::Sdep[D].Checksum)) {
+          Makeutl::Queue::Source_Info Source;
+          if (Makeutl::Queue::Find_Zorvmake_Entry(File, Index, Source))
+            Queued = Queue_Again(Source) || Queued;
+          break;
+        }
+      }
+    }
+  }
+  // The sources read for their checksums are not kept.
+  if (Ali::Util::Checksum_Loads != Loads)
+    Sinput::P::Clear_Source_File_Table();
+  return Queued;
 }
 
 bool Compile_Sources_Run::Must_Exit_Because_Of_Error() {

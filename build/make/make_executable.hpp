@@ -15,7 +15,8 @@
 // source or an object that the link driver refused as its output) and
 // anything else stay. An interrupt ends the bind or link before the build
 // (its signal reaches them, and the build waits for them to end); what it
-// leaves at a name where nothing was is removed with the temporary files.
+// leaves at a name where nothing was is removed with the temporary files,
+// and an executable it changed is removed by the same judgement.
 //
 // The same judgement serves the outputs of a compilation killed by a
 // signal.
@@ -63,6 +64,13 @@ void Begin_Executable_Replacement(const std::string &Path);
 
 // The step failed: removes what it made at the executable's name.
 void Executable_Replacement_Failed();
+
+// For the handler of an ending signal, once the bind or link it ended has
+// ended: removes the executable when the interrupted step changed it (by
+// its size or time, whether made anew or written in place), as after a
+// failure, since it may be cut short. Only a status query and the removal
+// are called; nothing when no replacement is under way.
+void Executable_Replacement_Interrupted();
 
 // No replacement under way any more (after a link that succeeded, or with
 // nothing to judge).

@@ -218,8 +218,8 @@ void Debug_Msg(std::string_view S, Name_Id N);
 
 // The signals that interrupt a build are Os::Ending_Signals (SIGINT,
 // SIGTERM, SIGHUP). The running compilations are registered for them
-// (Os::Pass_Signal_To, without waiting), with the outputs they write
-// (Os::Remove_On_Signal); a bind or link is waited for.
+// (Os::Pass_Signal_To, waited for), with the outputs they write
+// (Os::Remove_On_Signal); so is a bind or link.
 
 // Installs the one handler of the ending signals with the build's own last
 // step: "*** Interrupted ***" and the exit status of an interrupt.
@@ -347,7 +347,8 @@ std::string Object_Name_Of(std::string_view Lib);
 
 // Builds the command line of one compilation, echoes it and starts the
 // compiler driver without waiting; an ending signal of the build is passed
-// to it (Os::Pass_Signal_To) until its slot is freed.
+// to it (Os::Pass_Signal_To, and the build waits for it to end) until its
+// slot is freed.
 Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type L,
                        Int Source_Index, const Argument_List &Args,
                        const std::string &Mapping_File_Arg, bool Check_Readonly_Files);

@@ -7,13 +7,15 @@
 
 // Interrupts of the build. The one handler of the ending signals
 // (os/signals.hpp) does the work: it sends the signal to the running
-// compilations without waiting for them, and to a bind or link under way,
-// which it waits for (the link driver ends its own linker first); it
+// compilations and to a bind or link under way, and waits for each of them
+// to end (the compiler driver and the link driver end their own children
+// first), so that nothing of the run goes on after the build has ended; it
 // removes the temporary files of the run and what the running compilations
 // write (a compilation stopped by the interrupt may have left its library
 // information file or its object half written, in either order, and
 // neither may survive for a later build to trust), then runs the last step
-// here. SIGTERM and SIGHUP end a build as SIGINT does; a signal that
+// here, which removes the executable that an interrupted bind or link
+// changed. SIGTERM and SIGHUP end a build as SIGINT does; a signal that
 // whoever started the build ignores (nohup) stays ignored.
 
 namespace Make {
@@ -21,6 +23,9 @@ namespace Make {
 namespace {
 
 extern "C" void Sigint_Intercepted(int Signal) {
+  // Whatever handled signal ends the build, a bind or link under way has
+  // been ended and waited for: an executable it changed goes.
+  Executable_Replacement_Interrupted();
   bool Interrupt = false;
   for (int S : Os::Ending_Signals)
     Interrupt = Interrupt || S == Signal;

@@ -277,6 +277,17 @@ File_Name_Type Element(Int Rank) {
   return S.File;
 }
 
+bool Find_Zorvmake_Entry(File_Name_Type File, Int Index, Source_Info &Source) {
+  for (Int J = Q.Last(); J >= 1; --J) {
+    const Source_Info &S = Q[J].Info;
+    if (S.Format == Source_Info_Format::Format_Zorvmake && S.File == File && S.Index == Index) {
+      Source = S;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Set_Obj_Dir_Busy(Path_Name_Type Obj_Dir) {
   if (!One_Queue_Per_Obj_Dir)
     return;

@@ -87,6 +87,11 @@ Nat Processed();
 // The file of entry Rank (1 .. Size), No_File above.
 File_Name_Type Element(Int Rank);
 
+// The Format_Zorvmake entry queued last for File and Index since the queue
+// was initialised, in Source; false (Source unchanged) when there is none.
+// It looks through the whole queue: for the rare source queued again.
+bool Find_Zorvmake_Entry(File_Name_Type File, Int Index, Source_Info &Source);
+
 // Only in the mode with one queue per object directory.
 void Set_Obj_Dir_Busy(Path_Name_Type Obj_Dir);
 void Set_Obj_Dir_Free(Path_Name_Type Obj_Dir);

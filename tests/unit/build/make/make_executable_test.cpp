@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,6 +84,57 @@ TEST(MakeExecutable, TheIdentityOfANameDoesNotFollowASymbolicLink) {
   EXPECT_NE(L.Inode, F.Inode);
   EXPECT_FALSE(Make::Identity_Of((Dir / "none").string().c_str()).Exists);
   EXPECT_FALSE(Make::Identity_Of("").Exists);
+  fs::remove_all(Dir);
+}
+
+// What the handler of an ending signal leaves at the executable's name
+// once the interrupted step has ended: the old program when the step left
+// it as it was, nothing when the step wrote it anew or in place, and the
+// file as it is when no replacement is under way.
+TEST(MakeExecutable, AnInterruptRemovesTheExecutableTheStepChanged) {
+  const fs::path Dir = fs::path(ZORV_TEST_BINARY_DIR) / "make-executable-interrupt";
+  struct Case {
+    const char *What;
+    bool Old_Program;
+    void (*Step)(const std::string &Exe);
+    bool Replacing;
+    bool Kept;
+  } Cases[] = {
+      {"left as it was", true, [](const std::string &) {}, true, true},
+      {"cut in place", true, [](const std::string &E) { fs::resize_file(E, 3); }, true, false},
+      {"written in place, same size", true,
+       [](const std::string &E) {
+         std::fstream(E, std::ios::in | std::ios::out | std::ios::binary) << "PROGRAM";
+       },
+       true, false},
+      {"written anew", false, [](const std::string &E) { std::ofstream(E) << "cut"; }, true,
+       false},
+      {"made anew over the old", true,
+       [](const std::string &E) {
+         fs::remove(E);
+         std::ofstream(E) << "cut";
+       },
+       true, false},
+      {"changed after the replacement ended", true,
+       [](const std::string &E) { fs::resize_file(E, 3); }, false, true},
+  };
+  for (const Case &C : Cases) {
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    const std::string Exe = (Dir / "main").string();
+    if (C.Old_Program) {
+      std::ofstream(Exe) << "program";
+      // An older time, so that a write in the same clock tick still shows.
+      fs::last_write_time(Exe, fs::last_write_time(Exe) - std::chrono::hours(1));
+    }
+    Make::Begin_Executable_Replacement(Exe);
+    if (!C.Replacing)
+      Make::End_Executable_Replacement();
+    C.Step(Exe);
+    Make::Executable_Replacement_Interrupted();
+    EXPECT_EQ(fs::exists(Exe), C.Kept) << C.What;
+    Make::End_Executable_Replacement();
+  }
   fs::remove_all(Dir);
 }
 

@@ -71,6 +71,36 @@ TEST_F(QueueTest, ASourceQueuedAgainComesOutOnceMoreAndStaysMarked) {
   EXPECT_TRUE(Q::Is_Empty());
 }
 
+// The entry of a source that must be compiled again is found by its file
+// and unit index, extracted or not, the one queued last first.
+TEST_F(QueueTest, AnEntryIsFoundAgainByItsFileAndIndex) {
+  Prj::Project_Data P = Project_In("/obj/");
+  Q::Insert(Entry("a.adb"));
+  Q::Insert(Entry("m.ada", 2));
+  EXPECT_EQ(Take(), "a.adb");
+  Q::Remove_Marks();
+  Q::Insert(Entry("a.adb", 0, &P));
+  struct Case {
+    const char *File;
+    Types::Int Index;
+    bool Found;
+    Prj::Project_Id Project;
+  } Cases[] = {
+      {"a.adb", 0, true, &P},
+      {"m.ada", 2, true, Prj::No_Project},
+      {"m.ada", 1, false, Prj::No_Project},
+      {"b.adb", 0, false, Prj::No_Project},
+  };
+  for (const Case &C : Cases) {
+    Q::Source_Info S;
+    EXPECT_EQ(Q::Find_Zorvmake_Entry(F(C.File), C.Index, S), C.Found) << C.File << C.Index;
+    if (C.Found)
+      EXPECT_EQ(S, Entry(C.File, C.Index, C.Project)) << C.File;
+    else
+      EXPECT_EQ(S, Q::No_Source_Info) << C.File;
+  }
+}
+
 TEST_F(QueueTest, PlainModeKeepsInsertionOrder) {
   for (const char *N : {"c.adb", "a.adb", "b.adb"})
     Q::Insert(Entry(N));
