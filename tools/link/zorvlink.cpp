@@ -26,10 +26,12 @@
 #include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
+#include "os/temp_files.hpp"
 #include "paths/ali.hpp"
 #include "paths/osint.hpp"
 #include "paths/switch.hpp"
 #include "paths/targparm.hpp"
+#include "paths/tempdir.hpp"
 #include "tools/link/indepsw.hpp"
 
 namespace Zorvlink {
@@ -344,60 +346,133 @@ std::optional<std::pair<dev_t, ino_t>> Identity_Of(const std::string &Name) {
   return std::pair{St.st_dev, St.st_ino};
 }
 
-// The files that the run must never write over: what the main's library
-// information names (its sources, library information files and object),
-// the library information file itself, the objects of the link and the
-// bound files. Each with its kind for the message.
+std::string_view Simple_Name_Of(std::string_view Name) {
+  const std::size_t Slash = Name.rfind('/');
+  return Slash == std::string_view::npos ? Name : Name.substr(Slash + 1);
+}
+
+// The files that the run must never write over: every source, library
+// information file and object of the program (the main's library
+// information and, for every object of the bound program's list, the
+// library information file beside it), the objects of the link and the
+// bound files. Each with its kind for the message, and for a name without
+// a directory the directory of the library information file that names
+// it, where it is looked for first.
 struct Protected_File {
   std::string Name;
   const char *Kind;
+  std::string Dir;
 };
 std::vector<Protected_File> Protected_Files;
+std::size_t Protected_Files_Checked = 0; // those already compared
 // Directories a name of the library information is also looked for in.
 std::vector<std::string> Protected_Dirs;
 
-void Protect(const std::string &Name, const char *Kind) {
+void Protect(const std::string &Name, const char *Kind, const std::string &Dir = std::string()) {
   if (!Name.empty())
-    Protected_Files.push_back({Name, Kind});
+    Protected_Files.push_back({Name, Kind, Dir});
 }
 
-void Protect_Names_Of_ALI(Ali::ALI_Id Id) {
+void Protect_Names_Of_ALI(Ali::ALI_Id Id, const std::string &Dir) {
   const Ali::ALIs_Record &A = Ali::ALIs[Id];
   auto Text = [](Types::Name_Id N) {
     return N == Types::No_Name ? std::string() : std::string(Namet::Name_Spelling(N));
   };
   for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U) {
-    Protect(Text(Ali::Units[U].Sfile), "source");
+    Protect(Text(Ali::Units[U].Sfile), "source", Dir);
     for (Ali::With_Id W = Ali::Units[U].First_With;
          W != Ali::No_With_Id && W <= Ali::Units[U].Last_With; ++W) {
-      Protect(Text(Ali::Withs[W].Sfile), "source");
-      Protect(Text(Ali::Withs[W].Afile), "library information");
+      Protect(Text(Ali::Withs[W].Sfile), "source", Dir);
+      Protect(Text(Ali::Withs[W].Afile), "library information", Dir);
     }
   }
   for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D)
-    Protect(Text(Ali::Sdep[D].Sfile), "source");
-  Protect(Text(A.Ofile_Full_Name), "object");
+    Protect(Text(Ali::Sdep[D].Sfile), "source", Dir);
+  Protect(Text(A.Ofile_Full_Name), "object", Dir);
 }
 
 // Refuses an executable name that would write over one of the protected
-// files: the same name, or the same existing file reached through
-// another name (the library information names its files without their
-// directory: they are also looked for beside it and along the search
+// files not yet compared with it: a name of the same simple name (a
+// program file moved or looked for elsewhere by a later build would be
+// replaced or hidden by it; a library information file names its files
+// without their directory), or the same existing file reached through
+// another name (a source is looked for beside the library information
+// file that names it, in the current directory and along the search
 // paths).
 void Check_Protected_Files(const std::string &File_Name) {
   const std::optional<std::pair<dev_t, ino_t>> Target = Identity_Of(File_Name);
-  for (const Protected_File &P : Protected_Files) {
-    bool Same = P.Name == File_Name;
+  const std::string_view Simple = Simple_Name_Of(File_Name);
+  // The file a symbolic link leads to is the one written.
+  const std::string Resolved =
+      Os::Descriptor_Named(File_Name) < 0 ? Os::Normalize_Pathname(File_Name) : std::string();
+  const std::string_view Resolved_Simple = Simple_Name_Of(Resolved);
+  // Each place is looked at once, whatever names it.
+  std::set<std::string> Looked_At;
+  auto Reaches = [&](const std::string &Path) {
+    return Looked_At.insert(Path).second && Identity_Of(Path) == Target;
+  };
+  for (; Protected_Files_Checked < Protected_Files.size(); ++Protected_Files_Checked) {
+    const Protected_File &P = Protected_Files[Protected_Files_Checked];
+    const std::string_view Own = Simple_Name_Of(P.Name);
+    bool Same = P.Name == File_Name || (!Simple.empty() && Own == Simple) ||
+                (!Resolved_Simple.empty() && Own == Resolved_Simple);
     if (!Same && Target) {
-      Same = Identity_Of(P.Name) == Target;
-      for (std::size_t J = 0; !Same && J < Protected_Dirs.size(); ++J)
-        if (!Os::Is_Absolute_Path(P.Name))
-          Same = Identity_Of(Protected_Dirs[J] + P.Name) == Target;
+      Same = Reaches(P.Name);
+      if (!Os::Is_Absolute_Path(P.Name)) {
+        if (!Same && !P.Dir.empty())
+          Same = Reaches(P.Dir + P.Name);
+        for (std::size_t J = 0; !Same && J < Protected_Dirs.size(); ++J)
+          Same = Reaches(Protected_Dirs[J] + P.Name);
+      }
     }
     if (Same)
       Exit_With_Error("executable name \"" + File_Name + "\" matches " + P.Kind +
                       " file name \"" + P.Name + "\"");
   }
+}
+
+// The library information file beside an object: the object's name with
+// its last extension replaced.
+std::string ALI_Of_Object(const std::string &Object) {
+  const std::size_t Slash = Object.rfind('/');
+  const std::size_t Dot = Object.rfind('.');
+  const std::size_t Start = Slash == std::string::npos ? 0 : Slash + 1;
+  if (Dot == std::string::npos || Dot <= Start)
+    return std::string();
+  return Object.substr(0, Dot) + ".ali";
+}
+
+// Every file of the program is kept from the executable's name: the
+// objects of the list (the whole closure of the main) and the sources and
+// library information files their library information files name. Called
+// with the objects read, before anything is written.
+void Protect_Closure(const Strings &Objects) {
+  if (!Output_File_Name)
+    return;
+  for (const std::string &O : Objects) {
+    if (O.empty() || Starts_With(O, Object_File_Option))
+      continue;
+    Protect(O, "object");
+    const std::string Lib = ALI_Of_Object(O);
+    if (Lib.empty())
+      continue;
+    Protect(Lib, "library information");
+    // A foreign object has none, and one that cannot be read names nothing
+    // more.
+    if (!Is_Regular_File(Lib))
+      continue;
+    const Types::File_Name_Type F = Namet::Name_Find(Lib);
+    const Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info_From_Full(F, nullptr, false);
+    if (!Text)
+      continue;
+    const Ali::ALI_Id Id = Ali::Scan_ALI(F, *Text, true, true, false, "DW", "X", true, false);
+    if (Id != Ali::No_ALI_Id)
+      Protect_Names_Of_ALI(Id, Os::Dir_Name_Of(Lib));
+  }
+  for (const std::string *B :
+       {&Binder_Spec_Src_File, &Binder_Body_Src_File, &Binder_Ali_File, &Binder_Obj_File})
+    Protect(*B, "bound program");
+  Check_Protected_Files(*Output_File_Name);
 }
 
 void Check_Existing_Executable(const std::string &File_Name) {
@@ -622,6 +697,7 @@ void Process_Binder_File(const std::string &Name) {
     Link_Bytes += Text.size() + 1;
   }
   Objs_End = Linker_Objects.size();
+  Protect_Closure(Linker_Objects);
 
   if (Options_Present) {
     R.Store_File_Context();
@@ -713,7 +789,7 @@ void Read_Main_ALI() {
   const Ali::ALI_Id Id = Ali::Scan_ALI(F, *Text, false, !Use_Arguments, false, "", "X", true, false);
   if (Id == Ali::No_ALI_Id)
     return;
-  Protect_Names_Of_ALI(Id);
+  Protect_Names_Of_ALI(Id, Os::Dir_Name_Of(*Ali_File_Name));
   if (!Use_Arguments) {
     // The units are not the program's arguments here: none of their
     // names reaches the source name check.
@@ -812,6 +888,72 @@ void Bind_Step() {
                   Os::Cause_Text(Error));
 }
 
+// The file the linker writes for an executable named by a descriptor,
+// empty when there is none.
+std::string Link_Temporary;
+
+// A new file of the temporary directory for the linker's output; empty,
+// with errno set, when none can be made. It goes with an ending signal.
+std::string Make_Link_Temporary() {
+  const std::string &Dir = Tempdir::Temp_Dir();
+  std::string Simple;
+  const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Simple);
+  if (FD == Os::Invalid_FD)
+    return std::string();
+  Os::Close(FD);
+  if (Dir.empty())
+    return Simple;
+  return Dir.back() == '/' ? Dir + Simple : Dir + "/" + Simple;
+}
+
+void Remove_Link_Temporary() {
+  if (!Link_Temporary.empty())
+    Delete(Link_Temporary);
+  Link_Temporary.clear();
+}
+
+[[noreturn]] void Cannot_Copy_Executable(int Error) {
+  Executable.Abandon();
+  Remove_Link_Temporary();
+  Cannot_Create_Executable(Error);
+}
+
+// The linked program goes through the descriptor in pieces, and the
+// temporary it was linked into goes. A linker told to write elsewhere
+// leaves the temporary empty, and nothing goes through the descriptor.
+void Copy_Through_Descriptor() {
+  const Os::File_Descriptor In = Os::Open_Read(Link_Temporary);
+  if (In == Os::Invalid_FD)
+    Cannot_Copy_Executable(errno);
+  // What this run wrote on standard output comes before the program when
+  // both go the same way.
+  Output::Flush_Buffer();
+  static char Piece[64 * 1024];
+  for (;;) {
+    errno = 0;
+    const long N = Os::Read(In, Piece, sizeof Piece);
+    if (N < 0) {
+      const int Error = errno != 0 ? errno : EIO;
+      Os::Close(In);
+      Cannot_Copy_Executable(Error);
+    }
+    if (N == 0)
+      break;
+    if (!Executable.Write(Piece, static_cast<std::size_t>(N))) {
+      const int Error = Executable.Error();
+      Os::Close(In);
+      Cannot_Copy_Executable(Error);
+    }
+  }
+  Os::Close(In);
+  if (!Executable.Commit()) {
+    const int Error = Executable.Error();
+    Remove_Link_Temporary();
+    Cannot_Create_Executable(Error);
+  }
+  Remove_Link_Temporary();
+}
+
 void Link_Step() {
   std::size_t Keep = Output_Name_Index;
   const bool Shared_Libruz_Seen = Remove_Duplicate_Options(Linker_Options, Keep);
@@ -841,7 +983,10 @@ void Link_Step() {
   // A name that cannot be made (a directory, a missing directory or one
   // the process may not write) is refused before the linker runs. An old
   // executable is replaced whatever its permissions, as deleting it would.
-  bool Success = false;
+  // A name that stands for a descriptor (a pipe, standard output) is no
+  // file the linker could seek in, truncate or remove: the linker writes a
+  // temporary of the temporary directory, copied through the descriptor
+  // once the link has succeeded.
   if (Output_Name_Index != std::string::npos) {
     if (!Executable.Open_Executable(*Output_File_Name)) {
       const int Error = errno;
@@ -849,15 +994,45 @@ void Link_Step() {
         Delete(Tname);
       Cannot_Create_Executable(Error);
     }
-    Args[Options_Start + Output_Name_Index] = Executable.Contents_Path();
+    if (Executable.How() == Os::Output_File::Road::Descriptor) {
+      Link_Temporary = Make_Link_Temporary();
+      if (Link_Temporary.empty()) {
+        const int Error = errno;
+        Executable.Abandon();
+        if (Tname_FD != Os::Invalid_FD)
+          Delete(Tname);
+        Exit_With_Error("cannot create temporary file in " +
+                        (Tempdir::Temp_Dir().empty() ? Os::Get_Current_Dir()
+                                                     : Tempdir::Temp_Dir()) +
+                        ": " + Os::Cause_Text(Error));
+      }
+      Args[Options_Start + Output_Name_Index] = Link_Temporary;
+    } else {
+      Args[Options_Start + Output_Name_Index] = Executable.Contents_Path();
+    }
   }
-  Success = Run(*Linker_Path, Args).second;
+  // Where nothing was, what a linker writes at the executable's name
+  // itself (not through the path it was given) goes with an ending signal
+  // while it links: it may be cut short, and nothing of the user's is
+  // there.
+  Os::Removal_Id New_Executable = 0;
+  struct stat Before;
+  if (Output_Name_Index != std::string::npos && Link_Temporary.empty() &&
+      ::lstat(Output_File_Name->c_str(), &Before) != 0 && errno == ENOENT)
+    New_Executable = Os::Remove_On_Signal(*Output_File_Name);
+  const bool Success = Run(*Linker_Path, Args).second;
+  Os::Forget_Removal(New_Executable);
 
   if (Tname_FD != Os::Invalid_FD)
     Delete(Tname);
   if (!Success) {
+    Remove_Link_Temporary();
     Error_Msg("error when calling " + *Linker_Path);
     Osint::Exit_Program(Exit_Code_Type::E_Fatal);
+  }
+  if (!Link_Temporary.empty()) {
+    Copy_Through_Descriptor();
+    return;
   }
   if (Executable.Is_Open()) {
     // A linker told to write elsewhere (an "-o" of its own after
@@ -872,6 +1047,16 @@ void Link_Step() {
     if (!Executable.Commit())
       Cannot_Create_Executable(Executable.Error());
   }
+}
+
+// A bound file that exists now is removed by an ending signal while it is
+// the file it is now (the compile makes the library information file and
+// the object anew: they are registered again after it).
+void Remove_Bound_File_On_Signal(const std::string &Name) {
+  Os::Forget_Removal_Of(Name);
+  struct stat St;
+  if (::lstat(Name.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+    Os::Remove_On_Signal(Name);
 }
 
 int Run_Link_Driver() {
@@ -948,20 +1133,20 @@ int Run_Link_Driver() {
   Make_Binder_File_Names();
   Process_Binder_File(Binder_Body_Src_File);
 
-  // Neither an object of the link nor a bound file may be overwritten.
-  for (const std::string &O : Linker_Objects)
-    if (!Starts_With(O, Object_File_Option))
-      Protect(O, "object");
-  for (const std::string &O : Response_File_Objects)
-    Protect(O, "object");
-  for (const std::string *B :
-       {&Binder_Spec_Src_File, &Binder_Body_Src_File, &Binder_Ali_File, &Binder_Obj_File})
-    Protect(*B, "bound program");
-  Check_Protected_Files(*Output_File_Name);
+  // The bound files go with an ending signal as they go after a link.
+  const bool Bound_Files_Removed = !Debug_Flag_Present && !Opt::Sarv_Mode;
+  if (Bound_Files_Removed)
+    for (const std::string *B :
+         {&Binder_Spec_Src_File, &Binder_Body_Src_File, &Binder_Ali_File, &Binder_Obj_File})
+      Remove_Bound_File_On_Signal(*B);
 
   // 17, 18
-  if (Compile_Bind_File)
+  if (Compile_Bind_File) {
     Bind_Step();
+    if (Bound_Files_Removed)
+      for (const std::string *B : {&Binder_Ali_File, &Binder_Obj_File})
+        Remove_Bound_File_On_Signal(*B);
+  }
   if (Opt::Sarv_Mode) {
     if (Tname_FD != Os::Invalid_FD)
       Delete(Tname);
