@@ -59,15 +59,21 @@ def nobody_reaches(path):
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
-def stage_signature(stage, extra):
+def stage_signature(paths):
+    """A digest of the names, sizes, times and modes of the files of paths."""
     digest = hashlib.sha256()
-    for top in [stage] + extra:
+
+    def add(full):
+        st = os.lstat(full)
+        digest.update(f"{full}\0{st.st_size}\0{st.st_mtime_ns}\0{st.st_mode}\0".encode())
+
+    for top in paths:
+        if not os.path.isdir(top):
+            add(top)
         for dirpath, dirnames, filenames in os.walk(top):
             dirnames.sort()
             for name in sorted(filenames):
-                full = os.path.join(dirpath, name)
-                st = os.lstat(full)
-                digest.update(f"{full}\0{st.st_size}\0{st.st_mtime_ns}\0{st.st_mode}\0".encode())
+                add(os.path.join(dirpath, name))
     return digest.hexdigest()[:16]
 
 
@@ -92,7 +98,7 @@ def user_mirror(extra_files):
     """The copy of the stage (and of extra_files, under its files/) that
     nobody can reach, made when missing."""
     key = hashlib.sha256(config.zorv_build_dir.encode()).hexdigest()[:12]
-    signature = stage_signature(config.zorv_stage_dir, [f for f in extra_files if os.path.isdir(f)])
+    signature = stage_signature([config.zorv_stage_dir] + extra_files)
     mirror = os.path.join("/tmp", f"zorv-lit-{key}-{signature}")
     os.makedirs(build_tests, exist_ok=True)
     with open(os.path.join(build_tests, "user-mirror.lock"), "w") as lock:
