@@ -78,10 +78,18 @@ def stage_signature(paths):
 
 
 def link_or_copy(src, dst):
-    try:
-        os.link(src, dst)
-    except OSError:
-        shutil.copy2(src, dst)
+    """A file of the copy: a hard link where src is open to others, else a
+    copy that is (a build made under a strict umask)."""
+    mode = os.stat(src).st_mode & 0o7777
+    opened = mode | 0o044 | (0o011 if mode & 0o100 else 0)
+    if opened == mode:
+        try:
+            os.link(src, dst)
+            return
+        except OSError:
+            pass
+    shutil.copy2(src, dst)
+    os.chmod(dst, opened)
 
 
 def safe_mirror(path):
@@ -109,6 +117,8 @@ def user_mirror(extra_files):
             made = tempfile.mkdtemp(prefix=f"zorv-lit-{key}-new-", dir="/tmp")
             shutil.copytree(config.zorv_stage_dir, os.path.join(made, "stage"), symlinks=True,
                             copy_function=link_or_copy)
+            for dirpath, dirnames, filenames in os.walk(made):
+                os.chmod(dirpath, os.stat(dirpath).st_mode & 0o7777 | 0o055)
             os.mkdir(os.path.join(made, "files"))
             for f in extra_files:
                 if os.path.isfile(f):
