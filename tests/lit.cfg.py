@@ -41,7 +41,7 @@ import shutil, subprocess, hashlib, tempfile, fcntl
 NOBODY = None
 if os.geteuid() == 0 and shutil.which("setpriv"):
     try:
-        import pwd, grp
+        import pwd
         entry = pwd.getpwnam("nobody")
         NOBODY = (entry.pw_uid, entry.pw_gid,
                   ["setpriv", "--reuid=" + str(entry.pw_uid), "--regid=" + str(entry.pw_gid),
@@ -205,7 +205,7 @@ elif os.geteuid() != 0:
 # and mount a file over another in a mount namespace of its own.
 if NOBODY:
     config.available_features.add("unprivileged-user")
-    config.substitutions.append(("%as_nobody", "setpriv --reuid=nobody --regid=nogroup --clear-groups"))
+    config.substitutions.append(("%as_nobody", " ".join(NOBODY[2])))
 if os.geteuid() == 0 and shutil.which("unshare") and subprocess.run(
         ["unshare", "-m", "true"], stderr=subprocess.DEVNULL).returncode == 0:
     config.available_features.add("bind-mount")
