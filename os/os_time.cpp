@@ -1,6 +1,9 @@
 #include "os/os_time.hpp"
 
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <initializer_list>
 #include <limits>
 
@@ -96,5 +99,22 @@ OS_Time GM_Time_Of(const Calendar_Time &C) {
 }
 
 OS_Time Current_Time() { return static_cast<OS_Time>(std::time(nullptr)); }
+
+bool Set_File_Modification_Time(const std::string &Name, const Precise_Time &T) {
+  if (!T.Known() || T.Nanoseconds < 0 || T.Nanoseconds > 999'999'999) {
+    errno = EINVAL;
+    return false;
+  }
+  struct timespec Times[2];
+  Times[0].tv_sec = 0;
+  Times[0].tv_nsec = UTIME_OMIT;
+  Times[1].tv_sec = static_cast<std::time_t>(T.Seconds);
+  Times[1].tv_nsec = T.Nanoseconds;
+  return ::utimensat(AT_FDCWD, Name.c_str(), Times, 0) == 0;
+}
+
+bool Set_File_Times_To_Now(const std::string &Name) {
+  return ::utimensat(AT_FDCWD, Name.c_str(), nullptr, 0) == 0;
+}
 
 } // namespace Os

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace Os {
 
@@ -45,5 +46,15 @@ OS_Time GM_Time_Of(const Calendar_Time &C);
 
 // The current time.
 OS_Time Current_Time();
+
+// Sets the modification time of the file Name to T, to the nanosecond,
+// and keeps its access time. A symbolic link is followed, as the file
+// written through it is its target. False, with errno set, when T is not
+// known or the time cannot be set.
+bool Set_File_Modification_Time(const std::string &Name, const Precise_Time &T);
+
+// Sets the access and modification times of the file Name to the current
+// time (a symbolic link is followed). False, with errno set, on failure.
+bool Set_File_Times_To_Now(const std::string &Name);
 
 } // namespace Os

@@ -18,6 +18,7 @@
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
 #include "os/paths.hpp"
+#include "os/os_time.hpp"
 #include "os/output_file.hpp"
 #include "os/process.hpp"
 #include "os/temp_files.hpp"
@@ -86,11 +87,9 @@ bool Is_Input_File(const std::string &Name) {
 void Set_Modification_Time(const std::string &Name, const Input_Stamp &Stamp) {
   if (!Stamp.Valid)
     return;
-  struct timespec Times[2];
-  Times[0].tv_sec = 0;
-  Times[0].tv_nsec = UTIME_OMIT;
-  Times[1] = Stamp.Time;
-  (void)::utimensat(AT_FDCWD, Name.c_str(), Times, 0);
+  (void)Os::Set_File_Modification_Time(
+      Name, Os::Precise_Time{static_cast<Os::OS_Time>(Stamp.Time.tv_sec),
+                             static_cast<std::int32_t>(Stamp.Time.tv_nsec)});
 }
 
 

@@ -18,6 +18,7 @@
 #include "os/env.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/os_time.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
 #include "paths/ali.hpp"
@@ -486,7 +487,7 @@ int Write_Outputs(const std::string &Ali, const std::string &Ali_Text, const std
     }
   }
   // The object must not be older than its library information file.
-  if (Has_Object) ::utimensat(AT_FDCWD, Obj.c_str(), nullptr, 0);
+  if (Has_Object) (void)Os::Set_File_Times_To_Now(Obj);
   return 0;
 }
 

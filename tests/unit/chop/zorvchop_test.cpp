@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "tools/chop/zorvchop.hpp"
 
@@ -174,6 +175,53 @@ TEST_F(Chop, Sort_And_Duplicates) {
   EXPECT_TRUE(Is_Duplicated(1));
   EXPECT_FALSE(Is_Duplicated(2));
   EXPECT_FALSE(Is_Duplicated(3));
+}
+
+// "-p": a unit gets its input's modification time, to the nanosecond: a new
+// file, a file written over under "-w", and under "-w" the file that a
+// symbolic link of the unit's name leads to (the link keeps its own time).
+TEST_F(Chop, Preserved_Time_Reaches_The_Written_File) {
+  struct Case {
+    const char *Name;
+    bool Overwrite;
+    const char *Old; // what stands under the unit's name: "", "file", "link"
+  };
+  const Case Cases[] = {{"new", false, ""}, {"over", true, "file"}, {"link", true, "link"}};
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Initialize();
+    Preserve_Mode = true;
+    Quiet_Mode = true;
+    Overwrite_Files = C.Overwrite;
+    const std::filesystem::path Out = Dir / C.Name;
+    std::filesystem::create_directories(Out);
+    Directory = Out.string() + "/";
+    const std::string Text = "package A is end A;\n";
+    const File_Num N = Input(Text);
+    Parse_Offset_Info(N, With_EOF("Unit a (spec), line 1, file offset 0, file name a.ads\n"));
+    Sort_Units();
+    if (std::string(C.Old) == "file") {
+      std::ofstream(Out / "a.ads") << "old";
+    } else if (std::string(C.Old) == "link") {
+      std::ofstream(Out / "target") << "old";
+      std::filesystem::create_symlink("target", Out / "a.ads");
+    }
+    Input_Stamp Stamp;
+    Stamp.Valid = true;
+    Stamp.Time = {981173106, 123456789};
+    ASSERT_TRUE(Write_Unit(With_EOF(Text), 1, Stamp, false));
+
+    struct stat St;
+    ASSERT_EQ(::stat((Out / "a.ads").c_str(), &St), 0);
+    EXPECT_EQ(St.st_mtim.tv_sec, 981173106);
+    EXPECT_EQ(St.st_mtim.tv_nsec, 123456789);
+    EXPECT_EQ(St.st_size, static_cast<off_t>(Text.size()));
+    ASSERT_EQ(::lstat((Out / "a.ads").c_str(), &St), 0);
+    EXPECT_EQ(S_ISLNK(St.st_mode), std::string(C.Old) == "link");
+    if (S_ISLNK(St.st_mode)) {
+      EXPECT_NE(St.st_mtim.tv_sec, 981173106);
+    }
+  }
 }
 
 } // namespace
