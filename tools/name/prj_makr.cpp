@@ -248,8 +248,10 @@ void Make_Backup(const std::string &Path) {
   }
   Os::Close(In);
   // The copy keeps the project file's time stamps.
-  const struct timespec Times[2] = {St.st_atim, St.st_mtim};
-  if (::futimens(Copy.FD(), Times) != 0)
+  auto Time_Of = [](const struct timespec &T) {
+    return Os::Precise_Time{T.tv_sec, static_cast<std::int32_t>(T.tv_nsec)};
+  };
+  if (!Os::Set_File_Times(Copy.FD(), Time_Of(St.st_atim), Time_Of(St.st_mtim)))
     Copy.Note_Error(errno);
   if (Copy.Error() != 0)
     Copy.Abandon();
