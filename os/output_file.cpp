@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -273,21 +274,24 @@ std::string Temporary_Directory() {
 
 // A file of the temporary directory that has no name (one made with a
 // name loses it at once where the file system cannot make it without),
-// so that nothing is left of it whatever ends the process.
+// so that nothing is left of it whatever ends the process. Where the
+// temporary directory cannot be used (not there, not writable), a file of
+// memory serves.
 File_Descriptor Unnamed_Temporary() {
   const std::string Dir = Temporary_Directory();
   int FD = Open_Retrying(Dir, O_TMPFILE | O_RDWR, 0600);
-  if (FD >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+  if (FD >= 0)
     return FD;
-  const Ending_Signals_Held Held;
-  std::string Simple;
-  FD = Create_Temp_File(Dir, Simple);
-  if (FD != Invalid_FD) {
-    const int Saved = errno;
-    Delete_File(Dir + "/" + Simple);
-    errno = Saved;
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+    const Ending_Signals_Held Held;
+    std::string Simple;
+    FD = Create_Temp_File(Dir, Simple);
+    if (FD != Invalid_FD) {
+      Delete_File(Dir + "/" + Simple);
+      return FD;
+    }
   }
-  return FD;
+  return Retrying([] { return ::memfd_create("output", MFD_CLOEXEC); });
 }
 
 // Creates a new file beside Target, usable by its owner only, registered
@@ -865,9 +869,29 @@ int Output_File::Open_Executable_Road(const Named &N, unsigned New_Bits) {
 // made is registered for removal only once it holds the lock and finds
 // it still its own and empty.
 int Output_File::Take_Shared(const std::string &Path, unsigned New_Bits) {
+  // Under the lock, with the ending signals held: 1 when the file locked
+  // is the one at the name (registered for removal when this output made
+  // it and it is still empty), -1 when it is not and the name is looked
+  // at again, 0 on a failure.
+  auto Settle = [&](bool Made) {
+    struct stat Mine, Now;
+    if (::fstat(Target_FD, &Mine) != 0)
+      return 0;
+    if (::lstat(Path.c_str(), &Now) != 0 || !Same_File(Now, Mine.st_dev, Mine.st_ino)) {
+      ::close(Target_FD);
+      Target_FD = Invalid_FD;
+      return -1;
+    }
+    if (Made && Mine.st_size == 0) {
+      Made_Dev = Mine.st_dev;
+      Made_Ino = Mine.st_ino;
+      Removal = Remove_On_Signal(Path, true);
+    }
+    Keep = static_cast<std::size_t>(Mine.st_size);
+    return Opened(Road::Shared, Unnamed_Temporary()) ? 1 : 0;
+  };
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
     bool Made = true;
-    int Locked = 0;
     {
       const Ending_Signals_Held Held;
       Target_FD = Open_Retrying(Path, O_RDWR | O_CREAT | O_EXCL, static_cast<mode_t>(New_Bits));
@@ -881,29 +905,25 @@ int Output_File::Take_Shared(const std::string &Path, unsigned New_Bits) {
       }
       if (Target_FD < 0)
         return 0;
-      Locked = Try_Lock(Target_FD);
+      const int Locked = Try_Lock(Target_FD);
       if (Locked < 0)
         return 0;
+      if (Locked > 0) {
+        const int R = Settle(Made);
+        if (R >= 0)
+          return R;
+        continue;
+      }
     }
-    if (Locked == 0 && !Wait_For_Lock(Target_FD, Given_Name))
+    // Another process holds the lock: waited for with the signals free (a
+    // file this output made is not registered meanwhile, as the holder
+    // may be filling it).
+    if (!Wait_For_Lock(Target_FD, Given_Name))
       return 0;
     const Ending_Signals_Held Held;
-    struct stat Mine, Now;
-    if (::fstat(Target_FD, &Mine) != 0)
-      return 0;
-    if (::lstat(Path.c_str(), &Now) != 0 || !Same_File(Now, Mine.st_dev, Mine.st_ino)) {
-      ::close(Target_FD);
-      Target_FD = Invalid_FD;
-      continue;
-    }
-    if (Made && Mine.st_size == 0) {
-      Made_Dev = Mine.st_dev;
-      Made_Ino = Mine.st_ino;
-      Removal = Remove_On_Signal(Path, true);
-    }
-    Keep = static_cast<std::size_t>(Mine.st_size);
-    Road_Value = Road::Shared;
-    return Opened(Road::Shared, Unnamed_Temporary()) ? 1 : 0;
+    const int R = Settle(Made);
+    if (R >= 0)
+      return R;
   }
   errno = EAGAIN;
   return 0;
