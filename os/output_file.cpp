@@ -847,18 +847,20 @@ int Output_File::Open_Executable_Road(const Named &N, unsigned New_Bits) {
   if (Target_FD == Invalid_FD)
     return errno == EAGAIN ? -1 : 0;
   Written_Into = true;
-  std::string Simple;
-  const std::string Dir = Temporary_Directory();
-  {
+  // A temporary another program can write by its name: in the temporary
+  // directory, or in /tmp where that one cannot be written.
+  for (const std::string &Dir : {Temporary_Directory(), std::string("/tmp")}) {
     const Ending_Signals_Held Held;
+    std::string Simple;
     FD_Value = Create_Temp_File(Dir, Simple);
     if (FD_Value == Invalid_FD)
-      return 0;
+      continue;
     Temp_Name = Dir + "/" + Simple;
     Forget_Removal_Of(Temp_Name);
     Removal = Remove_On_Signal(Temp_Name, true);
+    return 1;
   }
-  return 1;
+  return 0;
 }
 
 // Shared road: the shared file at Path, made when missing, taken under
