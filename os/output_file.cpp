@@ -959,7 +959,11 @@ bool Output_File::Write(const void *Data, std::size_t Count) {
 
 bool Output_File::Write(std::string_view Text) { return Write(Text.data(), Text.size()); }
 
-bool Output_File::Close() {
+bool Output_File::Close() { return Complete(true); }
+
+// Completes the contents; Let_Go also lets go of the file a rename
+// replaces (for a caller that closes many outputs before it commits).
+bool Output_File::Complete(bool Let_Go) {
   if (Road_Value == Road::None) {
     Fail_With(EBADF);
     errno = Error_Value;
@@ -972,6 +976,12 @@ bool Output_File::Close() {
     if (FD_Value != Invalid_FD && Close_Failed(FD_Value))
       Fail_With(errno);
     FD_Value = Invalid_FD;
+    // Nor is the file a rename replaces held on: a rename refused then
+    // fails the Commit.
+    if (Let_Go && Target_FD != Invalid_FD && !Written_Into) {
+      ::close(Target_FD);
+      Target_FD = Invalid_FD;
+    }
   }
   if (Error_Value != 0) {
     const int Saved = Error_Value;
@@ -1087,7 +1097,7 @@ int Output_File::Put_In_Place() {
 }
 
 bool Output_File::Commit() {
-  if (!Closed && !Close())
+  if (!Closed && !Complete(false))
     return false;
   // What is put in place is no longer removed by a signal.
   const Ending_Signals_Held Held;

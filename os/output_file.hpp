@@ -136,8 +136,9 @@ public:
   // Completes the contents without putting them in place: a later Commit
   // does only that, and Abandon (or the exit) undoes them. For a caller
   // that completes many outputs before it puts any of them in place,
-  // without holding a descriptor for each (contents kept in memory keep
-  // theirs). False, the output abandoned and errno set, when a write or
+  // without holding a descriptor for each (contents that wait in a file
+  // without a name, and a file written into, keep theirs; a rename
+  // refused at the Commit of a closed output then fails it). False, the output abandoned and errno set, when a write or
   // the close failed.
   bool Close();
 
@@ -190,6 +191,7 @@ private:
   int Open_Executable_Road(const Output_Name &N, unsigned New_Bits);
   int Take_Shared(const std::string &Path, unsigned New_Bits);
   bool Opened(Road R, File_Descriptor FD);
+  bool Complete(bool Let_Go);
   bool Failed_Open();
   void Fail_With(int Errno);
   int Write_Into(int Target, off_t At, int Source);
