@@ -3,7 +3,11 @@
 //
 // Open looks at the name once (its symbolic links followed, so that a link
 // stays a link and its target is written) and picks one road, kept as the
-// output's one state:
+// output's one state. In a sticky directory that others may write, a
+// link, FIFO or device is used only when the process's user or the
+// directory's owner owns it, whatever the machine's settings; any other
+// is refused (EACCES). The file a road opens is the one it writes and
+// commits: nothing is looked up again by its name on the way.
 //
 // - Descriptor: a name a shell hands over for an open descriptor
 //   ("/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N") is
@@ -14,29 +18,38 @@
 //   removed or renamed over.
 // - New_Name: a name that does not exist is created (the caller's bits
 //   less the process's mask) and written directly; a failure or an ending
-//   signal removes it, as nothing was there to keep.
-// - Replace: a regular file with one link, an owner and group the process
-//   keeps, in a directory the process may write, gets a temporary beside it
-//   ("<name>.tmp<pid>", or a short name where that is too long) with its
-//   permission bits (never the set-id ones), renamed over it by Commit once
-//   every write and the close succeeded.
+//   signal removes it while it is still the file made, as nothing was
+//   there to keep.
+// - Replace: a regular file with one link, an owner and group a new file
+//   of the process can get, in a directory where the process may replace
+//   it, gets a temporary beside it ("<name>.tmp<pid>", or a short name
+//   where that is too long) with its permission bits (never the set-id
+//   ones), renamed over it by Commit once every write and the close
+//   succeeded. A rename refused then (a file mounted over, another file
+//   system) writes into the file as In_Place does.
 // - In_Place: any other regular file the process may write (a second hard
 //   link, an owner the process cannot give a new file, a directory it may
-//   not write, a file the rename is refused for) stays the same file: the
-//   contents wait in memory, and Commit writes them into the file, keeping
-//   the bytes it overwrites and putting them back on any failure.
+//   not write) is opened by Open and stays the same file: the contents
+//   wait in an unnamed file of the temporary directory ($TMPDIR, else
+//   /tmp), and Commit writes them into the file, the bytes it overwrites
+//   copied to another such file first and written back on any failure.
 // - Shared (Open_Shared, Open_To_Append): a regular file shared by
 //   concurrent writers is opened, created when missing, and held under an
 //   exclusive lock on the whole file until Commit or Abandon; the contents
-//   wait in memory, and the new file is the first Keep bytes of the old one
-//   followed by them (by default the whole old file: an append), written
-//   in place as above.
+//   wait as for In_Place, and the new file is the first Keep bytes of the
+//   old one followed by them (by default the whole old file: an append),
+//   written in place as above. The wait for the lock can be ended by the
+//   ending signals; after about a second of it, standard error says once
+//   which file it waits for and which process holds the lock.
 // - Executable (Open_Executable): as linkers replace their output, a new
 //   file renamed over the name, so that a running program keeps running
-//   and a second link keeps the old program; written in place only where
-//   no rename is possible. The new file has the caller's bits less the
-//   mask, or, where it replaces a file its owner could run, that file's
-//   permission bits; never set-user-id nor set-group-id.
+//   and a second link keeps the old program. Where no new file can take
+//   the name, the contents go to a temporary of the temporary directory
+//   and Commit writes them into the file in place. Either way the file
+//   gets the caller's bits less the mask, or, where it replaces a file its
+//   owner could run, that file's permission bits; never set-user-id nor
+//   set-group-id (an executable in place whose bits the process may not
+//   set is refused, EPERM).
 //
 // An existing file the process may not write is refused (EACCES), as
 // opening it for writing would be, unless the caller asks for it to be
@@ -44,8 +57,11 @@
 // write for a new file: Open fails before anything is written, with errno.
 //
 // On a failure of Write or Commit the previous file stays as it was, and
-// Error() holds the errno of the first failure. Space is reserved before
-// old bytes are touched (only the bytes added), and where a file system
+// Error() holds the errno of the first failure. Where a file written into
+// could not be made as it was (its old bytes could not be read, or
+// writing them back failed too), Previous_Contents_Lost() says so, and so
+// does Write_Failure_Text for its name. Space is reserved before old
+// bytes are touched (only the bytes added), and where a file system
 // cannot reserve, the file is grown first, so that a full disk is found
 // before then. An output neither committed nor abandoned when its object
 // goes away is abandoned; an open output's temporary or new file is
@@ -63,6 +79,8 @@
 #include "os/signals.hpp"
 
 namespace Os {
+
+struct Output_Name;
 
 class Output_File {
 public:
@@ -118,8 +136,9 @@ public:
   // Completes the contents without putting them in place: a later Commit
   // does only that, and Abandon (or the exit) undoes them. For a caller
   // that completes many outputs before it puts any of them in place,
-  // without holding a descriptor for each (contents kept in memory keep
-  // theirs). False, the output abandoned and errno set, when a write or
+  // without holding a descriptor for each (contents that wait in a file
+  // without a name, and a file written into, keep theirs; a rename
+  // refused at the Commit of a closed output then fails it). False, the output abandoned and errno set, when a write or
   // the close failed.
   bool Close();
 
@@ -150,6 +169,10 @@ public:
   // errno of the first failure, 0 when none.
   int Error() const { return Error_Value; }
 
+  // Whether a failure left the file written into changed, as its old
+  // bytes could not be put back.
+  bool Previous_Contents_Lost() const { return Lost; }
+
   enum class Road { None, Descriptor, Device, New_Name, Replace, In_Place, Shared, Executable };
   Road How() const { return Road_Value; }
 
@@ -157,12 +180,23 @@ private:
   enum class Intent { Write, New, Shared, Executable };
   bool Open_As(const std::string &Name, unsigned New_Permissions, bool Replace_Unwritable,
                Intent I);
+  // The roads' opens: 1 opened, 0 failed (errno), -1 another file took
+  // the name meanwhile and nothing is held.
+  int Open_Descriptor(int Named_FD);
+  int Open_Device(const Output_Name &N);
+  int Open_New_Name(const std::string &Path, unsigned New_Bits);
+  int Open_Existing(const Output_Name &N, bool Replace_Unwritable);
+  int Open_Replace(const Output_Name &N);
+  int Open_In_Place(const Output_Name &N);
+  int Open_Executable_Road(const Output_Name &N, unsigned New_Bits);
+  int Take_Shared(const std::string &Path, unsigned New_Bits);
   bool Opened(Road R, File_Descriptor FD);
-  bool Take_Shared(const std::string &Path, unsigned New_Bits);
+  bool Complete(bool Let_Go);
   bool Failed_Open();
   void Fail_With(int Errno);
-  bool Close_Descriptor();
-  bool Put_In_Place();
+  int Write_Into(int Target, off_t At, int Source);
+  int Write_Temporary_Into_Held_File(int Refused);
+  int Put_In_Place();
   void Undo();
 
   std::string Given_Name;
@@ -174,7 +208,11 @@ private:
   bool Appending = true;   // unless Keep_Old_Up_To: at the end as it is then
   unsigned Executable_Bits = 0; // the permission bits of a new executable
   File_Descriptor FD_Value = Invalid_FD;  // where the contents go
-  File_Descriptor Target_FD = Invalid_FD; // a shared file, locked
+  File_Descriptor Target_FD = Invalid_FD; // the file written into (a shared
+                                          // one locked), or held for a
+                                          // refused rename
+  bool Written_Into = false; // an executable that no rename can replace
+  bool Lost = false;
   Road Road_Value = Road::None;
   bool Closed = false; // by Close, waiting for Commit
   bool Holds_Pipe_Signal = false;
@@ -194,13 +232,16 @@ int Descriptor_Named(const std::string &Path);
 bool Write_Output_File(const std::string &Name, std::string_view Contents,
                        unsigned New_Permissions = 0666);
 
-// Makes the regular file open for reading and writing on FD the first
-// Offset bytes it has followed by Contents: the bytes it overwrites are
-// kept and put back on any failure, space for what it adds is reserved
-// first (the file grown first where it cannot be), and the ending signals
-// are held meanwhile. False with errno set on a failure, the file as it
-// was.
-bool Replace_In_Place(File_Descriptor FD, off_t Offset, std::string_view Contents);
+// Makes the regular file open on FD the first Offset bytes it has
+// followed by Contents: the bytes it overwrites are kept in an unnamed
+// file of the temporary directory and put back on any failure, space for
+// what it adds is reserved first (the file grown first where it cannot
+// be), and the ending signals are held meanwhile. False with errno set on
+// a failure, the file as it was; *Lost, when given, tells whether it is
+// not (a file open for writing only has no old bytes to read, or the
+// putting back failed too).
+bool Replace_In_Place(File_Descriptor FD, off_t Offset, std::string_view Contents,
+                      bool *Lost = nullptr);
 
 // Whether a failed write's errno is a full disk (ENOSPC), the one cause
 // reported as "disk full".
@@ -210,7 +251,9 @@ bool Is_Disk_Full(int Errno);
 std::string Cause_Text(int Errno);
 
 // The text of a failed write for a message: "disk full writing <name>"
-// when the disk is full, else "cannot write <name>: <cause>".
+// when the disk is full, else "cannot write <name>: <cause>"; followed by
+// "; its previous contents could not be put back" when an output of that
+// name (as given to Open, or the file its links led to) lost them.
 std::string Write_Failure_Text(std::string_view Name, int Errno);
 
 } // namespace Os

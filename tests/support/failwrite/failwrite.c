@@ -17,7 +17,9 @@
                      regular file's existing bytes cost nothing, as only
                      growth needs space), EIO (a device error: every byte
                      counts, and one write fails, after which the writes
-                     go through), EPIPE, or a number
+                     go through; "EIO-LASTING": every write fails from
+                     then on, as a device that stays broken), EPIPE, or a
+                     number
    FAILWRITE_FALLOCATE "unsupported": every reservation fails with
                      EOPNOTSUPP, as on a file system without them
 
@@ -106,6 +108,8 @@ static int limited(int fd) { return fd >= 0 && fd < MAX_FD && budget[fd] >= 0; }
    are refused as by a file system without them (FAILWRITE_FALLOCATE). */
 static int fail_errno = ENOSPC;
 static int fallocate_unsupported;
+/* A device error that lasts (FAILWRITE_ERRNO=EIO-LASTING). */
+static int lasting;
 
 /* A lack of space refuses only growth: bytes written over a regular file's
    existing bytes need none. */
@@ -151,7 +155,7 @@ static ssize_t allowance(int fd, size_t count, off_t offset, int positioned, lon
       return (ssize_t)*free_part;
     errno = fail_errno;
     /* An error of the device fails one write; the next ones go through. */
-    if (fail_errno == EIO)
+    if (fail_errno == EIO && !lasting)
       budget[fd] = -1;
     return -1;
   }
@@ -557,6 +561,10 @@ static void set_up(void) {
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
       if (strcmp(e, names[i].name) == 0)
         fail_errno = names[i].value;
+    if (strcmp(e, "EIO-LASTING") == 0) {
+      fail_errno = EIO;
+      lasting = 1;
+    }
     if (fail_errno <= 0)
       fail_errno = ENOSPC;
   }

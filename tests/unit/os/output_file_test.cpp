@@ -750,6 +750,89 @@ TEST_F(Output_File_Test, AWriteOnlyFileWithASecondLinkIsWrittenInPlace) {
   EXPECT_EQ(Get("b"), "new contents\n");
 }
 
+// The file written into is the one opened at Open: a file put at its name
+// meanwhile (a link swapped in included) is not written.
+TEST_F(Output_File_Test, AFileWrittenIntoIsTheOneOpenedNotWhatTheNameBecame) {
+  Put("victim", "not to be touched\n");
+  for (const bool As_Link : {false, true}) {
+    SCOPED_TRACE(As_Link);
+    Put("a", "old\n");
+    fs::remove(Dir / "b");
+    fs::create_hard_link(P("a"), P("b"));
+    Os::Output_File F;
+    ASSERT_TRUE(F.Open(P("a")));
+    ASSERT_EQ(F.How(), Os::Output_File::Road::In_Place);
+    F.Write("new\n");
+    fs::remove(Dir / "a");
+    if (As_Link)
+      fs::create_symlink(P("victim"), Dir / "a");
+    else
+      Put("a", "another file\n");
+    ASSERT_TRUE(F.Commit());
+    EXPECT_EQ(Get("b"), "new\n");
+    EXPECT_EQ(Get("victim"), "not to be touched\n");
+    if (!As_Link) {
+      EXPECT_EQ(Get("a"), "another file\n");
+    }
+  }
+}
+
+// In a sticky directory that others may write, a link, FIFO or device of
+// another user is refused whatever the machine's settings; the process's
+// own, and the directory owner's, are used.
+TEST_F(Output_File_Test, InASharedStickyDirectoryOnlyTrustedLinksAndFifosAreUsed) {
+  const struct passwd *Nobody = ::getpwnam("nobody");
+  if (!Is_Root() || Nobody == nullptr)
+    GTEST_SKIP() << "needs root and the user nobody";
+  fs::create_directories(Dir / "shared");
+  fs::create_directories(Dir / "theirs");
+  fs::create_directories(Dir / "plain");
+  ASSERT_EQ(::chmod(P("shared").c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(P("theirs").c_str(), 01777), 0);
+  ASSERT_EQ(::chown(P("theirs").c_str(), Nobody->pw_uid, Nobody->pw_gid), 0);
+  ASSERT_EQ(::chmod(P("plain").c_str(), 0777), 0); // others may write, not sticky
+  struct Case {
+    std::string Name;
+    bool Fifo;
+    bool Nobodys; // made by the other user
+    bool Used;
+  };
+  const Case Cases[] = {
+      {"shared/link", false, true, false}, {"shared/own-link", false, false, true},
+      {"theirs/link", false, true, true},  {"plain/link", false, true, true},
+      {"shared/fifo", true, true, false},  {"shared/own-fifo", true, false, true},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Put("target", "root's\n");
+    if (C.Fifo) {
+      ASSERT_EQ(::mkfifo(P(C.Name).c_str(), 0666), 0);
+    } else {
+      fs::create_symlink(P("target"), Dir / C.Name);
+    }
+    if (C.Nobodys) {
+      ASSERT_EQ(::lchown(P(C.Name).c_str(), Nobody->pw_uid, Nobody->pw_gid), 0);
+    }
+    // A reader first, so that a FIFO's open does not wait.
+    const int Reader = C.Fifo ? ::open(P(C.Name).c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    Os::Output_File F;
+    errno = 0;
+    EXPECT_EQ(F.Open(P(C.Name)), C.Used);
+    if (C.Used) {
+      EXPECT_TRUE(F.Write("written\n"));
+      EXPECT_TRUE(F.Commit());
+    } else {
+      EXPECT_EQ(errno, EACCES);
+      EXPECT_EQ(F.Error(), EACCES);
+    }
+    EXPECT_EQ(Get("target"), C.Used && !C.Fifo ? "written\n" : "root's\n");
+    if (Reader >= 0)
+      ::close(Reader);
+    EXPECT_TRUE(C.Fifo ? fs::is_fifo(fs::symlink_status(Dir / C.Name))
+                       : fs::is_symlink(fs::symlink_status(Dir / C.Name)));
+  }
+}
+
 // An output held by a static object, as the tools hold theirs, still open
 // when the program exits: its file goes, and the exit ends cleanly.
 Os::Output_File Static_Output;
