@@ -561,11 +561,9 @@ void Write_With_Check(const char *A, std::size_t N) {
   // The message goes to the output proper, even when the line-buffered
   // output was being handed to a writer of the failed file.
   Output::Cancel_Special_Output();
-  const bool No_Space = Os::Is_Disk_Full(Error);
-  Output::Write_Str(No_Space ? "error: disk full writing " : "error: cannot write ");
-  Namet::Write_Name_Decoded(Output_File_Name);
-  if (!No_Space)
-    Output::Write_Str(": " + Os::Cause_Text(Error));
+  Namet::Get_Decoded_Name_String_Cut(Output_File_Name);
+  const std::string Name = Buffer_Text();
+  Output::Write_Str("error: " + Os::Write_Failure_Text(Name, Error));
   Output::Write_Eol();
   // The partly written file is dropped; the file named keeps what it held.
   if (Checked) {
