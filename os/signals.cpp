@@ -17,7 +17,8 @@ constexpr int Handled_Count = static_cast<int>(std::size(Handled_Signals));
 // What the process found when it started: -1 not asked yet, 1 ignored, 0
 // not. Asked before main runs, so that a signal the program itself ignores
 // for a while (SIGPIPE while it writes a FIFO) is not taken for one that
-// whoever started it ignores.
+// whoever started it ignores; asked again by the installer, which takes
+// the dispositions as it finds them.
 int Start_Ignored[Handled_Count] = {-1, -1, -1, -1, -1, -1};
 bool Installed = false;
 volatile Ending_Action The_Action = nullptr;
@@ -33,9 +34,9 @@ bool Ignored(const struct sigaction &Action) {
   return (Action.sa_flags & SA_SIGINFO) == 0 && Action.sa_handler == SIG_IGN;
 }
 
-void Ask_Start_Dispositions() {
+void Ask_Start_Dispositions(bool Again = false) {
   for (int J = 0; J < Handled_Count; ++J) {
-    if (Start_Ignored[J] >= 0)
+    if (Start_Ignored[J] >= 0 && !Again)
       continue;
     struct sigaction Old {};
     if (::sigaction(Handled_Signals[J], nullptr, &Old) == 0)
@@ -242,7 +243,7 @@ void Install_Ending_Signal_Handlers(Ending_Action Action) {
     return;
   Installed = true;
   Make_Registries();
-  Ask_Start_Dispositions();
+  Ask_Start_Dispositions(true);
   struct sigaction New {};
   New.sa_sigaction = On_Ending_Signal;
   New.sa_flags = SA_RESTART | SA_SIGINFO;
