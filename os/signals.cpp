@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -125,7 +126,7 @@ sigset_t Handled_Set() { return Set_Of(std::begin(Handled_Signals), std::end(Han
 // The signals by which a user asks again, while the handler waits.
 constexpr int Second_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// The signal being handled (0: none), and whether it came from the parent
+// The first signal handled (0: none), and whether it came from the parent
 // process or from the kernel (the terminal's keys).
 volatile sig_atomic_t First_Signal = 0;
 volatile sig_atomic_t First_From_Parent = 0;
@@ -175,12 +176,67 @@ void Signal_Child(const Passed_Child &C, int Signal) {
   ::_exit(128 + Signal);
 }
 
+// Whether the process Pid catches Signal and does not block it, from its
+// status in /proc: then it ends by its own handler (one of this toolset's
+// programs kills what it waits for and ends). Async-signal-safe calls only.
+bool Catches(int Pid, int Signal) {
+  char Path[40] = "/proc/";
+  char Digits[16];
+  int N = 0;
+  for (unsigned V = static_cast<unsigned>(Pid); V != 0 || N == 0; V /= 10)
+    Digits[N++] = static_cast<char>('0' + V % 10);
+  int L = 6;
+  while (N > 0)
+    Path[L++] = Digits[--N];
+  for (const char *T = "/status"; *T != 0; ++T)
+    Path[L++] = *T;
+  Path[L] = 0;
+  const int FD = ::open(Path, O_RDONLY | O_CLOEXEC);
+  if (FD < 0)
+    return false;
+  char Text[4096];
+  ssize_t Got = 0, R;
+  while (Got < static_cast<ssize_t>(sizeof Text) - 1 &&
+         (R = ::read(FD, Text + Got, sizeof Text - 1 - static_cast<std::size_t>(Got))) > 0)
+    Got += R;
+  ::close(FD);
+  Text[Got < 0 ? 0 : Got] = 0;
+  // The mask of a line "<Key>\t<16 hex digits>".
+  auto Mask = [&](const char *Key, unsigned long long &M) {
+    const std::size_t K = std::strlen(Key);
+    for (char *Line = Text; Line != nullptr && *Line != 0;) {
+      if (std::strncmp(Line, Key, K) == 0) {
+        M = 0;
+        for (const char *C = Line + K; *C != 0 && *C != '\n'; ++C)
+          if (*C >= '0' && *C <= '9')
+            M = M * 16 + static_cast<unsigned>(*C - '0');
+          else if (*C >= 'a' && *C <= 'f')
+            M = M * 16 + static_cast<unsigned>(*C - 'a' + 10);
+        return true;
+      }
+      Line = std::strchr(Line, '\n');
+      if (Line != nullptr)
+        ++Line;
+    }
+    return false;
+  };
+  unsigned long long Caught = 0, Blocked = 0;
+  const unsigned long long Bit = 1ull << (Signal - 1);
+  return Mask("SigCgt:", Caught) && Mask("SigBlk:", Blocked) && (Caught & Bit) != 0 &&
+         (Blocked & Bit) == 0;
+}
+
+// The ending requests being handled: the first passes the signal on and
+// waits; a second one passes itself on to a child that catches it (one of
+// this toolset's programs ends what it waits for at once) and kills every
+// other child waited for; a third kills them all.
+volatile sig_atomic_t Requests = 0;
+
 extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
   const int Saved = errno;
-  if (First_Signal != 0) {
-    // The handler of the first signal waits for children. The same signal
-    // again, from the parent passing on what the terminal sent here too
-    // (or the other way round), is the same request.
+  if (Requests > 0) {
+    // The same signal again, from the parent passing on what the terminal
+    // sent here too (or the other way round), is the same request.
     const bool Same_Request = Signal == First_Signal &&
                               ((From_Parent(Info) && First_From_Kernel != 0) ||
                                (From_Kernel(Info) && First_From_Parent != 0));
@@ -188,35 +244,38 @@ extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
       errno = Saved;
       return;
     }
-    // A second request: nothing of the run goes on.
-    if (Children != nullptr)
-      for (const Passed_Child &C : *Children)
-        if (C.Wait && Is_Own_Child(C))
-          Signal_Child(C, SIGKILL);
-    if (Children != nullptr)
-      for (const Passed_Child &C : *Children)
-        if (C.Wait && Is_Own_Child(C))
-          Await(C);
-    End_By(Signal);
+  } else {
+    First_Signal = Signal;
+    First_From_Parent = From_Parent(Info) ? 1 : 0;
+    First_From_Kernel = From_Kernel(Info) ? 1 : 0;
   }
-  First_Signal = Signal;
-  First_From_Parent = From_Parent(Info) ? 1 : 0;
-  First_From_Kernel = From_Kernel(Info) ? 1 : 0;
-  // A child writing one of the files ends first, so that nothing it writes
-  // comes after their removal. The signals by which an output went away
-  // end the children as a termination does.
-  const int Passed = Signal == SIGPIPE || Signal == SIGXFSZ ? SIGTERM : Signal;
+  const int Request = Requests + 1;
+  Requests = Request;
   bool Waits = false;
   if (Children != nullptr)
-    for (const Passed_Child &C : *Children)
-      if (Is_Own_Child(C)) {
-        Signal_Child(C, Passed);
-        Waits = Waits || C.Wait;
+    for (const Passed_Child &C : *Children) {
+      if (!Is_Own_Child(C))
+        continue;
+      if (Request == 1) {
+        // A child writing one of the files ends first, so that nothing it
+        // writes comes after their removal. The signals by which an output
+        // went away end the children as a termination does.
+        Signal_Child(C, Signal == SIGPIPE || Signal == SIGXFSZ ? SIGTERM : Signal);
+      } else if (!C.Wait) {
+        continue;
+      } else if (Request == 2 && !C.Group && Catches(C.Pid, Signal)) {
+        ::kill(C.Pid, Signal);
+      } else {
+        // Nothing of the run goes on.
+        Signal_Child(C, SIGKILL);
       }
+      Waits = Waits || C.Wait;
+    }
   if (Waits) {
-    // A child may ignore the signal: the user can ask again meanwhile.
+    // A child may go on after the signal: the user can ask again meanwhile.
     const sigset_t Again = Set_Of(std::begin(Second_Signals), std::end(Second_Signals));
-    ::sigprocmask(SIG_UNBLOCK, &Again, nullptr);
+    if (Request < 3)
+      ::sigprocmask(SIG_UNBLOCK, &Again, nullptr);
     for (const Passed_Child &C : *Children)
       if (C.Wait && Is_Own_Child(C))
         Await(C);

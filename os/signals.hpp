@@ -15,12 +15,15 @@
 // the file registered, runs the program's own Ending_Action, and ends the
 // process by the same signal, so that its caller sees how it ended.
 //
-// While the handler waits for children (one may ignore the signal), a
-// second ending signal or the quit key ends the program at once: the
-// children waited for are killed (SIGKILL) and waited for, the files
-// removed, the action run, and the process ends by that second signal. The
-// same signal passed on by the parent process, which this process got
-// from the terminal already, is not a second one.
+// While the handler waits for children (one may go on after the signal),
+// a second ending signal or the quit key ends the program at once: it is
+// passed on to a child that catches it (as this toolset's programs do,
+// which then kill what they wait for and end at once), every other child
+// waited for is killed (SIGKILL); once they have ended, the files are
+// removed, the action run, and the process ends by that second signal. A
+// third one kills every child waited for. The same signal passed on by the
+// parent process, which this process got from the terminal already, is
+// not a second one.
 //
 // The handler allocates nothing and takes no lock: the registries exist
 // from the installer on, and change only with these signals held back, so
