@@ -280,6 +280,12 @@ extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
       if (C.Wait && Is_Own_Child(C))
         Await(C);
     ::sigprocmask(SIG_BLOCK, &Again, nullptr);
+    // What is left of a group once its leader has ended (a program it
+    // started that goes on after the signal) goes too; the leader, not
+    // reaped, keeps the group's id from being taken meanwhile.
+    for (const Passed_Child &C : *Children)
+      if (C.Wait && C.Group && Is_Own_Child(C))
+        ::kill(-C.Pid, SIGKILL);
   }
   End_By(Signal);
 }

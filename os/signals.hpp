@@ -105,7 +105,8 @@ void Remove_Registered_Files();
 // waits for it to end before it removes the files (the child may be
 // writing one of them). With Group, the child leads a process group of
 // its own (Process_Options::New_Process_Group), and the signal goes to the
-// whole group. A child waited for is best waited for without being reaped
+// whole group; once the child has ended, what is left of the group is
+// killed. A child waited for is best waited for without being reaped
 // until its registration ends (Os::Wait_Signalled_Child), so that the
 // handler never signals a process id that a new process may have taken.
 void Pass_Signal_To(int Pid, bool Wait, bool Group = false);
