@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 // tell that the handler of the ending signals made none.
 namespace {
 unsigned long Allocations = 0;
+// Out of line, so that the compiler does not pair a new with a free.
+[[gnu::noinline]] void Release(void *P) noexcept { std::free(P); }
 } // namespace
 
 void *operator new(std::size_t Size) {
@@ -38,12 +40,12 @@ void *operator new(std::size_t Size, const std::nothrow_t &) noexcept {
 void *operator new[](std::size_t Size, const std::nothrow_t &T) noexcept {
   return operator new(Size, T);
 }
-void operator delete(void *P) noexcept { std::free(P); }
-void operator delete[](void *P) noexcept { std::free(P); }
-void operator delete(void *P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void *P, std::size_t) noexcept { std::free(P); }
-void operator delete(void *P, const std::nothrow_t &) noexcept { std::free(P); }
-void operator delete[](void *P, const std::nothrow_t &) noexcept { std::free(P); }
+void operator delete(void *P) noexcept { Release(P); }
+void operator delete[](void *P) noexcept { Release(P); }
+void operator delete(void *P, std::size_t) noexcept { Release(P); }
+void operator delete[](void *P, std::size_t) noexcept { Release(P); }
+void operator delete(void *P, const std::nothrow_t &) noexcept { Release(P); }
+void operator delete[](void *P, const std::nothrow_t &) noexcept { Release(P); }
 
 namespace {
 
