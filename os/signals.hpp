@@ -6,8 +6,9 @@
 // program's output goes away under it (SIGPIPE: a reader that went away;
 // SIGXFSZ: the file size limit). A signal that was
 // ignored when the program started (nohup, a service manager) stays
-// ignored, and so it is for the children. The installer asks the
-// dispositions of these signals only, once.
+// ignored, and so it is for the children. The dispositions of these
+// signals are asked before main runs, and once more by the installer,
+// which takes them as it finds them.
 //
 // On one of them the handler, in this order: passes the signal to the
 // children registered with Pass_Signal_To (waiting for those to be waited
