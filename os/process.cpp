@@ -28,14 +28,13 @@ const sigset_t Start_Up_Mask = [] {
 
 // The signals a child starts with at their default action: those of the
 // one policy (os/signals.hpp) that were not ignored when this process
-// started, whatever this process does with them now, and SIGPIPE, which
-// this process ignores for its own sake while it writes a FIFO. Any other
-// signal the child inherits as the process has it (a caught one becomes
-// default at the exec).
+// started, whatever this process does with them now (it ignores SIGPIPE
+// while it writes a FIFO). One ignored at start stays ignored in the
+// child. Any other signal the child inherits as the process has it (a
+// caught one becomes default at the exec).
 sigset_t Child_Default_Signals() {
   sigset_t Set;
   sigemptyset(&Set);
-  sigaddset(&Set, SIGPIPE);
   for (int Sig : Os::Handled_Signals)
     if (!Os::Ignored_At_Start(Sig))
       sigaddset(&Set, Sig);
@@ -51,6 +50,7 @@ struct Child_Plan {
   int In, Out, Err, To_Close;
   bool Stderr_To_Stdout;
   bool Search_Path;
+  bool New_Group;
   const char *Error_Prefix; // null: report through Report_FD
   int Report_FD;
   sigset_t Default_Signals;
@@ -115,6 +115,8 @@ bool Write_All(int FD, const char *Text)
     Child_Fail(Plan, Call_Dup2, errno);
   if (Plan.Environment != nullptr)
     environ = Plan.Environment;
+  if (Plan.New_Group)
+    setpgid(0, 0);
   for (int Sig : Os::Handled_Signals)
     if (sigismember(&Plan.Default_Signals, Sig) == 1)
       signal(Sig, SIG_DFL);
@@ -183,8 +185,12 @@ int Spawn(const Child_Plan &Plan, pid_t &Pid)
   int Error = posix_spawnattr_setsigmask(&Attributes, &Start_Up_Mask);
   if (Error == 0)
     Error = posix_spawnattr_setsigdefault(&Attributes, &Plan.Default_Signals);
+  if (Error == 0 && Plan.New_Group)
+    Error = posix_spawnattr_setpgroup(&Attributes, 0);
   if (Error == 0)
-    Error = posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    Error = posix_spawnattr_setflags(&Attributes,
+                                     POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                         (Plan.New_Group ? POSIX_SPAWN_SETPGROUP : 0));
   // The same steps, in the same order, as a forked child takes.
   const int Sources[3] = {Plan.In, Plan.Out, Plan.Err};
   for (int Target = 0; Target < 3 && Error == 0; ++Target)
@@ -269,6 +275,7 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
   Plan.To_Close = Options.Close_In_Child;
   Plan.Stderr_To_Stdout = Options.Stderr_To_Stdout;
   Plan.Search_Path = Options.Search_Path;
+  Plan.New_Group = Options.New_Process_Group;
   Plan.Default_Signals = Child_Default_Signals();
   Plan.Error_Prefix = Options.Child_Error_Prefix ? Options.Child_Error_Prefix->c_str() : nullptr;
 
@@ -326,6 +333,9 @@ Start_Result Start_Process(const std::string &Program, const std::vector<std::st
   }
   if (Pid == 0)
     Run_Child(Plan);
+  // The group exists from here on, whichever of the two gets there first.
+  if (Plan.New_Group)
+    setpgid(Pid, Pid);
 
   if (Report[1] >= 0) {
     close(Report[1]);
@@ -389,6 +399,15 @@ Wait_Result Wait_Any_Process()
   return Wait_Process(-1);
 }
 
+Wait_Result Wait_Signalled_Child(Process_Id Pid, Resource_Times *Times)
+{
+  siginfo_t Info;
+  while (waitid(P_PID, static_cast<id_t>(Pid), &Info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  Stop_Passing_Signal_To(Pid);
+  return Wait_Process(Pid, Times);
+}
+
 Run_Result Run_Process(const std::string &Program, const std::vector<std::string> &Argv,
                        const Process_Options &Options)
 {
@@ -400,10 +419,8 @@ Run_Result Run_Process(const std::string &Program, const std::vector<std::string
     if (Result.Start)
       Pass_Signal_To(Result.Start.Pid, true);
   }
-  if (Result.Start) {
-    Result.Wait = Wait_Process(Result.Start.Pid);
-    Stop_Passing_Signal_To(Result.Start.Pid);
-  }
+  if (Result.Start)
+    Result.Wait = Wait_Signalled_Child(Result.Start.Pid);
   return Result;
 }
 

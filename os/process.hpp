@@ -61,6 +61,12 @@ struct Process_Options {
   // A descriptor the child closes before it starts the program (-1: none).
   int Close_In_Child = -1;
 
+  // The child leads a process group of its own, so that a signal can reach
+  // it and every process it starts (Pass_Signal_To with Group). Such a
+  // group is not the terminal's: its keys reach this process, which passes
+  // what they send on.
+  bool New_Process_Group = false;
+
   // When set, a child that cannot start its program writes
   //   <prefix>: error trying to exec '<program>': <call>: <error text>
   // on its standard error and ends with status 255 (254 when even that
@@ -120,6 +126,11 @@ Wait_Result Wait_Process(Process_Id Pid, Resource_Times *Times = nullptr);
 
 // Waits for any child to end. Pid is Invalid_Pid when there is no child.
 Wait_Result Wait_Any_Process();
+
+// Waits for the child Pid that ending signals are passed to
+// (Pass_Signal_To), ends that passing, and only then reaps it, so that the
+// handler never signals a process id that a new process may have taken.
+Wait_Result Wait_Signalled_Child(Process_Id Pid, Resource_Times *Times = nullptr);
 
 // Starts the program and waits for it; an ending signal meanwhile is
 // passed to it, and the process ends once it has ended. When the start

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -13,7 +15,11 @@ namespace {
 
 constexpr int Handled_Count = static_cast<int>(std::size(Handled_Signals));
 
-// What the installer found: -1 not asked yet, 1 ignored at start, 0 not.
+// What the process found when it started: -1 not asked yet, 1 ignored, 0
+// not. Asked before main runs, so that a signal the program itself ignores
+// for a while (SIGPIPE while it writes a FIFO) is not taken for one that
+// whoever started it ignores; asked again by the installer, which takes
+// the dispositions as it finds them.
 int Start_Ignored[Handled_Count] = {-1, -1, -1, -1, -1, -1};
 bool Installed = false;
 volatile Ending_Action The_Action = nullptr;
@@ -25,38 +31,74 @@ int Handled_Index(int Signal) {
   return -1;
 }
 
+bool Ignored(const struct sigaction &Action) {
+  return (Action.sa_flags & SA_SIGINFO) == 0 && Action.sa_handler == SIG_IGN;
+}
+
+void Ask_Start_Dispositions(bool Again = false) {
+  for (int J = 0; J < Handled_Count; ++J) {
+    if (Start_Ignored[J] >= 0 && !Again)
+      continue;
+    struct sigaction Old {};
+    if (::sigaction(Handled_Signals[J], nullptr, &Old) == 0)
+      Start_Ignored[J] = Ignored(Old) ? 1 : 0;
+  }
+}
+
+[[maybe_unused]] const bool Start_Dispositions_Asked = (Ask_Start_Dispositions(), true);
+
 // The files to remove. The paths are C strings that the handler may use;
 // entries change only with the handled signals held.
 struct Removal {
   Removal_Id Id;
   int Pid;
   bool At_Exit;
+  bool Known; // Device and Inode are the file's; else nothing was there
+  dev_t Device;
+  ino_t Inode;
   char *Path;
 };
-// The registries are never destroyed: outputs held by static objects of
-// the tools are abandoned at exit, after the statics of this file would be
-// gone.
-std::vector<Removal> &Removal_List() {
-  static auto *const List = new std::vector<Removal>();
-  return *List;
-}
+
+struct Passed_Child {
+  int Owner; // the process that registered it (a forked child does not pass)
+  int Pid;
+  bool Wait;
+  bool Group;
+};
+
+// The registries. Made by the installer or by the first registration,
+// with the signals held, never by the handler, which allocates nothing;
+// never destroyed, since outputs held by static objects of the tools are
+// abandoned at exit, after the statics of this file would be gone.
+std::vector<Removal> *Removals = nullptr;
+std::vector<Passed_Child> *Children = nullptr;
 Removal_Id Last_Id = 0;
 bool Exit_Removal_Installed = false;
 
-struct Passed_Child {
-  int Pid;
-  bool Wait;
-};
-std::vector<Passed_Child> &Child_List() {
-  static auto *const List = new std::vector<Passed_Child>();
-  return *List;
+void Make_Registries() {
+  const Ending_Signals_Held Held;
+  if (Removals == nullptr)
+    Removals = new std::vector<Removal>();
+  if (Children == nullptr)
+    Children = new std::vector<Passed_Child>();
+}
+
+// Removes R's file when the name still holds the file registered.
+void Remove_If_Same(const Removal &R) {
+  if (R.Known) {
+    struct stat St;
+    if (::lstat(R.Path, &St) != 0 || St.st_dev != R.Device || St.st_ino != R.Inode)
+      return;
+  }
+  ::unlink(R.Path);
 }
 
 void Remove_At_Exit() {
+  const Ending_Signals_Held Held;
   const int Pid = static_cast<int>(::getpid());
-  for (const Removal &R : Removal_List())
+  for (const Removal &R : *Removals)
     if (R.At_Exit && R.Pid == Pid)
-      ::unlink(R.Path);
+      Remove_If_Same(R);
 }
 
 void Free_Removal(Removal &R) { std::free(R.Path); }
@@ -71,23 +113,52 @@ std::string Absolute(const std::string &Path) {
   return std::string(Cwd) + "/" + Path;
 }
 
-extern "C" void On_Ending_Signal(int Signal) {
-  const int Saved = errno;
-  // A child writing one of the files ends first, so that nothing it writes
-  // comes after their removal. The signals by which an output went away
-  // end the children as a termination does.
-  const int Passed = Signal == SIGPIPE || Signal == SIGXFSZ ? SIGTERM : Signal;
-  const int Self = static_cast<int>(::getpid());
-  for (const Passed_Child &C : Child_List())
-    if (C.Pid > 0 && C.Pid != Self)
-      ::kill(C.Pid, Passed);
-  for (const Passed_Child &C : Child_List()) {
-    if (!C.Wait || C.Pid <= 0 || C.Pid == Self)
-      continue;
-    int Status;
-    while (::waitpid(C.Pid, &Status, 0) < 0 && errno == EINTR) {
-    }
+sigset_t Set_Of(const int *First, const int *Last) {
+  sigset_t Set;
+  sigemptyset(&Set);
+  for (; First != Last; ++First)
+    sigaddset(&Set, *First);
+  return Set;
+}
+
+sigset_t Handled_Set() { return Set_Of(std::begin(Handled_Signals), std::end(Handled_Signals)); }
+
+// The signals by which a user asks again, while the handler waits.
+constexpr int Second_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The first signal handled (0: none), and whether it came from the parent
+// process or from the kernel (the terminal's keys).
+volatile sig_atomic_t First_Signal = 0;
+volatile sig_atomic_t First_From_Parent = 0;
+volatile sig_atomic_t First_From_Kernel = 0;
+
+bool From_Parent(const siginfo_t *Info) {
+  return Info != nullptr && Info->si_code <= 0 && Info->si_pid == ::getppid();
+}
+
+bool From_Kernel(const siginfo_t *Info) { return Info != nullptr && Info->si_code == SI_KERNEL; }
+
+// A child killed or ended is waited for without being reaped: its process
+// id (and its group's) stays its own until this process ends.
+void Await(const Passed_Child &C) {
+  siginfo_t Info;
+  while (::waitid(P_PID, static_cast<id_t>(C.Pid), &Info, WEXITED | WNOWAIT) < 0 &&
+         errno == EINTR) {
   }
+}
+
+bool Is_Own_Child(const Passed_Child &C) {
+  const int Self = static_cast<int>(::getpid());
+  return C.Owner == Self && C.Pid > 0 && C.Pid != Self;
+}
+
+void Signal_Child(const Passed_Child &C, int Signal) {
+  ::kill(C.Group ? -C.Pid : C.Pid, Signal);
+}
+
+// The last steps of the handler: the files, the program's action, and the
+// end of the process by Signal.
+[[noreturn]] void End_By(int Signal) {
   Remove_Registered_Files();
   if (The_Action != nullptr)
     The_Action(Signal);
@@ -101,30 +172,133 @@ extern "C" void On_Ending_Signal(int Signal) {
   sigemptyset(&Set);
   sigaddset(&Set, Signal);
   ::sigprocmask(SIG_UNBLOCK, &Set, nullptr);
-  errno = Saved;
+  // Only a signal that cannot end the process gets here.
+  ::_exit(128 + Signal);
 }
 
-sigset_t Handled_Set() {
-  sigset_t Set;
-  sigemptyset(&Set);
-  for (int Signal : Handled_Signals)
-    sigaddset(&Set, Signal);
-  return Set;
+// Whether the process Pid catches Signal and does not block it, from its
+// status in /proc: then it ends by its own handler (one of this toolset's
+// programs kills what it waits for and ends). Async-signal-safe calls only.
+bool Catches(int Pid, int Signal) {
+  char Path[40] = "/proc/";
+  char Digits[16];
+  int N = 0;
+  for (unsigned V = static_cast<unsigned>(Pid); V != 0 || N == 0; V /= 10)
+    Digits[N++] = static_cast<char>('0' + V % 10);
+  int L = 6;
+  while (N > 0)
+    Path[L++] = Digits[--N];
+  for (const char *T = "/status"; *T != 0; ++T)
+    Path[L++] = *T;
+  Path[L] = 0;
+  const int FD = ::open(Path, O_RDONLY | O_CLOEXEC);
+  if (FD < 0)
+    return false;
+  char Text[4096];
+  ssize_t Got = 0, R;
+  while (Got < static_cast<ssize_t>(sizeof Text) - 1 &&
+         (R = ::read(FD, Text + Got, sizeof Text - 1 - static_cast<std::size_t>(Got))) > 0)
+    Got += R;
+  ::close(FD);
+  Text[Got < 0 ? 0 : Got] = 0;
+  // The mask of a line "<Key>\t<16 hex digits>".
+  auto Mask = [&](const char *Key, unsigned long long &M) {
+    const std::size_t K = std::strlen(Key);
+    for (char *Line = Text; Line != nullptr && *Line != 0;) {
+      if (std::strncmp(Line, Key, K) == 0) {
+        M = 0;
+        for (const char *C = Line + K; *C != 0 && *C != '\n'; ++C)
+          if (*C >= '0' && *C <= '9')
+            M = M * 16 + static_cast<unsigned>(*C - '0');
+          else if (*C >= 'a' && *C <= 'f')
+            M = M * 16 + static_cast<unsigned>(*C - 'a' + 10);
+        return true;
+      }
+      Line = std::strchr(Line, '\n');
+      if (Line != nullptr)
+        ++Line;
+    }
+    return false;
+  };
+  unsigned long long Caught = 0, Blocked = 0;
+  const unsigned long long Bit = 1ull << (Signal - 1);
+  return Mask("SigCgt:", Caught) && Mask("SigBlk:", Blocked) && (Caught & Bit) != 0 &&
+         (Blocked & Bit) == 0;
 }
 
-// Whether the process ignores Signal now.
-bool Signal_Ignored(int Signal) {
-  struct sigaction Action;
-  return ::sigaction(Signal, nullptr, &Action) == 0 && (Action.sa_flags & SA_SIGINFO) == 0 &&
-         Action.sa_handler == SIG_IGN;
+// The ending requests being handled: the first passes the signal on and
+// waits; a second one passes itself on to a child that catches it (one of
+// this toolset's programs ends what it waits for at once) and kills every
+// other child waited for; a third kills them all.
+volatile sig_atomic_t Requests = 0;
+
+extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
+  const int Saved = errno;
+  if (Requests > 0) {
+    // The same signal again, from the parent passing on what the terminal
+    // sent here too (or the other way round), is the same request.
+    const bool Same_Request = Signal == First_Signal &&
+                              ((From_Parent(Info) && First_From_Kernel != 0) ||
+                               (From_Kernel(Info) && First_From_Parent != 0));
+    if (Same_Request) {
+      errno = Saved;
+      return;
+    }
+  } else {
+    First_Signal = Signal;
+    First_From_Parent = From_Parent(Info) ? 1 : 0;
+    First_From_Kernel = From_Kernel(Info) ? 1 : 0;
+  }
+  const int Request = Requests + 1;
+  Requests = Request;
+  bool Waits = false;
+  if (Children != nullptr)
+    for (const Passed_Child &C : *Children) {
+      if (!Is_Own_Child(C))
+        continue;
+      if (Request == 1) {
+        // A child writing one of the files ends first, so that nothing it
+        // writes comes after their removal. The signals by which an output
+        // went away end the children as a termination does.
+        Signal_Child(C, Signal == SIGPIPE || Signal == SIGXFSZ ? SIGTERM : Signal);
+      } else if (!C.Wait) {
+        continue;
+      } else if (Request == 2 && !C.Group && Catches(C.Pid, Signal)) {
+        ::kill(C.Pid, Signal);
+      } else {
+        // Nothing of the run goes on.
+        Signal_Child(C, SIGKILL);
+      }
+      Waits = Waits || C.Wait;
+    }
+  if (Waits) {
+    // A child may go on after the signal: the user can ask again meanwhile.
+    const sigset_t Again = Set_Of(std::begin(Second_Signals), std::end(Second_Signals));
+    if (Request < 3)
+      ::sigprocmask(SIG_UNBLOCK, &Again, nullptr);
+    for (const Passed_Child &C : *Children)
+      if (C.Wait && Is_Own_Child(C))
+        Await(C);
+    ::sigprocmask(SIG_BLOCK, &Again, nullptr);
+    // What is left of a group once its leader has ended (a program it
+    // started that goes on after the signal) goes too; the leader, not
+    // reaped, keeps the group's id from being taken meanwhile.
+    for (const Passed_Child &C : *Children)
+      if (C.Wait && C.Group && Is_Own_Child(C))
+        ::kill(-C.Pid, SIGKILL);
+  }
+  End_By(Signal);
 }
 
 } // namespace
 
 bool Ignored_At_Start(int Signal) {
   const int J = Handled_Index(Signal);
-  if (J < 0 || Start_Ignored[J] < 0)
-    return Signal_Ignored(Signal);
+  if (J < 0) {
+    struct sigaction Now {};
+    return ::sigaction(Signal, nullptr, &Now) == 0 && Ignored(Now);
+  }
+  Ask_Start_Dispositions();
   return Start_Ignored[J] == 1;
 }
 
@@ -133,20 +307,17 @@ void Install_Ending_Signal_Handlers(Ending_Action Action) {
   if (Installed)
     return;
   Installed = true;
+  Make_Registries();
+  Ask_Start_Dispositions(true);
   struct sigaction New {};
-  New.sa_handler = On_Ending_Signal;
-  New.sa_flags = SA_RESTART;
+  New.sa_sigaction = On_Ending_Signal;
+  New.sa_flags = SA_RESTART | SA_SIGINFO;
   New.sa_mask = Handled_Set();
-  for (int J = 0; J < Handled_Count; ++J) {
-    struct sigaction Old {};
-    if (::sigaction(Handled_Signals[J], nullptr, &Old) != 0)
-      continue;
-    // Ignored by whoever started this process (nohup, a background job,
-    // a service manager): it stays ignored.
-    Start_Ignored[J] = (Old.sa_flags & SA_SIGINFO) == 0 && Old.sa_handler == SIG_IGN ? 1 : 0;
+  // Ignored by whoever started this process (nohup, a background job, a
+  // service manager): it stays ignored.
+  for (int J = 0; J < Handled_Count; ++J)
     if (Start_Ignored[J] == 0)
       ::sigaction(Handled_Signals[J], &New, nullptr);
-  }
 }
 
 // Holds nest: only the outermost one changes the mask.
@@ -171,67 +342,91 @@ Ending_Signals_Held::~Ending_Signals_Held() {
   errno = Error;
 }
 
-Removal_Id Remove_On_Signal(const std::string &Path, bool At_Exit) {
+namespace {
+
+Removal_Id Register(const std::string &Path, bool Known, dev_t Device, ino_t Inode,
+                    bool At_Exit) {
   if (Path.empty())
     return 0;
   char *Copy = ::strdup(Absolute(Path).c_str());
   if (Copy == nullptr)
     return 0;
+  Make_Registries();
   const Ending_Signals_Held Held;
   if (At_Exit && !Exit_Removal_Installed) {
     Exit_Removal_Installed = true;
     std::atexit(Remove_At_Exit);
   }
-  Removal_List().push_back(Removal{++Last_Id, static_cast<int>(::getpid()), At_Exit, Copy});
+  Removals->push_back(
+      Removal{++Last_Id, static_cast<int>(::getpid()), At_Exit, Known, Device, Inode, Copy});
   return Last_Id;
+}
+
+} // namespace
+
+Removal_Id Remove_On_Signal(const std::string &Path, bool At_Exit) {
+  struct stat St;
+  if (!Path.empty() && ::lstat(Path.c_str(), &St) == 0)
+    return Register(Path, true, St.st_dev, St.st_ino, At_Exit);
+  return Register(Path, false, 0, 0, At_Exit);
+}
+
+Removal_Id Remove_On_Signal(const std::string &Path, dev_t Device, ino_t Inode, bool At_Exit) {
+  return Register(Path, true, Device, Inode, At_Exit);
 }
 
 void Forget_Removal(Removal_Id Id) {
   if (Id == 0)
     return;
   const Ending_Signals_Held Held;
-  std::vector<Removal> &Removals = Removal_List();
-  for (std::size_t J = 0; J < Removals.size(); ++J)
-    if (Removals[J].Id == Id) {
-      Free_Removal(Removals[J]);
-      Removals.erase(Removals.begin() + static_cast<std::ptrdiff_t>(J));
+  if (Removals == nullptr)
+    return;
+  for (std::size_t J = 0; J < Removals->size(); ++J)
+    if ((*Removals)[J].Id == Id) {
+      Free_Removal((*Removals)[J]);
+      Removals->erase(Removals->begin() + static_cast<std::ptrdiff_t>(J));
       return;
     }
 }
 
 void Forget_Removal_Of(const std::string &Path) {
-  std::vector<Removal> &Removals = Removal_List();
-  if (Removals.empty() || Path.empty())
+  if (Path.empty())
     return;
   const std::string Full = Absolute(Path);
   const Ending_Signals_Held Held;
-  for (std::size_t J = Removals.size(); J-- > 0;)
-    if (Full == Removals[J].Path) {
-      Free_Removal(Removals[J]);
-      Removals.erase(Removals.begin() + static_cast<std::ptrdiff_t>(J));
+  if (Removals == nullptr)
+    return;
+  for (std::size_t J = Removals->size(); J-- > 0;)
+    if (Full == (*Removals)[J].Path) {
+      Free_Removal((*Removals)[J]);
+      Removals->erase(Removals->begin() + static_cast<std::ptrdiff_t>(J));
     }
 }
 
 void Remove_Registered_Files() {
+  if (Removals == nullptr)
+    return;
   const int Saved = errno;
   const int Pid = static_cast<int>(::getpid());
-  for (const Removal &R : Removal_List())
+  for (const Removal &R : *Removals)
     if (R.Pid == Pid)
-      ::unlink(R.Path);
+      Remove_If_Same(R);
   errno = Saved;
 }
 
-void Pass_Signal_To(int Pid, bool Wait) {
+void Pass_Signal_To(int Pid, bool Wait, bool Group) {
+  Make_Registries();
   const Ending_Signals_Held Held;
-  Child_List().push_back(Passed_Child{Pid, Wait});
+  Children->push_back(Passed_Child{static_cast<int>(::getpid()), Pid, Wait, Group});
 }
 
 void Stop_Passing_Signal_To(int Pid) {
   const Ending_Signals_Held Held;
-  std::vector<Passed_Child> &Children = Child_List();
-  for (std::size_t J = 0; J < Children.size(); ++J)
-    if (Children[J].Pid == Pid) {
-      Children.erase(Children.begin() + static_cast<std::ptrdiff_t>(J));
+  if (Children == nullptr)
+    return;
+  for (std::size_t J = 0; J < Children->size(); ++J)
+    if ((*Children)[J].Pid == Pid) {
+      Children->erase(Children->begin() + static_cast<std::ptrdiff_t>(J));
       return;
     }
 }

@@ -6,20 +6,33 @@
 // program's output goes away under it (SIGPIPE: a reader that went away;
 // SIGXFSZ: the file size limit). A signal that was
 // ignored when the program started (nohup, a service manager) stays
-// ignored, and so it is for the children. The installer asks the
-// dispositions of these signals only, once.
+// ignored, and so it is for the children. The dispositions of these
+// signals are asked before main runs, and once more by the installer,
+// which takes them as it finds them.
 //
 // On one of them the handler, in this order: passes the signal to the
 // children registered with Pass_Signal_To (waiting for those to be waited
-// for), removes every file registered with Remove_On_Signal, runs the
-// program's own Ending_Action, and ends the process by the same signal, so
-// that its caller sees how it ended.
+// for), removes every file registered with Remove_On_Signal that is still
+// the file registered, runs the program's own Ending_Action, and ends the
+// process by the same signal, so that its caller sees how it ended.
 //
-// The registries change only with these signals held back, so that the
-// handler never sees an entry half made.
+// While the handler waits for children (one may go on after the signal),
+// a second ending signal or the quit key ends the program at once: it is
+// passed on to a child that catches it (as this toolset's programs do,
+// which then kill what they wait for and end at once), every other child
+// waited for is killed (SIGKILL); once they have ended, the files are
+// removed, the action run, and the process ends by that second signal. A
+// third one kills every child waited for. The same signal passed on by the
+// parent process, which this process got from the terminal already, is
+// not a second one.
+//
+// The handler allocates nothing and takes no lock: the registries exist
+// from the installer on, and change only with these signals held back, so
+// that the handler never sees an entry half made.
 
 #include <csignal>
 #include <string>
+#include <sys/types.h>
 
 namespace Os {
 
@@ -63,8 +76,20 @@ private:
 // Only the process that registered a path removes it (a forked child does
 // not). With At_Exit, the file also goes when the process exits through
 // exit while it is registered.
+//
+// The file is removed only while the name still holds the file registered
+// (the same device and inode, looked at with lstat just before the
+// removal): a file that another process renamed over the name stays. The
+// first form takes the identity of what the name holds now; a name that
+// holds nothing yet is one reserved for a file that a child of this run is
+// to write, and whatever it then holds is removed. The second form takes
+// the identity of the file as its maker saw it (fstat of the descriptor it
+// created), which no rename between the creation and the registration can
+// change.
 using Removal_Id = int;
 Removal_Id Remove_On_Signal(const std::string &Path, bool At_Exit = false);
+Removal_Id Remove_On_Signal(const std::string &Path, dev_t Device, ino_t Inode,
+                            bool At_Exit = false);
 
 // Ends a registration (the file was removed, renamed or is kept).
 void Forget_Removal(Removal_Id Id);
@@ -72,14 +97,20 @@ void Forget_Removal(Removal_Id Id);
 // Ends the registration of Path, if any (for a deletion by name).
 void Forget_Removal_Of(const std::string &Path);
 
-// Removes every registered file of this process, without forgetting them:
-// for a handler about to end the process (only unlink is called).
+// Removes every registered file of this process that is still the file
+// registered, without forgetting them: for a handler about to end the
+// process (only lstat and unlink are called).
 void Remove_Registered_Files();
 
 // A child that an ending signal is passed to; with Wait, the handler
 // waits for it to end before it removes the files (the child may be
-// writing one of them).
-void Pass_Signal_To(int Pid, bool Wait);
+// writing one of them). With Group, the child leads a process group of
+// its own (Process_Options::New_Process_Group), and the signal goes to the
+// whole group; once the child has ended, what is left of the group is
+// killed. A child waited for is best waited for without being reaped
+// until its registration ends (Os::Wait_Signalled_Child), so that the
+// handler never signals a process id that a new process may have taken.
+void Pass_Signal_To(int Pid, bool Wait, bool Group = false);
 void Stop_Passing_Signal_To(int Pid);
 
 } // namespace Os

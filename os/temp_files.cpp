@@ -39,7 +39,11 @@ File_Descriptor Create_Temp_File(const std::string &Directory, std::string &Simp
     const Ending_Signals_Held Held;
     File_Descriptor FD = Create_New_File(Full, 0600);
     if (FD != Invalid_FD) {
-      Remove_On_Signal(Full);
+      struct stat Made;
+      if (::fstat(FD, &Made) == 0)
+        Remove_On_Signal(Full, Made.st_dev, Made.st_ino);
+      else
+        Remove_On_Signal(Full);
       Simple_Name = Name;
       return FD;
     }

@@ -64,7 +64,11 @@ int make_unique_file(char *pattern, int suffix_length)
     const Os::Ending_Signals_Held held;
     int fd = Os::Create_New_File(pattern, 0600);
     if (fd >= 0) {
-      Os::Remove_On_Signal(pattern);
+      struct stat made;
+      if (fstat(fd, &made) == 0)
+        Os::Remove_On_Signal(pattern, made.st_dev, made.st_ino);
+      else
+        Os::Remove_On_Signal(pattern);
       return fd;
     }
     if (errno != EEXIST)

@@ -88,7 +88,14 @@ pid_t pex_unix_exec_child(pex_obj *obj, int flags, const char *executable, char 
   Os::Start_Result started;
   unsigned interval = 1;
   for (int tries = 0; tries < 4; ++tries, interval *= 2) {
-    started = Os::Start_Process(executable, arguments, options);
+    {
+      // An ending signal reaches the child, and the process ends once the
+      // child has ended.
+      const Os::Ending_Signals_Held held;
+      started = Os::Start_Process(executable, arguments, options);
+      if (started)
+        Os::Pass_Signal_To(started.Pid, true);
+    }
     if (started)
       break;
     sleep(interval);
@@ -136,7 +143,7 @@ pid_t pex_unix_wait(pex_obj *obj, pid_t pid, int *status, pex_time *time, int do
   if (done)
     Os::Kill_Process(pid, SIGTERM);
   Os::Resource_Times times;
-  Os::Wait_Result waited = Os::Wait_Process(pid, time != nullptr ? &times : nullptr);
+  Os::Wait_Result waited = Os::Wait_Signalled_Child(pid, time != nullptr ? &times : nullptr);
   if (waited.Pid == Os::Invalid_Pid) {
     *errmsg = "wait";
     *err = waited.Error;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
 
 #include "driver.hpp"
 #include "os/env.hpp"
@@ -98,23 +97,21 @@ int Write_Standard_Output(std::string_view Text) {
 }
 
 Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv) {
+  // The C compiler and the programs it starts (its compiler proper, the
+  // assembler, the linker) form a group of their own, which an ending
+  // signal reaches as a whole: a driver alone would leave its own child
+  // writing its temporaries after it removed them.
   Os::Process_Options PO;
   PO.Search_Path = true;
+  PO.New_Process_Group = true;
   Os::Run_Result R;
   {
     const Os::Ending_Signals_Held Held;
     R.Start = Os::Start_Process(Argv[0], Argv, PO);
     if (!R.Start) return R;
-    Os::Pass_Signal_To(R.Start.Pid, true);
+    Os::Pass_Signal_To(R.Start.Pid, true, true);
   }
-  // The compiler is waited for without being reaped, so that its process
-  // id stays its own while the handler may still signal it.
-  siginfo_t Info;
-  while (waitid(P_PID, static_cast<id_t>(R.Start.Pid), &Info, WEXITED | WNOWAIT) < 0 &&
-         errno == EINTR) {
-  }
-  Os::Stop_Passing_Signal_To(R.Start.Pid);
-  R.Wait = Os::Wait_Process(R.Start.Pid);
+  R.Wait = Os::Wait_Signalled_Child(R.Start.Pid);
   return R;
 }
 

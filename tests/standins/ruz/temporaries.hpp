@@ -50,7 +50,8 @@ int Write_Standard_Output(std::string_view Text);
 
 // Runs the C compiler with the argument vector Argv (Argv[0] looked up on
 // PATH) and waits for it; while it runs, an ending signal is passed to it
-// and the compilation waits for it to end before it removes its files.
+// and to every program it started, and the compilation waits for it to end
+// before it removes its files.
 Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv);
 
 } // namespace Ruz

@@ -322,3 +322,42 @@ TEST_F(Process, KillAndTimes)
 }
 
 } // namespace
+
+namespace {
+
+// A child that leads a group of its own: the group is there once the start
+// returns (spawned, and forked), and a grandchild is in it; without the
+// option the child is in this process's group. The child waits for a
+// line on its standard input, so that the group is looked at while it
+// runs, and reports its group and its own child's.
+TEST_F(Process, ChildInAProcessGroupOfItsOwn)
+{
+  Os::Process_Options Forked;
+  Forked.Child_Error_Prefix = "test";
+  for (bool Fork : {false, true})
+    for (bool Group : {true, false}) {
+      SCOPED_TRACE(std::string(Fork ? "forked" : "spawned") + (Group ? ", group" : ""));
+      Os::Process_Options Options = Fork ? Forked : Os::Process_Options{};
+      Options.New_Process_Group = Group;
+      int In[2];
+      ASSERT_EQ(pipe2(In, O_CLOEXEC), 0);
+      const fs::path Out = Dir / (std::string(Fork ? "f" : "s") + (Group ? "g" : ""));
+      Options.Stdin_FD = In[0];
+      Options.Stdout_File = Out;
+      const Os::Start_Result S = Os::Start_Process(
+          "/bin/sh", {"sh", "-c", "read line; cut -d' ' -f5 /proc/$$/stat; "
+                                  "sh -c 'cut -d\" \" -f5 /proc/$$/stat'"},
+          Options);
+      ASSERT_TRUE(S);
+      close(In[0]);
+      EXPECT_EQ(getpgid(S.Pid), Group ? S.Pid : getpgrp());
+      ASSERT_EQ(write(In[1], "go\n", 3), 3);
+      close(In[1]);
+      const Os::Wait_Result W = Os::Wait_Process(S.Pid);
+      EXPECT_TRUE(W.Status.Success());
+      const std::string Expected = std::to_string(Group ? S.Pid : getpgrp()) + "\n";
+      EXPECT_EQ(Read_File(Out), Expected + Expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <set>
+#include <string>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "os/signals.hpp"
+
+namespace fs = std::filesystem;
+
+// Every allocation of this test program is counted, so that a test can
+// tell that the handler of the ending signals made none.
+namespace {
+unsigned long Allocations = 0;
+// Out of line, so that the compiler does not pair a new with a free.
+[[gnu::noinline]] void Release(void *P) noexcept { std::free(P); }
+} // namespace
+
+void *operator new(std::size_t Size) {
+  ++Allocations;
+  if (void *P = std::malloc(Size != 0 ? Size : 1))
+    return P;
+  throw std::bad_alloc();
+}
+void *operator new[](std::size_t Size) { return operator new(Size); }
+void *operator new(std::size_t Size, const std::nothrow_t &) noexcept {
+  ++Allocations;
+  return std::malloc(Size != 0 ? Size : 1);
+}
+void *operator new[](std::size_t Size, const std::nothrow_t &T) noexcept {
+  return operator new(Size, T);
+}
+void operator delete(void *P) noexcept { Release(P); }
+void operator delete[](void *P) noexcept { Release(P); }
+void operator delete(void *P, std::size_t) noexcept { Release(P); }
+void operator delete[](void *P, std::size_t) noexcept { Release(P); }
+void operator delete(void *P, const std::nothrow_t &) noexcept { Release(P); }
+void operator delete[](void *P, const std::nothrow_t &) noexcept { Release(P); }
+
+namespace {
+
+class Signals_Test : public ::testing::Test {
+public:
+  void SetUp() override {
+    Dir = fs::path(ZORV_TEST_BINARY_DIR) / "signals";
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  std::string P(const std::string &Name) const { return (Dir / Name).string(); }
+  fs::path Dir;
+protected:
+};
+
+void Write(const std::string &Path, const std::string &Text) {
+  std::ofstream(Path) << Text;
+}
+
+std::set<std::string> Names_In(const fs::path &Dir) {
+  std::set<std::string> Names;
+  for (const auto &E : fs::directory_iterator(Dir))
+    Names.insert(E.path().filename().string());
+  return Names;
+}
+
+// Runs Body in a child process; its exit status, or minus the signal that
+// ended it.
+template <class F> int In_Child(F Body) {
+  const pid_t Pid = ::fork();
+  if (Pid == 0)
+    ::_exit(Body());
+  int Status = 0;
+  while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -WTERMSIG(Status);
+}
+
+// The allocations made before the signal; the action ends the process
+// with the signal's number, or 99 when the handler allocated.
+unsigned long Before_Signal = 0;
+extern "C" void Report_Allocations(int Signal) {
+  ::_exit(Allocations == Before_Signal ? Signal : 99);
+}
+
+enum class Ending { Signal, Exit, Remove_Call };
+
+TEST_F(Signals_Test, OnlyTheFileRegisteredIsRemoved) {
+  struct Case {
+    const char *Name;
+    std::function<void(const Signals_Test &)> Setup;
+    std::set<std::string> Left;
+  };
+  const Case Cases[] = {
+      {"the file registered", [](const Signals_Test &T) {
+         Write(T.P("a"), "mine\n");
+         Os::Remove_On_Signal(T.P("a"), true);
+       }, {}},
+      {"another file renamed over it", [](const Signals_Test &T) {
+         Write(T.P("a"), "mine\n");
+         Os::Remove_On_Signal(T.P("a"), true);
+         Write(T.P("b"), "theirs\n");
+         fs::rename(T.P("b"), T.P("a"));
+       }, {"a"}},
+      {"renamed over before it was registered by its maker's identity",
+       [](const Signals_Test &T) {
+         Write(T.P("a"), "mine\n");
+         struct stat Made;
+         ::stat(T.P("a").c_str(), &Made);
+         Write(T.P("b"), "theirs\n");
+         fs::rename(T.P("b"), T.P("a"));
+         Os::Remove_On_Signal(T.P("a"), Made.st_dev, Made.st_ino, true);
+       }, {"a"}},
+      {"a name reserved for a child's output", [](const Signals_Test &T) {
+         Os::Remove_On_Signal(T.P("a"), true);
+         Write(T.P("a"), "what the child wrote\n");
+       }, {}},
+      {"forgotten by name", [](const Signals_Test &T) {
+         Write(T.P("a"), "mine\n");
+         Os::Remove_On_Signal(T.P("a"), true);
+         Os::Forget_Removal_Of(T.P("a"));
+       }, {"a"}},
+      {"forgotten by its registration", [](const Signals_Test &T) {
+         Write(T.P("a"), "mine\n");
+         Os::Forget_Removal(Os::Remove_On_Signal(T.P("a"), true));
+       }, {"a"}},
+      {"a relative name, after a change of directory", [](const Signals_Test &T) {
+         Write(T.P("a"), "mine\n");
+         fs::current_path(T.Dir);
+         Os::Remove_On_Signal("a", true);
+         fs::current_path("/");
+       }, {}},
+  };
+  for (const Case &C : Cases)
+    for (Ending How : {Ending::Signal, Ending::Exit, Ending::Remove_Call}) {
+      SCOPED_TRACE(std::string(C.Name) + (How == Ending::Signal ? ", signal"
+                                          : How == Ending::Exit ? ", exit"
+                                                                : ", removal call"));
+      SetUp();
+      const int Status = In_Child([&] {
+        Os::Install_Ending_Signal_Handlers(Report_Allocations);
+        C.Setup(*this);
+        Before_Signal = Allocations;
+        switch (How) {
+        case Ending::Signal:
+          ::raise(SIGTERM);
+          return 90;
+        case Ending::Exit:
+          std::exit(0);
+        case Ending::Remove_Call:
+          Os::Remove_Registered_Files();
+          return Allocations == Before_Signal ? 0 : 99;
+        }
+        return 91;
+      });
+      EXPECT_EQ(Status, How == Ending::Signal ? SIGTERM : 0);
+      std::set<std::string> Left = C.Left;
+      EXPECT_EQ(Names_In(Dir), Left);
+    }
+}
+
+// A child of the test's child that catches SIGTERM and does nothing with
+// it (a linker that goes on); once it has got it, it sends the second
+// signal to its parent. Its end closes the write end of Gone.
+pid_t Start_Stubborn_Child(int Gone[2], int Second) {
+  const pid_t Pid = ::fork();
+  if (Pid != 0)
+    return Pid;
+  ::close(Gone[0]);
+  static volatile sig_atomic_t Got = 0;
+  struct sigaction Catch {};
+  Catch.sa_handler = [](int) { Got = 1; };
+  sigemptyset(&Catch.sa_mask);
+  ::sigaction(SIGTERM, &Catch, nullptr);
+  sigset_t Term, Old;
+  sigemptyset(&Term);
+  sigaddset(&Term, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &Term, &Old);
+  const pid_t Self = ::getpid();
+  if (::write(Gone[1], &Self, sizeof Self) != sizeof Self)
+    ::_exit(1);
+  while (Got == 0)
+    ::sigsuspend(&Old);
+  if (Second != 0)
+    ::kill(::getppid(), Second);
+  for (;;)
+    ::pause();
+}
+
+TEST_F(Signals_Test, TheHandlerAllocatesNothingAndASecondSignalEndsTheWait) {
+  struct Case {
+    const char *Name;
+    bool Files;
+    bool Child;
+    int Second; // sent by the child once the first reached it; 0: none
+    int Ended_By;
+  };
+  const Case Cases[] = {
+      {"nothing registered yet", false, false, 0, SIGTERM},
+      {"files registered", true, false, 0, SIGTERM},
+      {"a child that ignores the signal, then a second one", true, true, SIGINT, SIGINT},
+      {"a child that ignores the signal, then the quit key", false, true, SIGQUIT, SIGQUIT},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetUp();
+    int Gone[2];
+    ASSERT_EQ(::pipe(Gone), 0);
+    const int Status = In_Child([&] {
+      pid_t Child = 0;
+      if (C.Child) {
+        Child = Start_Stubborn_Child(Gone, C.Second);
+        pid_t Ready;
+        if (::read(Gone[0], &Ready, sizeof Ready) != sizeof Ready ||
+            ::write(Gone[1], &Ready, sizeof Ready) != sizeof Ready)
+          return 92;
+      }
+      ::close(Gone[0]);
+      ::close(Gone[1]);
+      Os::Install_Ending_Signal_Handlers(Report_Allocations);
+      if (C.Files) {
+        Write(P("a"), "mine\n");
+        Os::Remove_On_Signal(P("a"), true);
+        Os::Remove_On_Signal(P("b"));
+      }
+      if (Child != 0)
+        Os::Pass_Signal_To(Child, true);
+      Before_Signal = Allocations;
+      ::raise(SIGTERM);
+      return 90;
+    });
+    ::close(Gone[1]);
+    EXPECT_EQ(Status, C.Ended_By);
+    // The pipe comes to its end once every process that held it has
+    // ended: the child that ignored the first signal is gone with the
+    // test's child. Bounded, so that a failure ends the test.
+    pid_t Child = 0;
+    if (C.Child) {
+      ASSERT_EQ(::read(Gone[0], &Child, sizeof Child), static_cast<ssize_t>(sizeof Child));
+    }
+    struct pollfd End {Gone[0], POLLIN, 0};
+    char Byte;
+    bool Ended = false;
+    while (!Ended && ::poll(&End, 1, 30000) > 0)
+      Ended = ::read(Gone[0], &Byte, 1) == 0;
+    if (!Ended && Child > 0)
+      ::kill(Child, SIGKILL);
+    EXPECT_TRUE(Ended) << "a child of the test's child outlived it";
+    ::close(Gone[0]);
+    EXPECT_EQ(Names_In(Dir), std::set<std::string>{});
+  }
+}
+
+} // namespace
