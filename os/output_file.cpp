@@ -296,7 +296,10 @@ File_Descriptor Unnamed_Temporary() {
 
 // Creates a new file beside Target, usable by its owner only, registered
 // for removal by an ending signal and at exit; Name receives its path.
-File_Descriptor Create_Beside(const std::string &Target, std::string &Name, Removal_Id &Id) {
+// With By_Name, whatever the name then holds is removed: another program
+// of the run is to write it by that name and may make it anew.
+File_Descriptor Create_Beside(const std::string &Target, std::string &Name, Removal_Id &Id,
+                              bool By_Name = false) {
   const Ending_Signals_Held Held;
   const std::string Base = Target + ".tmp" + std::to_string(::getpid());
   File_Descriptor FD = Invalid_FD;
@@ -320,7 +323,7 @@ File_Descriptor Create_Beside(const std::string &Target, std::string &Name, Remo
     Name.clear();
     return Invalid_FD;
   }
-  Id = Remove_On_Signal(Name, true);
+  Id = By_Name ? Remove_On_Signal_By_Name(Name, true) : Remove_On_Signal(Name, true);
   return FD;
 }
 
@@ -822,7 +825,7 @@ int Output_File::Open_Executable_Road(const Named &N, unsigned New_Bits) {
                                                             : (New_Bits & ~Process_Mask());
   Road_Value = Road::Executable;
   if (!Exists || Rename_Can_Replace(Dir_Name_Of(N.Path), N.St)) {
-    FD_Value = Create_Beside(N.Path, Temp_Name, Removal);
+    FD_Value = Create_Beside(N.Path, Temp_Name, Removal, true);
     if (FD_Value == Invalid_FD)
       return 0;
     ::fchmod(FD_Value, static_cast<mode_t>(Executable_Bits));
@@ -857,7 +860,7 @@ int Output_File::Open_Executable_Road(const Named &N, unsigned New_Bits) {
       continue;
     Temp_Name = Dir + "/" + Simple;
     Forget_Removal_Of(Temp_Name);
-    Removal = Remove_On_Signal(Temp_Name, true);
+    Removal = Remove_On_Signal_By_Name(Temp_Name, true);
     return 1;
   }
   return 0;

@@ -49,13 +49,25 @@ void Ask_Start_Dispositions(bool Again = false) {
 
 // The files to remove. The paths are C strings that the handler may use;
 // entries change only with the handled signals held.
+// How a registered name is judged before its removal.
+enum class Judged {
+  Same_File,   // removed while it holds the file of Device and Inode
+  Any_File,    // a reserved name: whatever it holds is removed
+  If_Changed,  // removed when it holds a regular file that is not the one
+               // found at the registration (Existed; Device, Inode, Size,
+               // Time), or any regular file when nothing was there
+};
+
 struct Removal {
   Removal_Id Id;
   int Pid;
   bool At_Exit;
-  bool Known; // Device and Inode are the file's; else nothing was there
+  Judged How;
   dev_t Device;
   ino_t Inode;
+  bool Existed;
+  off_t Size;
+  struct timespec Time;
   char *Path;
 };
 
@@ -85,10 +97,21 @@ void Make_Registries() {
 
 // Removes R's file when the name still holds the file registered.
 void Remove_If_Same(const Removal &R) {
-  if (R.Known) {
-    struct stat St;
+  struct stat St;
+  switch (R.How) {
+  case Judged::Any_File:
+    break;
+  case Judged::Same_File:
     if (::lstat(R.Path, &St) != 0 || St.st_dev != R.Device || St.st_ino != R.Inode)
       return;
+    break;
+  case Judged::If_Changed:
+    if (::lstat(R.Path, &St) != 0 || !S_ISREG(St.st_mode))
+      return;
+    if (R.Existed && St.st_dev == R.Device && St.st_ino == R.Inode && St.st_size == R.Size &&
+        St.st_mtim.tv_sec == R.Time.tv_sec && St.st_mtim.tv_nsec == R.Time.tv_nsec)
+      return;
+    break;
   }
   ::unlink(R.Path);
 }
@@ -344,8 +367,7 @@ Ending_Signals_Held::~Ending_Signals_Held() {
 
 namespace {
 
-Removal_Id Register(const std::string &Path, bool Known, dev_t Device, ino_t Inode,
-                    bool At_Exit) {
+Removal_Id Register(const std::string &Path, Judged How, const struct stat *St, bool At_Exit) {
   if (Path.empty())
     return 0;
   char *Copy = ::strdup(Absolute(Path).c_str());
@@ -357,8 +379,14 @@ Removal_Id Register(const std::string &Path, bool Known, dev_t Device, ino_t Ino
     Exit_Removal_Installed = true;
     std::atexit(Remove_At_Exit);
   }
-  Removals->push_back(
-      Removal{++Last_Id, static_cast<int>(::getpid()), At_Exit, Known, Device, Inode, Copy});
+  Removal R{++Last_Id, static_cast<int>(::getpid()), At_Exit, How, 0, 0, St != nullptr, 0, {}, Copy};
+  if (St != nullptr) {
+    R.Device = St->st_dev;
+    R.Inode = St->st_ino;
+    R.Size = St->st_size;
+    R.Time = St->st_mtim;
+  }
+  Removals->push_back(R);
   return Last_Id;
 }
 
@@ -367,12 +395,25 @@ Removal_Id Register(const std::string &Path, bool Known, dev_t Device, ino_t Ino
 Removal_Id Remove_On_Signal(const std::string &Path, bool At_Exit) {
   struct stat St;
   if (!Path.empty() && ::lstat(Path.c_str(), &St) == 0)
-    return Register(Path, true, St.st_dev, St.st_ino, At_Exit);
-  return Register(Path, false, 0, 0, At_Exit);
+    return Register(Path, Judged::Same_File, &St, At_Exit);
+  return Register(Path, Judged::Any_File, nullptr, At_Exit);
 }
 
 Removal_Id Remove_On_Signal(const std::string &Path, dev_t Device, ino_t Inode, bool At_Exit) {
-  return Register(Path, true, Device, Inode, At_Exit);
+  struct stat St {};
+  St.st_dev = Device;
+  St.st_ino = Inode;
+  return Register(Path, Judged::Same_File, &St, At_Exit);
+}
+
+Removal_Id Remove_On_Signal_By_Name(const std::string &Path, bool At_Exit) {
+  return Register(Path, Judged::Any_File, nullptr, At_Exit);
+}
+
+Removal_Id Remove_On_Signal_If_Changed(const std::string &Path) {
+  struct stat St;
+  const bool Exists = !Path.empty() && ::lstat(Path.c_str(), &St) == 0;
+  return Register(Path, Judged::If_Changed, Exists ? &St : nullptr, false);
 }
 
 void Forget_Removal(Removal_Id Id) {

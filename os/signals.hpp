@@ -91,6 +91,19 @@ Removal_Id Remove_On_Signal(const std::string &Path, bool At_Exit = false);
 Removal_Id Remove_On_Signal(const std::string &Path, dev_t Device, ino_t Inode,
                             bool At_Exit = false);
 
+// A temporary this run made and hands by its name to another program of
+// the run, which may write it anew (a linker replaces its output file):
+// whatever the name holds is removed, as by a name reserved above.
+Removal_Id Remove_On_Signal_By_Name(const std::string &Path, bool At_Exit = false);
+
+// A file that a step of this run may replace or change in place (an
+// executable that a link writes): an ending signal removes the regular
+// file at Path when it is no longer the one found now (another file, or
+// another size or modification time), or any regular file when nothing
+// was there, so that a step cut short leaves nothing a later run would
+// take for its complete output. Never at exit.
+Removal_Id Remove_On_Signal_If_Changed(const std::string &Path);
+
 // Ends a registration (the file was removed, renamed or is kept).
 void Forget_Removal(Removal_Id Id);
 

@@ -1,6 +1,5 @@
 #include "build/make/make_executable.hpp"
 
-#include <csignal>
 #include <sys/stat.h>
 
 #include "os/files.hpp"
@@ -44,23 +43,15 @@ std::string Executable_Path;
 File_Identity Executable_Before;
 bool Replacing = false;
 
-// Whether an ending signal judges the file at Executable_Path against
-// Executable_Before: set once both are, cleared before either changes, with
-// the ending signals held.
-volatile sig_atomic_t Judged_On_Signal = 0;
-
-// While a bind and link replace an executable where there was none, an
-// ending signal removes what they leave there: nothing of the user's can
-// be at that name.
-Os::Removal_Id Removal_Of_New_Executable = 0;
+// While a bind and link replace the executable, an ending signal removes
+// the file at its name once the step has ended (the handler waits for it)
+// when the step changed it: written anew or in place, it may be cut
+// short, and nothing of the user's can be a file the step changed.
+Os::Removal_Id Removal_Of_Changed_Executable = 0;
 
 void End() {
-  {
-    const Os::Ending_Signals_Held Held;
-    Judged_On_Signal = 0;
-  }
-  Os::Forget_Removal(Removal_Of_New_Executable);
-  Removal_Of_New_Executable = 0;
+  Os::Forget_Removal(Removal_Of_Changed_Executable);
+  Removal_Of_Changed_Executable = 0;
   Replacing = false;
 }
 
@@ -71,23 +62,8 @@ void Begin_Executable_Replacement(const std::string &Path) {
   Executable_Path = Path;
   Executable_Before = Identity_Of(Executable_Path.c_str());
   Replacing = !Executable_Path.empty();
-  if (Replacing && !Executable_Before.Exists)
-    Removal_Of_New_Executable = Os::Remove_On_Signal(Executable_Path);
-  if (Replacing) {
-    const Os::Ending_Signals_Held Held;
-    Judged_On_Signal = 1;
-  }
-}
-
-void Executable_Replacement_Interrupted() {
-  if (Judged_On_Signal == 0)
-    return;
-  Judged_On_Signal = 0;
-  // The executable can change only while the link runs, and the build
-  // then waits for it: the removal comes once the step has ended, after
-  // the handler waited for it.
-  if (Remove_After_Failure(Executable_Before, Identity_Of(Executable_Path.c_str())))
-    Os::Delete_File(Executable_Path);
+  if (Replacing)
+    Removal_Of_Changed_Executable = Os::Remove_On_Signal_If_Changed(Executable_Path);
 }
 
 void Executable_Replacement_Failed() {

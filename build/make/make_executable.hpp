@@ -59,18 +59,14 @@ void Remove_What_A_Failed_Step_Made(const std::string &Name, const File_Identity
 
 // The replacement of the executable at Path (as seen from the directory of
 // the process, normalised) by the bind and link about to run: takes its
-// identity.
+// identity. Until it ends, an ending signal removes the executable once
+// the interrupted step has ended when that step changed it (by its size
+// or time, whether made anew or written in place), as after a failure,
+// since it may be cut short.
 void Begin_Executable_Replacement(const std::string &Path);
 
 // The step failed: removes what it made at the executable's name.
 void Executable_Replacement_Failed();
-
-// For the handler of an ending signal, once the bind or link it ended has
-// ended: removes the executable when the interrupted step changed it (by
-// its size or time, whether made anew or written in place), as after a
-// failure, since it may be cut short. Only a status query and the removal
-// are called; nothing when no replacement is under way.
-void Executable_Replacement_Interrupted();
 
 // No replacement under way any more (after a link that succeeded, or with
 // nothing to judge).

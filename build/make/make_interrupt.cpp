@@ -10,12 +10,12 @@
 // compilations and to a bind or link under way, and waits for each of them
 // to end (the compiler driver and the link driver end their own children
 // first), so that nothing of the run goes on after the build has ended; it
-// removes the temporary files of the run and what the running compilations
+// removes the temporary files of the run, what the running compilations
 // write (a compilation stopped by the interrupt may have left its library
 // information file or its object half written, in either order, and
-// neither may survive for a later build to trust), then runs the last step
-// here, which removes the executable that an interrupted bind or link
-// changed. SIGTERM and SIGHUP end a build as SIGINT does; a signal that
+// neither may survive for a later build to trust) and an executable that
+// an interrupted bind or link changed, then runs the last step here.
+// SIGTERM and SIGHUP end a build as SIGINT does; a signal that
 // whoever started the build ignores (nohup) stays ignored.
 
 namespace Make {
@@ -23,9 +23,6 @@ namespace Make {
 namespace {
 
 extern "C" void Sigint_Intercepted(int Signal) {
-  // Whatever handled signal ends the build, a bind or link under way has
-  // been ended and waited for: an executable it changed goes.
-  Executable_Replacement_Interrupted();
   bool Interrupt = false;
   for (int S : Os::Ending_Signals)
     Interrupt = Interrupt || S == Signal;

@@ -901,9 +901,13 @@ std::string Make_Link_Temporary() {
   if (FD == Os::Invalid_FD)
     return std::string();
   Os::Close(FD);
-  if (Dir.empty())
-    return Simple;
-  return Dir.back() == '/' ? Dir + Simple : Dir + "/" + Simple;
+  const std::string Path =
+      Dir.empty() ? Simple : (Dir.back() == '/' ? Dir + Simple : Dir + "/" + Simple);
+  // The linker may make the file anew at its name: whatever the name then
+  // holds goes with an ending signal.
+  Os::Forget_Removal_Of(Path);
+  Os::Remove_On_Signal_By_Name(Path, true);
+  return Path;
 }
 
 void Remove_Link_Temporary() {
@@ -1011,17 +1015,15 @@ void Link_Step() {
       Args[Options_Start + Output_Name_Index] = Executable.Contents_Path();
     }
   }
-  // Where nothing was, what a linker writes at the executable's name
-  // itself (not through the path it was given) goes with an ending signal
-  // while it links: it may be cut short, and nothing of the user's is
-  // there.
-  Os::Removal_Id New_Executable = 0;
-  struct stat Before;
-  if (Output_Name_Index != std::string::npos && Link_Temporary.empty() &&
-      ::lstat(Output_File_Name->c_str(), &Before) != 0 && errno == ENOENT)
-    New_Executable = Os::Remove_On_Signal(*Output_File_Name);
+  // What a linker writes at the executable's name itself (not through the
+  // path it was given), anew or in place, goes with an ending signal while
+  // it links: it may be cut short, and a later build would take it for the
+  // program. An executable the link left as it was stays.
+  Os::Removal_Id Changed_Executable = 0;
+  if (Output_Name_Index != std::string::npos && Link_Temporary.empty())
+    Changed_Executable = Os::Remove_On_Signal_If_Changed(*Output_File_Name);
   const bool Success = Run(*Linker_Path, Args).second;
-  Os::Forget_Removal(New_Executable);
+  Os::Forget_Removal(Changed_Executable);
 
   if (Tname_FD != Os::Invalid_FD)
     Delete(Tname);

@@ -9,6 +9,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -164,6 +165,80 @@ TEST_F(Signals_Test, OnlyTheFileRegisteredIsRemoved) {
       EXPECT_EQ(Status, How == Ending::Signal ? SIGTERM : 0);
       std::set<std::string> Left = C.Left;
       EXPECT_EQ(Names_In(Dir), Left);
+    }
+}
+
+// A name handed to another program, and an executable a step may change:
+// judged when the signal comes, never at exit.
+TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
+  struct Case {
+    const char *Name;
+    std::function<void(const Signals_Test &)> Setup;
+    std::set<std::string> Left_By_Signal;
+  };
+  auto Old_Program = [](const Signals_Test &T) {
+    Write(T.P("main"), "program\n");
+    const struct timespec Times[2] = {{1600000000, 0}, {1600000000, 0}};
+    ::utimensat(AT_FDCWD, T.P("main").c_str(), Times, 0);
+  };
+  const Case Cases[] = {
+      {"a temporary made anew by the program it was handed to", [](const Signals_Test &T) {
+         Write(T.P("t"), "");
+         Os::Remove_On_Signal_By_Name(T.P("t"), true);
+         fs::remove(T.P("t"));
+         Write(T.P("t"), "what the linker wrote\n");
+       }, {}},
+      {"an executable the step left as it was", [&](const Signals_Test &T) {
+         Old_Program(T);
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+       }, {"main"}},
+      {"an executable written in place, same size", [&](const Signals_Test &T) {
+         Old_Program(T);
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         std::fstream(T.P("main"), std::ios::in | std::ios::out) << "PRO";
+       }, {}},
+      {"an executable made anew", [&](const Signals_Test &T) {
+         Old_Program(T);
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         fs::remove(T.P("main"));
+         Write(T.P("main"), "cut");
+       }, {}},
+      {"an executable where there was none", [](const Signals_Test &T) {
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         Write(T.P("main"), "cut");
+       }, {}},
+      {"a link the step made is no executable of its own", [](const Signals_Test &T) {
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         Write(T.P("elsewhere"), "theirs\n");
+         fs::create_symlink("elsewhere", T.P("main"));
+       }, {"elsewhere", "main"}},
+      {"forgotten once the step ended", [&](const Signals_Test &T) {
+         Old_Program(T);
+         const Os::Removal_Id Id = Os::Remove_On_Signal_If_Changed(T.P("main"));
+         Os::Forget_Removal(Id);
+         std::fstream(T.P("main"), std::ios::in | std::ios::out) << "PRO";
+       }, {"main"}},
+  };
+  for (const Case &C : Cases)
+    for (Ending How : {Ending::Signal, Ending::Exit}) {
+      SCOPED_TRACE(std::string(C.Name) + (How == Ending::Signal ? ", signal" : ", exit"));
+      SetUp();
+      const int Status = In_Child([&] {
+        Os::Install_Ending_Signal_Handlers(Report_Allocations);
+        C.Setup(*this);
+        Before_Signal = Allocations;
+        if (How == Ending::Exit)
+          std::exit(0);
+        ::raise(SIGTERM);
+        return 90;
+      });
+      EXPECT_EQ(Status, How == Ending::Signal ? SIGTERM : 0);
+      if (How == Ending::Signal)
+        EXPECT_EQ(Names_In(Dir), C.Left_By_Signal);
+      else if (std::string(C.Name).find("temporary") != std::string::npos)
+        EXPECT_EQ(Names_In(Dir), std::set<std::string>{}); // registered for the exit too
+      else
+        EXPECT_EQ(Names_In(Dir).count("main"), 1u); // never at exit
     }
 }
 

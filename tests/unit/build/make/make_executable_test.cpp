@@ -10,6 +10,7 @@
 #include <string>
 
 #include "build/make/make_executable.hpp"
+#include "os/signals.hpp"
 
 namespace fs = std::filesystem;
 using Make::File_Identity;
@@ -131,7 +132,8 @@ TEST(MakeExecutable, AnInterruptRemovesTheExecutableTheStepChanged) {
     if (!C.Replacing)
       Make::End_Executable_Replacement();
     C.Step(Exe);
-    Make::Executable_Replacement_Interrupted();
+    // What the handler does once the interrupted step has ended.
+    Os::Remove_Registered_Files();
     EXPECT_EQ(fs::exists(Exe), C.Kept) << C.What;
     Make::End_Executable_Replacement();
   }
