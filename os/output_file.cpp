@@ -685,7 +685,9 @@ bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
     if (!Resolve(Name, N))
       return Failed_Open();
     Target_Name = N.Path;
-    if (N.K == Kind::Regular && I == Intent::New) {
+    // A name that must be new holds nothing, not even a link: a link
+    // planted there, dangling or not, would send the new file elsewhere.
+    if (I == Intent::New && (N.K == Kind::Regular || (N.K == Kind::Missing && N.Path != Name))) {
       errno = EEXIST;
       return Failed_Open();
     }
@@ -751,8 +753,10 @@ int Output_File::Open_New_Name(const std::string &Path, unsigned New_Bits) {
   if (::fstat(FD, &Made) == 0) {
     Made_Dev = Made.st_dev;
     Made_Ino = Made.st_ino;
+    Removal = Remove_On_Signal(Path, Made_Dev, Made_Ino, true);
+  } else {
+    Removal = Remove_On_Signal(Path, true);
   }
-  Removal = Remove_On_Signal(Path, true);
   return Opened(Road::New_Name, FD) ? 1 : 0;
 }
 

@@ -399,8 +399,10 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
   Slot.Object_Path = Object_Name_Of(Slot.Lib_Path);
   Slot.Lib_Before = Identity_Of(Slot.Lib_Path.c_str());
   Slot.Object_Before = Identity_Of(Slot.Object_Path.c_str());
-  Slot.Lib_Removal = Os::Remove_On_Signal(Slot.Lib_Path);
-  Slot.Object_Removal = Os::Remove_On_Signal(Slot.Object_Path);
+  // The compilation's outputs, whatever file it leaves at their names (it
+  // may make them anew): cut short, neither may survive for a later build.
+  Slot.Lib_Removal = Os::Remove_On_Signal_By_Name(Slot.Lib_Path);
+  Slot.Object_Removal = Os::Remove_On_Signal_By_Name(Slot.Object_Path);
   Slot.Source = Source;
   Slot.Start = Start;
   ++Outstanding_Compiles;

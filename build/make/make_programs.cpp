@@ -73,8 +73,7 @@ bool Run_And_Wait(const std::string &Path, std::string_view Program,
   }
   if (!Child)
     return false;
-  const Os::Wait_Result W = Os::Wait_Process(Child.Pid);
-  Os::Stop_Passing_Signal_To(Child.Pid);
+  const Os::Wait_Result W = Os::Wait_Signalled_Child(Child.Pid);
   return W.Pid != Os::Invalid_Pid && W.Status.Success();
 }
 

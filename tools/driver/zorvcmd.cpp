@@ -437,8 +437,7 @@ int Start_And_Wait(const std::vector<std::string> &Argv) {
                        std::strerror(Start.Error));
     return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
   }
-  const Os::Wait_Result W = Os::Wait_Process(Start.Pid);
-  Os::Stop_Passing_Signal_To(Start.Pid);
+  const Os::Wait_Result W = Os::Wait_Signalled_Child(Start.Pid);
   if (W.Pid == Os::Invalid_Pid)
     return Osint::Exit_Status_Of(Exit_Code_Type::E_No_Compile);
   if (W.Status.Exited())

@@ -864,8 +864,7 @@ std::pair<bool, bool> Run(const std::string &Program, const Strings &Args) {
   }
   if (!Child)
     return {false, false};
-  const Os::Wait_Result W = Os::Wait_Process(Child.Pid);
-  Os::Stop_Passing_Signal_To(Child.Pid);
+  const Os::Wait_Result W = Os::Wait_Signalled_Child(Child.Pid);
   return {true, W.Pid != Os::Invalid_Pid && W.Status.Success()};
 }
 

@@ -102,6 +102,12 @@ TEST_F(Output_File_Test, ANewNameIsWrittenDirectlyWithTheMaskedPermissions) {
   EXPECT_FALSE(H.Open_New(P("script")));
   EXPECT_EQ(H.Error(), EEXIST);
   EXPECT_EQ(Get("script"), "");
+  // So is a link, dangling or not: nothing is made where it leads.
+  fs::create_symlink("elsewhere", P("planted"));
+  EXPECT_FALSE(H.Open_New(P("planted")));
+  EXPECT_EQ(H.Error(), EEXIST);
+  EXPECT_FALSE(fs::exists(P("elsewhere")));
+  fs::remove(P("planted"));
   // A file another writer put at the name meanwhile is not removed.
   ASSERT_TRUE(H.Open(P("raced")));
   ::unlink(P("raced").c_str());
