@@ -56,22 +56,28 @@ Os::Precise_Time Compilation_Start() {
 // compilation started at Start: its time is later, and its checksum is no
 // longer the one recorded. Such an edit keeps the stamp of its second,
 // which no later check could tell from the compiled text.
+// The checksum of the source S when its full time is later than Start.
+std::optional<Types::Word> Checksum_If_Edited_Since(File_Name_Type S,
+                                                    const Os::Precise_Time &Start) {
+  if (!Namet::Is_Valid_Name(S))
+    return std::nullopt;
+  const File_Name_Type Full = Osint::Find_File(S, Osint::File_Type::Source);
+  if (Full == No_File)
+    return std::nullopt;
+  Os::Precise_Time Time;
+  Osint::File_Stamp(Spelling(Full).c_str(), Time);
+  if (!Time.Known() || !(Time > Start))
+    return std::nullopt;
+  return Ali::Util::Get_File_Checksum(S);
+}
+
 bool Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &Start) {
   const Nat Loads = Ali::Util::Checksum_Loads;
   bool Changed = false;
   for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep;
-       !Changed && D != Ali::No_Sdep_Id && D <= Ali::ALIs[A].Last_Sdep; ++D) {
-    const File_Name_Type S = Ali::Sdep[D].Sfile;
-    if (!Namet::Is_Valid_Name(S))
-      continue;
-    const File_Name_Type Full = Osint::Find_File(S, Osint::File_Type::Source);
-    if (Full == No_File)
-      continue;
-    Os::Precise_Time Time;
-    Osint::File_Stamp(Spelling(Full).c_str(), Time);
-    if (Time.Known() && Time > Start)
-      Changed = !Ali::Util::Checksums_Match(Ali::Util::Get_File_Checksum(S), Ali::Sdep[D].Checksum);
-  }
+       !Changed && D != Ali::No_Sdep_Id && D <= Ali::ALIs[A].Last_Sdep; ++D)
+    if (const auto Now = Checksum_If_Edited_Since(Ali::Sdep[D].Sfile, Start))
+      Changed = !Ali::Util::Checksums_Match(*Now, Ali::Sdep[D].Checksum);
   // The sources read for their checksums are not kept.
   if (Ali::Util::Checksum_Loads != Loads)
     Sinput::P::Clear_Source_File_Table();
@@ -623,15 +629,10 @@ bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
     const Ali::ALIs_Record &R = Ali::ALIs[Ali::First_ALI_Entry + static_cast<Ali::ALI_Id>(J)];
     for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
       const File_Name_Type S = Ali::Sdep[D].Sfile;
-      if (!Namet::Is_Valid_Name(S) || !Looked_At.insert(S).second)
+      if (!Looked_At.insert(S).second)
         continue;
-      const File_Name_Type Full = Osint::Find_File(S, Osint::File_Type::Source);
-      if (Full == No_File)
-        continue;
-      Os::Precise_Time Time;
-      Osint::File_Stamp(Spelling(Full).c_str(), Time);
-      if (Time.Known() && Time > *Run_Start)
-        Edited.emplace(S, Ali::Util::Get_File_Checksum(S));
+      if (const auto Now = Checksum_If_Edited_Since(S, *Run_Start))
+        Edited.emplace(S, *Now);
     }
   }
 
