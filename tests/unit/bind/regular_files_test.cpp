@@ -101,12 +101,13 @@ TEST_F(Regular_Files_Test, NamesOutsideASCIIAndCrowdedDirectories) {
 }
 
 TEST_F(Regular_Files_Test, ADirectoryThatCannotBeSearched) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "the search right is not checked for the super-user";
   fs::create_directories("closed");
   std::vector<std::string> Names = Many("closed", 20);
-  fs::permissions("closed", fs::perms::owner_read | fs::perms::owner_write);
-  Expect_As_Stat(Names);
+  fs::permissions("closed", fs::perms::owner_read | fs::perms::owner_write |
+                                fs::perms::group_read | fs::perms::others_read);
+  // The search right is not checked for the super-user.
+  if (!zorv_test_as_ordinary_user([&] { Expect_As_Stat(Names); }))
+    GTEST_SKIP() << "no ordinary user to run as";
   fs::permissions("closed", fs::perms::owner_all);
 }
 

@@ -246,19 +246,21 @@ TEST_F(FmapTest, AFailedUpdateNamesItsCauseAndKeepsTheFile) {
 }
 
 TEST_F(FmapTest, UnwritableFileIsNotUpdated) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root can write any file";
   Write("a%s\na.ads\n/a.ads\n");
   Fmap::Initialize(Path());
   Fmap::Add_To_File_Map(N("b%s"), N("b.ads"), N("/b.ads"));
-  fs::permissions(Path(), fs::perms::owner_read);
-  Fmap::Update_Mapping_File(Path());
-  EXPECT_EQ(Printed, "warning: could not open mapping file \"" + Path() +
-                         "\" for update: Permission denied\n");
-  Printed.clear();
-  Opt::Quiet_Output = true;
-  Fmap::Update_Mapping_File(Path());
-  EXPECT_EQ(Printed, "");
+  fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // The super-user can write any file.
+  if (!zorv_test_as_ordinary_user([&] {
+        Fmap::Update_Mapping_File(Path());
+        EXPECT_EQ(Printed, "warning: could not open mapping file \"" + Path() +
+                               "\" for update: Permission denied\n");
+        Printed.clear();
+        Opt::Quiet_Output = true;
+        Fmap::Update_Mapping_File(Path());
+        EXPECT_EQ(Printed, "");
+      }))
+    GTEST_SKIP() << "no ordinary user to run as";
   EXPECT_EQ(Read(), "a%s\na.ads\n/a.ads\n");
 }
 

@@ -119,15 +119,19 @@ TEST_F(TempdirTest, VerboseTraceOnlyOnce) {
 }
 
 TEST_F(TempdirTest, FailureIsReportedAndTheToolGoesOn) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root may write into a read-only directory";
-  fs::permissions(Dir / "cwd", fs::perms::owner_read | fs::perms::owner_exec);
-  Tempdir::Use_Temp_Dir(false);
-  EXPECT_EQ(Create(), "");
-  EXPECT_EQ(Create(), "");
-  std::string Line =
-      "could not create temporary file in " + (Dir / "cwd").string() + "/: Permission denied\n";
-  EXPECT_EQ(Written, Line + Line);
+  fs::permissions(Dir / "cwd", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  // The super-user may write into a read-only directory.
+  if (!zorv_test_as_ordinary_user([&] {
+        Tempdir::Use_Temp_Dir(false);
+        EXPECT_EQ(Create(), "");
+        EXPECT_EQ(Create(), "");
+        std::string Line = "could not create temporary file in " + (Dir / "cwd").string() +
+                           "/: Permission denied\n";
+        EXPECT_EQ(Written, Line + Line);
+      }))
+    GTEST_SKIP() << "no ordinary user to run as";
 }
 
 TEST_F(TempdirTest, MissingTemporaryDirectoryIsReported) {
