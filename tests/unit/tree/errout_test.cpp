@@ -214,46 +214,33 @@ TEST_F(Messages, NodeInsertions) {
   EXPECT_EQ(Compose("@", Flag), "");
 }
 
+// How a name is inserted into a message in each wide-character encoding.
 // A name that fits the name buffer as stored but not once decoded (a wide
 // character takes 5 characters stored, 8 in brackets) is inserted cut
-// before the wide character.
-TEST_F(Messages, NodeInsertionOfANameLongerOnceDecoded) {
+// before the wide character; the capital letters that end an internal name
+// are dropped from a whole text only, and only as whole characters (the
+// second byte of a Shift-JIS character, "A" in 83 41, stays).
+TEST_F(Messages, NodeInsertionOfWideCharacters) {
   const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
-  Opt::Wide_Character_Encoding_Method = 6; // brackets
   const auto Max = static_cast<size_t>(Namet::Name_Buffer_Max);
   const Source_Ptr Flag = Tree_Test::At(X, 4, 4);
-  auto Compose = [&](const std::string &Name) {
+  auto Compose = [&](Types::Byte Method, const std::string &Name) {
+    Opt::Wide_Character_Encoding_Method = Method;
     Err_Vars::Error_Msg_Node_1 = Atree::New_Node(Node_Kind::N_Identifier, Flag);
     Sinfo::Set_Chars(Err_Vars::Error_Msg_Node_1, Namet::Name_Find(Name));
     Errout::Set_Msg_Text("& is undefined", Flag);
     return std::string(Erroutc::Msg_Text());
   };
-  EXPECT_EQ(Compose(std::string(Max - 6, 'a') + "W03c0"),
+  constexpr Types::Byte Brackets = 6, Shift_JIS = 3;
+  EXPECT_EQ(Compose(Brackets, std::string(Max - 6, 'a') + "W03c0"),
             "\"A" + std::string(Max - 7, 'a') + "\" is undefined");
-  EXPECT_EQ(Compose(std::string(Max - 8, 'a') + "W03c0"),
+  EXPECT_EQ(Compose(Brackets, std::string(Max - 8, 'a') + "W03c0"),
             "\"A" + std::string(Max - 9, 'a') + "[\"03C0\"]\" is undefined");
-  // The capital letters that end an internal name are dropped from a whole
-  // text only: the B that ends this cut one stays (in the file's casing).
-  EXPECT_EQ(Compose(std::string(Max - 8, 'a') + "BW03c0"),
+  // The B that ends this cut text stays (in the file's casing).
+  EXPECT_EQ(Compose(Brackets, std::string(Max - 8, 'a') + "BW03c0"),
             "\"A" + std::string(Max - 9, 'a') + "b\" is undefined");
-  Opt::Wide_Character_Encoding_Method = Saved;
-}
-
-// The capital letters that end an internal name are dropped as whole
-// characters: the second byte of a Shift-JIS character ("A" in 83 41)
-// stays.
-TEST_F(Messages, NodeInsertionKeepsAWideCharacterWhole) {
-  const Types::Byte Saved = Opt::Wide_Character_Encoding_Method;
-  Opt::Wide_Character_Encoding_Method = 3; // Shift-JIS
-  const Source_Ptr Flag = Tree_Test::At(X, 4, 4);
-  auto Compose = [&](const std::string &Name) {
-    Err_Vars::Error_Msg_Node_1 = Atree::New_Node(Node_Kind::N_Identifier, Flag);
-    Sinfo::Set_Chars(Err_Vars::Error_Msg_Node_1, Namet::Name_Find(Name));
-    Errout::Set_Msg_Text("& is undefined", Flag);
-    return std::string(Erroutc::Msg_Text());
-  };
-  EXPECT_EQ(Compose("clW2522"), "\"Cl\x83" "A\" is undefined");
-  EXPECT_EQ(Compose("clW2522T"), "\"Cl\x83" "A\" is undefined");
+  EXPECT_EQ(Compose(Shift_JIS, "clW2522"), "\"Cl\x83" "A\" is undefined");
+  EXPECT_EQ(Compose(Shift_JIS, "clW2522T"), "\"Cl\x83" "A\" is undefined");
   Opt::Wide_Character_Encoding_Method = Saved;
 }
 
