@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +58,7 @@ enum class Judged {
   If_Changed,  // removed when it holds a regular file that is not the one
                // found at the registration (Existed; Device, Inode, Size,
                // Time), or any regular file when nothing was there
+  Directory,   // the directory of Device and Inode, emptied and removed
 };
 
 struct Removal {
@@ -96,9 +99,42 @@ void Make_Registries() {
 }
 
 // Removes R's file when the name still holds the file registered.
+// Removes every entry of the directory at Path (none of them a directory)
+// and then the directory, while it is the one of Device and Inode. Only
+// system calls: a handler may run it.
+void Empty_And_Remove(const char *Path, dev_t Device, ino_t Inode) {
+  const int Dir = ::open(Path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (Dir < 0)
+    return;
+  struct stat St;
+  if (::fstat(Dir, &St) != 0 || St.st_dev != Device || St.st_ino != Inode) {
+    ::close(Dir);
+    return;
+  }
+  alignas(8) char Buffer[4096];
+  for (;;) {
+    const long N = ::syscall(SYS_getdents64, Dir, Buffer, sizeof Buffer);
+    if (N <= 0)
+      break;
+    for (long At = 0; At < N;) {
+      const auto *E = reinterpret_cast<const struct dirent64 *>(Buffer + At);
+      At += E->d_reclen;
+      const char *Name = E->d_name;
+      if (Name[0] == '.' && (Name[1] == '\0' || (Name[1] == '.' && Name[2] == '\0')))
+        continue;
+      ::unlinkat(Dir, Name, 0);
+    }
+  }
+  ::close(Dir);
+  ::rmdir(Path);
+}
+
 void Remove_If_Same(const Removal &R) {
   struct stat St;
   switch (R.How) {
+  case Judged::Directory:
+    Empty_And_Remove(R.Path, R.Device, R.Inode);
+    return;
   case Judged::Any_File:
     break;
   case Judged::Same_File:
@@ -408,6 +444,21 @@ Removal_Id Remove_On_Signal(const std::string &Path, dev_t Device, ino_t Inode, 
 
 Removal_Id Remove_On_Signal_By_Name(const std::string &Path, bool At_Exit) {
   return Register(Path, Judged::Any_File, nullptr, At_Exit);
+}
+
+Removal_Id Remove_Directory_On_Signal(const std::string &Path) {
+  struct stat St;
+  if (Path.empty() || ::lstat(Path.c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
+    return 0;
+  return Register(Path, Judged::Directory, &St, true);
+}
+
+void Remove_Directory_Now(const std::string &Path) {
+  struct stat St;
+  if (Path.empty() || ::lstat(Path.c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
+    return;
+  Forget_Removal_Of(Path);
+  Empty_And_Remove(Path.c_str(), St.st_dev, St.st_ino);
 }
 
 Removal_Id Remove_On_Signal_If_Changed(const std::string &Path) {

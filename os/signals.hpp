@@ -104,6 +104,13 @@ Removal_Id Remove_On_Signal_By_Name(const std::string &Path, bool At_Exit = fals
 // take for its complete output. Never at exit.
 Removal_Id Remove_On_Signal_If_Changed(const std::string &Path);
 
+// A private directory of this run that other programs of the run fill
+// with files of their own (a C compiler's temporaries): an ending signal,
+// or the exit, empties and removes it while it is still the directory
+// found now. Remove_Directory_Now does the same at once and forgets it.
+Removal_Id Remove_Directory_On_Signal(const std::string &Path);
+void Remove_Directory_Now(const std::string &Path);
+
 // Ends a registration (the file was removed, renamed or is kept).
 void Forget_Removal(Removal_Id Id);
 

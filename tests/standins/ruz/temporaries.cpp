@@ -101,17 +101,30 @@ Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv) {
   // assembler, the linker) form a group of their own, which an ending
   // signal reaches as a whole: a driver alone would leave its own child
   // writing its temporaries after it removed them.
+  // Its temporaries go to a directory of this run's own, emptied and
+  // removed once the group has ended, by a signal too: a program of the
+  // group ended by the signal before it could remove its own leaves none.
   Os::Process_Options PO;
   PO.Search_Path = true;
   PO.New_Process_Group = true;
+  std::string Private;
+  {
+    const Os::Ending_Signals_Held Held;
+    const std::string Tmp = Os::Getenv_Or_Empty("TMPDIR");
+    Private = Os::Create_Temp_Directory(Tmp.empty() ? "/tmp" : Tmp);
+    if (!Private.empty()) {
+      Os::Remove_Directory_On_Signal(Private);
+      PO.Environment_Changes.push_back({"TMPDIR", Private});
+    }
+  }
   Os::Run_Result R;
   {
     const Os::Ending_Signals_Held Held;
     R.Start = Os::Start_Process(Argv[0], Argv, PO);
-    if (!R.Start) return R;
-    Os::Pass_Signal_To(R.Start.Pid, true, true);
+    if (R.Start) Os::Pass_Signal_To(R.Start.Pid, true, true);
   }
-  R.Wait = Os::Wait_Signalled_Child(R.Start.Pid);
+  if (R.Start) R.Wait = Os::Wait_Signalled_Child(R.Start.Pid);
+  Os::Remove_Directory_Now(Private);
   return R;
 }
 

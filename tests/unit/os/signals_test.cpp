@@ -212,6 +212,12 @@ TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
          Write(T.P("elsewhere"), "theirs\n");
          fs::create_symlink("elsewhere", T.P("main"));
        }, {"elsewhere", "main"}},
+      {"a private directory filled by another program", [](const Signals_Test &T) {
+         fs::create_directories(T.P("private"));
+         Os::Remove_Directory_On_Signal(T.P("private"));
+         Write(T.P("private/cc1.s"), "");
+         Write(T.P("private/cc2.o"), "");
+       }, {}},
       {"forgotten once the step ended", [&](const Signals_Test &T) {
          Old_Program(T);
          const Os::Removal_Id Id = Os::Remove_On_Signal_If_Changed(T.P("main"));
@@ -235,7 +241,8 @@ TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
       EXPECT_EQ(Status, How == Ending::Signal ? SIGTERM : 0);
       if (How == Ending::Signal)
         EXPECT_EQ(Names_In(Dir), C.Left_By_Signal);
-      else if (std::string(C.Name).find("temporary") != std::string::npos)
+      else if (std::string(C.Name).find("temporary") != std::string::npos ||
+               std::string(C.Name).find("directory") != std::string::npos)
         EXPECT_EQ(Names_In(Dir), std::set<std::string>{}); // registered for the exit too
       else
         EXPECT_EQ(Names_In(Dir).count("main"), 1u); // never at exit
