@@ -1,6 +1,7 @@
 #include "build/lib/mlib.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,23 +202,39 @@ std::string Temporary_Prefix(std::string_view Library_Name) {
   return "zorvlib-" + std::string(Library_Name) + "-";
 }
 
-bool Is_Temporary_Name(std::string_view Simple_Name, std::string_view Library_Name) {
+namespace {
+
+// The process id of a temporary's name, 0 when the name is not of that
+// form.
+long Temporary_Pid(std::string_view Simple_Name, std::string_view Library_Name) {
   const std::string Prefix = Temporary_Prefix(Library_Name);
   if (Simple_Name.substr(0, Prefix.size()) != Prefix)
-    return false;
+    return 0;
   std::string_view Rest = Simple_Name.substr(Prefix.size());
   // "<pid>-<number>.tmp"
-  auto Digits = [&Rest] {
+  long Value = 0;
+  auto Digits = [&Rest, &Value] {
     std::size_t N = 0;
-    while (N < Rest.size() && Is_Digit(static_cast<unsigned char>(Rest[N])))
+    Value = 0;
+    while (N < Rest.size() && Is_Digit(static_cast<unsigned char>(Rest[N]))) {
+      if (Value < 100000000)
+        Value = Value * 10 + (Rest[N] - '0');
       ++N;
+    }
     Rest.remove_prefix(N);
     return N > 0;
   };
   if (!Digits() || Rest.empty() || Rest.front() != '-')
-    return false;
+    return 0;
+  const long Pid = Value;
   Rest.remove_prefix(1);
-  return Digits() && Rest == ".tmp";
+  return Digits() && Rest == ".tmp" && Pid > 0 ? Pid : 0;
+}
+
+} // namespace
+
+bool Is_Temporary_Name(std::string_view Simple_Name, std::string_view Library_Name) {
+  return Temporary_Pid(Simple_Name, Library_Name) != 0;
 }
 
 void Reclaim_Temporaries(const std::string &Dir, std::string_view Library_Name,
@@ -230,7 +247,10 @@ void Reclaim_Temporaries(const std::string &Dir, std::string_view Library_Name,
     if (Ec)
       return;
     const std::string Name = It->path().filename().string();
-    if (!Is_Temporary_Name(Name, Library_Name))
+    const long Pid = Temporary_Pid(Name, Library_Name);
+    // A build of this machine that is still running (another build of the
+    // library started a moment before this one) keeps its own.
+    if (Pid == 0 || (Pid != ::getpid() && (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno == EPERM)))
       continue;
     const std::string Path = Join(Dir, Name);
     struct stat St;

@@ -49,8 +49,9 @@ bool Is_Temporary_Name(std::string_view Simple_Name, std::string_view Library_Na
 
 // Removes from the directory Dir the regular files named as temporaries
 // of the library Library_Name whose status last changed before Before
-// (those of a run that was killed), each while its name still holds the
-// file looked at; anything else is left alone.
+// (those of a run that was killed: not of a process of this machine that
+// still runs), each while its name still holds the file looked at;
+// anything else is left alone.
 void Reclaim_Temporaries(const std::string &Dir, std::string_view Library_Name,
                          Os::Precise_Time Before);
 

@@ -718,7 +718,7 @@ struct Library_Build {
   // been an interface's copy.
   std::vector<Stale_File> Source_Copy_Stale_Files() {
     const std::string Src_Dir = Text(For_Project->Library_Src_Dir.Display_Name);
-    if (!Os::Change_Dir(Src_Dir))
+    if (!Os::Is_Searchable_Directory(Src_Dir.c_str()))
       Com_Fail_Now("unable to access library source copy directory \"" + Src_Dir + "\"");
     std::unordered_map<std::string, std::string> Sources; // file name -> path
     for (::Prj::Source_Iterator It = ::Prj::For_Each_Source(In_Tree);; ::Prj::Next(It)) {
@@ -844,6 +844,10 @@ struct Library_Build {
       Interface_Step();
       Reclaim_Temporaries_Of_Earlier_Runs();
       const std::vector<Stale_File> Stale_In_Library_Dir = Library_Directory_Stale_Files();
+      const bool Copies_Sources = Standalone && !Is_None(For_Project->Library_Src_Dir);
+      std::vector<Stale_File> Stale_Copies;
+      if (Copies_Sources)
+        Stale_Copies = Source_Copy_Stale_Files();
 
       // Every product is made under a temporary name first; the previous
       // library stays whole until they all take their names together, and
@@ -857,12 +861,9 @@ struct Library_Build {
                                    For_Project->Symbol_Data, Driver_Name, Lib_Version,
                                    For_Project->Lib_Auto_Init);
       Copy_ALI_Files(ALI_Files, For_Project->Library_ALI_Dir.Display_Name, Interfaces, &Staged);
-      std::vector<Stale_File> Stale_Copies;
-      if (Standalone && !Is_None(For_Project->Library_Src_Dir)) {
-        Stale_Copies = Source_Copy_Stale_Files();
+      if (Copies_Sources)
         Copy_Interface_Sources(For_Project, In_Tree, Interfaces,
                                For_Project->Library_Src_Dir.Display_Name, &Staged);
-      }
       if (const std::string Failure = Staged.Put_In_Place(); !Failure.empty())
         Com_Fail_Now(Failure);
       Delete_Stale_Files(Stale_In_Library_Dir, Staged);

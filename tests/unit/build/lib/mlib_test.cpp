@@ -386,19 +386,23 @@ TEST_F(Mlib_Copies, StagedProductsTakeTheirNamesTogether) {
 // The temporaries of a library are named after it; those a killed run
 // left (regular files of that form made before a time) are removed.
 TEST_F(Mlib_Copies, TemporariesOfKilledRunsAreReclaimed) {
+  // Process ids above the largest the system gives are of no process.
   const std::pair<const char *, bool> Names[] = {
-      {"zorvlib-mylib-12-3.tmp", true},    {"zorvlib-mylib-1-1.tmp", true},
-      {"zorvlib-mylib2-12-3.tmp", false},  {"zorvlib-mylib-12.tmp", false},
-      {"zorvlib-mylib-12-3.tmp~", false},  {"zorvlib-mylib-x-3.tmp", false},
-      {"zorvlib-mylib--3.tmp", false},     {"zorvlib-mylib-12-.tmp", false},
-      {"ZORV-TEMP-000001.TMP", false},     {"zorvlib-mylib-12-3.tmp.ali", false}};
+      {"zorvlib-mylib-4999999-3.tmp", true},   {"zorvlib-mylib-4999998-1.tmp", true},
+      {"zorvlib-mylib2-4999999-3.tmp", false}, {"zorvlib-mylib-4999999.tmp", false},
+      {"zorvlib-mylib-4999999-3.tmp~", false}, {"zorvlib-mylib-x-3.tmp", false},
+      {"zorvlib-mylib--3.tmp", false},         {"zorvlib-mylib-4999999-.tmp", false},
+      {"ZORV-TEMP-000001.TMP", false},         {"zorvlib-mylib-4999999-3.tmp.ali", false}};
   for (const auto &[Name, Is] : Names)
     EXPECT_EQ(Mlib::Is_Temporary_Name(Name, "mylib"), Is) << Name;
+  // One of a process that runs (the first one, always there) is its own.
+  EXPECT_TRUE(Mlib::Is_Temporary_Name("zorvlib-mylib-1-1.tmp", "mylib"));
+  Write(Dir + "lib/zorvlib-mylib-1-1.tmp", "running");
 
   for (const auto &[Name, Is] : Names)
     Write(Dir + "lib/" + Name, "left");
-  fs::create_directories(Dir + "lib/zorvlib-mylib-7-7.tmp");
-  fs::create_symlink("../kept", Dir + "lib/zorvlib-mylib-8-8.tmp");
+  fs::create_directories(Dir + "lib/zorvlib-mylib-4999997-7.tmp");
+  fs::create_symlink("../kept", Dir + "lib/zorvlib-mylib-4999996-8.tmp");
   Write(Dir + "kept", "kept");
   const Os::Precise_Time Before = Os::Precise_Time{Os::Current_Time() + 2, 0};
   Mlib::Reclaim_Temporaries(Dir + "lib", "mylib", Os::Precise_Time{Os::Current_Time() - 3600, 0});
@@ -407,8 +411,9 @@ TEST_F(Mlib_Copies, TemporariesOfKilledRunsAreReclaimed) {
   Mlib::Reclaim_Temporaries(Dir + "lib", "mylib", Before);
   for (const auto &[Name, Is] : Names)
     EXPECT_EQ(fs::exists(Dir + "lib/" + Name), !Is) << Name;
-  EXPECT_TRUE(fs::is_directory(Dir + "lib/zorvlib-mylib-7-7.tmp"));
-  EXPECT_TRUE(fs::is_symlink(Dir + "lib/zorvlib-mylib-8-8.tmp"));
+  EXPECT_EQ(Read(Dir + "lib/zorvlib-mylib-1-1.tmp"), "running");
+  EXPECT_TRUE(fs::is_directory(Dir + "lib/zorvlib-mylib-4999997-7.tmp"));
+  EXPECT_TRUE(fs::is_symlink(Dir + "lib/zorvlib-mylib-4999996-8.tmp"));
   EXPECT_EQ(Read(Dir + "kept"), "kept");
 }
 
