@@ -1,7 +1,10 @@
 #include "build/lib/mlib.hpp"
 
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
-
+#include <unistd.h>
 
 #include "build/lib/mlib_utl.hpp"
 #include "core/namet.hpp"
@@ -9,6 +12,7 @@
 #include "core/output.hpp"
 #include "os/file_attributes.hpp"
 #include "os/files.hpp"
+#include "os/output_file.hpp"
 #include "os/signals.hpp"
 #include "os/temp_files.hpp"
 #include "os/paths.hpp"
@@ -69,10 +73,67 @@ bool Is_Same_File(const std::string &Source, const std::string &Target) {
          S.st_dev == T.st_dev && S.st_ino == T.st_ino;
 }
 
+struct Identity {
+  unsigned long long Device = 0, Inode = 0;
+  bool Known() const { return Inode != 0; }
+  friend bool operator==(const Identity &, const Identity &) = default;
+};
+
+// The file at Path, a link not followed; unknown when there is none.
+Identity Identity_Of(const std::string &Path) {
+  struct stat St;
+  if (::lstat(Path.c_str(), &St) != 0)
+    return {};
+  return {static_cast<unsigned long long>(St.st_dev), static_cast<unsigned long long>(St.st_ino)};
+}
+
+// Deletes Path while it still holds the file Id; errno is kept.
+void Delete_If_Same(const std::string &Path, Identity Id) {
+  const int Saved = errno;
+  if (Id.Known() && Identity_Of(Path) == Id)
+    Os::Delete_File(Path);
+  errno = Saved;
+}
+
+// Creates a new file in Dir (with its final separator, or "" for the
+// current directory) under a temporary name of the library Library
+// (Path), registered for removal at exit and by an ending signal while it
+// is the file made. Invalid_FD with errno set when none can be made.
+Os::File_Descriptor Create_Library_Temp(const std::string &Dir, std::string_view Library,
+                                        std::string &Path) {
+  static unsigned long Counter = 0;
+  const std::string Prefix =
+      Dir + Temporary_Prefix(Library) + std::to_string(static_cast<long>(::getpid())) + "-";
+  for (int Taken = 0; Taken < 1000; ++Taken) {
+    Path = Prefix + std::to_string(++Counter) + ".tmp";
+    // Registered before a signal can end the process with the file made.
+    const Os::Ending_Signals_Held Held;
+    const Os::File_Descriptor FD = Os::Create_New_File(Path, 0600);
+    if (FD != Os::Invalid_FD) {
+      struct stat St;
+      if (::fstat(FD, &St) == 0)
+        Os::Remove_On_Signal(Path, St.st_dev, St.st_ino, true);
+      else
+        Os::Remove_On_Signal(Path, true);
+      return FD;
+    }
+    if (errno != EEXIST)
+      break;
+  }
+  const int Saved = errno;
+  Path.clear();
+  errno = Saved;
+  return Os::Invalid_FD;
+}
+
 // Creates a new file beside Target under a temporary name that nothing
-// held (Temp), removed at exit and by an ending signal until it is renamed
-// or deleted: a failure routine ends the tool through exit.
-Os::File_Descriptor Create_Beside(const std::string &Target, std::string &Temp) {
+// held (Temp): one of Into's when given, else a general one; removed at
+// exit and by an ending signal until it is renamed or deleted (a failure
+// routine ends the tool through exit).
+Os::File_Descriptor Create_Beside(const std::string &Target, std::string &Temp,
+                                  const Staged_Products *Into) {
+  if (Into != nullptr)
+    return Into->Create_Temporary(Target, Temp);
   const std::string Dir = Os::Dir_Name_Of(Target);
   std::string Simple;
   const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Simple);
@@ -88,15 +149,23 @@ Os::File_Descriptor Create_Beside(const std::string &Target, std::string &Temp) 
 
 // Gives the new file FD at Temp its permission bits and, when known, its
 // modification time, and closes it; on any failure (Written false
-// included) removes it.
+// included) removes it, errno telling the cause.
 bool Complete(Os::File_Descriptor FD, const std::string &Temp, bool Written, unsigned Bits,
               Os::Precise_Time Time) {
+  int Error = Written ? 0 : errno;
   bool Done = Written && Os::Set_Permissions(FD, Bits);
   if (Done && Time.Known())
     Done = Os::Set_File_Times(FD, Os::No_Precise_Time, Time);
-  Done = Os::Close(FD) && Done;
-  if (!Done)
+  if (!Done && Error == 0)
+    Error = errno;
+  if (!Os::Close(FD) && Done) {
+    Done = false;
+    Error = errno;
+  }
+  if (!Done) {
     Os::Delete_File(Temp);
+    errno = Error;
+  }
   return Done;
 }
 
@@ -104,49 +173,215 @@ unsigned New_File_Bits() {
   return 0666 & ~Os::Creation_Mask();
 }
 
+void Set_Why(std::string *Why, std::string Text) {
+  if (Why != nullptr)
+    *Why = std::move(Text);
+}
+
+std::string Cannot(const char *What, const std::string &File, int Error) {
+  return std::string("cannot ") + What + " " + File + ": " + Os::Cause_Text(Error);
+}
+
+// Whether File is a regular file (links followed); else sets *Why.
+bool Is_Readable_Regular_File(const std::string &File, std::string *Why) {
+  struct stat St;
+  if (::stat(File.c_str(), &St) != 0) {
+    Set_Why(Why, Cannot("read", File, errno));
+    return false;
+  }
+  if (!S_ISREG(St.st_mode)) {
+    Set_Why(Why, File + " is not a regular file");
+    return false;
+  }
+  return true;
+}
+
 } // namespace
+
+std::string Temporary_Prefix(std::string_view Library_Name) {
+  return "zorvlib-" + std::string(Library_Name) + "-";
+}
+
+namespace {
+
+// The process id of a temporary's name, 0 when the name is not of that
+// form.
+long Temporary_Pid(std::string_view Simple_Name, std::string_view Library_Name) {
+  const std::string Prefix = Temporary_Prefix(Library_Name);
+  if (Simple_Name.substr(0, Prefix.size()) != Prefix)
+    return 0;
+  std::string_view Rest = Simple_Name.substr(Prefix.size());
+  // "<pid>-<number>.tmp"
+  long Value = 0;
+  auto Digits = [&Rest, &Value] {
+    std::size_t N = 0;
+    Value = 0;
+    while (N < Rest.size() && Is_Digit(static_cast<unsigned char>(Rest[N]))) {
+      if (Value < 100000000)
+        Value = Value * 10 + (Rest[N] - '0');
+      ++N;
+    }
+    Rest.remove_prefix(N);
+    return N > 0;
+  };
+  if (!Digits() || Rest.empty() || Rest.front() != '-')
+    return 0;
+  const long Pid = Value;
+  Rest.remove_prefix(1);
+  return Digits() && Rest == ".tmp" && Pid > 0 ? Pid : 0;
+}
+
+} // namespace
+
+bool Is_Temporary_Name(std::string_view Simple_Name, std::string_view Library_Name) {
+  return Temporary_Pid(Simple_Name, Library_Name) != 0;
+}
+
+void Reclaim_Temporaries(const std::string &Dir, std::string_view Library_Name,
+                         Os::Precise_Time Before) {
+  std::error_code Ec;
+  std::filesystem::directory_iterator It(Dir.empty() ? std::string(".") : Dir, Ec);
+  if (Ec)
+    return;
+  for (const std::filesystem::directory_iterator End; It != End; It.increment(Ec)) {
+    if (Ec)
+      return;
+    const std::string Name = It->path().filename().string();
+    const long Pid = Temporary_Pid(Name, Library_Name);
+    // A build of this machine that is still running (another build of the
+    // library started a moment before this one) keeps its own.
+    if (Pid == 0 || (Pid != ::getpid() && (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno == EPERM)))
+      continue;
+    const std::string Path = Join(Dir, Name);
+    struct stat St;
+    // The status change time, which no copy of time stamps sets: a
+    // temporary made by a run that started before this one.
+    if (::lstat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode) ||
+        !(Os::Precise_Time{St.st_ctim.tv_sec, static_cast<std::int32_t>(St.st_ctim.tv_nsec)} <
+          Before))
+      continue;
+    Delete_If_Same(Path, {static_cast<unsigned long long>(St.st_dev),
+                          static_cast<unsigned long long>(St.st_ino)});
+  }
+}
+
+Os::File_Descriptor Staged_Products::Create_Temporary(const std::string &Target,
+                                                      std::string &Temp) const {
+  if (Library.empty())
+    return Create_Beside(Target, Temp, nullptr);
+  return Create_Library_Temp(Os::Dir_Name_Of(Target), Library, Temp);
+}
+
+std::string Staged_Products::Reserve_Temporary(const std::string &Target) const {
+  std::string Temp;
+  const Os::File_Descriptor FD = Create_Temporary(Target, Temp);
+  if (FD == Os::Invalid_FD)
+    return "";
+  Os::Close(FD);
+  // The program makes the file anew: whatever the name then holds goes.
+  Os::Delete_File(Temp);
+  Os::Remove_On_Signal(Temp, true);
+  return Temp;
+}
 
 void Staged_Products::Add(const std::string &Temp, const std::string &Target,
                           std::string Failure) {
+  if (Failure.empty())
+    Failure = "could not replace " + Target;
   Product P{Temp, Target, std::move(Failure)};
-  struct stat St;
-  if (::lstat(Temp.c_str(), &St) == 0) {
-    P.Device = St.st_dev;
-    P.Inode = St.st_ino;
-  }
+  const Identity Id = Identity_Of(Temp);
+  P.Device = Id.Device;
+  P.Inode = Id.Inode;
   Products.push_back(std::move(P));
 }
 
 bool Staged_Products::Holds_Product(const std::string &Path) const {
-  struct stat St;
-  if (::lstat(Path.c_str(), &St) != 0)
+  const Identity Id = Identity_Of(Path);
+  if (!Id.Known())
     return false;
   for (const Product &P : Products)
-    if (P.Inode != 0 && P.Device == St.st_dev && P.Inode == St.st_ino)
+    if (P.Inode != 0 && Identity{P.Device, P.Inode} == Id)
       return true;
   return false;
 }
 
 std::string Staged_Products::Put_In_Place() {
+  // One product's move: the previous file at its name, kept under a
+  // temporary name (Backup, none when the name was free), and whether the
+  // new one took the name.
+  struct Move {
+    Product *P;
+    std::string Backup;
+    Identity Previous;
+    bool Placed = false;
+  };
+  std::vector<Move> Moves;
   std::string Message;
-  bool Stopped = false;
-  {
-    const Os::Ending_Signals_Held Held;
-    for (Product &P : Products) {
-      if (!Stopped && Os::Rename_File(P.Temp, P.Target)) {
-        P.Temp.clear();
-        continue;
-      }
-      Os::Delete_File(P.Temp);
-      P.Temp.clear();
-      P.Inode = 0;
-      if (!Stopped && !P.Failure.empty()) {
-        Message = P.Failure;
-        Stopped = true;
-      }
+  auto Failed = [&](const Product &P, const char *What, const std::string &File, int Error) {
+    Message = P.Failure + ": " + Cannot(What, File, Error);
+  };
+  const Os::Ending_Signals_Held Held;
+  // A directory at a name is refused before anything moves.
+  for (const Product &P : Products) {
+    struct stat St;
+    if (::lstat(P.Target.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
+      Failed(P, "replace", P.Target, EISDIR);
+      break;
     }
   }
-  return Message;
+  for (std::size_t J = 0; Message.empty() && J < Products.size(); ++J) {
+    Product &P = Products[J];
+    Move M{&P, "", {}, false};
+    if (Identity_Of(P.Target).Known()) {
+      const Os::File_Descriptor FD = Create_Temporary(P.Target, M.Backup);
+      if (FD == Os::Invalid_FD) {
+        Failed(P, "make a temporary file beside", P.Target, errno);
+        break;
+      }
+      Os::Close(FD);
+      const std::string Placeholder = M.Backup;
+      if (!Os::Rename_File(P.Target, M.Backup)) {
+        const int Error = errno;
+        Os::Delete_File(Placeholder);
+        Failed(P, "replace", P.Target, Error);
+        break;
+      }
+      // The name now holds the previous file, which only this run's
+      // success removes.
+      Os::Forget_Removal_Of(M.Backup);
+      M.Previous = Identity_Of(M.Backup);
+      struct stat St;
+      if (::lstat(M.Backup.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
+        Os::Rename_File(M.Backup, P.Target);
+        Failed(P, "replace", P.Target, EISDIR);
+        break;
+      }
+    }
+    Moves.push_back(M);
+    if (!Os::Rename_File(P.Temp, P.Target)) {
+      Failed(P, "replace", P.Target, errno);
+      break;
+    }
+    Moves.back().Placed = true;
+    P.Temp.clear();
+  }
+  if (!Message.empty()) {
+    // Every name gets back what it held, the latest move undone first.
+    for (auto It = Moves.rbegin(); It != Moves.rend(); ++It) {
+      Product &P = *It->P;
+      if (!It->Backup.empty())
+        Os::Rename_File(It->Backup, P.Target);
+      else if (It->Placed)
+        Delete_If_Same(P.Target, {P.Device, P.Inode});
+      P.Inode = 0;
+    }
+    Abandon();
+    return Message;
+  }
+  for (const Move &M : Moves)
+    if (!M.Backup.empty())
+      Delete_If_Same(M.Backup, M.Previous);
+  return "";
 }
 
 void Staged_Products::Abandon() {
@@ -166,33 +401,47 @@ bool Put_In_Place(const std::string &Temp, const std::string &Target, Staged_Pro
   }
   if (Os::Rename_File(Temp, Target))
     return true;
+  const int Error = errno;
   Os::Delete_File(Temp);
+  errno = Error;
   return false;
 }
 
 bool Write_File_Replacing(const std::string &Path, std::string_view Contents, bool Read_Only,
-                          Staged_Products *Into, const std::string &Failure) {
+                          Staged_Products *Into, const std::string &Failure, std::string *Why) {
   std::string Temp;
-  const Os::File_Descriptor FD = Create_Beside(Path, Temp);
-  if (FD == Os::Invalid_FD)
+  const Os::File_Descriptor FD = Create_Beside(Path, Temp, Into);
+  if (FD == Os::Invalid_FD) {
+    Set_Why(Why, Cannot("make a temporary file beside", Path, errno));
     return false;
+  }
   const bool Written = Os::Write(FD, Contents.data(), Contents.size()) == Contents.size();
   const unsigned Bits = Read_Only ? New_File_Bits() & ~0222u : New_File_Bits();
-  return Complete(FD, Temp, Written, Bits, Os::No_Precise_Time) &&
-         Put_In_Place(Temp, Path, Into, Failure);
+  if (!Complete(FD, Temp, Written, Bits, Os::No_Precise_Time)) {
+    Set_Why(Why, Os::Write_Failure_Text(Path, errno));
+    return false;
+  }
+  if (!Put_In_Place(Temp, Path, Into, Failure)) {
+    Set_Why(Why, Cannot("replace", Path, errno));
+    return false;
+  }
+  return true;
 }
 
 bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mode,
-               Staged_Products *Into, const std::string &Failure) {
+               Staged_Products *Into, const std::string &Failure, std::string *Why) {
   // Looked at first: a FIFO's open would wait for a writer.
-  if (!Os::Is_Regular_File(File.c_str()))
+  if (!Is_Readable_Regular_File(File, Why))
     return false;
   const Os::File_Descriptor In = Os::Open_Read(File);
-  if (In == Os::Invalid_FD)
+  if (In == Os::Invalid_FD) {
+    Set_Why(Why, Cannot("read", File, errno));
     return false;
+  }
   struct stat St;
   const std::string Target = Join(To_Dir, Os::Base_Name_Of(File));
   if (::fstat(In, &St) != 0 || !S_ISREG(St.st_mode)) {
+    Set_Why(Why, File + " is not a regular file");
     Os::Close(In);
     return false;
   }
@@ -201,18 +450,21 @@ bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mod
     return true;
   }
   std::string Temp;
-  const Os::File_Descriptor Out = Create_Beside(Target, Temp);
+  const Os::File_Descriptor Out = Create_Beside(Target, Temp, Into);
   if (Out == Os::Invalid_FD) {
+    Set_Why(Why, Cannot("make a temporary file beside", Target, errno));
     Os::Close(In);
     return false;
   }
   // Streamed: the file is never held whole.
   bool Written = true;
+  bool Read_Failed = false;
   char Buffer[64 * 1024];
   for (;;) {
     const long Count = Os::Read(In, Buffer, sizeof Buffer);
     if (Count <= 0) {
       Written = Count == 0;
+      Read_Failed = !Written;
       break;
     }
     const std::size_t Size = static_cast<std::size_t>(Count);
@@ -221,13 +473,23 @@ bool Copy_File(const std::string &File, const std::string &To_Dir, Copy_Mode Mod
       break;
     }
   }
+  const int Error = errno;
   Os::Close(In);
+  errno = Error;
   const unsigned Bits = Mode == Copy_Mode::Full ? St.st_mode & 0777 : New_File_Bits();
   const Os::Precise_Time Time =
       Mode == Copy_Mode::None
           ? Os::No_Precise_Time
           : Os::Precise_Time{St.st_mtim.tv_sec, static_cast<std::int32_t>(St.st_mtim.tv_nsec)};
-  return Complete(Out, Temp, Written, Bits, Time) && Put_In_Place(Temp, Target, Into, Failure);
+  if (!Complete(Out, Temp, Written, Bits, Time)) {
+    Set_Why(Why, Read_Failed ? Cannot("read", File, errno) : Os::Write_Failure_Text(Target, errno));
+    return false;
+  }
+  if (!Put_In_Place(Temp, Target, Into, Failure)) {
+    Set_Why(Why, Cannot("replace", Target, errno));
+    return false;
+  }
+  return true;
 }
 
 // A symbolic link is left alone: changing it would change the file it
@@ -275,11 +537,12 @@ void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
   // only or not, a link or not, is replaced and never written through, so
   // nothing is made writable first.
   bool Success = true;
+  std::string Why;
   for (const std::string &File : Files) {
     const std::string Base = Os::Base_Name_Of(File);
     if (Interfaces.empty()) {
       Verbose_Copy(File, To_Dir);
-      Success = Copy_File(File, To_Dir, Preserve, Into, Failure);
+      Success = Copy_File(File, To_Dir, Preserve, Into, Failure, &Why);
     } else {
       std::string Canonical = Base;
       Osint::Canonical_Case_File_Name(Canonical);
@@ -294,7 +557,11 @@ void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
       Verbose_Copy(File, To_Dir);
       const std::string Target = Join(To_Dir, Canonical);
       std::string Text;
-      Success = Os::Is_Regular_File(File.c_str()) && Os::Read_Whole_File(File, Text);
+      Success = Is_Readable_Regular_File(File, &Why);
+      if (Success && !Os::Read_Whole_File(File, Text)) {
+        Why = Cannot("read", File, errno);
+        Success = false;
+      }
       if (Success) {
         // The first line that begins with "P" gets " SL" after its "P".
         std::size_t Mark = std::string::npos;
@@ -304,11 +571,13 @@ void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
             break;
           }
         Success = Mark != std::string::npos;
+        if (!Success)
+          Why = File + " has no P line";
         // Never over the file itself (a directory of copies that is the
         // object directory).
         if (Success && !Is_Same_File(File, Target)) {
           Text.insert(Mark, " SL");
-          Success = Write_File_Replacing(Target, Text, true, Into, Failure);
+          Success = Write_File_Replacing(Target, Text, true, Into, Failure, &Why);
         }
       }
     }
@@ -316,7 +585,7 @@ void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
       break;
   }
   if (!Success)
-    Com_Fail_Now(Failure);
+    Com_Fail_Now(Failure + ": " + Why);
 }
 
 void Create_Sym_Links(const std::string &Lib_Path, const std::string &Lib_Version,

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/types.hpp"
+#include "os/files.hpp"
+#include "os/os_time.hpp"
 #include "paths/osint.hpp"
 
 namespace Mlib {
@@ -36,21 +38,51 @@ inline const String_List *const No_Argument = &No_Argument_List;
 // Dir, a directory separator unless Dir ends with one, and Name.
 std::string Join(const std::string &Dir, std::string_view Name);
 
+// The temporary files of the library builder in the directories of the
+// library Library_Name (the archive, the library information files and
+// the interface copies being made, and the previous ones while the new
+// ones take their names) are named "zorvlib-", the library name, "-", the
+// process id, "-", a number of the process and ".tmp", so that a later
+// build of the library knows those a killed run left.
+std::string Temporary_Prefix(std::string_view Library_Name);
+bool Is_Temporary_Name(std::string_view Simple_Name, std::string_view Library_Name);
+
+// Removes from the directory Dir the regular files named as temporaries
+// of the library Library_Name whose status last changed before Before
+// (those of a run that was killed: not of a process of this machine that
+// still runs), each while its name still holds the file looked at;
+// anything else is left alone.
+void Reclaim_Temporaries(const std::string &Dir, std::string_view Library_Name,
+                         Os::Precise_Time Before);
+
 // The products of one library build, each made complete under a temporary
-// name beside its own, which they all take together at the end: a failed
-// or interrupted build leaves the previous library as it was. A product
-// replaces whatever is at its name, a symbolic link or a file with other
-// links included, and never writes through it. What is not put in place
-// is removed when the object goes, at exit and by an ending signal.
+// name beside its own, which they all take together at the end, or none
+// does: a failed or interrupted build leaves the previous library as it
+// was. A product replaces whatever is at its name, a symbolic link or a
+// file with other links included, and never writes through it; a
+// directory at the name is refused. What is not put in place is removed
+// when the object goes, at exit and by an ending signal.
 class Staged_Products {
 public:
-  Staged_Products() = default;
+  // Library_Name names the temporaries (see Temporary_Prefix); without one
+  // they get the general temporary names.
+  explicit Staged_Products(std::string Library_Name = "") : Library(std::move(Library_Name)) {}
   ~Staged_Products() { Abandon(); }
   Staged_Products(const Staged_Products &) = delete;
   Staged_Products &operator=(const Staged_Products &) = delete;
 
-  // Temp, a complete file, is to be renamed over Target; Failure is the
-  // message of a failed rename, "" for one that is ignored.
+  // A new, empty file for Target under a temporary name in Target's
+  // directory (Temp), removed at exit and by an ending signal until it is
+  // renamed or deleted; Invalid_FD, with errno set, when none can be made.
+  Os::File_Descriptor Create_Temporary(const std::string &Target, std::string &Temp) const;
+
+  // A temporary name for Target that nothing holds, for a program that
+  // makes the file itself: what the name then holds goes at exit and with
+  // an ending signal. "" with errno set when none can be had.
+  std::string Reserve_Temporary(const std::string &Target) const;
+
+  // Temp, a complete file, is to be renamed over Target; Failure starts
+  // the message of a failure to put it in place.
   void Add(const std::string &Temp, const std::string &Target, std::string Failure);
 
   // Whether the file at Path (a link not followed) is one of the
@@ -58,9 +90,12 @@ public:
   // holds one is not to be deleted.
   bool Holds_Product(const std::string &Path) const;
 
-  // Renames every temporary over its name, in the order given, with the
-  // ending signals held. The message of the first failed rename that has
-  // one ("" when none), the temporaries not renamed being removed.
+  // Puts every product in place, in the order given, with the ending
+  // signals held: the file at each name is first kept under a temporary
+  // name, and once every product has its name those are removed. When one
+  // cannot take its name, every name gets back the file it had, the
+  // temporaries are removed and the answer is the message of the failure,
+  // naming the file and the cause; "" when all are in place.
   std::string Put_In_Place();
 
   // Removes the temporaries not put in place.
@@ -72,12 +107,13 @@ private:
     unsigned long long Device = 0, Inode = 0; // of the file made
   };
   std::vector<Product> Products;
+  std::string Library;
 };
 
 // Puts the complete file Temp in place of Target: handed to Into when
-// given (with Failure, the message of a failed rename), else renamed over
-// Target at once (Temp removed when that fails). False when the rename
-// failed.
+// given (with Failure, the start of the message of a failure to put it in
+// place), else renamed over Target at once (Temp removed when that
+// fails). False, with errno set, when the rename failed.
 bool Put_In_Place(const std::string &Temp, const std::string &Target, Staged_Products *Into,
                   std::string Failure);
 
@@ -85,17 +121,18 @@ bool Put_In_Place(const std::string &Temp, const std::string &Target, Staged_Pro
 // separator) under its simple name, as a new file that replaces what is
 // at that name (see Staged_Products), and keeps the attributes that Mode
 // selects; put in place as Put_In_Place does. A failed copy leaves the
-// earlier file (or none) and never a partial one. A file copied over
-// itself is left as it is.
+// earlier file (or none) and never a partial one, and sets *Why, when
+// given, to its cause naming the file. A file copied over itself is left
+// as it is.
 bool Copy_File(const std::string &File, const std::string &To_Dir,
                Copy_Mode Mode = Copy_Mode::Time_Stamps, Staged_Products *Into = nullptr,
-               const std::string &Failure = "");
+               const std::string &Failure = "", std::string *Why = nullptr);
 
 // Writes Contents as a new file that replaces what is at Path, with the
 // permission bits of a new file less, with Read_Only, every write bit.
 bool Write_File_Replacing(const std::string &Path, std::string_view Contents,
                           bool Read_Only = false, Staged_Products *Into = nullptr,
-                          const std::string &Failure = "");
+                          const std::string &Failure = "", std::string *Why = nullptr);
 
 // Makes a file writable by its owner, or removes every write permission;
 // symbolic links are not followed, and a file with other links is not
@@ -115,7 +152,8 @@ void Check_Library_Name(std::string_view Name);
 // Interfaces (simple names) is not empty, only the interface ones, marked
 // with " SL" after the "P" of their first P line and made read-only. The
 // copies replace what is at their names, at once or, with Into, with the
-// build's other products.
+// build's other products. A failed copy fails with "could not copy ALI
+// files to library dir", followed by its cause naming the file.
 void Copy_ALI_Files(const String_List &Files, Types::Path_Name_Type To,
                     const String_List &Interfaces, Staged_Products *Into = nullptr);
 

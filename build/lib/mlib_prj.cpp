@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,10 +102,13 @@ std::string Canonical(std::string S) {
 
 // The regular files of the directory Dir (the current one when empty)
 // whose names, in canonical case, Condition accepts: each with the file
-// that, when the entry is that very file, keeps it (empty for none).
+// it was when listed (a link not followed) and the file that, when the
+// entry is that very file, keeps it (empty for none).
 struct Stale_File {
   std::string Path;
   std::string Unless_Same_As;
+  dev_t Device = 0;
+  ino_t Inode = 0;
 };
 
 std::vector<Stale_File> Stale_Files_In(
@@ -114,8 +119,10 @@ std::vector<Stale_File> Stale_Files_In(
   for (const std::string &E : Entries) {
     const std::string Path = Dir.empty() ? E : Mlib::Join(Dir, E);
     std::string Keep_If_Same;
-    if (Os::Is_Regular_File(Path.c_str()) && Condition(Canonical(E), Keep_If_Same))
-      Found.push_back({Path, Keep_If_Same});
+    struct stat St;
+    if (Os::Is_Regular_File(Path.c_str()) && ::lstat(Path.c_str(), &St) == 0 &&
+        Condition(Canonical(E), Keep_If_Same))
+      Found.push_back({Path, Keep_If_Same, St.st_dev, St.st_ino});
   }
   return Found;
 }
@@ -127,21 +134,32 @@ bool Leads_To(const std::string &Path, const std::string &Other) {
          A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
-// Deletes the stale files that this build did not just write, and none
-// that is (or leads to) the file it must keep: a source or a library
-// information file of the library itself, where a directory of copies is
-// one of theirs under another name. Failures are ignored. The files are
-// not made writable first: a deletion needs no write permission of the
-// file, and a mode changed on a second hard link would change the file
-// elsewhere.
+// Deletes the stale files, each only while its name holds the file that
+// was listed: never one that this build just put there, nor one another
+// process put there since (another build's new file), nor one that is (or
+// leads to) the file it must keep: a source or a library information file
+// of the library itself, where a directory of copies is one of theirs
+// under another name. Failures are ignored. The files are not made
+// writable first: a deletion needs no write permission of the file, and
+// a mode changed on a second hard link would change the file elsewhere.
 void Delete_Stale_Files(const std::vector<Stale_File> &Files, const Staged_Products &Written) {
   for (const Stale_File &F : Files) {
-    if (Written.Holds_Product(F.Path) || !Os::Is_Regular_File(F.Path.c_str()) ||
+    struct stat St;
+    if (Written.Holds_Product(F.Path) || ::lstat(F.Path.c_str(), &St) != 0 ||
+        St.st_dev != F.Device || St.st_ino != F.Inode || !Os::Is_Regular_File(F.Path.c_str()) ||
         Leads_To(F.Path, F.Unless_Same_As))
       continue;
     Os::Delete_File(F.Path);
   }
 }
+
+// When this run started: the temporaries of the library builder made
+// before then are those of an earlier run.
+const Os::Precise_Time Run_Start = [] {
+  struct timespec T;
+  ::clock_gettime(CLOCK_REALTIME, &T);
+  return Os::Precise_Time{T.tv_sec, static_cast<std::int32_t>(T.tv_nsec)};
+}();
 
 // Reads and scans a library information file; No_ALI_Id when it has no
 // text or (with Err) is badly formed.
@@ -700,7 +718,7 @@ struct Library_Build {
   // been an interface's copy.
   std::vector<Stale_File> Source_Copy_Stale_Files() {
     const std::string Src_Dir = Text(For_Project->Library_Src_Dir.Display_Name);
-    if (!Os::Change_Dir(Src_Dir))
+    if (!Os::Is_Searchable_Directory(Src_Dir.c_str()))
       Com_Fail_Now("unable to access library source copy directory \"" + Src_Dir + "\"");
     std::unordered_map<std::string, std::string> Sources; // file name -> path
     for (::Prj::Source_Iterator It = ::Prj::For_Each_Source(In_Tree);; ::Prj::Next(It)) {
@@ -719,6 +737,22 @@ struct Library_Build {
       Keep = Found->second;
       return true;
     });
+  }
+
+  // The temporaries that a killed build of this library left in its
+  // directories.
+  void Reclaim_Temporaries_Of_Earlier_Runs() {
+    std::vector<std::string> Dirs{Text(For_Project->Library_Dir.Display_Name),
+                                  Text(For_Project->Library_ALI_Dir.Display_Name)};
+    if (Standalone && !Is_None(For_Project->Library_Src_Dir))
+      Dirs.push_back(Text(For_Project->Library_Src_Dir.Display_Name));
+    for (std::size_t J = 0; J < Dirs.size(); ++J) {
+      if (Dirs[J].empty() ||
+          std::find(Dirs.begin(), Dirs.begin() + static_cast<std::ptrdiff_t>(J), Dirs[J]) !=
+              Dirs.begin() + static_cast<std::ptrdiff_t>(J))
+        continue;
+      Reclaim_Temporaries(Dirs[J], Lib_Filename, Run_Start);
+    }
   }
 
   void Verbose_Listing() {
@@ -808,11 +842,17 @@ struct Library_Build {
       Check_Context();
       Check_Previous_Library();
       Interface_Step();
+      Reclaim_Temporaries_Of_Earlier_Runs();
       const std::vector<Stale_File> Stale_In_Library_Dir = Library_Directory_Stale_Files();
+      const bool Copies_Sources = Standalone && !Is_None(For_Project->Library_Src_Dir);
+      std::vector<Stale_File> Stale_Copies;
+      if (Copies_Sources)
+        Stale_Copies = Source_Copy_Stale_Files();
 
       // Every product is made under a temporary name first; the previous
-      // library stays whole until they all take their names together.
-      Staged_Products Staged;
+      // library stays whole until they all take their names together, and
+      // only then does anything stale go.
+      Staged_Products Staged(Lib_Filename);
       const String_List Interfaces = Used_Arguments();
       if (The_Build_Mode == Build_Mode_State::Static)
         Mlib::Build_Library(Object_Files, Lib_Filename, Lib_Dirpath, &Staged);
@@ -821,12 +861,9 @@ struct Library_Build {
                                    For_Project->Symbol_Data, Driver_Name, Lib_Version,
                                    For_Project->Lib_Auto_Init);
       Copy_ALI_Files(ALI_Files, For_Project->Library_ALI_Dir.Display_Name, Interfaces, &Staged);
-      std::vector<Stale_File> Stale_Copies;
-      if (Standalone && !Is_None(For_Project->Library_Src_Dir)) {
-        Stale_Copies = Source_Copy_Stale_Files();
+      if (Copies_Sources)
         Copy_Interface_Sources(For_Project, In_Tree, Interfaces,
                                For_Project->Library_Src_Dir.Display_Name, &Staged);
-      }
       if (const std::string Failure = Staged.Put_In_Place(); !Failure.empty())
         Com_Fail_Now(Failure);
       Delete_Stale_Files(Stale_In_Library_Dir, Staged);
@@ -936,10 +973,13 @@ void Copy_Interface_Sources(Project_Id For_Project, Project_Tree_Ref In_Tree,
   const std::string Saved = Os::Get_Current_Dir();
   Os::Change_Dir(Text(For_Project->Object_Directory.Display_Name));
   const std::string Target = Text(To_Dir);
+  const std::string Failure = "could not copy interface sources to " + Target;
   auto Copy = [&](File_Name_Type File) {
     const Source_Id S = ::Prj::Find_Source(In_Tree, For_Project, false, true, File, 0);
-    if (S != ::Prj::No_Source && !S->Locally_Removed && S->Replaced_By == ::Prj::No_Source)
-      Copy_File(Text(S->Path.Name), Target, Preserve, Into);
+    std::string Why;
+    if (S != ::Prj::No_Source && !S->Locally_Removed && S->Replaced_By == ::Prj::No_Source &&
+        !Copy_File(Text(S->Path.Name), Target, Preserve, Into, Failure, &Why))
+      Com_Fail_Now(Failure + ": " + Why);
   };
   for (const std::string &I : Interfaces) {
     const Ali::ALI_Id A = Read_ALI(Namet::Name_Find(I), false, false);

@@ -149,8 +149,11 @@ std::string Temporary_Name_Beside(const std::string &Path) {
   const std::string Dir = Os::Dir_Name_Of(Path);
   std::string Simple;
   const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Simple);
-  if (FD == Os::Invalid_FD)
+  if (FD == Os::Invalid_FD) {
+    if (errno == 0)
+      errno = EEXIST;
     return "";
+  }
   Os::Close(FD);
   Os::Delete_File(Dir + Simple);
   // What a program then writes under the name goes with an ending signal,
@@ -166,9 +169,11 @@ void Ar(const std::string &Output_File, const String_List &Objects, Staged_Produ
   // The previous archive stays until the new one is renamed over it.
   const std::string Archive = Fil::Ext_To(Output_File, Tgt::Archive_Ext());
 
-  const std::string Temp = Temporary_Name_Beside(Archive);
+  const std::string Temp =
+      Into != nullptr ? Into->Reserve_Temporary(Archive) : Temporary_Name_Beside(Archive);
   if (Temp.empty())
-    Fail_Now("could not create temporary file in " + Os::Dir_Name_Of(Archive));
+    Fail_Now("could not create temporary file in " + Os::Dir_Name_Of(Archive) + ": " +
+             Os::Cause_Text(errno));
 
   // Commands are echoed with the archive's own name, and run on the
   // temporary one.
@@ -216,8 +221,9 @@ void Ar(const std::string &Output_File, const String_List &Objects, Staged_Produ
       Fail_Now(Ranlib_Name + " execution error.");
     }
   }
-  if (!Put_In_Place(Temp, Archive, Into, "could not create " + Archive))
-    Fail_Now("could not create " + Archive);
+  if (!Put_In_Place(Temp, Archive, Into, "could not put the new archive in place"))
+    Fail_Now("could not put the new archive in place: cannot replace " + Archive + ": " +
+             Os::Cause_Text(errno));
 }
 
 void Ruz(const std::string &Output_File, const String_List &Objects, const String_List &Options,

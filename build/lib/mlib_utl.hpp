@@ -26,8 +26,9 @@ using String_List = std::vector<std::string>;
 inline constexpr std::size_t Max_Command_Line_Length = 8192;
 
 // Builds the archive Output_File (its extension replaced by the target's
-// archive extension) of Objects, then indexes it; renamed over the
-// previous archive at once or, with Into, with the build's other products.
+// archive extension) of Objects, then indexes it, under a temporary name
+// beside it (with Into, one of Into's); renamed over the previous archive
+// at once or, with Into, with the build's other products.
 void Ar(const std::string &Output_File, const String_List &Objects,
         Staged_Products *Into = nullptr);
 

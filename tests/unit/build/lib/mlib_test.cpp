@@ -8,6 +8,7 @@
 #include "core/namet.hpp"
 #include "mlib_test_support.hpp"
 #include "os/files.hpp"
+#include "os/os_time.hpp"
 #include "os/signals.hpp"
 
 namespace {
@@ -85,13 +86,14 @@ TEST_F(Mlib_Copies, FailedCopiesEndTheRun) {
   fs::create_directories(Dir + "lib");
   const Types::Path_Name_Type To = Namet::Name_Find(Dir + "lib");
   EXPECT_EQ(Failure_Of([&] { Mlib::Copy_ALI_Files({Dir + "obj/n.ali"}, To, {"n.ali"}); }),
-            "could not copy ALI files to library dir");
+            "could not copy ALI files to library dir: " + Dir + "obj/n.ali has no P line");
   EXPECT_FALSE(fs::exists(Dir + "lib/n.ali"));
   EXPECT_EQ(Failure_Of([&] { Mlib::Copy_ALI_Files({}, To, {}); }), "");
   EXPECT_EQ(Failure_Of([&] {
               Mlib::Copy_ALI_Files({Dir + "obj/missing.ali", Dir + "obj/n.ali"}, To, {});
             }),
-            "could not copy ALI files to library dir");
+            "could not copy ALI files to library dir: cannot read " + Dir +
+                "obj/missing.ali: No such file or directory");
   EXPECT_FALSE(fs::exists(Dir + "lib/n.ali")); // the copying stopped at the first failure
 }
 
@@ -301,13 +303,14 @@ TEST_F(Mlib_Copies, CopiesReplaceWhatIsAtTheirNames) {
               Write(Dir + "obj/n.ali", "V\n");
               Mlib::Copy_ALI_Files({Dir + "obj/n.ali", Dir + "obj/r.ali"}, To, {"n.ali", "r.ali"});
             }),
-            "could not copy ALI files to library dir");
+            "could not copy ALI files to library dir: " + Dir + "obj/n.ali has no P line");
   EXPECT_EQ(Read(Dir + "lib/r.ali"), "old");
   EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
 }
 
 // Products handed to a set of staged products take their names together,
-// or not at all.
+// or not at all: a failure of any, before or after others took their
+// names, leaves every name with the file it had.
 TEST_F(Mlib_Copies, StagedProductsTakeTheirNamesTogether) {
   Write(Dir + "obj/p.ali", "V\nP\n");
   Write(Dir + "lib/p.ali", "old");
@@ -323,20 +326,95 @@ TEST_F(Mlib_Copies, StagedProductsTakeTheirNamesTogether) {
   EXPECT_FALSE(fs::exists(Dir + "lib/new"));
   EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
 
-  Mlib::Staged_Products Staged;
+  // A directory at the last name: nothing moves.
   fs::create_directories(Dir + "lib/dir");
+  fs::create_symlink("p.ali", Dir + "lib/link.ali");
+  for (const char *Library : {"", "mylib"}) {
+    Mlib::Staged_Products Staged(Library);
+    ASSERT_TRUE(Mlib::Copy_File(Dir + "obj/p.ali", Dir + "lib", Mlib::Copy_Mode::None, &Staged));
+    ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/link.ali", "x", false, &Staged));
+    ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/new", "new", false, &Staged));
+    ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/dir", "x", false, &Staged, "no dir"));
+    EXPECT_EQ(Staged.Put_In_Place(), "no dir: cannot replace " + Dir + "lib/dir: Is a directory");
+    EXPECT_EQ(Read(Dir + "lib/p.ali"), "old");
+    EXPECT_EQ(fs::read_symlink(Dir + "lib/link.ali"), "p.ali");
+    EXPECT_TRUE(fs::is_directory(Dir + "lib/dir"));
+    EXPECT_FALSE(fs::exists(Dir + "lib/new"));
+    EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+  }
+
+  // The last product's temporary is gone when the others have taken their
+  // names: they give them back, the previous files under them again.
+  fs::create_hard_link(Dir + "lib/p.ali", Dir + "other.ali");
+  {
+    Mlib::Staged_Products Staged("mylib");
+    ASSERT_TRUE(Mlib::Copy_File(Dir + "obj/p.ali", Dir + "lib", Mlib::Copy_Mode::None, &Staged));
+    ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/link.ali", "x", false, &Staged));
+    ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/new", "new", false, &Staged));
+    ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/last", "last", false, &Staged, "no last"));
+    for (const auto &E : fs::directory_iterator(Dir + "lib"))
+      if (E.is_regular_file() && Read(E.path()) == "last")
+        fs::remove(E.path());
+    EXPECT_EQ(Staged.Put_In_Place(),
+              "no last: cannot replace " + Dir + "lib/last: No such file or directory");
+    EXPECT_EQ(Read(Dir + "lib/p.ali"), "old");
+    EXPECT_TRUE(fs::equivalent(Dir + "lib/p.ali", Dir + "other.ali"));
+    EXPECT_EQ(fs::read_symlink(Dir + "lib/link.ali"), "p.ali");
+    EXPECT_FALSE(fs::exists(Dir + "lib/new"));
+    EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+  }
+
+  // Put in place: the previous files go, their other names stay.
+  fs::remove(Dir + "lib/dir");
+  Mlib::Staged_Products Staged("mylib");
   ASSERT_TRUE(Mlib::Copy_File(Dir + "obj/p.ali", Dir + "lib", Mlib::Copy_Mode::None, &Staged));
-  ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/dir", "x", false, &Staged, "no dir"));
-  ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/new", "new", false, &Staged));
-  EXPECT_EQ(Staged.Put_In_Place(), "no dir");
+  ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/link.ali", "x", false, &Staged));
+  ASSERT_TRUE(Mlib::Write_File_Replacing(Dir + "lib/dir", "d", false, &Staged));
+  EXPECT_EQ(Staged.Put_In_Place(), "");
   EXPECT_EQ(Read(Dir + "lib/p.ali"), "V\nP\n");
+  EXPECT_FALSE(fs::is_symlink(Dir + "lib/link.ali"));
+  EXPECT_EQ(Read(Dir + "lib/link.ali"), "x");
+  EXPECT_EQ(Read(Dir + "other.ali"), "old");
+  EXPECT_EQ(fs::hard_link_count(Dir + "other.ali"), 1u);
   fs::create_hard_link(Dir + "lib/p.ali", Dir + "lib/p2.ali");
   EXPECT_TRUE(Staged.Holds_Product(Dir + "lib/p.ali"));
   EXPECT_TRUE(Staged.Holds_Product(Dir + "lib/p2.ali")); // the same file
   EXPECT_FALSE(Staged.Holds_Product(Dir + "obj/p.ali"));
-  EXPECT_TRUE(fs::is_directory(Dir + "lib/dir"));
-  EXPECT_FALSE(fs::exists(Dir + "lib/new")); // not after the failure
   EXPECT_EQ(Temporary_Files_In(Dir + "lib"), 0);
+}
+
+// The temporaries of a library are named after it; those a killed run
+// left (regular files of that form made before a time) are removed.
+TEST_F(Mlib_Copies, TemporariesOfKilledRunsAreReclaimed) {
+  // Process ids above the largest the system gives are of no process.
+  const std::pair<const char *, bool> Names[] = {
+      {"zorvlib-mylib-4999999-3.tmp", true},   {"zorvlib-mylib-4999998-1.tmp", true},
+      {"zorvlib-mylib2-4999999-3.tmp", false}, {"zorvlib-mylib-4999999.tmp", false},
+      {"zorvlib-mylib-4999999-3.tmp~", false}, {"zorvlib-mylib-x-3.tmp", false},
+      {"zorvlib-mylib--3.tmp", false},         {"zorvlib-mylib-4999999-.tmp", false},
+      {"ZORV-TEMP-000001.TMP", false},         {"zorvlib-mylib-4999999-3.tmp.ali", false}};
+  for (const auto &[Name, Is] : Names)
+    EXPECT_EQ(Mlib::Is_Temporary_Name(Name, "mylib"), Is) << Name;
+  // One of a process that runs (the first one, always there) is its own.
+  EXPECT_TRUE(Mlib::Is_Temporary_Name("zorvlib-mylib-1-1.tmp", "mylib"));
+  Write(Dir + "lib/zorvlib-mylib-1-1.tmp", "running");
+
+  for (const auto &[Name, Is] : Names)
+    Write(Dir + "lib/" + Name, "left");
+  fs::create_directories(Dir + "lib/zorvlib-mylib-4999997-7.tmp");
+  fs::create_symlink("../kept", Dir + "lib/zorvlib-mylib-4999996-8.tmp");
+  Write(Dir + "kept", "kept");
+  const Os::Precise_Time Before = Os::Precise_Time{Os::Current_Time() + 2, 0};
+  Mlib::Reclaim_Temporaries(Dir + "lib", "mylib", Os::Precise_Time{Os::Current_Time() - 3600, 0});
+  for (const auto &[Name, Is] : Names)
+    EXPECT_TRUE(fs::exists(Dir + "lib/" + Name)) << Name; // made after that time
+  Mlib::Reclaim_Temporaries(Dir + "lib", "mylib", Before);
+  for (const auto &[Name, Is] : Names)
+    EXPECT_EQ(fs::exists(Dir + "lib/" + Name), !Is) << Name;
+  EXPECT_EQ(Read(Dir + "lib/zorvlib-mylib-1-1.tmp"), "running");
+  EXPECT_TRUE(fs::is_directory(Dir + "lib/zorvlib-mylib-4999997-7.tmp"));
+  EXPECT_TRUE(fs::is_symlink(Dir + "lib/zorvlib-mylib-4999996-8.tmp"));
+  EXPECT_EQ(Read(Dir + "kept"), "kept");
 }
 
 TEST_F(Mlib_Archives, TheRuntimeLibraryDirectoryCanBeGiven) {

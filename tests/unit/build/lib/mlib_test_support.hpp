@@ -124,7 +124,8 @@ protected:
   static int Temporary_Files_In(const std::string &Directory) {
     int N = 0;
     for (const auto &E : fs::directory_iterator(Directory))
-      N += E.path().filename().string().find("TEMP") != std::string::npos;
+      N += E.path().filename().string().find("TEMP") != std::string::npos ||
+           E.path().filename().string().starts_with("zorvlib-");
     return N;
   }
 
