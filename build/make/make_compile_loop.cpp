@@ -51,11 +51,6 @@ Os::Precise_Time Compilation_Start() {
   return {static_cast<Os::OS_Time>(S.count()), static_cast<std::int32_t>((Now - S).count())};
 }
 
-// Whether a source that the compilation which wrote the library
-// information A read (its dependency lines) has changed since the
-// compilation started at Start: its time is later, and its checksum is no
-// longer the one recorded. Such an edit keeps the stamp of its second,
-// which no later check could tell from the compiled text.
 // The checksum of the source S when its full time is later than Start.
 std::optional<Types::Word> Checksum_If_Edited_Since(File_Name_Type S,
                                                     const Os::Precise_Time &Start) {
@@ -71,13 +66,20 @@ std::optional<Types::Word> Checksum_If_Edited_Since(File_Name_Type S,
   return Ali::Util::Get_File_Checksum(S);
 }
 
-bool Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &Start) {
+// The first source that the compilation which wrote the library
+// information A read (its dependency lines) and that has changed since
+// the compilation started at Start: its time is later, and its checksum is
+// no longer the one recorded. Such an edit keeps the stamp of its second,
+// which no later check could tell from the compiled text. No_File when
+// there is none.
+File_Name_Type Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &Start) {
   const Nat Loads = Ali::Util::Checksum_Loads;
-  bool Changed = false;
+  File_Name_Type Changed = No_File;
   for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep;
-       !Changed && D != Ali::No_Sdep_Id && D <= Ali::ALIs[A].Last_Sdep; ++D)
-    if (const auto Now = Checksum_If_Edited_Since(Ali::Sdep[D].Sfile, Start))
-      Changed = !Ali::Util::Checksums_Match(*Now, Ali::Sdep[D].Checksum);
+       Changed == No_File && D != Ali::No_Sdep_Id && D <= Ali::ALIs[A].Last_Sdep; ++D)
+    if (const auto Now = Checksum_If_Edited_Since(Ali::Sdep[D].Sfile, Start);
+        Now && !Ali::Util::Checksums_Match(*Now, Ali::Sdep[D].Checksum))
+      Changed = Ali::Sdep[D].Sfile;
   // The sources read for their checksums are not kept.
   if (Ali::Util::Checksum_Loads != Loads)
     Sinput::P::Clear_Source_File_Table();
@@ -585,10 +587,14 @@ void Compile_Sources_Run::Wait_For_Available_Slot() {
       } else {
         Note_Outputs(Data, ALI);
         // A source it read that changed while it ran: compiled again at
-        // once, while the bound allows.
-        if (!May_Compile_Again(Key(Data.Source.File, Data.Source.Index)) ||
-            !Source_Changed_During_Compilation(ALI, Data.Start) || !Queue_Again(Data.Source))
+        // once, or, at the bound, stale now. A stale unit's withs are
+        // still followed, for the other units of the main.
+        const File_Name_Type Changed = Source_Changed_During_Compilation(ALI, Data.Start);
+        if (Changed == No_File || !Queue_Again(Data.Source)) {
+          if (Changed != No_File)
+            Leave_Stale(Key(Data.Source.File, Data.Source.Index), Changed);
           Accept(ALI, Data.Project);
+        }
       }
     } else if (Compilation_OK && !Syntax_Only) {
       Inform(Data.Lib_File, "WARNING: ALI or object file not found after compile");
