@@ -761,9 +761,9 @@ File_Name_Type Compile_Sources_Run::Changed_Source_Of(std::uint64_t K, File_Name
   return Changed;
 }
 
-// Once the queue is done: each source that the compilations of the run
-// read and that was written after the run started is judged by its
-// checksum against the library information file of every unit of this
+// Once the queue is done: each source of this main that the compilations
+// of the run read and that was written after the run started is judged by
+// its checksum against the library information file of every unit of the
 // main, and a unit whose file records another text is queued to be
 // compiled again (an edit during the build reaches a unit compiled before
 // it, not only the one compiled while it was made), or left stale at the
@@ -774,34 +774,39 @@ bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
     return false;
 
   const Nat Loads = Ali::Util::Checksum_Loads;
-  // The checksum now of each source read that changed since the start.
-  std::unordered_map<File_Name_Type, Types::Word> Edited;
-  for (const File_Name_Type S : Read_In_Run)
-    if (const auto Now = Checksum_If_Edited_Since(S, *Run_Start))
-      Edited.emplace(S, *Now);
+  // The checksum now of each source of the main read by the run's
+  // compilations, when it changed since the start; each is looked at once.
+  std::unordered_map<File_Name_Type, std::optional<Types::Word>> Edited;
+  const auto Edited_Now = [&](File_Name_Type S) -> const std::optional<Types::Word> & {
+    static const std::optional<Types::Word> Not_Edited;
+    if (!Read_In_Run.contains(S))
+      return Not_Edited;
+    const auto [It, New] = Edited.try_emplace(S);
+    if (New)
+      It->second = Checksum_If_Edited_Since(S, *Run_Start);
+    return It->second;
+  };
 
   bool Queued = false;
-  if (!Edited.empty()) {
-    for (const auto &[K, A] : Accepted_ALIs) {
-      if (Stale_In_Run.contains(K))
-        continue;
-      const Ali::ALIs_Record &R = Ali::ALIs[A];
-      File_Name_Type Changed = No_File;
-      for (Ali::Sdep_Id D = R.First_Sdep;
-           Changed == No_File && D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
-        const auto It = Edited.find(Ali::Sdep[D].Sfile);
-        if (It != Edited.end() && !Ali::Util::Checksums_Match(It->second, Ali::Sdep[D].Checksum))
-          Changed = Ali::Sdep[D].Sfile;
-      }
-      if (Changed == No_File)
-        continue;
-      Makeutl::Queue::Source_Info Source;
-      if (Makeutl::Queue::Find_Zorvmake_Entry(R.Sfile, Makeutl::Unit_Index_Of(R.Afile), Source) &&
-          Queue_Again(Source))
-        Queued = true;
-      else
-        Leave_Stale(K, Changed);
+  for (const auto &[K, A] : Accepted_ALIs) {
+    if (Stale_In_Run.contains(K))
+      continue;
+    const Ali::ALIs_Record &R = Ali::ALIs[A];
+    File_Name_Type Changed = No_File;
+    for (Ali::Sdep_Id D = R.First_Sdep;
+         Changed == No_File && D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
+      const std::optional<Types::Word> &Now = Edited_Now(Ali::Sdep[D].Sfile);
+      if (Now && !Ali::Util::Checksums_Match(*Now, Ali::Sdep[D].Checksum))
+        Changed = Ali::Sdep[D].Sfile;
     }
+    if (Changed == No_File)
+      continue;
+    Makeutl::Queue::Source_Info Source;
+    if (Makeutl::Queue::Find_Zorvmake_Entry(R.Sfile, Makeutl::Unit_Index_Of(R.Afile), Source) &&
+        Queue_Again(Source))
+      Queued = true;
+    else
+      Leave_Stale(K, Changed);
   }
   // The sources read for their checksums are not kept.
   if (Ali::Util::Checksum_Loads != Loads)
