@@ -215,8 +215,10 @@ private:
   // in the order first accepted: what the main would be bound from.
   std::vector<std::pair<std::uint64_t, Ali::ALI_Id>> Accepted_ALIs;
   std::unordered_map<std::uint64_t, std::size_t> Accepted_At;
-  // The changed sources reported for this main.
+  // The changed sources reported for this main, and their entries of
+  // Bad_Compilation, made once the loop is done.
   std::unordered_set<File_Name_Type> Changed_Reported;
+  std::vector<Bad_Compilation_Info> Changed_Found;
 
   Nat Mfile = No_Mapping_File;
   std::string Mapping_File_Arg;
@@ -267,6 +269,7 @@ Compile_Result Compile_Sources_Run::Run() {
       break;
   }
 
+  Bad_Compilation.insert(Bad_Compilation.end(), Changed_Found.begin(), Changed_Found.end());
   Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
   if (!Opt::Keep_Temporary_Files) {
     Prj::Delete_Temp_Config_Files(Project_Tree);
@@ -732,13 +735,16 @@ void Compile_Sources_Run::Leave_Stale(std::uint64_t K, File_Name_Type Changed) {
   Record_Changed(Changed);
 }
 
+// The main is not bound; the loop goes on all the same (a stale unit is no
+// failed compilation), so that what was queued again is compiled anew
+// rather than left for a later run to trust.
 void Compile_Sources_Run::Record_Changed(File_Name_Type Changed) {
   if (!Changed_Reported.insert(Changed).second)
     return;
   Bad_Compilation_Info B;
   B.File = Changed;
   B.Changed = true;
-  Bad_Compilation.push_back(B);
+  Changed_Found.push_back(B);
 }
 
 // The source that changed since the last compilation of a unit in this
