@@ -33,9 +33,14 @@ namespace {
 void List_Bad_Compilations() {
   if (Opt::No_Exit_Message)
     return;
+  std::unordered_set<File_Name_Type> Changed;
   for (const Bad_Compilation_Info &B : Bad_Compilation)
-    if (B.File != No_File)
+    if (B.File == No_File)
+      continue;
+    else if (!B.Changed)
       Inform(B.File, B.Found ? "compilation error" : "not found");
+    else if (Changed.insert(B.File).second)
+      Inform(B.File, "changed during the build; run again");
 }
 
 // The mains of a run with a project file, when "-B" is not given.

@@ -134,7 +134,7 @@ std::string Object_Name_Of(std::string_view Lib) {
 Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type L,
                        Int Source_Index,
                        const Argument_List &Args, const std::string &Mapping_File_Arg,
-                       bool Check_Readonly_Files) {
+                       bool Check_Readonly_Files, const std::function<void()> &Before_Start) {
   Enter_Into_Obsoleted(S);
 
   Syntax_Only = false;
@@ -214,6 +214,8 @@ Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type
   Os::Start_Result R;
   {
     const Os::Ending_Signals_Held Held;
+    if (Before_Start)
+      Before_Start();
     R = Os::Spawn_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
     if (R)
       Os::Pass_Signal_To(R.Pid, true);

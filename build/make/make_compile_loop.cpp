@@ -51,11 +51,6 @@ Os::Precise_Time Compilation_Start() {
   return {static_cast<Os::OS_Time>(S.count()), static_cast<std::int32_t>((Now - S).count())};
 }
 
-// Whether a source that the compilation which wrote the library
-// information A read (its dependency lines) has changed since the
-// compilation started at Start: its time is later, and its checksum is no
-// longer the one recorded. Such an edit keeps the stamp of its second,
-// which no later check could tell from the compiled text.
 // The checksum of the source S when its full time is later than Start.
 std::optional<Types::Word> Checksum_If_Edited_Since(File_Name_Type S,
                                                     const Os::Precise_Time &Start) {
@@ -71,13 +66,20 @@ std::optional<Types::Word> Checksum_If_Edited_Since(File_Name_Type S,
   return Ali::Util::Get_File_Checksum(S);
 }
 
-bool Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &Start) {
+// The first source that the compilation which wrote the library
+// information A read (its dependency lines) and that has changed since
+// the compilation started at Start: its time is later, and its checksum is
+// no longer the one recorded. Such an edit keeps the stamp of its second,
+// which no later check could tell from the compiled text. No_File when
+// there is none.
+File_Name_Type Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &Start) {
   const Nat Loads = Ali::Util::Checksum_Loads;
-  bool Changed = false;
+  File_Name_Type Changed = No_File;
   for (Ali::Sdep_Id D = Ali::ALIs[A].First_Sdep;
-       !Changed && D != Ali::No_Sdep_Id && D <= Ali::ALIs[A].Last_Sdep; ++D)
-    if (const auto Now = Checksum_If_Edited_Since(Ali::Sdep[D].Sfile, Start))
-      Changed = !Ali::Util::Checksums_Match(*Now, Ali::Sdep[D].Checksum);
+       Changed == No_File && D != Ali::No_Sdep_Id && D <= Ali::ALIs[A].Last_Sdep; ++D)
+    if (const auto Now = Checksum_If_Edited_Since(Ali::Sdep[D].Sfile, Start);
+        Now && !Ali::Util::Checksums_Match(*Now, Ali::Sdep[D].Checksum))
+      Changed = Ali::Sdep[D].Sfile;
   // The sources read for their checksums are not kept.
   if (Ali::Util::Checksum_Loads != Loads)
     Sinput::P::Clear_Source_File_Table();
@@ -88,11 +90,79 @@ bool Source_Changed_During_Compilation(Ali::ALI_Id A, const Os::Precise_Time &St
 // source whose time is later was written while the run read it.
 std::optional<Os::Precise_Time> Run_Start;
 
-// The sources (and their multi-unit indexes) compiled again in this run
-// for an edit made while the run went on. Each is compiled again once at
-// most: a source that keeps changing does not keep the run going, and
-// what changed after its second compilation is left for the next run.
-std::unordered_set<std::uint64_t> Compiled_Again_In_Run;
+// A source (its simple name) and its multi-unit index, as one key.
+std::uint64_t Key(File_Name_Type File, Int Index) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(File)) << 32 |
+         static_cast<std::uint32_t>(Index);
+}
+
+// What the run knows of the units it compiled and of the edits made while
+// it went on. Kept across the mains of the run, since the bound on
+// compilations and the texts read are the run's, not one main's.
+//
+// A unit is compiled twice at most in one run: a second time when a
+// source it read changed after its first compilation, never a third,
+// whatever the number of mains, so that a source that keeps changing
+// does not keep the run going. A unit left compiled from a text its
+// sources no longer have is stale: its outputs are removed, no main of
+// the run whose closure holds it is bound, and the next run compiles it.
+struct Outputs_Made {
+  std::string Lib_Path, Object_Path;
+  File_Identity Lib, Object;
+  // The sources the compilation read, with their checksums.
+  std::vector<std::pair<File_Name_Type, Types::Word>> Read;
+};
+std::unordered_map<std::uint64_t, Nat> Compilations_In_Run;
+std::unordered_map<std::uint64_t, Outputs_Made> Made_In_Run;
+// The sources that the compilations of the run read.
+std::unordered_set<File_Name_Type> Read_In_Run;
+// The stale units, with the source that changed.
+std::unordered_map<std::uint64_t, File_Name_Type> Stale_In_Run;
+
+bool May_Compile_Again(std::uint64_t K) {
+  const auto It = Compilations_In_Run.find(K);
+  return It == Compilations_In_Run.end() || It->second < 2;
+}
+
+bool Same_File(const File_Identity &A, const File_Identity &B) {
+  return A.Exists && B.Exists && A.Regular && B.Regular && A.Device == B.Device &&
+         A.Inode == B.Inode && A.Size == B.Size && A.Time == B.Time;
+}
+
+// Removes the outputs of the last compilation of a unit while they are
+// still the files it wrote: they record a text that its sources no longer
+// have, which no later check may trust (an edit within the second of the
+// text compiled leaves the stamps alike).
+void Remove_Outputs_Made_In_Run(std::uint64_t K) {
+  const auto It = Made_In_Run.find(K);
+  if (It == Made_In_Run.end())
+    return;
+  const Outputs_Made &M = It->second;
+  if (Same_File(M.Lib, Identity_Of(M.Lib_Path.c_str())))
+    Os::Delete_File(M.Lib_Path);
+  if (Same_File(M.Object, Identity_Of(M.Object_Path.c_str())))
+    Os::Delete_File(M.Object_Path);
+  Made_In_Run.erase(It);
+}
+
+// The names of the outputs of a compilation about to start, what is at
+// them, and their removal by an ending signal when the compilation has
+// changed them: cut short, neither may survive for a later build. Taken in
+// the directory the compiler starts in, before it starts.
+Compilation_Data Outputs_Before_Start(File_Name_Type Full_Lib_File) {
+  Compilation_Data O;
+  // The compiler runs in the current directory: a relative name is taken
+  // from there, before a later compilation changes it.
+  O.Lib_Path = Spelling(Full_Lib_File);
+  if (!O.Lib_Path.starts_with('/'))
+    O.Lib_Path = Current_Dir() + O.Lib_Path;
+  O.Object_Path = Object_Name_Of(O.Lib_Path);
+  O.Lib_Before = Identity_Of(O.Lib_Path.c_str());
+  O.Object_Before = Identity_Of(O.Object_Path.c_str());
+  O.Lib_Removal = Os::Remove_On_Signal_If_Changed(O.Lib_Path);
+  O.Object_Removal = Os::Remove_On_Signal_If_Changed(O.Object_Path);
+  return O;
+}
 
 class Compile_Sources_Run {
 public:
@@ -112,7 +182,8 @@ private:
   void Get_Mapping_File(Prj::Project_Id Project);
   void Add_Process(Os::Process_Id Pid, File_Name_Type Sfile, File_Name_Type Afile,
                    Unit_Name_Type Uname, File_Name_Type Full_Lib_File, Nat Mfile,
-                   const Makeutl::Queue::Source_Info &Source, const Os::Precise_Time &Start);
+                   const Makeutl::Queue::Source_Info &Source, const Os::Precise_Time &Start,
+                   const Compilation_Data &Outputs);
   void Wait_For_Available_Slot();
   bool Await_Compile(Compilation_Data &Data);
   void Free_Slot(std::size_t J);
@@ -122,9 +193,13 @@ private:
     Bad_Compilation.push_back({File, Unit, Found});
   }
   bool Must_Exit_Because_Of_Error();
-  void Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, bool Compiled);
+  void Accept(Ali::ALI_Id ALI, Prj::Project_Id Project);
   bool Queue_Again(const Makeutl::Queue::Source_Info &Source);
   bool Queue_Units_Of_Edited_Sources();
+  void Note_Outputs(const Compilation_Data &Data, Ali::ALI_Id ALI);
+  void Leave_Stale(std::uint64_t K, File_Name_Type Changed);
+  void Record_Changed(File_Name_Type Changed);
+  File_Name_Type Changed_Source_Of(std::uint64_t K, File_Name_Type Own) const;
 
   File_Name_Type Main_Source;
   const Argument_List &Args;
@@ -132,22 +207,18 @@ private:
   Nat Max_Process;
 
   // The sources (and their multi-unit indexes) queued again because one of
-  // the sources their compilation read changed while it ran: compiled
-  // again without a check, which would find the same stamps.
-  static std::uint64_t Key(File_Name_Type File, Int Index) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(File)) << 32 |
-           static_cast<std::uint32_t>(Index);
-  }
+  // the sources their compilation read changed: compiled again without a
+  // check, which would find the same stamps.
   std::unordered_set<std::uint64_t> Compile_Again;
 
-  // What this loop made of each library information file read, by its
-  // id: Accepted (a good file, whose units are queued), Compiled too (a
-  // file it wrote). A source queued again keeps its earlier file here,
-  // which the look at edited sources passes by. Compiled_Since_Check when
-  // a compilation ended well since the last look.
-  enum ALI_Use : std::uint8_t { Unused, Accepted, Compiled };
-  std::vector<ALI_Use> Use_Of_ALI;
-  bool Compiled_Since_Check = false;
+  // The library information file this loop accepted last for each unit,
+  // in the order first accepted: what the main would be bound from.
+  std::vector<std::pair<std::uint64_t, Ali::ALI_Id>> Accepted_ALIs;
+  std::unordered_map<std::uint64_t, std::size_t> Accepted_At;
+  // The changed sources reported for this main, and their entries of
+  // Bad_Compilation, made once the loop is done.
+  std::unordered_set<File_Name_Type> Changed_Reported;
+  std::vector<Bad_Compilation_Info> Changed_Found;
 
   Nat Mfile = No_Mapping_File;
   std::string Mapping_File_Arg;
@@ -198,6 +269,7 @@ Compile_Result Compile_Sources_Run::Run() {
       break;
   }
 
+  Bad_Compilation.insert(Bad_Compilation.end(), Changed_Found.begin(), Changed_Found.end());
   Result.Compilation_Failures = static_cast<Nat>(Bad_Compilation.size());
   if (!Opt::Keep_Temporary_Files) {
     Prj::Delete_Temp_Config_Files(Project_Tree);
@@ -285,17 +357,31 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   File_Name_Type Obj_File = No_File;
   Time_Stamp_Type Obj_Stamp = Types::Empty_Time_Stamp;
   Os::Precise_Time Obj_Time;
+  const std::uint64_t K = Key(File, Source.Index);
+  if (!Stale_In_Run.empty()) {
+    const auto Stale = Stale_In_Run.find(K);
+    if (Stale != Stale_In_Run.end()) {
+      Record_Changed(Stale->second);
+      return false;
+    }
+  }
   bool Need_To_Compile = Opt::Force_Compilations;
-  if (!Compile_Again.empty() && Compile_Again.erase(Key(File, Source.Index)) != 0)
+  if (!Compile_Again.empty() && Compile_Again.erase(K) != 0)
     Need_To_Compile = true;
   if (!Need_To_Compile) {
     Check(File, Args, Lib_File, Full_Lib_File, &Lib_Attr, Read_Only, ALI, Obj_File, Obj_Stamp,
           Obj_Time);
     Need_To_Compile = ALI == Ali::No_ALI_Id;
+    // Out of date after its second compilation in this run: a source it
+    // read changed since; it stays as it is for the next run.
+    if (Need_To_Compile && !May_Compile_Again(K)) {
+      Leave_Stale(K, Changed_Source_Of(K, File));
+      return false;
+    }
   }
 
   if (!Need_To_Compile) {
-    Accept(ALI, Arguments_Project, false);
+    Accept(ALI, Arguments_Project);
     if (Result.First_Compiled_File == No_File &&
         (Result.Most_Recent_Obj_File == No_File ||
          Part_Later(Obj_Stamp, Obj_Time, Result.Most_Recent_Obj_Stamp,
@@ -335,6 +421,22 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
   const Nat Taken_Mapping_File = Opt::Create_Mapping_File ? Mfile : No_Mapping_File;
   Os::Process_Id Pid = Os::Invalid_Pid;
   const Os::Precise_Time Start = Compilation_Start();
+  // What is at the names of the outputs is taken before the compiler
+  // starts: once it runs it may have written them, and a judgement of what
+  // it made, taken from files it wrote, would keep what it left cut short.
+  Compilation_Data Outputs;
+  const auto Before_Start = [&] {
+    if (!Opt::In_Place_Mode) {
+      std::string Where = Spelling(Lib_File);
+      if (Object_Directory_Path)
+        Where = *Object_Directory_Path + Where;
+      else if (Project_Of_Current_Object_Directory != Prj::No_Project)
+        Where =
+            Spelling(Project_Of_Current_Object_Directory->Object_Directory.Display_Name) + Where;
+      Full_Lib_File = Namet::Name_Find(Where);
+    }
+    Outputs = Outputs_Before_Start(Full_Lib_File);
+  };
   if (Arguments_Project != Prj::No_Project) {
     Prj::Env::Set_Ada_Paths(Arguments_Project, Project_Tree, true, Opt::Use_Include_Path_File,
                             true);
@@ -342,31 +444,25 @@ bool Compile_Sources_Run::Start_Compile_If_Possible() {
     Queue_Sources_Of_Library(Arguments_Project, Must_Compile, Unique_Compile,
                              &Queue_Library_Sources);
     Pid = Compile(Arguments_Project, Arguments_Path_Name, Lib_File, Source.Index, Arguments,
-                  Mapping_File_Arg, Opt::Check_Readonly_Files);
+                  Mapping_File_Arg, Opt::Check_Readonly_Files, Before_Start);
   } else {
     Pid = Compile(Main_Project, Full_Source_File, Lib_File, Source.Index, Arguments,
-                  Mapping_File_Arg, Opt::Check_Readonly_Files);
-  }
-
-  if (!Opt::In_Place_Mode) {
-    std::string Where = Spelling(Lib_File);
-    if (Object_Directory_Path)
-      Where = *Object_Directory_Path + Where;
-    else if (Project_Of_Current_Object_Directory != Prj::No_Project)
-      Where = Spelling(Project_Of_Current_Object_Directory->Object_Directory.Display_Name) + Where;
-    Full_Lib_File = Namet::Name_Find(Where);
+                  Mapping_File_Arg, Opt::Check_Readonly_Files, Before_Start);
   }
   Lib_Attr = Osint::Unknown_Attributes;
 
   if (Pid == Os::Invalid_Pid) {
+    Os::Forget_Removal(Outputs.Lib_Removal);
+    Os::Forget_Removal(Outputs.Object_Removal);
     // The mapping file goes back to its pool: no compilation holds it.
     if (Taken_Mapping_File != No_Mapping_File)
       Project_Compilation[Arguments_Project].Free_Mapping_File_Indexes.push_back(
           Taken_Mapping_File);
     Record_Failure(Full_Source_File, Source.Unit, true);
   } else {
+    ++Compilations_In_Run[K];
     Add_Process(Pid, Full_Source_File, Lib_File, Source.Unit, Full_Lib_File, Taken_Mapping_File,
-                Source, Start);
+                Source, Start, Outputs);
   }
   return false;
 }
@@ -387,7 +483,8 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
                                       File_Name_Type Afile, Unit_Name_Type Uname,
                                       File_Name_Type Full_Lib_File, Nat Mapping,
                                       const Makeutl::Queue::Source_Info &Source,
-                                      const Os::Precise_Time &Start) {
+                                      const Os::Precise_Time &Start,
+                                      const Compilation_Data &Outputs) {
   Compilation_Data &Slot = Running_Compile[static_cast<std::size_t>(Outstanding_Compiles)];
   Slot = No_Compilation_Data;
   Slot.Pid = Pid;
@@ -397,18 +494,12 @@ void Compile_Sources_Run::Add_Process(Os::Process_Id Pid, File_Name_Type Sfile,
   Slot.Full_Lib_File = Full_Lib_File;
   Slot.Mapping_File = Mapping;
   Slot.Project = Arguments_Project;
-  // The compiler runs in the current directory: a relative name is taken
-  // from there, before a later compilation changes it.
-  Slot.Lib_Path = Spelling(Full_Lib_File);
-  if (!Slot.Lib_Path.starts_with('/'))
-    Slot.Lib_Path = Current_Dir() + Slot.Lib_Path;
-  Slot.Object_Path = Object_Name_Of(Slot.Lib_Path);
-  Slot.Lib_Before = Identity_Of(Slot.Lib_Path.c_str());
-  Slot.Object_Before = Identity_Of(Slot.Object_Path.c_str());
-  // The compilation's outputs, whatever file it leaves at their names (it
-  // may make them anew): cut short, neither may survive for a later build.
-  Slot.Lib_Removal = Os::Remove_On_Signal_By_Name(Slot.Lib_Path);
-  Slot.Object_Removal = Os::Remove_On_Signal_By_Name(Slot.Object_Path);
+  Slot.Lib_Path = Outputs.Lib_Path;
+  Slot.Object_Path = Outputs.Object_Path;
+  Slot.Lib_Before = Outputs.Lib_Before;
+  Slot.Object_Before = Outputs.Object_Before;
+  Slot.Lib_Removal = Outputs.Lib_Removal;
+  Slot.Object_Removal = Outputs.Object_Removal;
   Slot.Source = Source;
   Slot.Start = Start;
   ++Outstanding_Compiles;
@@ -494,10 +585,19 @@ void Compile_Sources_Run::Wait_For_Available_Slot() {
           Inform(Data.Lib_File, "incompatible ALI file, please recompile");
           Record_Failure(Data.Full_Source_File, Data.Source_Unit, true);
         }
-      } else if (!Compilation_OK ||
-                 Compiled_Again_In_Run.contains(Key(Data.Source.File, Data.Source.Index)) ||
-                 !Source_Changed_During_Compilation(ALI, Data.Start) || !Queue_Again(Data.Source)) {
-        Accept(ALI, Data.Project, Compilation_OK);
+      } else if (!Compilation_OK) {
+        Accept(ALI, Data.Project);
+      } else {
+        Note_Outputs(Data, ALI);
+        // A source it read that changed while it ran: compiled again at
+        // once, or, at the bound, stale now. A stale unit's withs are
+        // still followed, for the other units of the main.
+        const File_Name_Type Changed = Source_Changed_During_Compilation(ALI, Data.Start);
+        if (Changed == No_File || !Queue_Again(Data.Source)) {
+          if (Changed != No_File)
+            Leave_Stale(Key(Data.Source.File, Data.Source.Index), Changed);
+          Accept(ALI, Data.Project);
+        }
       }
     } else if (Compilation_OK && !Syntax_Only) {
       Inform(Data.Lib_File, "WARNING: ALI or object file not found after compile");
@@ -586,76 +686,133 @@ void Compile_Sources_Run::Fill_Queue_From_Ali_Files() {
   }
 }
 
-void Compile_Sources_Run::Accept(Ali::ALI_Id ALI, Prj::Project_Id Project, bool Compiled) {
+void Compile_Sources_Run::Accept(Ali::ALI_Id ALI, Prj::Project_Id Project) {
   Good_ALI.push_back({ALI, Project});
-  Compiled_Since_Check = Compiled_Since_Check || Compiled;
-  const std::size_t J = static_cast<std::size_t>(ALI - Ali::First_ALI_Entry);
-  if (Use_Of_ALI.size() <= J)
-    Use_Of_ALI.resize(static_cast<std::size_t>(Ali::ALIs.Last() - Ali::First_ALI_Entry + 1));
-  Use_Of_ALI[J] = Compiled ? ALI_Use::Compiled : ALI_Use::Accepted;
+  const Ali::ALIs_Record &R = Ali::ALIs[ALI];
+  const std::uint64_t K = Key(R.Sfile, Makeutl::Unit_Index_Of(R.Afile));
+  const auto [It, New] = Accepted_At.emplace(K, Accepted_ALIs.size());
+  if (New)
+    Accepted_ALIs.emplace_back(K, ALI);
+  else
+    Accepted_ALIs[It->second].second = ALI;
 }
 
-// Queues a source to be compiled again without a check, unless it was
-// compiled again already in this run.
+// What a compilation that ended well wrote, and the texts it read: the
+// sources join those the run judges for edits.
+void Compile_Sources_Run::Note_Outputs(const Compilation_Data &Data, Ali::ALI_Id ALI) {
+  Outputs_Made M;
+  M.Lib_Path = Data.Lib_Path;
+  M.Object_Path = Data.Object_Path;
+  M.Lib = Identity_Of(M.Lib_Path.c_str());
+  M.Object = Identity_Of(M.Object_Path.c_str());
+  const Ali::ALIs_Record &R = Ali::ALIs[ALI];
+  for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
+    M.Read.emplace_back(Ali::Sdep[D].Sfile, Ali::Sdep[D].Checksum);
+    Read_In_Run.insert(Ali::Sdep[D].Sfile);
+  }
+  Made_In_Run[Key(Data.Source.File, Data.Source.Index)] = std::move(M);
+}
+
+// Queues a source to be compiled again without a check, unless the bound
+// of the run forbids it. What its last compilation wrote records a text
+// that is gone: it goes now, so that no later run trusts it, whatever
+// ends this one.
 bool Compile_Sources_Run::Queue_Again(const Makeutl::Queue::Source_Info &Source) {
   const std::uint64_t K = Key(Source.File, Source.Index);
-  if (!Compiled_Again_In_Run.insert(K).second)
+  if (!May_Compile_Again(K))
     return false;
+  Remove_Outputs_Made_In_Run(K);
   Compile_Again.insert(K);
   Makeutl::Queue::Insert_Again(Source);
   return true;
 }
 
-// Once the queue is done, after compilations: each source that those
-// compilations read and that was written after the run started is judged
-// by its checksum against every library information file of this loop that
-// records it, and a unit whose file records another text is queued to be
-// compiled again (an edit during the build reaches a unit compiled before
-// it, not only the one compiled while it was made). True when one was
-// queued. Without a compilation since the last look nothing is asked of
-// the system.
-bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
-  if (!Compiled_Since_Check || Run_Start == std::nullopt)
-    return false;
-  Compiled_Since_Check = false;
+// A unit left compiled from another text of Changed than the one it has
+// now: its outputs of this run go, and the main is not bound.
+void Compile_Sources_Run::Leave_Stale(std::uint64_t K, File_Name_Type Changed) {
+  Remove_Outputs_Made_In_Run(K);
+  Stale_In_Run.emplace(K, Changed);
+  Record_Changed(Changed);
+}
 
-  const Nat Loads = Ali::Util::Checksum_Loads;
-  // The checksum now of each source read that changed since the start.
-  std::unordered_map<File_Name_Type, Types::Word> Edited;
-  std::unordered_set<File_Name_Type> Looked_At;
-  for (std::size_t J = 0; J < Use_Of_ALI.size(); ++J) {
-    if (Use_Of_ALI[J] != ALI_Use::Compiled)
-      continue;
-    const Ali::ALIs_Record &R = Ali::ALIs[Ali::First_ALI_Entry + static_cast<Ali::ALI_Id>(J)];
-    for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
-      const File_Name_Type S = Ali::Sdep[D].Sfile;
-      if (!Looked_At.insert(S).second)
-        continue;
-      if (const auto Now = Checksum_If_Edited_Since(S, *Run_Start))
-        Edited.emplace(S, *Now);
-    }
-  }
+// The main is not bound; the loop goes on all the same (a stale unit is no
+// failed compilation), so that what was queued again is compiled anew
+// rather than left for a later run to trust.
+void Compile_Sources_Run::Record_Changed(File_Name_Type Changed) {
+  if (!Changed_Reported.insert(Changed).second)
+    return;
+  Bad_Compilation_Info B;
+  B.File = Changed;
+  B.Changed = true;
+  Changed_Found.push_back(B);
+}
 
-  bool Queued = false;
-  if (!Edited.empty()) {
-    for (std::size_t J = 0; J < Use_Of_ALI.size(); ++J) {
-      if (Use_Of_ALI[J] == ALI_Use::Unused)
-        continue;
-      const Ali::ALIs_Record &R = Ali::ALIs[Ali::First_ALI_Entry + static_cast<Ali::ALI_Id>(J)];
-      const File_Name_Type File = R.Sfile;
-      const Int Index = Makeutl::Unit_Index_Of(R.Afile);
-      if (Compiled_Again_In_Run.contains(Key(File, Index)))
-        continue;
-      for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
-        const auto It = Edited.find(Ali::Sdep[D].Sfile);
-        if (It != Edited.end() && !Ali::Util::Checksums_Match(It->second, Ali::Sdep[D].Checksum)) {
-          Makeutl::Queue::Source_Info Source;
-          if (Makeutl::Queue::Find_Zorvmake_Entry(File, Index, Source))
-            Queued = Queue_Again(Source) || Queued;
-          break;
-        }
+// The source that changed since the last compilation of a unit in this
+// run (by its checksum), else the unit's own source.
+File_Name_Type Compile_Sources_Run::Changed_Source_Of(std::uint64_t K, File_Name_Type Own) const {
+  File_Name_Type Changed = Own;
+  const auto It = Made_In_Run.find(K);
+  if (It != Made_In_Run.end() && Run_Start) {
+    const Nat Loads = Ali::Util::Checksum_Loads;
+    for (const auto &[S, Sum] : It->second.Read) {
+      const auto Now = Checksum_If_Edited_Since(S, *Run_Start);
+      if (Now && !Ali::Util::Checksums_Match(*Now, Sum)) {
+        Changed = S;
+        break;
       }
     }
+    if (Ali::Util::Checksum_Loads != Loads)
+      Sinput::P::Clear_Source_File_Table();
+  }
+  return Changed;
+}
+
+// Once the queue is done: each source of this main that the compilations
+// of the run read and that was written after the run started is judged by
+// its checksum against the library information file of every unit of the
+// main, and a unit whose file records another text is queued to be
+// compiled again (an edit during the build reaches a unit compiled before
+// it, not only the one compiled while it was made), or left stale at the
+// bound. True when one was queued. Before the run has compiled anything,
+// nothing is asked of the system.
+bool Compile_Sources_Run::Queue_Units_Of_Edited_Sources() {
+  if (Read_In_Run.empty() || Run_Start == std::nullopt)
+    return false;
+
+  const Nat Loads = Ali::Util::Checksum_Loads;
+  // The checksum now of each source of the main read by the run's
+  // compilations, when it changed since the start; each is looked at once.
+  std::unordered_map<File_Name_Type, std::optional<Types::Word>> Edited;
+  const auto Edited_Now = [&](File_Name_Type S) -> const std::optional<Types::Word> & {
+    static const std::optional<Types::Word> Not_Edited;
+    if (!Read_In_Run.contains(S))
+      return Not_Edited;
+    const auto [It, New] = Edited.try_emplace(S);
+    if (New)
+      It->second = Checksum_If_Edited_Since(S, *Run_Start);
+    return It->second;
+  };
+
+  bool Queued = false;
+  for (const auto &[K, A] : Accepted_ALIs) {
+    if (Stale_In_Run.contains(K))
+      continue;
+    const Ali::ALIs_Record &R = Ali::ALIs[A];
+    File_Name_Type Changed = No_File;
+    for (Ali::Sdep_Id D = R.First_Sdep;
+         Changed == No_File && D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
+      const std::optional<Types::Word> &Now = Edited_Now(Ali::Sdep[D].Sfile);
+      if (Now && !Ali::Util::Checksums_Match(*Now, Ali::Sdep[D].Checksum))
+        Changed = Ali::Sdep[D].Sfile;
+    }
+    if (Changed == No_File)
+      continue;
+    Makeutl::Queue::Source_Info Source;
+    if (Makeutl::Queue::Find_Zorvmake_Entry(R.Sfile, Makeutl::Unit_Index_Of(R.Afile), Source) &&
+        Queue_Again(Source))
+      Queued = true;
+    else
+      Leave_Stale(K, Changed);
   }
   // The sources read for their checksums are not kept.
   if (Ali::Util::Checksum_Loads != Loads)

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,9 @@ struct Bad_Compilation_Info {
   File_Name_Type File = No_File;
   Unit_Name_Type Unit = No_Unit_Name;
   bool Found = true;
+  // Not a failed compilation: File (a source) changed during the build, so
+  // that a unit of the main was left compiled from another text of it.
+  bool Changed = false;
 };
 inline std::vector<Bad_Compilation_Info> Bad_Compilation;
 
@@ -348,10 +352,14 @@ std::string Object_Name_Of(std::string_view Lib);
 // Builds the command line of one compilation, echoes it and starts the
 // compiler driver without waiting; an ending signal of the build is passed
 // to it (Os::Pass_Signal_To, and the build waits for it to end) until its
-// slot is freed.
+// slot is freed. Before_Start runs last before the compiler starts, in the
+// directory it starts in, with the ending signals held: what the
+// compilation's outputs were before it is taken there, never after the
+// compiler may have written them.
 Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type L,
                        Int Source_Index, const Argument_List &Args,
-                       const std::string &Mapping_File_Arg, bool Check_Readonly_Files);
+                       const std::string &Mapping_File_Arg, bool Check_Readonly_Files,
+                       const std::function<void()> &Before_Start = {});
 
 // Creates one more mapping file of the pool of a project.
 Nat Init_Mapping_File(Prj::Project_Id Project, Project_Compilation_Data &Data);

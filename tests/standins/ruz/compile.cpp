@@ -5,6 +5,7 @@
 // compilation leaves neither behind.
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -224,6 +225,18 @@ void Halt_If_Asked(const std::string &Source, const std::string &Ali, const std:
     }
   }
   Remove_Temporary(Obj_Temp);
+  // RUZ_STANDIN_HALT_FIFO=<fifo>: once the outputs are written, the FIFO
+  // is opened for writing and closed before the compilation kills itself,
+  // so that a test orders a step of the program that started it after
+  // these writes.
+  const std::string Fifo = Os::Getenv_Or_Empty("RUZ_STANDIN_HALT_FIFO");
+  if (!Fifo.empty()) {
+    int FD;
+    do
+      FD = ::open(Fifo.c_str(), O_WRONLY);
+    while (FD < 0 && errno == EINTR);
+    if (FD >= 0) ::close(FD);
+  }
   ::kill(::getpid(), SIGKILL);
 }
 

@@ -47,6 +47,7 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <signal.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #define MAX_FD 4096
@@ -524,6 +525,57 @@ int fileno(FILE *f) {
 
 int fileno_unlocked(FILE *f) { return fileno(f); }
 
+/* ---- a held start ---- */
+
+/* FAILWRITE_HOLD_SPAWN=<fifo>: the first program this process starts with
+   posix_spawn is started, then the call returns only once a writer has
+   opened and closed that FIFO (the started program, told the name, when it
+   has reached the step the test orders before the caller goes on). */
+static char *hold_fifo;
+
+static void hold_after_spawn(int error) {
+  if (error != 0 || !hold_fifo)
+    return;
+  char *fifo = hold_fifo;
+  hold_fifo = NULL;
+  int fd;
+  do
+    fd = real_open(fifo, O_RDONLY);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    char c;
+    while (real_read(fd, &c, 1) > 0 || errno == EINTR) {
+      errno = 0;
+    }
+    real_close(fd);
+  }
+  free(fifo);
+}
+
+int posix_spawn(pid_t *pid, const char *path, const posix_spawn_file_actions_t *actions,
+                const posix_spawnattr_t *attr, char *const argv[], char *const envp[]) {
+  set_up();
+  static int (*real)(pid_t *, const char *, const posix_spawn_file_actions_t *,
+                     const posix_spawnattr_t *, char *const[], char *const[]);
+  if (!real)
+    real = next("posix_spawn");
+  const int error = real(pid, path, actions, attr, argv, envp);
+  hold_after_spawn(error);
+  return error;
+}
+
+int posix_spawnp(pid_t *pid, const char *file, const posix_spawn_file_actions_t *actions,
+                 const posix_spawnattr_t *attr, char *const argv[], char *const envp[]) {
+  set_up();
+  static int (*real)(pid_t *, const char *, const posix_spawn_file_actions_t *,
+                     const posix_spawnattr_t *, char *const[], char *const[]);
+  if (!real)
+    real = next("posix_spawnp");
+  const int error = real(pid, file, actions, attr, argv, envp);
+  hold_after_spawn(error);
+  return error;
+}
+
 /* ---- start ---- */
 
 static void set_up(void) {
@@ -568,6 +620,9 @@ static void set_up(void) {
     if (fail_errno <= 0)
       fail_errno = ENOSPC;
   }
+  const char *hold = getenv("FAILWRITE_HOLD_SPAWN");
+  if (hold && *hold)
+    hold_fifo = strdup(hold);
   const char *fa = getenv("FAILWRITE_FALLOCATE");
   fallocate_unsupported = fa && strcmp(fa, "unsupported") == 0;
   ready = 1;
@@ -592,6 +647,7 @@ static void set_up(void) {
   unsetenv("FAILWRITE_SIGNAL");
   unsetenv("FAILWRITE_ERRNO");
   unsetenv("FAILWRITE_FALLOCATE");
+  unsetenv("FAILWRITE_HOLD_SPAWN");
   unsetenv("LD_PRELOAD");
 }
 
