@@ -117,13 +117,7 @@ Os::Run_Result Run_C_Compiler(const std::vector<std::string> &Argv) {
       PO.Environment_Changes.push_back({"TMPDIR", Private});
     }
   }
-  Os::Run_Result R;
-  {
-    const Os::Ending_Signals_Held Held;
-    R.Start = Os::Start_Process(Argv[0], Argv, PO);
-    if (R.Start) Os::Pass_Signal_To(R.Start.Pid, true, true);
-  }
-  if (R.Start) R.Wait = Os::Wait_Signalled_Child(R.Start.Pid);
+  const Os::Run_Result R = Os::Run_Process(Argv[0], Argv, PO);
   Os::Remove_Directory_Now(Private);
   return R;
 }
