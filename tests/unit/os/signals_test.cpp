@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "os/process.hpp"
 #include "os/signals.hpp"
 
 namespace fs = std::filesystem;
@@ -212,6 +213,24 @@ TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
          Write(T.P("elsewhere"), "theirs\n");
          fs::create_symlink("elsewhere", T.P("main"));
        }, {"elsewhere", "main"}},
+      {"an executable written in place through a link to it", [](const Signals_Test &T) {
+         Write(T.P("real"), "program\n");
+         const struct timespec Times[2] = {{1600000000, 0}, {1600000000, 0}};
+         ::utimensat(AT_FDCWD, T.P("real").c_str(), Times, 0);
+         fs::create_symlink("real", T.P("main"));
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         std::fstream(T.P("main"), std::ios::in | std::ios::out) << "PRO";
+       }, {"main"}},
+      {"an executable left as it was behind a link", [](const Signals_Test &T) {
+         Write(T.P("real"), "program\n");
+         fs::create_symlink("real", T.P("main"));
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+       }, {"main", "real"}},
+      {"an executable made where a dangling link leads", [](const Signals_Test &T) {
+         fs::create_symlink("real", T.P("main"));
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         Write(T.P("main"), "cut");
+       }, {"main"}},
       {"a private directory filled by another program", [](const Signals_Test &T) {
          fs::create_directories(T.P("private"));
          Os::Remove_Directory_On_Signal(T.P("private"));
@@ -338,6 +357,49 @@ TEST_F(Signals_Test, TheHandlerAllocatesNothingAndASecondSignalEndsTheWait) {
     EXPECT_TRUE(Ended) << "a child of the test's child outlived it";
     ::close(Gone[0]);
     EXPECT_EQ(Names_In(Dir), std::set<std::string>{});
+  }
+}
+
+// What a child waited for started goes with the program: a grandchild in
+// the child's group that takes no notice of the signals (the second
+// request kills the child's group, not the child alone), and one that left
+// for a session of its own and was orphaned when the child ended (taken
+// in, and ended before the program ends). The grandchild writes its
+// process id, then asks the program to end.
+TEST_F(Signals_Test, NothingAChildStartedOutlivesTheProgram) {
+  struct Case {
+    const char *Name;
+    const char *Script;
+  };
+  const Case Cases[] = {
+      {"a grandchild in the child's group that ignores the signals",
+       "trap '' TERM INT; sh -c 'echo $$ > \"$PID_FILE\"; kill -TERM $TARGET; kill -INT $TARGET; "
+       "exec sleep 1000' & wait"},
+      {"a grandchild in a session of its own, orphaned",
+       "setsid sh -c 'echo $$ > \"$PID_FILE\"; kill -TERM $TARGET; exec sleep 1000' & wait"},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetUp();
+    const std::string Pid_File = P("grandchild");
+    const int Status = In_Child([&] {
+      Os::Install_Ending_Signal_Handlers();
+      ::setenv("TARGET", std::to_string(::getpid()).c_str(), 1);
+      ::setenv("PID_FILE", Pid_File.c_str(), 1);
+      const Os::Start_Result S = Os::Start_Waited_Process("/bin/sh", {"sh", "-c", C.Script});
+      if (!S)
+        return 91;
+      Os::Wait_Signalled_Child(S.Pid);
+      return 90;
+    });
+    EXPECT_TRUE(Status == -SIGTERM || Status == -SIGINT) << Status;
+    std::ifstream In(Pid_File);
+    pid_t Grandchild = 0;
+    ASSERT_TRUE(In >> Grandchild);
+    const bool Left = ::kill(Grandchild, 0) == 0;
+    EXPECT_FALSE(Left) << "the grandchild outlived the program";
+    if (Left)
+      ::kill(Grandchild, SIGKILL);
   }
 }
 
