@@ -37,11 +37,6 @@ namespace Ruz {
 
 namespace {
 
-std::string Dir_Of(const std::string &Path) {
-  const std::size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
-}
-
 std::string Simple(const std::string &Path) {
   const std::size_t Slash = Path.rfind('/');
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
@@ -54,13 +49,6 @@ std::string Without_Extension(const std::string &Name) {
 
 // The settings of the configuration pragmas files of this compilation.
 Partition_Settings Config_Settings;
-
-std::string Temp_Dir() {
-  const std::string T = Os::Getenv_Or_Empty("TMPDIR");
-  if (!T.empty() && T[0] == '/' && Os::Is_Directory(T.c_str()))
-    return T.back() == '/' ? T : T + "/";
-  return "";
-}
 
 // Search paths and naming rules, as a compiler sets them up.
 bool Set_Up_Lookup(const Options &O, const std::string &Source) {
@@ -224,6 +212,7 @@ void Halt_If_Asked(const std::string &Source, const std::string &Ali, const std:
     }
   }
   Remove_Temporary(Obj_Temp);
+  Remove_Temporaries();
   ::kill(::getpid(), SIGKILL);
 }
 
@@ -390,7 +379,6 @@ int Compile_Source(const Options &O, const std::string &Source) {
     Obj = Base + ".o";
   }
   const std::string Ali = Without_Extension(Obj) + ".ali";
-  const std::string Out_Dir = Dir_Of(Obj);
   const bool Write_Output = !O.Syntax_Only;
   if (Write_Output) {
     // A stale pair must never pass for the result of this run.
@@ -421,9 +409,9 @@ int Compile_Source(const Options &O, const std::string &Source) {
   if (!Write_Output) return 0;
   std::string Obj_Temp;
   if (!O.Semantics_Only) {
-    const std::string C_File = Write_Temporary(Temp_Dir(), T.C_Text);
+    const std::string C_File = Write_Temporary(T.C_Text);
     if (C_File.empty()) return Write_Failure_Status;
-    Obj_Temp = New_Temporary(Out_Dir);
+    Obj_Temp = New_Temporary();
     if (Obj_Temp.empty()) {
       Remove_Temporary(C_File);
       return Write_Failure_Status;
