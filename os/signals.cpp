@@ -237,9 +237,12 @@ void Signal_Child(const Passed_Child &C, int Signal) {
   ::_exit(128 + Signal);
 }
 
-// Whether the process Pid catches Signal and does not block it, from its
-// status in /proc: then it ends by its own handler (one of this toolset's
-// programs kills what it waits for and ends). Async-signal-safe calls only.
+// Whether the process Pid catches Signal, from its status in /proc: then
+// one of this toolset's programs ends by its own handler, which kills what
+// it waits for and ends. A program of the toolset blocks the signal only
+// for a moment (while it changes what its handler reads, or while the
+// handler ends the process): the signal then comes once it is unblocked.
+// Async-signal-safe calls only.
 bool Catches(int Pid, int Signal) {
   char Path[40] = "/proc/";
   char Digits[16];
@@ -281,10 +284,9 @@ bool Catches(int Pid, int Signal) {
     }
     return false;
   };
-  unsigned long long Caught = 0, Blocked = 0;
+  unsigned long long Caught = 0;
   const unsigned long long Bit = 1ull << (Signal - 1);
-  return Mask("SigCgt:", Caught) && Mask("SigBlk:", Blocked) && (Caught & Bit) != 0 &&
-         (Blocked & Bit) == 0;
+  return Mask("SigCgt:", Caught) && (Caught & Bit) != 0;
 }
 
 // The number in Text from At on (decimal digits), and where it ends.
