@@ -96,7 +96,6 @@ bool Exit_Removal_Installed = false;
 // ends the process.
 volatile sig_atomic_t Takes_In_Orphans = 0; // the process id that did
 
-
 void Make_Registries() {
   const Ending_Signals_Held Held;
   if (Removals == nullptr)
@@ -384,7 +383,7 @@ volatile sig_atomic_t Requests = 0;
 
 extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
   const int Saved = errno;
-  (void)Info;
+  (void)Info; // who sent it does not tell a repeat from a new request
   if (Requests > 0) {
     // The same signal once more, while this process shares its parent's
     // group: one signal to the group that the parent got too and passes

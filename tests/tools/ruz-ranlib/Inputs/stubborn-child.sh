@@ -6,9 +6,15 @@
 # STUBBORN_PROGRAM with its own arguments in a child of its own. That
 # child ignores SIGTERM, writes its process id into the file STUBBORN_PID,
 # announces "ready", and starts the program only after a pause (the sleep
-# stands for the slow part of a link).
+# stands for the slow part of a link). With STUBBORN_KILLS_PARENT set, the
+# announcement of SIGTERM follows the kill (SIGKILL) of its own parent, as
+# if something else had killed it: this program and its child are then
+# orphans of the run.
 if [ -n "$STUBBORN_IGNORES" ]; then
   trap '' TERM
+elif [ -n "$STUBBORN_KILLS_PARENT" ]; then
+  parent=$PPID
+  trap 'kill -KILL $parent; echo "signalled SIGTERM" > "$RUN_EVENTS"' TERM
 else
   trap 'echo "signalled SIGTERM" > "$RUN_EVENTS"' TERM
 fi
