@@ -403,4 +403,70 @@ TEST_F(Signals_Test, NothingAChildStartedOutlivesTheProgram) {
   }
 }
 
+// Whether Signal is pending for the whole process Pid, from /proc.
+bool Pending(pid_t Pid, int Signal) {
+  std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.rfind("ShdPnd:", 0) == 0)
+      return (std::stoull(Line.substr(7), nullptr, 16) >> (Signal - 1) & 1) != 0;
+  return false;
+}
+
+// In a process that shares its parent's group, one signal can come twice
+// (sent to the group and passed on by the parent): the first repeat of
+// the first signal is the same request, and the next signal, another
+// one, ends the wait. The child waited for catches SIGTERM and goes on; it
+// sends the repeat, and once that has been taken, SIGINT.
+TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
+  int Gone[2];
+  ASSERT_EQ(::pipe(Gone), 0);
+  const int Status = In_Child([&] {
+    if (::getpgid(::getppid()) != ::getpgrp())
+      return 93;
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      ::close(Gone[0]);
+      static volatile sig_atomic_t Got = 0;
+      struct sigaction Catch {};
+      Catch.sa_handler = [](int) { Got = 1; };
+      sigemptyset(&Catch.sa_mask);
+      ::sigaction(SIGTERM, &Catch, nullptr);
+      sigset_t Term, Old;
+      sigemptyset(&Term);
+      sigaddset(&Term, SIGTERM);
+      ::sigprocmask(SIG_BLOCK, &Term, &Old);
+      if (::write(Gone[1], "r", 1) != 1)
+        ::_exit(1);
+      while (Got == 0)
+        ::sigsuspend(&Old);
+      const pid_t Parent = ::getppid();
+      ::kill(Parent, SIGTERM);
+      while (Pending(Parent, SIGTERM)) {
+      }
+      ::kill(Parent, SIGINT);
+      for (;;)
+        ::pause();
+    }
+    char Ready;
+    if (::read(Gone[0], &Ready, 1) != 1)
+      return 92;
+    ::close(Gone[0]);
+    ::close(Gone[1]);
+    Os::Install_Ending_Signal_Handlers();
+    Os::Pass_Signal_To(Child, true, false);
+    ::raise(SIGTERM);
+    return 90;
+  });
+  ::close(Gone[1]);
+  EXPECT_EQ(Status, -SIGINT);
+  struct pollfd End {Gone[0], POLLIN, 0};
+  char Byte;
+  bool Ended = false;
+  while (!Ended && ::poll(&End, 1, 30000) > 0)
+    Ended = ::read(Gone[0], &Byte, 1) == 0;
+  EXPECT_TRUE(Ended) << "the child outlived the program";
+  ::close(Gone[0]);
+}
+
 } // namespace
