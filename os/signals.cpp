@@ -191,12 +191,18 @@ sigset_t Handled_Set() { return Set_Of(std::begin(Handled_Signals), std::end(Han
 // The signals by which a user asks again, while the handler waits.
 constexpr int Second_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// The first signal handled (0: none), and whether this process then
-// shared its parent's process group: a signal sent to that group reaches
-// both, and a parent that passes what it got on sends it here once more.
+// The first signal handled (0: none), whether this process then shared
+// its parent's process group (a signal sent to that group reaches both,
+// and a parent that passes what it got on sends it here once more), and
+// whether the parent sent it.
 volatile sig_atomic_t First_Signal = 0;
 volatile sig_atomic_t First_Shared_Group = 0;
+volatile sig_atomic_t First_From_Parent = 0;
 volatile sig_atomic_t Repeat_Taken = 0;
+
+bool From_Parent(const siginfo_t *Info) {
+  return Info != nullptr && Info->si_code <= 0 && Info->si_pid == ::getppid();
+}
 
 // A child killed or ended is waited for without being reaped: its process
 // id (and its group's) stays its own until this process ends.
@@ -383,14 +389,16 @@ volatile sig_atomic_t Requests = 0;
 
 extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
   const int Saved = errno;
-  (void)Info; // who sent it does not tell a repeat from a new request
   if (Requests > 0) {
     // The same signal once more, while this process shares its parent's
-    // group: one signal to the group that the parent got too and passes
-    // on, or a parent that signals both this process and its group (as a
-    // time limit or a service stop does), is one request. A process that
-    // leads a group of its own gets every repeat as a new request.
-    if (Requests == 1 && Signal == First_Signal && First_Shared_Group != 0 && Repeat_Taken == 0) {
+    // group, the parent the sender of one of the two: one signal to the
+    // group that the parent got too and passes on, or a parent that
+    // signals both this process and its group (as a time limit or a
+    // service stop does), is one request. A process that leads a group of
+    // its own, and one asked twice by another process, gets every repeat
+    // as a new request.
+    if (Requests == 1 && Signal == First_Signal && First_Shared_Group != 0 && Repeat_Taken == 0 &&
+        (First_From_Parent != 0 || From_Parent(Info))) {
       Repeat_Taken = 1;
       errno = Saved;
       return;
@@ -398,6 +406,7 @@ extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
   } else {
     First_Signal = Signal;
     First_Shared_Group = ::getpgid(::getppid()) == ::getpgrp() ? 1 : 0;
+    First_From_Parent = From_Parent(Info) ? 1 : 0;
   }
   const int Request = Requests + 1;
   Requests = Request;

@@ -26,8 +26,9 @@
 // child waited for and its group. Only a process that shares its
 // parent's process group can get one signal twice (sent to the group and
 // passed on by the parent, or sent by the parent to both): there the
-// first repeat of the first signal is not a second request; any other
-// signal, and any repeat in a process that leads a group of its own, is.
+// first repeat of the first signal, when the parent sent one of the two,
+// is not a second request; any other signal, and any repeat in a process
+// that leads a group of its own or that another process sent twice, is.
 //
 // Before it ends the process, the handler kills what is left of every
 // group it waited for and every child this process still has: a process

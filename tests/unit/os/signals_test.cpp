@@ -414,59 +414,93 @@ bool Pending(pid_t Pid, int Signal) {
 }
 
 // In a process that shares its parent's group, one signal can come twice
-// (sent to the group and passed on by the parent): the first repeat of
-// the first signal is the same request, and the next signal, another
-// one, ends the wait. The child waited for catches SIGTERM and goes on; it
-// sends the repeat, and once that has been taken, SIGINT.
+// (sent to the group and passed on by the parent): the first repeat of the
+// first signal, which the parent sent, is the same request, and the next
+// signal, another one, ends the wait. The child waited for catches SIGTERM
+// and goes on; it sends the repeat, and once that has been taken, SIGINT.
+// Asked twice by another process (the child sends both), the repeat is a
+// second request, which ends the wait at once.
 TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
-  int Gone[2];
-  ASSERT_EQ(::pipe(Gone), 0);
-  const int Status = In_Child([&] {
-    if (::getpgid(::getppid()) != ::getpgrp())
-      return 93;
-    const pid_t Child = ::fork();
-    if (Child == 0) {
-      ::close(Gone[0]);
-      static volatile sig_atomic_t Got = 0;
-      struct sigaction Catch {};
-      Catch.sa_handler = [](int) { Got = 1; };
-      sigemptyset(&Catch.sa_mask);
-      ::sigaction(SIGTERM, &Catch, nullptr);
-      sigset_t Term, Old;
-      sigemptyset(&Term);
-      sigaddset(&Term, SIGTERM);
-      ::sigprocmask(SIG_BLOCK, &Term, &Old);
-      if (::write(Gone[1], "r", 1) != 1)
-        ::_exit(1);
-      while (Got == 0)
-        ::sigsuspend(&Old);
-      const pid_t Parent = ::getppid();
-      ::kill(Parent, SIGTERM);
-      while (Pending(Parent, SIGTERM)) {
+  for (const bool From_Parent : {true, false}) {
+    SCOPED_TRACE(From_Parent ? "the first from the parent" : "both from the child");
+    int Gone[2], Ready[2], Go[2];
+    ASSERT_EQ(::pipe(Gone), 0);
+    ASSERT_EQ(::pipe(Ready), 0);
+    ASSERT_EQ(::pipe(Go), 0);
+    const pid_t Program = ::fork();
+    if (Program == 0) {
+      ::close(Ready[0]);
+      if (::getpgid(::getppid()) != ::getpgrp())
+        ::_exit(93);
+      const pid_t Child = ::fork();
+      if (Child == 0) {
+        ::close(Gone[0]);
+        ::close(Go[1]);
+        static volatile sig_atomic_t Got = 0;
+        struct sigaction Catch {};
+        Catch.sa_handler = [](int) { Got = 1; };
+        sigemptyset(&Catch.sa_mask);
+        ::sigaction(SIGTERM, &Catch, nullptr);
+        sigset_t Term, Old;
+        sigemptyset(&Term);
+        sigaddset(&Term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &Term, &Old);
+        char Byte;
+        if (::read(Go[0], &Byte, 1) != 1)
+          ::_exit(1);
+        const pid_t Parent = ::getppid();
+        if (!From_Parent)
+          ::kill(Parent, SIGTERM);
+        while (Got == 0)
+          ::sigsuspend(&Old);
+        while (Pending(Parent, SIGTERM)) {
+        }
+        ::kill(Parent, SIGTERM);
+        if (From_Parent) {
+          while (Pending(Parent, SIGTERM)) {
+          }
+          ::kill(Parent, SIGINT);
+        }
+        for (;;)
+          ::pause();
       }
-      ::kill(Parent, SIGINT);
+      ::close(Go[0]);
+      ::close(Gone[0]);
+      ::close(Gone[1]);
+      {
+        const Os::Ending_Signals_Held Held;
+        Os::Install_Ending_Signal_Handlers();
+        Os::Pass_Signal_To(Child, true, false);
+        if (::write(Ready[1], "r", 1) != 1 || ::write(Go[1], "g", 1) != 1)
+          ::_exit(91);
+      }
       for (;;)
         ::pause();
     }
-    char Ready;
-    if (::read(Gone[0], &Ready, 1) != 1)
-      return 92;
-    ::close(Gone[0]);
+    ::close(Ready[1]);
     ::close(Gone[1]);
-    Os::Install_Ending_Signal_Handlers();
-    Os::Pass_Signal_To(Child, true, false);
-    ::raise(SIGTERM);
-    return 90;
-  });
-  ::close(Gone[1]);
-  EXPECT_EQ(Status, -SIGINT);
-  struct pollfd End {Gone[0], POLLIN, 0};
-  char Byte;
-  bool Ended = false;
-  while (!Ended && ::poll(&End, 1, 30000) > 0)
-    Ended = ::read(Gone[0], &Byte, 1) == 0;
-  EXPECT_TRUE(Ended) << "the child outlived the program";
-  ::close(Gone[0]);
+    ::close(Go[0]);
+    ::close(Go[1]);
+    char Byte;
+    ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
+    ::close(Ready[0]);
+    if (From_Parent)
+      ::kill(Program, SIGTERM);
+    // Bounded, so that a failure ends the test.
+    struct pollfd End {Gone[0], POLLIN, 0};
+    bool Ended = false;
+    while (!Ended && ::poll(&End, 1, 30000) > 0)
+      Ended = ::read(Gone[0], &Byte, 1) == 0;
+    ::close(Gone[0]);
+    if (!Ended)
+      ::kill(Program, SIGKILL);
+    int Status = 0;
+    while (::waitpid(Program, &Status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(Ended) << "the child outlived the program";
+    ASSERT_TRUE(WIFSIGNALED(Status)) << Status;
+    EXPECT_EQ(WTERMSIG(Status), From_Parent ? SIGINT : SIGTERM);
+  }
 }
 
 } // namespace
