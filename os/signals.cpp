@@ -302,15 +302,20 @@ long Number_At(const char *&At) {
   return V;
 }
 
-// Kills (SIGKILL) every process whose parent is this one, and the group
-// of each that leads one other than this process's own, from /proc.
+// Kills (SIGKILL) every process whose parent is this one, outside this
+// process's own group, and the group of each that leads one, from /proc;
+// the number of them (ended ones not yet reaped among them). Every process
+// the run started is in a group of the run's making; a child in this
+// process's own group is none of them (one that the program it replaced
+// had started, such as a shell's output filter) and stays.
 // Async-signal-safe calls only.
-void Kill_Own_Children() {
+int Kill_Own_Children() {
+  int Count = 0;
   const int Self = static_cast<int>(::getpid());
   const int Own_Group = static_cast<int>(::getpgrp());
   const int Proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Proc < 0)
-    return;
+    return 0;
   alignas(8) char Buffer[4096];
   for (;;) {
     const long N = ::syscall(SYS_getdents64, Proc, Buffer, sizeof Buffer);
@@ -355,23 +360,26 @@ void Kill_Own_Children() {
       const long Group = Number_At(At_Number);
       const char *At_Pid = Name;
       const long Pid = Number_At(At_Pid);
-      if (Parent != Self || Pid <= 0)
+      if (Parent != Self || Pid <= 0 || Group == Own_Group)
         continue;
-      if (Group == Pid && Group != Own_Group)
+      ++Count;
+      if (Group == Pid)
         ::kill(static_cast<pid_t>(-Group), SIGKILL);
       ::kill(static_cast<pid_t>(Pid), SIGKILL);
     }
   }
   ::close(Proc);
+  return Count;
 }
 
 // Ends every process this one started that is still there: its children
 // (the orphans of its descendants among them, given to this process) and
-// the groups they lead, until no child is left. Each one reaped may hand
+// the groups they lead, until none is left. Each one reaped may hand
 // over its own children, which are ended in the next round.
 void End_Every_Child() {
   for (;;) {
-    Kill_Own_Children();
+    if (Kill_Own_Children() == 0)
+      return;
     int Status;
     pid_t Got;
     while ((Got = ::waitpid(-1, &Status, 0)) < 0 && errno == EINTR) {

@@ -503,4 +503,49 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
   }
 }
 
+// A child in the program's own group is none the run started (a shell's
+// output filter that the program took over with the shell's process): it
+// stays when the program ends by a signal, while the run's child goes.
+TEST_F(Signals_Test, AChildInTheProgramsOwnGroupIsNotOfTheRun) {
+  int Hold[2], Report[2];
+  ASSERT_EQ(::pipe(Hold), 0);
+  ASSERT_EQ(::pipe(Report), 0);
+  const std::string Pid_File = P("child");
+  const int Status = In_Child([&] {
+    ::close(Report[0]);
+    const pid_t Filter = ::fork();
+    if (Filter == 0) {
+      ::close(Hold[1]);
+      char Byte;
+      while (::read(Hold[0], &Byte, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    if (::write(Report[1], &Filter, sizeof Filter) != sizeof Filter)
+      return 92;
+    Os::Install_Ending_Signal_Handlers();
+    ::setenv("TARGET", std::to_string(::getpid()).c_str(), 1);
+    ::setenv("PID_FILE", Pid_File.c_str(), 1);
+    const Os::Start_Result S = Os::Start_Waited_Process(
+        "/bin/sh", {"sh", "-c", "echo $$ > \"$PID_FILE\"; kill -TERM $TARGET; exec sleep 1000"});
+    if (!S)
+      return 91;
+    Os::Wait_Signalled_Child(S.Pid);
+    return 90;
+  });
+  ::close(Report[1]);
+  ::close(Hold[0]);
+  EXPECT_EQ(Status, -SIGTERM);
+  pid_t Filter = 0;
+  ASSERT_EQ(::read(Report[0], &Filter, sizeof Filter), static_cast<ssize_t>(sizeof Filter));
+  ::close(Report[0]);
+  EXPECT_EQ(::kill(Filter, 0), 0) << "the program's own group was killed";
+  // The filter ends at the end of its input.
+  ::close(Hold[1]);
+  std::ifstream In(Pid_File);
+  pid_t Child = 0;
+  ASSERT_TRUE(In >> Child);
+  EXPECT_NE(::kill(Child, 0), 0) << "the run's child outlived the program";
+}
+
 } // namespace
