@@ -1,7 +1,9 @@
 #include "os/process.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -396,7 +398,21 @@ Wait_Result Wait_Process(Process_Id Pid, Resource_Times *Times)
 
 Wait_Result Wait_Any_Process()
 {
-  return Wait_Process(-1);
+  // Looked at without being reaped, so that the handler stops signalling
+  // it first.
+  siginfo_t Info;
+  int Got;
+  do {
+    Info.si_pid = 0;
+    Got = waitid(P_ALL, 0, &Info, WEXITED | WNOWAIT);
+  } while (Got < 0 && errno == EINTR);
+  if (Got < 0) {
+    Wait_Result Result;
+    Result.Error = errno;
+    return Result;
+  }
+  Stop_Passing_Signal_To(Info.si_pid);
+  return Wait_Process(Info.si_pid);
 }
 
 Wait_Result Wait_Signalled_Child(Process_Id Pid, Resource_Times *Times)
@@ -408,17 +424,49 @@ Wait_Result Wait_Signalled_Child(Process_Id Pid, Resource_Times *Times)
   return Wait_Process(Pid, Times);
 }
 
+namespace {
+
+// The directory of Path with its links resolved; empty when there is none.
+std::string Real_Directory_Of(const std::string &Path)
+{
+  char Real[PATH_MAX];
+  if (realpath(Path.c_str(), Real) == nullptr)
+    return std::string();
+  std::string Name = Real;
+  return Name.substr(0, Name.rfind('/') + 1);
+}
+
+} // namespace
+
+bool Of_This_Toolset(const std::string &Program)
+{
+  if (Program.find('/') == std::string::npos)
+    return false;
+  static const std::string Own = Real_Directory_Of("/proc/self/exe");
+  return !Own.empty() && Real_Directory_Of(Program) == Own;
+}
+
+Start_Result Start_Waited_Process(const std::string &Program, const std::vector<std::string> &Argv,
+                                  const Process_Options &Options)
+{
+  Process_Options Grouped = Options;
+  Grouped.New_Process_Group = true;
+  const bool Ours = Of_This_Toolset(Program);
+  // Orphans are taken in before any can be left.
+  Take_In_Orphans();
+  const Ending_Signals_Held Held;
+  Start_Result Result = Start_Process(Program, Argv, Grouped);
+  if (Result)
+    Pass_Signal_To(Result.Pid, true, true, Ours);
+  return Result;
+}
+
 Run_Result Run_Process(const std::string &Program, const std::vector<std::string> &Argv,
                        const Process_Options &Options)
 {
   Run_Result Result;
-  {
-    // An ending signal reaches the child, and the process ends after it.
-    const Ending_Signals_Held Held;
-    Result.Start = Start_Process(Program, Argv, Options);
-    if (Result.Start)
-      Pass_Signal_To(Result.Start.Pid, true);
-  }
+  // An ending signal reaches the child, and the process ends after it.
+  Result.Start = Start_Waited_Process(Program, Argv, Options);
   if (Result.Start)
     Result.Wait = Wait_Signalled_Child(Result.Start.Pid);
   return Result;

@@ -11,6 +11,33 @@
 // and ends with status 255; so is a child that searches "PATH" in an
 // environment of its own. Every child starts with the signal mask that this
 // process started with, whatever the caller blocks at the moment.
+//
+// Children waited for, and what an ending signal does to them. Every child
+// a program waits for (a compilation, the bind, the link program, the
+// indexer, a compiler's own C compiler) is started by Start_Waited_Process
+// or Run_Process: it leads a process group of its own, so that the
+// terminal's keys and a signal to this program's group reach this program
+// alone, once, and the handler of os/signals.hpp passes them on to the
+// child's whole group. The invariant, at every depth of the run (zorvmake,
+// the zorvlink it waits for, the compiler driver that zorvlink waits for,
+// the C compiler that one waits for):
+//   - the first ending signal reaches every group waited for, and the
+//     program ends once their leaders have ended, killing what is left of
+//     each group;
+//   - a second request kills each group waited for (SIGKILL to the group)
+//     and the program ends at once; a child that is itself a program of
+//     this toolset (installed beside this one) gets the second request
+//     instead, kills its own groups and removes its own files, and then
+//     its group is killed;
+//   - a program that waits for children takes in the orphans of its
+//     descendants (a child subreaper): when a child ends, or is killed,
+//     before its own children, those become this program's children, and
+//     the handler kills every child it still has, and the groups they
+//     lead, before it ends. So a zorvlink killed by a third request with
+//     its group still has its link program, in a group zorvmake never
+//     knew, ended by zorvmake.
+// After a program of the toolset has ended by a signal, nothing it
+// started, directly or through its children, is left running.
 
 #include <csignal>
 #include <cstdint>
@@ -125,6 +152,9 @@ struct Wait_Result {
 Wait_Result Wait_Process(Process_Id Pid, Resource_Times *Times = nullptr);
 
 // Waits for any child to end. Pid is Invalid_Pid when there is no child.
+// A child that ending signals are passed to is reaped only once that
+// passing has ended (Stop_Passing_Signal_To), so that the handler never
+// signals a process id (or group) that a new process may have taken.
 Wait_Result Wait_Any_Process();
 
 // Waits for the child Pid that ending signals are passed to
@@ -132,9 +162,21 @@ Wait_Result Wait_Any_Process();
 // handler never signals a process id that a new process may have taken.
 Wait_Result Wait_Signalled_Child(Process_Id Pid, Resource_Times *Times = nullptr);
 
-// Starts the program and waits for it; an ending signal meanwhile is
-// passed to it, and the process ends once it has ended. When the start
-// fails, Pid is Invalid_Pid and Start tells why.
+// Starts a child that this process waits for: in a process group of its
+// own (whatever Options.New_Process_Group says), with the ending signals
+// passed to that group from the start on (see above). Wait for it with
+// Wait_Signalled_Child or Wait_Any_Process.
+Start_Result Start_Waited_Process(const std::string &Program, const std::vector<std::string> &Argv,
+                                  const Process_Options &Options = {});
+
+// Whether Program is a program of this toolset: one installed in the
+// directory of this process's own program.
+bool Of_This_Toolset(const std::string &Program);
+
+// Starts the program as a child waited for (Start_Waited_Process) and
+// waits for it; the process ends once it has ended when an ending signal
+// comes meanwhile. When the start fails, Pid is Invalid_Pid and Start
+// tells why.
 struct Run_Result {
   Start_Result Start;
   Wait_Result Wait;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <dirent.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -79,6 +80,7 @@ struct Passed_Child {
   int Pid;
   bool Wait;
   bool Group;
+  bool Ends_Its_Own; // asked again, it ends its own children and itself at once
 };
 
 // The registries. Made by the installer or by the first registration,
@@ -89,6 +91,10 @@ std::vector<Removal> *Removals = nullptr;
 std::vector<Passed_Child> *Children = nullptr;
 Removal_Id Last_Id = 0;
 bool Exit_Removal_Installed = false;
+// Whether this process took in the orphans of its descendants (a child
+// subreaper): from then on the handler ends every child it has before it
+// ends the process.
+volatile sig_atomic_t Takes_In_Orphans = 0; // the process id that did
 
 void Make_Registries() {
   const Ending_Signals_Held Held;
@@ -185,17 +191,18 @@ sigset_t Handled_Set() { return Set_Of(std::begin(Handled_Signals), std::end(Han
 // The signals by which a user asks again, while the handler waits.
 constexpr int Second_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// The first signal handled (0: none), and whether it came from the parent
-// process or from the kernel (the terminal's keys).
+// The first signal handled (0: none), whether this process then shared
+// its parent's process group (a signal sent to that group reaches both,
+// and a parent that passes what it got on sends it here once more), and
+// whether the parent sent it.
 volatile sig_atomic_t First_Signal = 0;
+volatile sig_atomic_t First_Shared_Group = 0;
 volatile sig_atomic_t First_From_Parent = 0;
-volatile sig_atomic_t First_From_Kernel = 0;
+volatile sig_atomic_t Repeat_Taken = 0;
 
 bool From_Parent(const siginfo_t *Info) {
   return Info != nullptr && Info->si_code <= 0 && Info->si_pid == ::getppid();
 }
-
-bool From_Kernel(const siginfo_t *Info) { return Info != nullptr && Info->si_code == SI_KERNEL; }
 
 // A child killed or ended is waited for without being reaped: its process
 // id (and its group's) stays its own until this process ends.
@@ -235,9 +242,12 @@ void Signal_Child(const Passed_Child &C, int Signal) {
   ::_exit(128 + Signal);
 }
 
-// Whether the process Pid catches Signal and does not block it, from its
-// status in /proc: then it ends by its own handler (one of this toolset's
-// programs kills what it waits for and ends). Async-signal-safe calls only.
+// Whether the process Pid catches Signal, from its status in /proc: then
+// one of this toolset's programs ends by its own handler, which kills what
+// it waits for and ends. A program of the toolset blocks the signal only
+// for a moment (while it changes what its handler reads, or while the
+// handler ends the process): the signal then comes once it is unblocked.
+// Async-signal-safe calls only.
 bool Catches(int Pid, int Signal) {
   char Path[40] = "/proc/";
   char Digits[16];
@@ -279,10 +289,104 @@ bool Catches(int Pid, int Signal) {
     }
     return false;
   };
-  unsigned long long Caught = 0, Blocked = 0;
+  unsigned long long Caught = 0;
   const unsigned long long Bit = 1ull << (Signal - 1);
-  return Mask("SigCgt:", Caught) && Mask("SigBlk:", Blocked) && (Caught & Bit) != 0 &&
-         (Blocked & Bit) == 0;
+  return Mask("SigCgt:", Caught) && (Caught & Bit) != 0;
+}
+
+// The number in Text from At on (decimal digits), and where it ends.
+long Number_At(const char *&At) {
+  long V = 0;
+  while (*At >= '0' && *At <= '9')
+    V = V * 10 + (*At++ - '0');
+  return V;
+}
+
+// Kills (SIGKILL) every process whose parent is this one, outside this
+// process's own group, and the group of each that leads one, from /proc;
+// the number of them (ended ones not yet reaped among them). Every process
+// the run started is in a group of the run's making; a child in this
+// process's own group is none of them (one that the program it replaced
+// had started, such as a shell's output filter) and stays.
+// Async-signal-safe calls only.
+int Kill_Own_Children() {
+  int Count = 0;
+  const int Self = static_cast<int>(::getpid());
+  const int Own_Group = static_cast<int>(::getpgrp());
+  const int Proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Proc < 0)
+    return 0;
+  alignas(8) char Buffer[4096];
+  for (;;) {
+    const long N = ::syscall(SYS_getdents64, Proc, Buffer, sizeof Buffer);
+    if (N <= 0)
+      break;
+    for (long At = 0; At < N;) {
+      const auto *E = reinterpret_cast<const struct dirent64 *>(Buffer + At);
+      At += E->d_reclen;
+      const char *Name = E->d_name;
+      if (*Name < '1' || *Name > '9')
+        continue;
+      char Path[64];
+      int L = 0;
+      for (const char *T = "/proc/"; *T != 0; ++T)
+        Path[L++] = *T;
+      for (const char *T = Name; *T != 0 && L < 40; ++T)
+        Path[L++] = *T;
+      for (const char *T = "/stat"; *T != 0; ++T)
+        Path[L++] = *T;
+      Path[L] = 0;
+      const int FD = ::open(Path, O_RDONLY | O_CLOEXEC);
+      if (FD < 0)
+        continue;
+      char Text[512];
+      const ssize_t Got = ::read(FD, Text, sizeof Text - 1);
+      ::close(FD);
+      if (Got <= 0)
+        continue;
+      Text[Got] = 0;
+      // "<pid> (<name>) <state> <parent> <group> ...": the name may hold
+      // anything, the last parenthesis ends it.
+      const char *Close = nullptr;
+      for (const char *C = Text; *C != 0; ++C)
+        if (*C == ')')
+          Close = C;
+      if (Close == nullptr || Close[1] != ' ' || Close[2] == 0 || Close[3] != ' ')
+        continue;
+      const char *At_Number = Close + 4;
+      const long Parent = Number_At(At_Number);
+      if (*At_Number++ != ' ')
+        continue;
+      const long Group = Number_At(At_Number);
+      const char *At_Pid = Name;
+      const long Pid = Number_At(At_Pid);
+      if (Parent != Self || Pid <= 0 || Group == Own_Group)
+        continue;
+      ++Count;
+      if (Group == Pid)
+        ::kill(static_cast<pid_t>(-Group), SIGKILL);
+      ::kill(static_cast<pid_t>(Pid), SIGKILL);
+    }
+  }
+  ::close(Proc);
+  return Count;
+}
+
+// Ends every process this one started that is still there: its children
+// (the orphans of its descendants among them, given to this process) and
+// the groups they lead, until none is left. Each one reaped may hand
+// over its own children, which are ended in the next round.
+void End_Every_Child() {
+  for (;;) {
+    if (Kill_Own_Children() == 0)
+      return;
+    int Status;
+    pid_t Got;
+    while ((Got = ::waitpid(-1, &Status, 0)) < 0 && errno == EINTR) {
+    }
+    if (Got < 0)
+      return;
+  }
 }
 
 // The ending requests being handled: the first passes the signal on and
@@ -294,19 +398,23 @@ volatile sig_atomic_t Requests = 0;
 extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
   const int Saved = errno;
   if (Requests > 0) {
-    // The same signal again, from the parent passing on what the terminal
-    // sent here too (or the other way round), is the same request.
-    const bool Same_Request = Signal == First_Signal &&
-                              ((From_Parent(Info) && First_From_Kernel != 0) ||
-                               (From_Kernel(Info) && First_From_Parent != 0));
-    if (Same_Request) {
+    // The same signal once more, while this process shares its parent's
+    // group, the parent the sender of one of the two: one signal to the
+    // group that the parent got too and passes on, or a parent that
+    // signals both this process and its group (as a time limit or a
+    // service stop does), is one request. A process that leads a group of
+    // its own, and one asked twice by another process, gets every repeat
+    // as a new request.
+    if (Requests == 1 && Signal == First_Signal && First_Shared_Group != 0 && Repeat_Taken == 0 &&
+        (First_From_Parent != 0 || From_Parent(Info))) {
+      Repeat_Taken = 1;
       errno = Saved;
       return;
     }
   } else {
     First_Signal = Signal;
+    First_Shared_Group = ::getpgid(::getppid()) == ::getpgrp() ? 1 : 0;
     First_From_Parent = From_Parent(Info) ? 1 : 0;
-    First_From_Kernel = From_Kernel(Info) ? 1 : 0;
   }
   const int Request = Requests + 1;
   Requests = Request;
@@ -322,7 +430,10 @@ extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
         Signal_Child(C, Signal == SIGPIPE || Signal == SIGXFSZ ? SIGTERM : Signal);
       } else if (!C.Wait) {
         continue;
-      } else if (Request == 2 && !C.Group && Catches(C.Pid, Signal)) {
+      } else if (Request == 2 && C.Ends_Its_Own && Catches(C.Pid, Signal)) {
+        // A program of this toolset, asked again, kills what it waits for,
+        // removes its own files and ends at once: what it started is
+        // reached through it.
         ::kill(C.Pid, Signal);
       } else {
         // Nothing of the run goes on.
@@ -346,6 +457,11 @@ extern "C" void On_Ending_Signal(int Signal, siginfo_t *Info, void *) {
       if (C.Wait && C.Group && Is_Own_Child(C))
         ::kill(-C.Pid, SIGKILL);
   }
+  // Whatever else of the run is left: the orphans of descendants that
+  // ended (a program of this toolset killed before it could end its own
+  // children, a link program that went before its linker).
+  if (Takes_In_Orphans == ::getpid())
+    End_Every_Child();
   End_By(Signal);
 }
 
@@ -461,10 +577,51 @@ void Remove_Directory_Now(const std::string &Path) {
   Empty_And_Remove(Path.c_str(), St.st_dev, St.st_ino);
 }
 
+namespace {
+
+// The name of the file that Path leads to through its symbolic links
+// (Path itself when it is none), whether that file exists or not; empty
+// when the links go round.
+std::string Led_To(const std::string &Path) {
+  std::string Name = Absolute(Path);
+  for (int Links = 0; Links < 40; ++Links) {
+    struct stat St;
+    if (::lstat(Name.c_str(), &St) != 0 || !S_ISLNK(St.st_mode))
+      return Name;
+    char Target[4096];
+    const ssize_t N = ::readlink(Name.c_str(), Target, sizeof Target - 1);
+    if (N <= 0)
+      return Name;
+    Target[N] = 0;
+    if (Target[0] == '/') {
+      Name = Target;
+    } else {
+      // Relative to the directory that holds the link, as the directory
+      // itself resolves.
+      const std::size_t Slash = Name.rfind('/');
+      std::string Dir = Name.substr(0, Slash == 0 ? 1 : Slash);
+      char Real[4096];
+      if (::realpath(Dir.c_str(), Real) != nullptr)
+        Dir = Real;
+      Name = (Dir == "/" ? Dir : Dir + "/") + Target;
+    }
+  }
+  return std::string();
+}
+
+} // namespace
+
 Removal_Id Remove_On_Signal_If_Changed(const std::string &Path) {
+  if (Path.empty())
+    return 0;
+  // A name that is a symbolic link is judged at the file it leads to now,
+  // which a step writes through the link: a link is never a regular file.
+  const std::string File = Led_To(Path);
+  if (File.empty())
+    return 0;
   struct stat St;
-  const bool Exists = !Path.empty() && ::lstat(Path.c_str(), &St) == 0;
-  return Register(Path, Judged::If_Changed, Exists ? &St : nullptr, false);
+  const bool Exists = ::lstat(File.c_str(), &St) == 0;
+  return Register(File, Judged::If_Changed, Exists ? &St : nullptr, false);
 }
 
 void Forget_Removal(Removal_Id Id) {
@@ -506,10 +663,20 @@ void Remove_Registered_Files() {
   errno = Saved;
 }
 
-void Pass_Signal_To(int Pid, bool Wait, bool Group) {
+void Take_In_Orphans() {
+  // Not inherited by a forked child: each process asks for itself.
+  const int Self = static_cast<int>(::getpid());
+  if (Takes_In_Orphans == Self)
+    return;
+  if (::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0)
+    Takes_In_Orphans = Self;
+}
+
+void Pass_Signal_To(int Pid, bool Wait, bool Group, bool Ends_Its_Own) {
   Make_Registries();
+  Take_In_Orphans();
   const Ending_Signals_Held Held;
-  Children->push_back(Passed_Child{static_cast<int>(::getpid()), Pid, Wait, Group});
+  Children->push_back(Passed_Child{static_cast<int>(::getpid()), Pid, Wait, Group, Ends_Its_Own});
 }
 
 void Stop_Passing_Signal_To(int Pid) {

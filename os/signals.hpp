@@ -18,13 +18,23 @@
 //
 // While the handler waits for children (one may go on after the signal),
 // a second ending signal or the quit key ends the program at once: it is
-// passed on to a child that catches it (as this toolset's programs do,
-// which then kill what they wait for and end at once), every other child
-// waited for is killed (SIGKILL); once they have ended, the files are
-// removed, the action run, and the process ends by that second signal. A
-// third one kills every child waited for. The same signal passed on by the
-// parent process, which this process got from the terminal already, is
-// not a second one.
+// passed on to a child that is a program of this toolset and catches it
+// (which then kills what it waits for, removes its own files and ends at
+// once), and every other child waited for is killed with its whole group
+// (SIGKILL); once they have ended, the files are removed, the action run,
+// and the process ends by that second signal. A third one kills every
+// child waited for and its group. Only a process that shares its
+// parent's process group can get one signal twice (sent to the group and
+// passed on by the parent, or sent by the parent to both): there the
+// first repeat of the first signal, when the parent sent one of the two,
+// is not a second request; any other signal, and any repeat in a process
+// that leads a group of its own or that another process sent twice, is.
+//
+// Before it ends the process, the handler kills what is left of every
+// group it waited for and every child this process still has: a process
+// that waits for children takes in the orphans of its descendants
+// (Take_In_Orphans), so that the children of a child killed before it
+// could end them, and theirs, are reached too.
 //
 // The handler allocates nothing and takes no lock: the registries exist
 // from the installer on, and change only with these signals held back, so
@@ -101,7 +111,8 @@ Removal_Id Remove_On_Signal_By_Name(const std::string &Path, bool At_Exit = fals
 // file at Path when it is no longer the one found now (another file, or
 // another size or modification time), or any regular file when nothing
 // was there, so that a step cut short leaves nothing a later run would
-// take for its complete output. Never at exit.
+// take for its complete output. A Path that is a symbolic link is judged
+// at the file it leads to now (written through the link). Never at exit.
 Removal_Id Remove_On_Signal_If_Changed(const std::string &Path);
 
 // A private directory of this run that other programs of the run fill
@@ -127,10 +138,19 @@ void Remove_Registered_Files();
 // writing one of them). With Group, the child leads a process group of
 // its own (Process_Options::New_Process_Group), and the signal goes to the
 // whole group; once the child has ended, what is left of the group is
-// killed. A child waited for is best waited for without being reaped
-// until its registration ends (Os::Wait_Signalled_Child), so that the
-// handler never signals a process id that a new process may have taken.
-void Pass_Signal_To(int Pid, bool Wait, bool Group = false);
+// killed. With Ends_Its_Own, the child is a program of this toolset,
+// which a second request reaches itself (see above). A child waited for
+// is best waited for without being reaped until its registration ends
+// (Os::Wait_Signalled_Child), so that the handler never signals a process
+// id that a new process may have taken. A registration makes this process
+// take in orphans.
+void Pass_Signal_To(int Pid, bool Wait, bool Group = false, bool Ends_Its_Own = false);
 void Stop_Passing_Signal_To(int Pid);
+
+// Makes this process the one that the orphans of its descendants are
+// given to (a child subreaper), so that the handler reaches them: a child
+// that ends before its own children leaves them to this process, not to
+// the system. Not inherited by forked children.
+void Take_In_Orphans();
 
 } // namespace Os

@@ -88,14 +88,9 @@ pid_t pex_unix_exec_child(pex_obj *obj, int flags, const char *executable, char 
   Os::Start_Result started;
   unsigned interval = 1;
   for (int tries = 0; tries < 4; ++tries, interval *= 2) {
-    {
-      // An ending signal reaches the child, and the process ends once the
-      // child has ended.
-      const Os::Ending_Signals_Held held;
-      started = Os::Start_Process(executable, arguments, options);
-      if (started)
-        Os::Pass_Signal_To(started.Pid, true);
-    }
+    // In a process group of its own, which an ending signal reaches as a
+    // whole; the process ends once the child has ended.
+    started = Os::Start_Waited_Process(executable, arguments, options);
     if (started)
       break;
     sleep(interval);

@@ -211,14 +211,15 @@ Os::Process_Id Compile(Prj::Project_Id Project, File_Name_Type S, File_Name_Type
   // An ending signal reaches the compilation from its start on, and the
   // build ends only once the compilation has: nothing of the run writes
   // after the build has ended.
+  // It runs in a process group of its own, which the signal reaches as a
+  // whole. What the caller must take before the compiler runs (the files
+  // at its outputs' names) is taken with the signals held up to the start.
   Os::Start_Result R;
   {
     const Os::Ending_Signals_Held Held;
     if (Before_Start)
       Before_Start();
-    R = Os::Spawn_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
-    if (R)
-      Os::Pass_Signal_To(R.Pid, true);
+    R = Os::Start_Waited_Process(*Ruz_Path, With_Program(Ruz, Comp_Args));
   }
   return R.Pid;
 }

@@ -64,13 +64,9 @@ std::vector<std::string> With_Program(std::string_view Program, const std::vecto
 
 bool Run_And_Wait(const std::string &Path, std::string_view Program,
                   const std::vector<std::string> &Args, const Os::Process_Options &Options) {
-  Os::Start_Result Child;
-  {
-    const Os::Ending_Signals_Held Held;
-    Child = Os::Start_Process(Path, With_Program(Program, Args), Options);
-    if (Child)
-      Os::Pass_Signal_To(Child.Pid, true);
-  }
+  // In a process group of its own, which an ending signal reaches as a
+  // whole.
+  const Os::Start_Result Child = Os::Start_Waited_Process(Path, With_Program(Program, Args), Options);
   if (!Child)
     return false;
   const Os::Wait_Result W = Os::Wait_Signalled_Child(Child.Pid);

@@ -425,13 +425,7 @@ void Prepare_Project(bool Listing) {
 // meanwhile is passed to the tool, and the driver ends by it once the tool
 // has ended and the temporary files are removed.
 int Start_And_Wait(const std::vector<std::string> &Argv) {
-  Os::Start_Result Start;
-  {
-    const Os::Ending_Signals_Held Held;
-    Start = Os::Start_Process(Exec_Path, Argv);
-    if (Start)
-      Os::Pass_Signal_To(Start.Pid, true);
-  }
+  const Os::Start_Result Start = Os::Start_Waited_Process(Exec_Path, Argv);
   if (!Start) {
     Output::Write_Line("could not start " + Exec_Path + ": " + Start.Failed_Call + ": " +
                        std::strerror(Start.Error));

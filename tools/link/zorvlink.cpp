@@ -848,20 +848,15 @@ void Echo_Command(std::string_view Program, const Strings &Args) {
 }
 
 // Runs the program with the arguments and waits for it: whether it
-// started, and whether it then succeeded. A signal that ends this run
-// reaches the program too, and the run ends only once the program has: a
-// compiler or linker left behind would go on writing the files the run
-// removes.
+// started, and whether it then succeeded. The program runs in a process
+// group of its own, which a signal that ends this run reaches as a whole,
+// and the run ends only once the program has, with nothing it started
+// left: a compiler or linker left behind would go on writing the files
+// the run removes.
 std::pair<bool, bool> Run(const std::string &Program, const Strings &Args) {
   Strings Argv{Program};
   Argv.insert(Argv.end(), Args.begin(), Args.end());
-  Os::Start_Result Child;
-  {
-    const Os::Ending_Signals_Held Held;
-    Child = Os::Spawn_Process(Program, Argv);
-    if (Child)
-      Os::Pass_Signal_To(Child.Pid, true);
-  }
+  const Os::Start_Result Child = Os::Start_Waited_Process(Program, Argv);
   if (!Child)
     return {false, false};
   const Os::Wait_Result W = Os::Wait_Signalled_Child(Child.Pid);

@@ -559,16 +559,6 @@ std::vector<std::string> Lines_Of(const std::string &Text) {
 
 } // namespace
 
-namespace {
-
-std::string Temp_Directory() {
-  const std::string T = Os::Getenv_Or_Empty("TMPDIR");
-  if (!T.empty() && T[0] == '/' && Os::Is_Directory(T.c_str())) return T.back() == '/' ? T : T + "/";
-  return "";
-}
-
-} // namespace
-
 int Compile_Bound_Body(const Options &O, const std::string &Source) {
   const Source_Text *Body = Read_Source(Source);
   if (Body == nullptr) {
@@ -608,10 +598,9 @@ int Compile_Bound_Body(const Options &O, const std::string &Source) {
   const std::string Ali = Obj.substr(0, Obj.rfind('.')) + ".ali";
   Os::Delete_File(Ali);
   Os::Delete_File(Obj);
-  const std::string Obj_Dir = Obj.rfind('/') == std::string::npos ? "" : Obj.substr(0, Obj.rfind('/') + 1);
-  const std::string C_File = Write_Temporary(Temp_Directory(), C_Text);
+  const std::string C_File = Write_Temporary(C_Text);
   if (C_File.empty()) return Write_Failure_Status;
-  const std::string Obj_Temp = New_Temporary(Obj_Dir);
+  const std::string Obj_Temp = New_Temporary();
   if (Obj_Temp.empty()) {
     Remove_Temporary(C_File);
     return Write_Failure_Status;

@@ -38,11 +38,6 @@ namespace Ruz {
 
 namespace {
 
-std::string Dir_Of(const std::string &Path) {
-  const std::size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
-}
-
 std::string Simple(const std::string &Path) {
   const std::size_t Slash = Path.rfind('/');
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
@@ -55,13 +50,6 @@ std::string Without_Extension(const std::string &Name) {
 
 // The settings of the configuration pragmas files of this compilation.
 Partition_Settings Config_Settings;
-
-std::string Temp_Dir() {
-  const std::string T = Os::Getenv_Or_Empty("TMPDIR");
-  if (!T.empty() && T[0] == '/' && Os::Is_Directory(T.c_str()))
-    return T.back() == '/' ? T : T + "/";
-  return "";
-}
 
 // Search paths and naming rules, as a compiler sets them up.
 bool Set_Up_Lookup(const Options &O, const std::string &Source) {
@@ -225,6 +213,7 @@ void Halt_If_Asked(const std::string &Source, const std::string &Ali, const std:
     }
   }
   Remove_Temporary(Obj_Temp);
+  Remove_Temporaries();
   // RUZ_STANDIN_HALT_FIFO=<fifo>: once the outputs are written, the FIFO
   // is opened for writing and closed before the compilation kills itself,
   // so that a test orders a step of the program that started it after
@@ -403,7 +392,6 @@ int Compile_Source(const Options &O, const std::string &Source) {
     Obj = Base + ".o";
   }
   const std::string Ali = Without_Extension(Obj) + ".ali";
-  const std::string Out_Dir = Dir_Of(Obj);
   const bool Write_Output = !O.Syntax_Only;
   if (Write_Output) {
     // A stale pair must never pass for the result of this run.
@@ -434,9 +422,9 @@ int Compile_Source(const Options &O, const std::string &Source) {
   if (!Write_Output) return 0;
   std::string Obj_Temp;
   if (!O.Semantics_Only) {
-    const std::string C_File = Write_Temporary(Temp_Dir(), T.C_Text);
+    const std::string C_File = Write_Temporary(T.C_Text);
     if (C_File.empty()) return Write_Failure_Status;
-    Obj_Temp = New_Temporary(Out_Dir);
+    Obj_Temp = New_Temporary();
     if (Obj_Temp.empty()) {
       Remove_Temporary(C_File);
       return Write_Failure_Status;

@@ -23,14 +23,21 @@ inline constexpr int Write_Failure_Status = 4;
 // Installs the handlers of the ending signals.
 void Clean_Up_On_Interrupt();
 
-// A new temporary file in Dir (ending with a separator; empty for the
-// current directory) holding Text; "" when it cannot be made or written,
-// after a message naming the file and the cause.
-std::string Write_Temporary(const std::string &Dir, std::string_view Text);
+// Every temporary file of a run is made in its private directory, in
+// TMPDIR (else /tmp), which the exit or an ending signal empties and
+// removes; one that a killed run left is removed by a later run.
 
-// A new empty temporary file in Dir, for another program to write; "" after
-// a message when it cannot be made.
-std::string New_Temporary(const std::string &Dir);
+// A new temporary file holding Text; "" when it cannot be made or written,
+// after a message naming the file and the cause.
+std::string Write_Temporary(std::string_view Text);
+
+// A new empty temporary file, for another program to write; "" after a
+// message when it cannot be made.
+std::string New_Temporary();
+
+// Empties and removes the private directory now, for a run about to end
+// without its exit.
+void Remove_Temporaries();
 
 // Removes the temporary file F (nothing when F is empty).
 void Remove_Temporary(const std::string &F);

@@ -361,3 +361,33 @@ TEST_F(Process, ChildInAProcessGroupOfItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// A child waited for leads a group of its own whatever the options say,
+// and is collected by the wait for any child. A program of this toolset
+// is one installed beside this process's own program.
+TEST_F(Process, WaitedChildLeadsAGroupOfItsOwn)
+{
+  Os::Process_Options Options;
+  Options.New_Process_Group = false;
+  int In[2];
+  ASSERT_EQ(pipe2(In, O_CLOEXEC), 0);
+  Options.Stdin_FD = In[0];
+  const Os::Start_Result S = Os::Start_Waited_Process("/bin/sh", {"sh", "-c", "read line"}, Options);
+  ASSERT_TRUE(S);
+  close(In[0]);
+  EXPECT_EQ(getpgid(S.Pid), S.Pid);
+  ASSERT_EQ(write(In[1], "go\n", 3), 3);
+  close(In[1]);
+  const Os::Wait_Result W = Os::Wait_Any_Process();
+  EXPECT_EQ(W.Pid, S.Pid);
+  EXPECT_TRUE(W.Status.Success());
+  EXPECT_EQ(Os::Wait_Any_Process().Pid, Os::Invalid_Pid);
+
+  EXPECT_TRUE(Os::Of_This_Toolset("/proc/self/exe"));
+  EXPECT_FALSE(Os::Of_This_Toolset("/bin/sh"));
+  EXPECT_FALSE(Os::Of_This_Toolset("sh"));
+}
+
+} // namespace

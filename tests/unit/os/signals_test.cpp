@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "os/process.hpp"
 #include "os/signals.hpp"
 
 namespace fs = std::filesystem;
@@ -212,6 +213,24 @@ TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
          Write(T.P("elsewhere"), "theirs\n");
          fs::create_symlink("elsewhere", T.P("main"));
        }, {"elsewhere", "main"}},
+      {"an executable written in place through a link to it", [](const Signals_Test &T) {
+         Write(T.P("real"), "program\n");
+         const struct timespec Times[2] = {{1600000000, 0}, {1600000000, 0}};
+         ::utimensat(AT_FDCWD, T.P("real").c_str(), Times, 0);
+         fs::create_symlink("real", T.P("main"));
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         std::fstream(T.P("main"), std::ios::in | std::ios::out) << "PRO";
+       }, {"main"}},
+      {"an executable left as it was behind a link", [](const Signals_Test &T) {
+         Write(T.P("real"), "program\n");
+         fs::create_symlink("real", T.P("main"));
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+       }, {"main", "real"}},
+      {"an executable made where a dangling link leads", [](const Signals_Test &T) {
+         fs::create_symlink("real", T.P("main"));
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         Write(T.P("main"), "cut");
+       }, {"main"}},
       {"a private directory filled by another program", [](const Signals_Test &T) {
          fs::create_directories(T.P("private"));
          Os::Remove_Directory_On_Signal(T.P("private"));
@@ -339,6 +358,194 @@ TEST_F(Signals_Test, TheHandlerAllocatesNothingAndASecondSignalEndsTheWait) {
     ::close(Gone[0]);
     EXPECT_EQ(Names_In(Dir), std::set<std::string>{});
   }
+}
+
+// What a child waited for started goes with the program: a grandchild in
+// the child's group that takes no notice of the signals (the second
+// request kills the child's group, not the child alone), and one that left
+// for a session of its own and was orphaned when the child ended (taken
+// in, and ended before the program ends). The grandchild writes its
+// process id, then asks the program to end.
+TEST_F(Signals_Test, NothingAChildStartedOutlivesTheProgram) {
+  struct Case {
+    const char *Name;
+    const char *Script;
+  };
+  const Case Cases[] = {
+      {"a grandchild in the child's group that ignores the signals",
+       "trap '' TERM INT; sh -c 'echo $$ > \"$PID_FILE\"; kill -TERM $TARGET; kill -INT $TARGET; "
+       "exec sleep 1000' & wait"},
+      {"a grandchild in a session of its own, orphaned",
+       "setsid sh -c 'echo $$ > \"$PID_FILE\"; kill -TERM $TARGET; exec sleep 1000' & wait"},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetUp();
+    const std::string Pid_File = P("grandchild");
+    const int Status = In_Child([&] {
+      Os::Install_Ending_Signal_Handlers();
+      ::setenv("TARGET", std::to_string(::getpid()).c_str(), 1);
+      ::setenv("PID_FILE", Pid_File.c_str(), 1);
+      const Os::Start_Result S = Os::Start_Waited_Process("/bin/sh", {"sh", "-c", C.Script});
+      if (!S)
+        return 91;
+      Os::Wait_Signalled_Child(S.Pid);
+      return 90;
+    });
+    EXPECT_TRUE(Status == -SIGTERM || Status == -SIGINT) << Status;
+    std::ifstream In(Pid_File);
+    pid_t Grandchild = 0;
+    ASSERT_TRUE(In >> Grandchild);
+    const bool Left = ::kill(Grandchild, 0) == 0;
+    EXPECT_FALSE(Left) << "the grandchild outlived the program";
+    if (Left)
+      ::kill(Grandchild, SIGKILL);
+  }
+}
+
+// Whether Signal is pending for the whole process Pid, from /proc.
+bool Pending(pid_t Pid, int Signal) {
+  std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.rfind("ShdPnd:", 0) == 0)
+      return (std::stoull(Line.substr(7), nullptr, 16) >> (Signal - 1) & 1) != 0;
+  return false;
+}
+
+// In a process that shares its parent's group, one signal can come twice
+// (sent to the group and passed on by the parent): the first repeat of the
+// first signal, which the parent sent, is the same request, and the next
+// signal, another one, ends the wait. The child waited for catches SIGTERM
+// and goes on; it sends the repeat, and once that has been taken, SIGINT.
+// Asked twice by another process (the child sends both), the repeat is a
+// second request, which ends the wait at once.
+TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
+  for (const bool From_Parent : {true, false}) {
+    SCOPED_TRACE(From_Parent ? "the first from the parent" : "both from the child");
+    int Gone[2], Ready[2], Go[2];
+    ASSERT_EQ(::pipe(Gone), 0);
+    ASSERT_EQ(::pipe(Ready), 0);
+    ASSERT_EQ(::pipe(Go), 0);
+    const pid_t Program = ::fork();
+    if (Program == 0) {
+      ::close(Ready[0]);
+      if (::getpgid(::getppid()) != ::getpgrp())
+        ::_exit(93);
+      const pid_t Child = ::fork();
+      if (Child == 0) {
+        ::close(Gone[0]);
+        ::close(Go[1]);
+        static volatile sig_atomic_t Got = 0;
+        struct sigaction Catch {};
+        Catch.sa_handler = [](int) { Got = 1; };
+        sigemptyset(&Catch.sa_mask);
+        ::sigaction(SIGTERM, &Catch, nullptr);
+        sigset_t Term, Old;
+        sigemptyset(&Term);
+        sigaddset(&Term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &Term, &Old);
+        char Byte;
+        if (::read(Go[0], &Byte, 1) != 1)
+          ::_exit(1);
+        const pid_t Parent = ::getppid();
+        if (!From_Parent)
+          ::kill(Parent, SIGTERM);
+        while (Got == 0)
+          ::sigsuspend(&Old);
+        while (Pending(Parent, SIGTERM)) {
+        }
+        ::kill(Parent, SIGTERM);
+        if (From_Parent) {
+          while (Pending(Parent, SIGTERM)) {
+          }
+          ::kill(Parent, SIGINT);
+        }
+        for (;;)
+          ::pause();
+      }
+      ::close(Go[0]);
+      ::close(Gone[0]);
+      ::close(Gone[1]);
+      {
+        const Os::Ending_Signals_Held Held;
+        Os::Install_Ending_Signal_Handlers();
+        Os::Pass_Signal_To(Child, true, false);
+        if (::write(Ready[1], "r", 1) != 1 || ::write(Go[1], "g", 1) != 1)
+          ::_exit(91);
+      }
+      for (;;)
+        ::pause();
+    }
+    ::close(Ready[1]);
+    ::close(Gone[1]);
+    ::close(Go[0]);
+    ::close(Go[1]);
+    char Byte;
+    ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
+    ::close(Ready[0]);
+    if (From_Parent)
+      ::kill(Program, SIGTERM);
+    // Bounded, so that a failure ends the test.
+    struct pollfd End {Gone[0], POLLIN, 0};
+    bool Ended = false;
+    while (!Ended && ::poll(&End, 1, 30000) > 0)
+      Ended = ::read(Gone[0], &Byte, 1) == 0;
+    ::close(Gone[0]);
+    if (!Ended)
+      ::kill(Program, SIGKILL);
+    int Status = 0;
+    while (::waitpid(Program, &Status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(Ended) << "the child outlived the program";
+    ASSERT_TRUE(WIFSIGNALED(Status)) << Status;
+    EXPECT_EQ(WTERMSIG(Status), From_Parent ? SIGINT : SIGTERM);
+  }
+}
+
+// A child in the program's own group is none the run started (a shell's
+// output filter that the program took over with the shell's process): it
+// stays when the program ends by a signal, while the run's child goes.
+TEST_F(Signals_Test, AChildInTheProgramsOwnGroupIsNotOfTheRun) {
+  int Hold[2], Report[2];
+  ASSERT_EQ(::pipe(Hold), 0);
+  ASSERT_EQ(::pipe(Report), 0);
+  const std::string Pid_File = P("child");
+  const int Status = In_Child([&] {
+    ::close(Report[0]);
+    const pid_t Filter = ::fork();
+    if (Filter == 0) {
+      ::close(Hold[1]);
+      char Byte;
+      while (::read(Hold[0], &Byte, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    if (::write(Report[1], &Filter, sizeof Filter) != sizeof Filter)
+      return 92;
+    Os::Install_Ending_Signal_Handlers();
+    ::setenv("TARGET", std::to_string(::getpid()).c_str(), 1);
+    ::setenv("PID_FILE", Pid_File.c_str(), 1);
+    const Os::Start_Result S = Os::Start_Waited_Process(
+        "/bin/sh", {"sh", "-c", "echo $$ > \"$PID_FILE\"; kill -TERM $TARGET; exec sleep 1000"});
+    if (!S)
+      return 91;
+    Os::Wait_Signalled_Child(S.Pid);
+    return 90;
+  });
+  ::close(Report[1]);
+  ::close(Hold[0]);
+  EXPECT_EQ(Status, -SIGTERM);
+  pid_t Filter = 0;
+  ASSERT_EQ(::read(Report[0], &Filter, sizeof Filter), static_cast<ssize_t>(sizeof Filter));
+  ::close(Report[0]);
+  EXPECT_EQ(::kill(Filter, 0), 0) << "the program's own group was killed";
+  // The filter ends at the end of its input.
+  ::close(Hold[1]);
+  std::ifstream In(Pid_File);
+  pid_t Child = 0;
+  ASSERT_TRUE(In >> Child);
+  EXPECT_NE(::kill(Child, 0), 0) << "the run's child outlived the program";
 }
 
 } // namespace

@@ -10,6 +10,9 @@ all ended.
 
 usage: end-run.py <SIGNAME>[,<SIGNAME>...] <command> [args...]
 
+A name written "group:<SIGNAME>" sends the signal to the command's whole
+process group (as a service stop or a time limit does), not to its pid.
+
 Nothing waits without bound: after 60 seconds the driver names what it
 still waits for, kills what is left of the session and fails."""
 import os
@@ -64,8 +67,11 @@ def await_event(word):
 await_event("ready")
 for n, name in enumerate(names):
     if n > 0:
-        await_event("signalled " + names[n - 1])
-    run.send_signal(getattr(signal, name))
+        await_event("signalled " + names[n - 1].split(":")[-1])
+    if name.startswith("group:"):
+        os.killpg(run.pid, getattr(signal, name[len("group:"):]))
+    else:
+        run.send_signal(getattr(signal, name))
 try:
     status = run.wait(60)
 except subprocess.TimeoutExpired:
