@@ -408,8 +408,14 @@ bool Is_Target(const std::string &Path) {
 // Whether a file of the program at Path may be the existing target, to be
 // asked for.
 bool May_Be_Target(std::string_view Path) {
-  return Target.Status &&
-         (Target.Status->Links > 1 || Simple_Name_Of(Path) == std::string_view(Target.Simple));
+  if (!Target.Status)
+    return false;
+  if (Target.Status->Links > 1)
+    return true;
+  // The simple name first: most names differ from the file's by their end.
+  const std::string_view Simple(Target.Simple);
+  return Path.size() >= Simple.size() && Path.ends_with(Simple) &&
+         Simple_Name_Of(Path) == Simple;
 }
 
 [[noreturn]] void Refuse_Output(const std::string &File_Name, std::string_view Kind,
@@ -426,23 +432,26 @@ void Check_File(const std::string &File_Name, const std::string &Path, std::stri
 
 // A source that a library information file in Dir recorded, with its
 // time stamp and checksum.
-void Check_Source(const std::string &File_Name, std::string_view Sfile, std::string_view Stamp,
+void Check_Source(const std::string &File_Name, std::string_view Name, std::string_view Stamp,
                   std::optional<Types::Word> Checksum, const std::string &Dir) {
-  if (Sfile.empty())
+  if (Name.empty())
     return;
-  const std::string Name(Sfile);
   if (Name == File_Name)
     Refuse_Output(File_Name, "source", Name);
   if (!Target.Status || !S_ISREG(Target.Status->Mode))
     return;
-  if (May_Be_Target(Name) && !Os::Is_Absolute_Path(Name)) {
-    if (Is_Target(Dir + Name))
-      Refuse_Output(File_Name, "source", Name);
-    for (const std::string &D : Protected_Dirs)
-      if (Is_Target(D + Name))
+  if (May_Be_Target(Name)) {
+    const std::string Own(Name);
+    if (Os::Is_Absolute_Path(Own)) {
+      if (Is_Target(Own))
         Refuse_Output(File_Name, "source", Name);
-  } else if (Os::Is_Absolute_Path(Name) && May_Be_Target(Name) && Is_Target(Name)) {
-    Refuse_Output(File_Name, "source", Name);
+    } else {
+      if (Is_Target(Dir + Own))
+        Refuse_Output(File_Name, "source", Name);
+      for (const std::string &D : Protected_Dirs)
+        if (Is_Target(D + Own))
+          Refuse_Output(File_Name, "source", Name);
+    }
   }
   if (Checksum && Stamp == Target.Stamp) {
     if (!Target.Checksum_Asked) {
@@ -507,75 +516,83 @@ void Check_With_Names(const std::string &File_Name, std::string_view Rest) {
 
 // The sources of a library information file's dependency lines, read from
 // its text: a name (quoted when it holds a blank or a quote), a time stamp
-// and a checksum.
+// and a checksum. The names of its with lines are compared too, where the
+// executable's name could be one (it has no directory).
 void Check_Sources_Of_Text(const std::string &File_Name, std::string_view Text,
                            const std::string &Dir) {
+  const bool Simple_Output = File_Name.find('/') == std::string::npos;
   bool In_Dependencies = false;
+  std::string Unquoted;
   std::size_t P = 0;
   while (P < Text.size()) {
-    std::size_t End = Text.find('\n', P);
-    if (End == std::string_view::npos)
-      End = Text.size();
+    const char First = Text[P];
+    const std::size_t End = std::min(Text.find('\n', P), Text.size());
     std::string_view Line = Text.substr(P, End - P);
     P = End + 1;
-    if (!Line.empty() && Line.back() == '\r')
-      Line.remove_suffix(1);
-    if (Line.size() > 2 && (Line[0] == 'W' || Line[0] == 'Y') && Line[1] == ' ') {
-      // A withed unit's source and library information file, by name.
-      Check_With_Names(File_Name, Line.substr(2));
-      continue;
-    }
-    if (Line.size() < 2 || Line[0] != 'D' || Line[1] != ' ') {
+    if (First != 'D' && First != 'W' && First != 'Y') {
       // The dependency lines come together; what follows them is not read.
       if (In_Dependencies)
         return;
+      continue;
+    }
+    if (Line.size() < 3 || Line[1] != ' ')
+      continue;
+    if (!Line.empty() && Line.back() == '\r')
+      Line.remove_suffix(1);
+    if (First != 'D') {
+      if (Simple_Output && Line.find(File_Name) != std::string_view::npos)
+        Check_With_Names(File_Name, Line.substr(2));
       continue;
     }
     In_Dependencies = true;
     std::size_t Q = 2;
     while (Q < Line.size() && Line[Q] == ' ')
       ++Q;
-    std::string Name;
+    std::string_view Name;
     if (Q < Line.size() && Line[Q] == '"') {
+      Unquoted.clear();
       for (++Q; Q < Line.size(); ++Q) {
         if (Line[Q] == '"') {
           if (Q + 1 < Line.size() && Line[Q + 1] == '"') {
-            Name += '"';
+            Unquoted += '"';
             ++Q;
             continue;
           }
           ++Q;
           break;
         }
-        Name += Line[Q];
+        Unquoted += Line[Q];
       }
+      Name = Unquoted;
     } else {
       const std::size_t Start = Q;
-      while (Q < Line.size() && Line[Q] != ' ' && Line[Q] != '\t')
-        ++Q;
-      Name = std::string(Line.substr(Start, Q - Start));
+      Q = std::min(Line.find(' ', Q), Line.size());
+      Name = Line.substr(Start, Q - Start);
     }
     while (Q < Line.size() && Line[Q] == ' ')
       ++Q;
     const std::string_view Stamp = Line.substr(Q, std::min<std::size_t>(14, Line.size() - Q));
     Q += Stamp.size();
-    while (Q < Line.size() && Line[Q] == ' ')
-      ++Q;
+    // The checksum is read only for a source of the time of the file there.
     std::optional<Types::Word> Checksum;
-    if (Q + 8 <= Line.size()) {
-      Types::Word W = 0;
-      bool Ok = true;
-      for (std::size_t J = Q; J < Q + 8 && Ok; ++J) {
-        const char H = Line[J];
-        if (H >= '0' && H <= '9')
-          W = W * 16 + static_cast<Types::Word>(H - '0');
-        else if (H >= 'a' && H <= 'f')
-          W = W * 16 + static_cast<Types::Word>(H - 'a' + 10);
-        else
-          Ok = false;
+    if (Stamp == Target.Stamp) {
+      while (Q < Line.size() && Line[Q] == ' ')
+        ++Q;
+      if (Q + 8 <= Line.size()) {
+        Types::Word W = 0;
+        bool Ok = true;
+        for (std::size_t J = Q; J < Q + 8 && Ok; ++J) {
+          const char H = Line[J];
+          if (H >= '0' && H <= '9')
+            W = W * 16 + static_cast<Types::Word>(H - '0');
+          else if (H >= 'a' && H <= 'f')
+            W = W * 16 + static_cast<Types::Word>(H - 'a' + 10);
+          else
+            Ok = false;
+        }
+        if (Ok)
+          Checksum = W;
       }
-      if (Ok)
-        Checksum = W;
     }
     Check_Source(File_Name, Name, Stamp, Checksum, Dir);
   }
