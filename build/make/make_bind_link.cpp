@@ -240,27 +240,49 @@ void Check_Executable_Name(File_Name_Type Executable) {
 // After the compilation of a main's closure, before its executable is
 // judged: a name that reaches a source, library information file or
 // object of the closure, where the compilations found them, is refused.
-// Only an existing file can be written over; each file is asked once.
+// Only an existing file can be written over. A file of the closure is
+// asked for only where it can be that file: when it has the simple name of
+// the file the executable's name leads to (a file of one link has no other
+// name), or, for a file of several links, every one; each once. (A file of
+// the closure reached through a symbolic link of another name is found by
+// the link driver, which judges the file's contents.)
 void Check_Executable_Against_Closure(File_Name_Type Executable) {
-  const std::optional<Os::File_Id> Target = Os::File_Id_Of(Executable_Path_Now(Executable), true);
+  const std::string Path = Executable_Path_Now(Executable);
+  const std::optional<Os::File_Status> Target = Os::Status_Of(Path, true);
   if (!Target)
     return;
+  const std::string Resolved = Os::Normalize_Pathname(Path, "", true);
+  const std::string Simple = Resolved.substr(Resolved.rfind('/') + 1);
   auto Reaches = [&](File_Name_Type F) {
-    return F != No_File && Os::File_Id_Of(Spelling(F), true) == Target;
+    if (F == No_File)
+      return false;
+    const std::string Name = Spelling(F);
+    if (Target->Links == 1 && (Name.size() < Simple.size() || !Name.ends_with(Simple) ||
+                               (Name.size() > Simple.size() &&
+                                Name[Name.size() - Simple.size() - 1] != '/')))
+      return false;
+    return Os::File_Id_Of(Name, true) == Target->Id;
   };
   std::unordered_set<File_Name_Type> Sources_Seen;
   for (Ali::ALI_Id A = Ali::First_ALI_Entry; A <= Ali::ALIs.Last(); ++A) {
     const Ali::ALIs_Record &R = Ali::ALIs[A];
     if (R.Afile != No_File) {
-      const File_Name_Type Lib = Osint::Full_Lib_File_Name(R.Afile);
-      if (Reaches(Lib))
-        Refuse_Executable_Name(Executable, "library information", Spelling(Lib));
+      const std::string Own = Spelling(R.Afile);
+      if (Target->Links > 1 || Own == Simple || Own.ends_with("/" + Simple)) {
+        const File_Name_Type Lib = Osint::Full_Lib_File_Name(R.Afile);
+        if (Reaches(Lib))
+          Refuse_Executable_Name(Executable, "library information", Spelling(Lib));
+      }
     }
     if (Reaches(R.Ofile_Full_Name))
       Refuse_Executable_Name(Executable, "object", Spelling(R.Ofile_Full_Name));
     for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
       const File_Name_Type S = Ali::Sdep[D].Sfile;
       if (S == No_File || !Sources_Seen.insert(S).second)
+        continue;
+      // Where the name cannot be the file's, it is not looked for.
+      const std::string Own = Spelling(S);
+      if (Target->Links == 1 && Own != Simple && !Own.ends_with("/" + Simple))
         continue;
       const File_Name_Type Full = Osint::Full_Source_Name(S);
       if (Reaches(Full))
