@@ -23,14 +23,4 @@ std::optional<File_Id> File_Id_Of(const std::string &Name, bool Follow_Links) {
   return S->Id;
 }
 
-void File_Id_Set::Insert_Named(const std::string &Name) {
-  const std::optional<File_Status> Own = Status_Of(Name, false);
-  if (!Own)
-    return;
-  Ids.insert(Own->Id);
-  if (S_ISLNK(Own->Mode))
-    if (const std::optional<File_Id> Led_To = File_Id_Of(Name, true))
-      Ids.insert(*Led_To);
-}
-
 } // namespace Os

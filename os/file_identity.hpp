@@ -1,16 +1,15 @@
 #pragma once
 // A file by its identity (device and inode), so that one file reached by
 // several names (a hard link, a symbolic link, "a/../b", another spelling
-// of a directory) is known under every one of them; and a set of such
-// identities, asked once per file, for the tools that must never delete or
-// overwrite a file of a given set whatever name reaches it.
+// of a directory) is known under every one of them; and a table of what
+// is known of files by their identities, for the tools that must never
+// delete or overwrite a file of a given set whatever name reaches it.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Os {
 
@@ -45,19 +44,5 @@ struct File_Id_Hash {
 
 // What is known of each file of a set, by its identity.
 template <typename T> using File_Id_Map = std::unordered_map<File_Id, T, File_Id_Hash>;
-
-class File_Id_Set {
-public:
-  void Insert(const File_Id &F) { Ids.insert(F); }
-  // Inserts the identity of Name (the file it leads to, and its own entry
-  // when that is a symbolic link) when something is there.
-  void Insert_Named(const std::string &Name);
-  bool Contains(const File_Id &F) const { return Ids.contains(F); }
-  bool Empty() const { return Ids.empty(); }
-  void Clear() { Ids.clear(); }
-
-private:
-  std::unordered_set<File_Id, File_Id_Hash> Ids;
-};
 
 } // namespace Os
