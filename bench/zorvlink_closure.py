@@ -15,10 +15,12 @@ Measures:
          followed) and the binder's (zorvbind -x main.ali), and their ratio;
          how the link driver's grow from the smallest size to the largest;
   wall:  interleaved (benchlib: medians of --runs rounds), the link with the
-         executable there (every file of the closure is looked at) beside
-         the same link to a new name in a directory (nothing there can be
-         written over: nothing is read), which is the link without the
-         check.
+         executable there (every library information file of the closure
+         is read) beside the same link to a new name in a directory
+         (nothing there can be written over: nothing is read), which is the
+         link without the check; the first also replaces the old
+         executable, so that its figure is an upper bound of the check's
+         cost.
 Goals: the link driver's instructions at most half the binder's at every
 size; linear growth; the wall time of the checked link at most 1.05 times
 that of the unchecked one.
