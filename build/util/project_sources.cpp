@@ -1,6 +1,8 @@
 #include "build/util/project_sources.hpp"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 
 #include "core/namet.hpp"
@@ -65,6 +67,7 @@ void Project_Sources::Insert(const std::string &Path) {
 void Project_Sources::Record(Prj::Project_Tree_Ref Tree) {
   Sources.clear();
   Unnamed_Dirs.clear();
+  Os::File_Id_Map<std::string> Listed;
   if (Tree == nullptr)
     return;
   Tree->Source_Paths_HT.Iterate([this](Types::Path_Name_Type, Prj::Source_Id S) {
@@ -94,7 +97,23 @@ void Project_Sources::Record(Prj::Project_Tree_Ref Tree) {
           if (const std::optional<Os::File_Id> Id = Os::File_Id_Of(Text(N), true)) {
             std::vector<std::string> &Known = Unnamed_Dirs[*Id];
             Known.insert(Known.end(), Suffixes.begin(), Suffixes.end());
+            Listed.emplace(*Id, Text(N));
           }
+    }
+  }
+  // The files there that may be such sources, by their identities too, so
+  // that a link of one elsewhere is known; each directory listed once.
+  for (const auto &[Id, Dir] : Listed) {
+    const std::vector<std::string> &Known = Unnamed_Dirs[Id];
+    std::error_code Ec;
+    std::filesystem::directory_iterator It(Dir, Ec);
+    for (const std::filesystem::directory_iterator End; !Ec && It != End; It.increment(Ec)) {
+      const std::string Simple = It->path().filename().string();
+      for (const std::string &Suffix : Known)
+        if (Suffix.empty() ? May_Be_Source_Name(Simple) : Ends_With(Simple, Suffix)) {
+          Insert(It->path().string());
+          break;
+        }
     }
   }
 }

@@ -8,11 +8,12 @@
 // when it was found through one, and the file it leads to). A project may
 // also declare a language whose source names the tree does not know (a
 // language of the configuration without a naming scheme, such as C or an
-// assembler's for a build of the Ada sources only): an existing file of
-// one of its source directories is then taken as a source when its name
-// ends in a suffix that language's sources use (for a language whose
-// suffixes are not known here, any extension that none of the toolset's
-// products has).
+// assembler's for a build of the Ada sources only): a file of one of its
+// source directories is then taken as a source when its name ends in a
+// suffix that language's sources use (for a language whose suffixes are
+// not known here, any extension that none of the toolset's products has),
+// by its name there and, for the files there when the sources are
+// recorded, by its identity too.
 
 #include <optional>
 #include <string>
