@@ -224,10 +224,11 @@ std::string Executable_Path_Now(File_Name_Type Executable) {
 // it, is refused.
 void Check_Executable_Name(File_Name_Type Executable) {
   const std::string Path = Executable_Path_Now(Executable);
-  if (const std::optional<Os::File_Status> St = Os::Status_Of(Path, true);
-      St && !S_ISREG(St->Mode) && Os::Descriptor_Named(Path) < 0)
+  const std::optional<Os::File_Status> St = Os::Status_Of(Path, true);
+  if (St && !S_ISREG(St->Mode) && Os::Descriptor_Named(Path) < 0)
     Make_Failed("executable name \"" + Spelling(Executable) + "\" is not a regular file");
-  if (Main_Project == Prj::No_Project)
+  // Where nothing is, nothing can be written over.
+  if (Main_Project == Prj::No_Project || !St)
     return;
   if (!Tree_Sources_Recorded) {
     Tree_Sources.Record(Project_Tree);
