@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -26,6 +27,8 @@
 #include "core/snames.hpp"
 #include "core/zorvvsn.hpp"
 #include "os/command_line.hpp"
+#include "os/file_identity.hpp"
+#include "os/files.hpp"
 #include "os/paths.hpp"
 #include "paths/ali.hpp"
 #include "paths/ali_util.hpp"
@@ -372,11 +375,66 @@ void Report_Not_A_Main_Program(Ali::ALI_Id A) {
 }
 
 // The identity of an existing file, to tell whether two names reach it.
-std::optional<std::pair<dev_t, ino_t>> File_Identity_Of(const std::string &Name) {
-  struct stat St;
-  if (Name.empty() || ::stat(Name.c_str(), &St) != 0)
-    return std::nullopt;
-  return std::pair{St.st_dev, St.st_ino};
+std::optional<Os::File_Id> File_Identity_Of(const std::string &Name) {
+  return Os::File_Id_Of(Name, true);
+}
+
+// Whether the text that begins a file is that of a spec this binder
+// writes: its two first pragmas, then only the pragmas and the context
+// clauses it writes, up to the package it declares.
+bool Is_Bound_Spec_Text(std::string_view Text) {
+  std::size_t P = 0;
+  auto Next_Line = [&](std::string_view &Line) {
+    if (P >= Text.size())
+      return false;
+    std::size_t End = Text.find('\n', P);
+    if (End == std::string_view::npos)
+      return false; // the first lines are whole lines
+    Line = Text.substr(P, End - P);
+    P = End + 1;
+    if (!Line.empty() && Line.back() == '\r')
+      Line.remove_suffix(1);
+    return true;
+  };
+  std::string_view Line;
+  if (!Next_Line(Line) || Line != "pragma Ada_95;")
+    return false;
+  if (!Next_Line(Line) || Line != "pragma Warnings (Off);")
+    return false;
+  while (Next_Line(Line)) {
+    if (Line.starts_with("package ") && Line.ends_with(" is"))
+      return true;
+    const bool Written = Line == "pragma No_Run_Time;" ||
+                         (Line.starts_with("pragma Restrictions (") && Line.ends_with(");")) ||
+                         (Line.starts_with("with System") && Line.ends_with(";"));
+    if (!Written)
+      return false;
+  }
+  return false;
+}
+
+// The spec that "-o" implies beside the body it names is written only
+// where nothing is, or over a spec this binder wrote: any other file there
+// is the user's, which the user did not name.
+void Check_Implied_Spec() {
+  const std::string Spec =
+      std::string(Namet::Name_Spelling(Osint::B::Binder_Output_File_Name(Output_File_Name, 's')));
+  const std::optional<Os::File_Status> St = Os::Status_Of(Spec, true);
+  if (!St)
+    return;
+  bool Bound = false;
+  if (S_ISREG(St->Mode)) {
+    const Os::File_Descriptor FD = Os::Open_Read(Spec);
+    if (FD != Os::Invalid_FD) {
+      std::string Head(4096, '\0');
+      Head.resize(Os::Read_Fully(FD, Head.data(), Head.size()));
+      Os::Close(FD);
+      Bound = Is_Bound_Spec_Text(Head);
+    }
+  }
+  if (!Bound)
+    Osint::Fail("output file name \"" + Output_File_Name + "\" would write over \"" + Spec +
+                "\", which is not a bound program spec");
 }
 
 // The bound files never overwrite a file of the program they are made of:
@@ -391,7 +449,7 @@ void Check_Output_File_Name() {
   auto Text = [](Types::File_Name_Type F) { return std::string(Namet::Name_Spelling(F)); };
   for (char Typ : {'s', 'b'}) {
     const std::string Bound = Text(Osint::B::Binder_Output_File_Name(Output_File_Name, Typ));
-    const std::optional<std::pair<dev_t, ino_t>> Target = File_Identity_Of(Bound);
+    const std::optional<Os::File_Id> Target = File_Identity_Of(Bound);
     auto Reaches = [&](Types::File_Name_Type Full) {
       return Target && Full != Types::No_File && File_Identity_Of(Text(Full)) == Target;
     };
@@ -422,6 +480,7 @@ void Check_Output_File_Name() {
       }
     }
   }
+  Check_Implied_Spec();
 }
 
 // Steps 11 to 24: returns with the message counts set, or through

@@ -2,9 +2,18 @@
 
 #include "build/make/make_executable.hpp"
 
+#include <sys/stat.h>
+
+#include <unordered_set>
+
 #include "build/lib/mlib_prj.hpp"
+#include "build/util/project_sources.hpp"
 #include "core/hostparm.hpp"
+#include "os/file_identity.hpp"
+#include "os/output_file.hpp"
 #include "os/paths.hpp"
+#include "paths/ali.hpp"
+#include "paths/osint.hpp"
 #include "paths/targparm.hpp"
 #include "project/env/prj_env.hpp"
 
@@ -182,27 +191,111 @@ File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, const Os::Pr
   return O_File;
 }
 
-// With a project the link driver knows only the object path, so it cannot
-// see that the executable's name is one of the project's sources: that
-// name is refused here, by the full paths, before anything is built. The
-// link runs in the object directory of the main project.
+namespace {
+
+// The sources of the project tree, of every language, recorded at the
+// first check of an executable name of the run.
+Makeutl::Project_Sources Tree_Sources;
+bool Tree_Sources_Recorded = false;
+
+// The executable's name as the checks look at it now: with a project, a
+// relative name is one in the object directory of the main project,
+// where the link runs.
+std::string Executable_Path_Now(File_Name_Type Executable) {
+  const std::string Name = Spelling(Executable_Seen_From_Start(Executable));
+  if (Main_Project == Prj::No_Project || Os::Is_Absolute_Path(Name) ||
+      Prj::Is_None(Main_Project->Object_Directory))
+    return Name;
+  return Os::Normalize_Pathname(Name, Spelling(Main_Project->Object_Directory.Display_Name), false);
+}
+
+[[noreturn]] void Refuse_Executable_Name(File_Name_Type Executable, std::string_view Kind,
+                                         const std::string &File) {
+  Make_Failed("executable name \"" + Spelling(Executable) + "\" matches " + std::string(Kind) +
+              " file name \"" + File + '"');
+}
+
+} // namespace
+
+// Before anything is compiled: an executable name at which stands a file
+// that a link would not replace by a program (a directory, a FIFO, a
+// device; a descriptor name is written through whatever it is), or a
+// source of the project tree of any language, by any name that reaches
+// it, is refused.
 void Check_Executable_Name(File_Name_Type Executable) {
-  if (Main_Project == Prj::No_Project)
+  const std::string Path = Executable_Path_Now(Executable);
+  const std::optional<Os::File_Status> St = Os::Status_Of(Path, true);
+  if (St && !S_ISREG(St->Mode) && Os::Descriptor_Named(Path) < 0)
+    Make_Failed("executable name \"" + Spelling(Executable) + "\" is not a regular file");
+  // Where nothing is, nothing can be written over.
+  if (Main_Project == Prj::No_Project || !St)
     return;
-  const std::string Name = Spelling(Executable);
-  const std::string Base = Os::Is_Absolute_Path(Name)
-                               ? std::string()
-                               : Spelling(Main_Project->Object_Directory.Display_Name);
-  const std::string Full = Os::Normalize_Pathname(Name, Base, true);
-  for (Prj::Source_Id S = Project_Tree->Source_Files_HT.Get(Namet::Name_Find(Simple_Name(Full)));
-       S != Prj::No_Source; S = S->Next_With_File_Name) {
-    if (S->Path.Display_Name == No_Path)
-      continue;
-    const std::string Source = Spelling(S->Path.Display_Name);
-    if (Os::Normalize_Pathname(Source, "", true) == Full)
-      Make_Failed("executable name \"" + Name + "\" matches source file name \"" + Source +
-                  '"');
+  if (!Tree_Sources_Recorded) {
+    Tree_Sources.Record(Project_Tree);
+    Tree_Sources_Recorded = true;
   }
+  if (const std::optional<std::string> Source = Tree_Sources.Source_At(Path, true))
+    Refuse_Executable_Name(Executable, "source", *Source);
+}
+
+// After the compilation of a main's closure, before its executable is
+// judged: a name that reaches a source, library information file or
+// object of the closure, where the compilations found them, is refused.
+// Only an existing file can be written over. A file of the closure is
+// asked for only where it can be that file: when it has the simple name of
+// the file the executable's name leads to (a file of one link has no other
+// name), or, for a file of several links, every one; each once. (A file of
+// the closure reached through a symbolic link of another name is found by
+// the link driver, which judges the file's contents.)
+void Check_Executable_Against_Closure(File_Name_Type Executable) {
+  const std::string Path = Executable_Path_Now(Executable);
+  const std::optional<Os::File_Status> Target = Os::Status_Of(Path, true);
+  if (!Target)
+    return;
+  const std::string Resolved = Os::Normalize_Pathname(Path, "", true);
+  const std::string Simple = Resolved.substr(Resolved.rfind('/') + 1);
+  auto Reaches = [&](File_Name_Type F) {
+    if (F == No_File)
+      return false;
+    const std::string Name = Spelling(F);
+    if (Target->Links == 1 && (Name.size() < Simple.size() || !Name.ends_with(Simple) ||
+                               (Name.size() > Simple.size() &&
+                                Name[Name.size() - Simple.size() - 1] != '/')))
+      return false;
+    return Os::File_Id_Of(Name, true) == Target->Id;
+  };
+  std::unordered_set<File_Name_Type> Sources_Seen;
+  for (Ali::ALI_Id A = Ali::First_ALI_Entry; A <= Ali::ALIs.Last(); ++A) {
+    const Ali::ALIs_Record &R = Ali::ALIs[A];
+    if (R.Afile != No_File) {
+      const std::string Own = Spelling(R.Afile);
+      if (Target->Links > 1 || Own == Simple || Own.ends_with("/" + Simple)) {
+        const File_Name_Type Lib = Osint::Full_Lib_File_Name(R.Afile);
+        if (Reaches(Lib))
+          Refuse_Executable_Name(Executable, "library information", Spelling(Lib));
+      }
+    }
+    if (Reaches(R.Ofile_Full_Name))
+      Refuse_Executable_Name(Executable, "object", Spelling(R.Ofile_Full_Name));
+    for (Ali::Sdep_Id D = R.First_Sdep; D != Ali::No_Sdep_Id && D <= R.Last_Sdep; ++D) {
+      const File_Name_Type S = Ali::Sdep[D].Sfile;
+      if (S == No_File || !Sources_Seen.insert(S).second)
+        continue;
+      // Where the name cannot be the file's, it is not looked for.
+      const std::string Own = Spelling(S);
+      if (Target->Links == 1 && Own != Simple && !Own.ends_with("/" + Simple))
+        continue;
+      const File_Name_Type Full = Osint::Full_Source_Name(S);
+      if (Reaches(Full))
+        Refuse_Executable_Name(Executable, "source", Spelling(Full));
+    }
+  }
+}
+
+// A descriptor name is always written: what it stands for (a pipe, a
+// terminal, a file the shell opened) is no executable to judge.
+bool Executable_Never_Up_To_Date(File_Name_Type Executable) {
+  return Os::Descriptor_Named(Executable_Path_Now(Executable)) >= 0;
 }
 
 // The executable as seen from the directory the tool was started in.

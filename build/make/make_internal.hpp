@@ -416,9 +416,17 @@ File_Name_Type Check_Linker_Options(const Time_Stamp_Type &E_Stamp, const Os::Pr
 // The executable as seen from the directory the tool was started in.
 File_Name_Type Executable_Seen_From_Start(File_Name_Type Executable);
 
-// Refuses, with a project, an executable named as a source of the project
-// tree.
+// Refuses an executable name at which stands what a link would not
+// replace (a directory, a FIFO, a device), or, with a project, a source of
+// the project tree of any language.
 void Check_Executable_Name(File_Name_Type Executable);
+
+// Refuses an executable name that reaches a file of the closure read by
+// the compilation phase (before the executable is judged up to date).
+void Check_Executable_Against_Closure(File_Name_Type Executable);
+
+// Whether the executable's name stands for a descriptor, always written.
+bool Executable_Never_Up_To_Date(File_Name_Type Executable);
 
 void Binding_Phase(bool Stand_Alone_Libraries, File_Name_Type Main_ALI_File);
 

@@ -226,8 +226,12 @@ bool Compilation_Phase(File_Name_Type Main_Source_File, Int Current_Main_Index,
       !Opt::Build_Bind_And_Link_Full_Project)
     return true;
 
+  if (Do_Link_Step)
+    Check_Executable_Against_Closure(Executable);
   if (R.First_Compiled_File != No_File || Opt::Sarv_Mode)
     return false;
+  if (Executable_Never_Up_To_Date(Executable))
+    Executable_Obsolete = true;
 
   // The executable against its parts: inside the window of equal stamps
   // their full times decide.

@@ -15,6 +15,7 @@
 #include "build/lib/mlib_tgt.hpp"
 #include "build/util/makeutl.hpp"
 #include "build/util/makeutl_queue.hpp"
+#include "build/util/project_sources.hpp"
 #include "core/csets.hpp"
 #include "core/namet.hpp"
 #include "core/opt.hpp"
@@ -102,40 +103,18 @@ std::vector<std::string> Entries_Of(const std::string &Dir) {
   return Names;
 }
 
-// A file by its identity, so that one file reached by two names (a link,
-// "a/../b") is known under both.
-using File_Identity = std::pair<dev_t, ino_t>;
-
-std::optional<File_Identity> Identity_Of(const std::string &Name, bool Follow_Links) {
-  struct stat St;
-  if ((Follow_Links ? ::stat(Name.c_str(), &St) : ::lstat(Name.c_str(), &St)) != 0)
-    return std::nullopt;
-  return File_Identity{St.st_dev, St.st_ino};
-}
-
-// The sources of the project tree being cleaned, of every language: each
-// source's own entry (a link, when it was found through one) and the file
-// it leads to. A product name that leads to one of them is a file the user
-// wrote, never deleted. Empty outside a project run.
-std::set<File_Identity> Source_Files;
-
-// The directories whose files may be sources the tree cannot name: the
-// source directories of a project that declares a language without any
-// source suffix (a language the configuration knows nothing of, such as an
-// assembler's). A unit's assembly name is kept there.
-std::set<File_Identity> Unnamed_Source_Dirs;
+// The sources of the project tree being cleaned, of every language. A
+// product name whose entry is one of them is a file the user wrote, never
+// deleted (a symbolic link is removed, never the file it leads to). Empty
+// outside a project run.
+Makeutl::Project_Sources Tree_Sources;
 
 // The library information files found in an object directory in this run,
 // by full name: a unit is compiled where its library file is or was at the
 // start of the clean.
 std::unordered_set<std::string> Library_Files_Found;
 
-bool Is_Project_Source(const std::string &Full) {
-  if (Source_Files.empty())
-    return false;
-  const std::optional<File_Identity> Id = Identity_Of(Full, false);
-  return Id && Source_Files.contains(*Id);
-}
+bool Is_Project_Source(const std::string &Full) { return Tree_Sources.Is_Source(Full, false); }
 
 // Deletes a file of a library directory: made writable first unless "-n"
 // (a source is left as it is).
@@ -417,40 +396,12 @@ bool Is_Source_Directory(const std::string &Dir) {
 // Records the sources of the tree, and the directories that may hold
 // sources of a language whose names the tree does not know.
 void Record_Sources_Of_Tree() {
-  Source_Files.clear();
-  Unnamed_Source_Dirs.clear();
   Library_Files_Found.clear();
-  Project_Tree->Source_Paths_HT.Iterate([](Types::Path_Name_Type, Prj::Source_Id S) {
-    if (S == Prj::No_Source)
-      return;
-    const Types::Path_Name_Type Names[] = {
-        S->Path.Display_Name, S->Path.Name != S->Path.Display_Name ? S->Path.Name : Types::No_Path};
-    for (Types::Path_Name_Type N : Names)
-      if (N != Types::No_Path)
-        for (bool Follow : {false, true})
-          if (const std::optional<File_Identity> Id = Identity_Of(Text(N), Follow))
-            Source_Files.insert(*Id);
-  });
-  for (Prj::Project_List L = Project_Tree->Projects; L != nullptr; L = L->Next) {
-    bool Unnamed = false;
-    for (Prj::Language_Ptr Lang = L->Project->Languages; Lang != Prj::No_Language_Index;
-         Lang = Lang->Next)
-      if (Lang->Config.Naming_Data.Spec_Suffix == No_File &&
-          Lang->Config.Naming_Data.Body_Suffix == No_File)
-        Unnamed = true;
-    if (Unnamed)
-      For_Each_String(L->Project->Source_Dirs, [](const Prj::String_Element &E) {
-        for (Types::Name_Id N : {E.Display_Value, E.Value})
-          if (N != Types::No_Name)
-            if (const std::optional<File_Identity> Id = Identity_Of(Text(N), true))
-              Unnamed_Source_Dirs.insert(*Id);
-      });
-  }
+  Tree_Sources.Record(Project_Tree);
 }
 
 void Delete_Unit_Products(Prj::Project_Id P, const std::string &Obj_Dir) {
-  const std::optional<File_Identity> Obj_Dir_Id = Identity_Of(Obj_Dir, true);
-  const bool May_Hold_Unnamed_Sources = Obj_Dir_Id && Unnamed_Source_Dirs.contains(*Obj_Dir_Id);
+  const bool May_Hold_Unnamed_Sources = Tree_Sources.May_Hold_Unnamed_Sources(Obj_Dir);
   Project_Tree->Units_HT.Iterate([&](Types::Name_Id, Prj::Unit_Index Unit) {
     const Prj::Source_Id Body = Unit->File_Name(Prj::Source_Kind::Impl);
     const Prj::Source_Id Spec = Unit->File_Name(Prj::Source_Kind::Spec);

@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "core/csets.hpp"
@@ -22,12 +23,14 @@
 #include "core/zorvvsn.hpp"
 #include "os/command_line.hpp"
 #include "os/env.hpp"
+#include "os/file_identity.hpp"
 #include "os/files.hpp"
 #include "os/output_file.hpp"
 #include "os/paths.hpp"
 #include "os/process.hpp"
 #include "os/temp_files.hpp"
 #include "paths/ali.hpp"
+#include "scan/ali_util_checksum.hpp"
 #include "paths/osint.hpp"
 #include "paths/switch.hpp"
 #include "paths/targparm.hpp"
@@ -67,6 +70,8 @@ std::string Ruz_Path;
 std::optional<std::string> Linker_Path;
 bool Linker_Is_Ruz = false; // no "--LINK=": the compiler driver links
 std::optional<std::string> Output_File_Name;
+// The main's library information, when this run read it.
+Ali::ALI_Id Main_ALI_Read = Ali::No_ALI_Id;
 std::optional<std::string> Ali_File_Name;
 std::string Base_Command_Name;
 std::string Target_Debuggable_Suffix;
@@ -338,14 +343,6 @@ void Process_Args() {
 // ---------------------------------------------------------------------------
 // The executable name
 
-// The identity of an existing file, to tell whether two names reach it.
-std::optional<std::pair<dev_t, ino_t>> Identity_Of(const std::string &Name) {
-  struct stat St;
-  if (Name.empty() || ::stat(Name.c_str(), &St) != 0)
-    return std::nullopt;
-  return std::pair{St.st_dev, St.st_ino};
-}
-
 std::string_view Simple_Name_Of(std::string_view Name) {
   const std::size_t Slash = Name.rfind('/');
   return Slash == std::string_view::npos ? Name : Name.substr(Slash + 1);
@@ -353,82 +350,286 @@ std::string_view Simple_Name_Of(std::string_view Name) {
 
 // The files that the run must never write over: every source, library
 // information file and object of the program (the main's library
-// information and, for every object of the bound program's list, the
-// library information file beside it), the objects of the link and the
-// bound files. Each with its kind for the message, and for a name without
-// a directory the directory of the library information file that names
-// it, where it is looked for first.
-struct Protected_File {
-  std::string Name;
-  const char *Kind;
-  std::string Dir;
+// information file and, for every object of the bound program's list, the
+// library information file beside it, with the sources those name), the
+// objects of the link and the bound files.
+//
+// The executable's name is judged by what is there: only an existing file
+// can be written over, and it is a file of the program when it is that
+// file (its device and inode), reached by any name. Where nothing is there
+// nothing is compared but the bound files, which the compile of the bound
+// body makes later. The existing file is looked at once; a file of the
+// program is asked for only where it can be the same file: one of the
+// same simple name as the file the name leads to (a file of one link has
+// no other name), every one when the file has several links. A source is
+// named without its directory: it is looked for beside the library
+// information file that names it and along the search paths, and, as the
+// compilation may have found it anywhere, a file whose time and token
+// checksum are those a library information file recorded for a source is
+// that source. Each library information file is read once, the main's not
+// again.
+struct Output_Target {
+  bool Known = false; // looked at
+  std::optional<Os::File_Status> Status;
+  std::string Resolved;     // the file the name leads to, absolute
+  std::string Simple;       // its simple name
+  std::string Stamp;        // its time as a library information file has it
+  std::optional<Types::Word> Checksum; // once asked
+  bool Checksum_Asked = false;
 };
-std::vector<Protected_File> Protected_Files;
-std::size_t Protected_Files_Checked = 0; // those already compared
-// Directories a name of the library information is also looked for in.
-std::vector<std::string> Protected_Dirs;
+Output_Target Target;
 
-void Protect(const std::string &Name, const char *Kind, const std::string &Dir = std::string()) {
-  if (!Name.empty())
-    Protected_Files.push_back({Name, Kind, Dir});
+// Directories a source of a library information file is also looked for in.
+std::vector<std::string> Protected_Dirs;
+// The places already asked, whatever named them.
+std::unordered_set<std::string> Looked_At;
+
+const Output_Target &Look_At_Output(const std::string &File_Name) {
+  if (Target.Known)
+    return Target;
+  Target.Known = true;
+  Target.Status = Os::Status_Of(File_Name, true);
+  if (!Target.Status)
+    return Target;
+  Target.Resolved = Os::Descriptor_Named(File_Name) < 0 ? Os::Normalize_Pathname(File_Name)
+                                                        : std::string();
+  Target.Simple = std::string(Simple_Name_Of(Target.Resolved));
+  const Types::Time_Stamp_Type T =
+      Osint::OS_Time_To_Zorv_Time(static_cast<Os::OS_Time>(Target.Status->Modified));
+  Target.Stamp.assign(T.Chars.begin(), T.Chars.end());
+  return Target;
 }
 
-void Protect_Names_Of_ALI(Ali::ALI_Id Id, const std::string &Dir) {
-  const Ali::ALIs_Record &A = Ali::ALIs[Id];
-  auto Text = [](Types::Name_Id N) {
-    return N == Types::No_Name ? std::string() : std::string(Namet::Name_Spelling(N));
-  };
-  for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U) {
-    Protect(Text(Ali::Units[U].Sfile), "source", Dir);
-    for (Ali::With_Id W = Ali::Units[U].First_With;
-         W != Ali::No_With_Id && W <= Ali::Units[U].Last_With; ++W) {
-      Protect(Text(Ali::Withs[W].Sfile), "source", Dir);
-      Protect(Text(Ali::Withs[W].Afile), "library information", Dir);
+bool Is_Target(const std::string &Path) {
+  return Target.Status && Looked_At.insert(Path).second &&
+         Os::File_Id_Of(Path, true) == Target.Status->Id;
+}
+
+// Whether a file of the program at Path may be the existing target, to be
+// asked for.
+bool May_Be_Target(std::string_view Path) {
+  if (!Target.Status)
+    return false;
+  if (Target.Status->Links > 1)
+    return true;
+  // The simple name first: most names differ from the file's by their end.
+  const std::string_view Simple(Target.Simple);
+  return Path.size() >= Simple.size() && Path.ends_with(Simple) &&
+         Simple_Name_Of(Path) == Simple;
+}
+
+[[noreturn]] void Refuse_Output(const std::string &File_Name, std::string_view Kind,
+                                std::string_view File) {
+  Exit_With_Error("executable name \"" + File_Name + "\" matches " + std::string(Kind) +
+                  " file name \"" + std::string(File) + "\"");
+}
+
+// A file of the program with a known name.
+void Check_File(const std::string &File_Name, const std::string &Path, std::string_view Kind) {
+  if (Path == File_Name || (May_Be_Target(Path) && Is_Target(Path)))
+    Refuse_Output(File_Name, Kind, Path);
+}
+
+// A source that a library information file in Dir recorded, with its
+// time stamp and checksum.
+void Check_Source(const std::string &File_Name, std::string_view Name, std::string_view Stamp,
+                  std::optional<Types::Word> Checksum, const std::string &Dir) {
+  if (Name.empty())
+    return;
+  if (Name == File_Name)
+    Refuse_Output(File_Name, "source", Name);
+  if (!Target.Status || !S_ISREG(Target.Status->Mode))
+    return;
+  if (May_Be_Target(Name)) {
+    const std::string Own(Name);
+    if (Os::Is_Absolute_Path(Own)) {
+      if (Is_Target(Own))
+        Refuse_Output(File_Name, "source", Name);
+    } else {
+      if (Is_Target(Dir + Own))
+        Refuse_Output(File_Name, "source", Name);
+      for (const std::string &D : Protected_Dirs)
+        if (Is_Target(D + Own))
+          Refuse_Output(File_Name, "source", Name);
     }
   }
-  for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D)
-    Protect(Text(Ali::Sdep[D].Sfile), "source", Dir);
-  Protect(Text(A.Ofile_Full_Name), "object", Dir);
-}
-
-// Refuses an executable name that would write over one of the protected
-// files not yet compared with it: a name of the same simple name (a
-// program file moved or looked for elsewhere by a later build would be
-// replaced or hidden by it; a library information file names its files
-// without their directory), or the same existing file reached through
-// another name (a source is looked for beside the library information
-// file that names it, in the current directory and along the search
-// paths).
-void Check_Protected_Files(const std::string &File_Name) {
-  const std::optional<std::pair<dev_t, ino_t>> Target = Identity_Of(File_Name);
-  const std::string_view Simple = Simple_Name_Of(File_Name);
-  // The file a symbolic link leads to is the one written.
-  const std::string Resolved =
-      Os::Descriptor_Named(File_Name) < 0 ? Os::Normalize_Pathname(File_Name) : std::string();
-  const std::string_view Resolved_Simple = Simple_Name_Of(Resolved);
-  // Each place is looked at once, whatever names it.
-  std::set<std::string> Looked_At;
-  auto Reaches = [&](const std::string &Path) {
-    return Looked_At.insert(Path).second && Identity_Of(Path) == Target;
-  };
-  for (; Protected_Files_Checked < Protected_Files.size(); ++Protected_Files_Checked) {
-    const Protected_File &P = Protected_Files[Protected_Files_Checked];
-    const std::string_view Own = Simple_Name_Of(P.Name);
-    bool Same = P.Name == File_Name || (!Simple.empty() && Own == Simple) ||
-                (!Resolved_Simple.empty() && Own == Resolved_Simple);
-    if (!Same && Target) {
-      Same = Reaches(P.Name);
-      if (!Os::Is_Absolute_Path(P.Name)) {
-        if (!Same && !P.Dir.empty())
-          Same = Reaches(P.Dir + P.Name);
-        for (std::size_t J = 0; !Same && J < Protected_Dirs.size(); ++J)
-          Same = Reaches(Protected_Dirs[J] + P.Name);
+  if (Checksum && Stamp == Target.Stamp) {
+    if (!Target.Checksum_Asked) {
+      Target.Checksum_Asked = true;
+      Types::Word W = 0;
+      try {
+        if (Ali::Util::Scan_File_Checksum(Target.Resolved, W))
+          Target.Checksum = W;
+      } catch (const std::exception &) {
+        // A file the scanner cannot read through is no source text.
       }
     }
-    if (Same)
-      Exit_With_Error("executable name \"" + File_Name + "\" matches " + P.Kind +
-                      " file name \"" + P.Name + "\"");
+    if (Target.Checksum && *Target.Checksum == *Checksum)
+      Refuse_Output(File_Name, "source", Name);
   }
+}
+
+// The sources of the main's library information file, read before.
+void Check_Sources_Of_ALI(const std::string &File_Name, Ali::ALI_Id Id, const std::string &Dir) {
+  const Ali::ALIs_Record &A = Ali::ALIs[Id];
+  auto Same_Name = [&](Types::File_Name_Type F) {
+    return F != Types::No_File && Namet::Name_Spelling(F) == File_Name;
+  };
+  for (Ali::Unit_Id U = A.First_Unit; U != Ali::No_Unit_Id && U <= A.Last_Unit; ++U)
+    for (Ali::With_Id W = Ali::Units[U].First_With;
+         W != Ali::No_With_Id && W <= Ali::Units[U].Last_With; ++W) {
+      if (Same_Name(Ali::Withs[W].Sfile))
+        Refuse_Output(File_Name, "source", File_Name);
+      if (Same_Name(Ali::Withs[W].Afile))
+        Refuse_Output(File_Name, "library information", File_Name);
+    }
+  for (Ali::Sdep_Id D = A.First_Sdep; D != Ali::No_Sdep_Id && D <= A.Last_Sdep; ++D) {
+    const Ali::Sdep_Record &R = Ali::Sdep[D];
+    if (R.Sfile == Types::No_File)
+      continue;
+    Check_Source(File_Name, Namet::Name_Spelling(R.Sfile),
+                 std::string_view(R.Stamp.Chars.data(), R.Stamp.Chars.size()), R.Checksum, Dir);
+  }
+}
+
+// A withed unit's line: its name, then the file names of its source and of
+// its library information file, compared by name (the unit's own files
+// are reached through its object).
+void Check_With_Names(const std::string &File_Name, std::string_view Rest) {
+  std::string_view Words[3];
+  std::size_t Count = 0;
+  std::size_t Q = 0;
+  while (Count < 3 && Q < Rest.size()) {
+    while (Q < Rest.size() && Rest[Q] == ' ')
+      ++Q;
+    const std::size_t Start = Q;
+    while (Q < Rest.size() && Rest[Q] != ' ')
+      ++Q;
+    if (Q > Start)
+      Words[Count++] = Rest.substr(Start, Q - Start);
+  }
+  if (Count > 1 && Words[1] == File_Name)
+    Refuse_Output(File_Name, "source", Words[1]);
+  if (Count > 2 && Words[2] == File_Name)
+    Refuse_Output(File_Name, "library information", Words[2]);
+}
+
+// The sources of a library information file's dependency lines, read from
+// its text: a name (quoted when it holds a blank or a quote), a time stamp
+// and a checksum. The names of its with lines are compared too, where the
+// executable's name could be one (it has no directory).
+void Check_Sources_Of_Text(const std::string &File_Name, std::string_view Text,
+                           const std::string &Dir) {
+  const bool Simple_Output = File_Name.find('/') == std::string::npos;
+  bool In_Dependencies = false;
+  std::string Unquoted;
+  std::size_t P = 0;
+  while (P < Text.size()) {
+    const char First = Text[P];
+    const std::size_t End = std::min(Text.find('\n', P), Text.size());
+    std::string_view Line = Text.substr(P, End - P);
+    P = End + 1;
+    if (First != 'D' && First != 'W' && First != 'Y') {
+      // The dependency lines come together; what follows them is not read.
+      if (In_Dependencies)
+        return;
+      continue;
+    }
+    if (Line.size() < 3 || Line[1] != ' ')
+      continue;
+    if (!Line.empty() && Line.back() == '\r')
+      Line.remove_suffix(1);
+    if (First != 'D') {
+      if (Simple_Output && Line.find(File_Name) != std::string_view::npos)
+        Check_With_Names(File_Name, Line.substr(2));
+      continue;
+    }
+    In_Dependencies = true;
+    std::size_t Q = 2;
+    while (Q < Line.size() && Line[Q] == ' ')
+      ++Q;
+    std::string_view Name;
+    if (Q < Line.size() && Line[Q] == '"') {
+      Unquoted.clear();
+      for (++Q; Q < Line.size(); ++Q) {
+        if (Line[Q] == '"') {
+          if (Q + 1 < Line.size() && Line[Q + 1] == '"') {
+            Unquoted += '"';
+            ++Q;
+            continue;
+          }
+          ++Q;
+          break;
+        }
+        Unquoted += Line[Q];
+      }
+      Name = Unquoted;
+    } else {
+      const std::size_t Start = Q;
+      Q = std::min(Line.find(' ', Q), Line.size());
+      Name = Line.substr(Start, Q - Start);
+    }
+    while (Q < Line.size() && Line[Q] == ' ')
+      ++Q;
+    const std::string_view Stamp = Line.substr(Q, std::min<std::size_t>(14, Line.size() - Q));
+    Q += Stamp.size();
+    // The checksum is read only for a source of the time of the file there.
+    std::optional<Types::Word> Checksum;
+    if (Stamp == Target.Stamp) {
+      while (Q < Line.size() && Line[Q] == ' ')
+        ++Q;
+      if (Q + 8 <= Line.size()) {
+        Types::Word W = 0;
+        bool Ok = true;
+        for (std::size_t J = Q; J < Q + 8 && Ok; ++J) {
+          const char H = Line[J];
+          if (H >= '0' && H <= '9')
+            W = W * 16 + static_cast<Types::Word>(H - '0');
+          else if (H >= 'a' && H <= 'f')
+            W = W * 16 + static_cast<Types::Word>(H - 'a' + 10);
+          else
+            Ok = false;
+        }
+        if (Ok)
+          Checksum = W;
+      }
+    }
+    Check_Source(File_Name, Name, Stamp, Checksum, Dir);
+  }
+}
+
+// The main's library information file, by its identity (read before).
+std::optional<Os::File_Id> Main_ALI_Id;
+
+// Reads the library information file Lib (beside an object of the list)
+// once and checks it and its sources; nothing for a file that is not one
+// (a foreign object has none).
+std::string ALI_Text;
+void Check_ALI_Beside(const std::string &File_Name, const std::string &Lib) {
+  if (Lib == File_Name)
+    Refuse_Output(File_Name, "library information", Lib);
+  const Os::File_Descriptor FD = Os::Open_Read(Lib);
+  if (FD == Os::Invalid_FD)
+    return;
+  struct stat St;
+  if (::fstat(FD, &St) != 0 || !S_ISREG(St.st_mode)) {
+    Os::Close(FD);
+    return;
+  }
+  const Os::File_Id Id{St.st_dev, St.st_ino};
+  if (Target.Status && Id == Target.Status->Id) {
+    Os::Close(FD);
+    Refuse_Output(File_Name, "library information", Lib);
+  }
+  if (Main_ALI_Id && Id == *Main_ALI_Id) {
+    Os::Close(FD);
+    return;
+  }
+  ALI_Text.resize(static_cast<std::size_t>(St.st_size));
+  const std::size_t Got = Os::Read_Fully(FD, ALI_Text.data(), ALI_Text.size());
+  Os::Close(FD);
+  ALI_Text.resize(Got);
+  Check_Sources_Of_Text(File_Name, ALI_Text, Os::Dir_Name_Of(Lib));
 }
 
 // The library information file beside an object: the object's name with
@@ -442,37 +643,53 @@ std::string ALI_Of_Object(const std::string &Object) {
   return Object.substr(0, Dot) + ".ali";
 }
 
+// The bound files, which need not exist yet: by their names too.
+void Check_Bound_Files(const std::string &File_Name) {
+  const std::string Full = Os::Normalize_Pathname(File_Name, "", false);
+  for (const std::string *B :
+       {&Binder_Spec_Src_File, &Binder_Body_Src_File, &Binder_Ali_File, &Binder_Obj_File}) {
+    if (B->empty())
+      continue;
+    if (*B == File_Name || Os::Normalize_Pathname(*B, "", false) == Full ||
+        (May_Be_Target(*B) && Is_Target(*B)))
+      Refuse_Output(File_Name, "bound program", *B);
+  }
+}
+
 // Every file of the program is kept from the executable's name: the
-// objects of the list (the whole closure of the main) and the sources and
-// library information files their library information files name. Called
-// with the objects read, before anything is written.
+// objects of the list (the whole closure of the main), the library
+// information files beside them and the sources those name. Called with
+// the objects read, before anything is written.
 void Protect_Closure(const Strings &Objects) {
   if (!Output_File_Name)
     return;
+  const std::string &File_Name = *Output_File_Name;
+  Look_At_Output(File_Name);
+  Check_Bound_Files(File_Name);
+  // The names a library information file records have no directory: a
+  // name with one that leads nowhere is none of the program's files.
+  const bool Read_ALIs = Target.Status || File_Name.find('/') == std::string::npos;
   for (const std::string &O : Objects) {
     if (O.empty() || Starts_With(O, Object_File_Option))
       continue;
-    Protect(O, "object");
+    Check_File(File_Name, O, "object");
     const std::string Lib = ALI_Of_Object(O);
-    if (Lib.empty())
-      continue;
-    Protect(Lib, "library information");
-    // A foreign object has none, and one that cannot be read names nothing
-    // more.
-    if (!Is_Regular_File(Lib))
-      continue;
-    const Types::File_Name_Type F = Namet::Name_Find(Lib);
-    const Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info_From_Full(F, nullptr, false);
-    if (!Text)
-      continue;
-    const Ali::ALI_Id Id = Ali::Scan_ALI(F, *Text, true, true, false, "DW", "X", true, false);
-    if (Id != Ali::No_ALI_Id)
-      Protect_Names_Of_ALI(Id, Os::Dir_Name_Of(Lib));
+    if (!Lib.empty() && Read_ALIs)
+      Check_ALI_Beside(File_Name, Lib);
   }
-  for (const std::string *B :
-       {&Binder_Spec_Src_File, &Binder_Body_Src_File, &Binder_Ali_File, &Binder_Obj_File})
-    Protect(*B, "bound program");
-  Check_Protected_Files(*Output_File_Name);
+}
+
+// The main's library information file and its sources, when it was read.
+void Check_Main_ALI(const std::string &File_Name) {
+  Look_At_Output(File_Name);
+  Check_File(File_Name, *Ali_File_Name, "library information");
+  Main_ALI_Id = Os::File_Id_Of(*Ali_File_Name, true);
+  if (Main_ALI_Read == Ali::No_ALI_Id)
+    return;
+  const Types::File_Name_Type Object = Ali::ALIs[Main_ALI_Read].Ofile_Full_Name;
+  if (Object != Types::No_File)
+    Check_File(File_Name, std::string(Namet::Name_Spelling(Object)), "object");
+  Check_Sources_Of_ALI(File_Name, Main_ALI_Read, Os::Dir_Name_Of(*Ali_File_Name));
 }
 
 void Check_Existing_Executable(const std::string &File_Name) {
@@ -483,7 +700,7 @@ void Check_Existing_Executable(const std::string &File_Name) {
     if (Ali::Units[U].Sfile == Exec_File_Name)
       Exit_With_Error("executable name \"" + File_Name + "\" matches source file name \"" +
                       std::string(Namet::Name_Spelling(Ali::Units[U].Sfile)) + "\"");
-  Check_Protected_Files(File_Name);
+  Check_Main_ALI(File_Name);
   // The old executable stays until the new one replaces it.
 }
 
@@ -783,13 +1000,12 @@ void Read_Main_ALI() {
   // Without -n the file must be read; with it, it is only read to know
   // which files the executable must not write over.
   const Osint::Text_Buffer_Ptr Text = Osint::Read_Library_Info(F, Use_Arguments);
-  Protect(*Ali_File_Name, "library information");
   if (!Text)
     return;
   const Ali::ALI_Id Id = Ali::Scan_ALI(F, *Text, false, !Use_Arguments, false, "", "X", true, false);
   if (Id == Ali::No_ALI_Id)
     return;
-  Protect_Names_Of_ALI(Id, Os::Dir_Name_Of(*Ali_File_Name));
+  Main_ALI_Read = Id;
   if (!Use_Arguments) {
     // The units are not the program's arguments here: none of their
     // names reaches the source name check.
