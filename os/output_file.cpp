@@ -1136,6 +1136,14 @@ int Descriptor_Named(const std::string &Path) {
   return -1;
 }
 
+bool Output_Name_Allowed(const std::string &Name) {
+  Named N;
+  if (Resolve(Name, N) || errno != EACCES)
+    return true;
+  errno = EACCES;
+  return false;
+}
+
 bool Replace_In_Place(File_Descriptor FD, off_t Offset, std::string_view Contents, bool *Lost) {
   New_Bytes New;
   New.Text = Contents;

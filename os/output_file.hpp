@@ -212,6 +212,12 @@ private:
 // of its failure (a failure in the temporary directory names that).
 std::string Write_Failure_Text(const Output_File &Output, std::string_view Shown);
 
+// Whether Name may be written as an output as far as its name goes: false
+// (errno EACCES) where it leads through a link, or to a FIFO or device,
+// that the rule for sticky directories others may write refuses, as Open
+// would. An output's old contents are read only where this holds.
+bool Output_Name_Allowed(const std::string &Name);
+
 // The descriptor a name stands for, as a shell hands it over
 // ("/dev/stdout", "/dev/stderr", "/dev/fd/3", "/proc/self/fd/63",
 // "/proc/<pid>/fd/N"); -1 for any other name.
