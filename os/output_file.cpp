@@ -667,7 +667,7 @@ unsigned Executable_Bits(const Named &N, unsigned New_Bits) {
 }
 
 // Executable road, renamed: as linkers replace their output, a new file
-// beside the name, handed by its name to the program that writes it, given
+// beside the name, written here or by a program given its path, given
 // the bits and renamed over the name by Commit (a running program keeps
 // running, a second link keeps the old program). A rename refused then is
 // a write into the file held since Open.
@@ -681,7 +681,6 @@ struct Executable_Rename_Road {
     if (!Temp.Create_Beside(N.Path))
       return 0;
     Temp.Set_Bits(Bits);
-    Temp.Hand_To_Program();
     if (N.K == Kind::Regular) {
       Held = Open_Looked_At(N, O_PATH);
       if (!Held.Valid() && errno == EAGAIN)
@@ -711,15 +710,18 @@ struct Executable_Rename_Road {
   }
   void Kept() {}
   void Undo() { Temp.Remove(); }
-  std::string Contents_Path(const std::string &, const std::string &) const {
+  // The path goes to the program that writes it, which may make the file
+  // anew there.
+  std::string Contents_Path(const std::string &, const std::string &) {
+    Temp.Hand_To_Program();
     return Temp.Path();
   }
 };
 
 // Executable road, in place: where no new file can take the name (a
 // directory the process may not write, another's file in a sticky one),
-// the contents go to a temporary of the temporary directory, handed by its
-// name to the program that writes it, and Commit writes them into the file
+// the contents go to a temporary of the temporary directory (written here
+// or by a program given its path), and Commit writes them into the file
 // opened by Open, which gets the same bits (none set where it has them).
 struct Executable_In_Place_Road {
   static constexpr Output_File::Road Kind = Output_File::Road::Executable;
@@ -745,10 +747,8 @@ struct Executable_In_Place_Road {
     // A temporary another program can write by its name: in the
     // temporary directory, or in /tmp where that one cannot be written.
     for (const std::string &Dir : {Temporary_Directory(), std::string("/tmp")}) {
-      if (!Temp.Create_In(Dir))
-        continue;
-      Temp.Hand_To_Program();
-      return 1;
+      if (Temp.Create_In(Dir))
+        return 1;
     }
     return 0;
   }
@@ -762,7 +762,10 @@ struct Executable_In_Place_Road {
   }
   void Kept() {}
   void Undo() { Temp.Remove(); }
-  std::string Contents_Path(const std::string &, const std::string &) const {
+  // The path goes to the program that writes it, which may make the file
+  // anew there.
+  std::string Contents_Path(const std::string &, const std::string &) {
+    Temp.Hand_To_Program();
     return Temp.Path();
   }
 };
