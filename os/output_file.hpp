@@ -57,10 +57,14 @@
 // write for a new file: Open fails before anything is written, with errno.
 //
 // On a failure of Write or Commit the previous file stays as it was, and
-// Error() holds the errno of the first failure. Where a file written into
-// could not be made as it was (its old bytes could not be read, or
-// writing them back failed too), Previous_Contents_Lost() says so, and so
-// does Write_Failure_Text for its name. Space is reserved before old
+// Error() holds the errno of the first failure; a write into a file in
+// place fails too where the file system reports a failed writing-back
+// (at a close), and its old bytes are then put back. Where a file written
+// into could not be made as it was (old bytes were overwritten, and none
+// could be read, or writing them back failed too), Previous_Contents_Lost()
+// says so, and so does Write_Failure_Text for its name. The temporaries a
+// road makes are removed, given bits and renamed only while their names
+// hold the files made (os/temporary.hpp). Space is reserved before old
 // bytes are touched (only the bytes added), and where a file system
 // cannot reserve, the file is grown first, so that a full disk is found
 // before then. An output neither committed nor abandoned when its object
@@ -247,9 +251,13 @@ bool Is_Disk_Full(int Errno);
 std::string Cause_Text(int Errno);
 
 // The text of a failed write for a message: "disk full writing <name>"
-// when the disk is full, else "cannot write <name>: <cause>"; followed by
-// "; its previous contents could not be put back" when an output of that
-// name (as given to Open, or the file its links led to) lost them.
+// when the disk is full, else "cannot write <name>: <cause>"; where an
+// output of that name (as given to Open, or the file its links led to)
+// failed in the temporary directory, "disk full writing in the temporary
+// directory <dir> (for <name>)" or "cannot write in the temporary
+// directory <dir> (for <name>): <cause>"; followed by "; its previous
+// contents could not be put back" when it lost them (old bytes were
+// overwritten, and could not be written back).
 std::string Write_Failure_Text(std::string_view Name, int Errno);
 
 } // namespace Os
