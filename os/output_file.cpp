@@ -436,11 +436,11 @@ struct New_Name_Road {
   void Kept() {
     Forget_Removal(Removal);
     Removal = 0;
+    Path.clear();
   }
   void Undo() {
     FD.Reset();
-    struct stat St;
-    if (Removal != 0 && ::lstat(Path.c_str(), &St) == 0 && Same_File(St, Dev, Ino))
+    if (!Path.empty() && Name_Holds(Path, Dev, Ino))
       Delete_File(Path);
     Forget_Removal(Removal);
     Removal = 0;
@@ -577,10 +577,9 @@ struct Shared_Road {
   // name, empty and locked, so that a writer waiting for it finds it gone
   // and makes it anew.
   void Undo() {
-    struct stat St, Mine;
-    if (Made_Dev != 0 && Target.Valid() && ::lstat(Path.c_str(), &St) == 0 &&
-        Same_File(St, Made_Dev, Made_Ino) && ::fstat(Target.Get(), &Mine) == 0 &&
-        Mine.st_size == 0)
+    struct stat Mine;
+    if (Made_Dev != 0 && Target.Valid() && Name_Holds(Path, Made_Dev, Made_Ino) &&
+        ::fstat(Target.Get(), &Mine) == 0 && Mine.st_size == 0)
       Delete_File(Path);
     Forget_Removal(Removal);
     Removal = 0;
@@ -603,10 +602,10 @@ int Shared_Road::Take(const std::string &Name, unsigned New_Bits, const std::str
   // it and it is still empty), -1 when it is not and the name is looked
   // at again, 0 on a failure.
   auto Settle = [&](bool Made) {
-    struct stat Mine, Now;
+    struct stat Mine;
     if (::fstat(Target.Get(), &Mine) != 0)
       return 0;
-    if (::lstat(Path.c_str(), &Now) != 0 || !Same_File(Now, Mine.st_dev, Mine.st_ino)) {
+    if (!Name_Holds(Path, Mine.st_dev, Mine.st_ino)) {
       Target.Reset();
       return -1;
     }

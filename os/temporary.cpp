@@ -165,10 +165,12 @@ int Temporary::Close() {
   return R != 0 && errno != EINTR ? errno : 0;
 }
 
-bool Temporary::Holds_Own_File() const {
+bool Name_Holds(const std::string &Path, dev_t Dev, ino_t Ino) {
   struct stat St;
-  return Made() && ::lstat(Name.c_str(), &St) == 0 && Same_File(St, Dev, Ino);
+  return ::lstat(Path.c_str(), &St) == 0 && Same_File(St, Dev, Ino);
 }
+
+bool Temporary::Holds_Own_File() const { return Made() && Name_Holds(Name, Dev, Ino); }
 
 File_Descriptor Temporary::Reach() const {
   const int FD = Open_Retrying(Name, O_PATH | O_NOFOLLOW);

@@ -23,6 +23,11 @@ std::string Temporary_Directory();
 // of the temporary directory (its failures then are the directory's).
 File_Descriptor Unnamed_Temporary(bool *In_Directory = nullptr);
 
+// Whether the name Path holds the file Dev, Ino (looked at with lstat: a
+// link at the name is never the file): the one test of "is it still the
+// file made" before a file is removed, renamed or given bits by its name.
+bool Name_Holds(const std::string &Path, dev_t Dev, ino_t Ino);
+
 // A named temporary this run made. It knows the file it made (device and
 // inode, as its descriptor saw it), and removes it, gives it bits and
 // renames it only while its name still holds that file: a file another
