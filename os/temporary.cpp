@@ -50,14 +50,21 @@ File_Descriptor Unnamed_Temporary(bool *In_Directory) {
     const Ending_Signals_Held Held;
     std::string Simple;
     FD = Create_Temp_File(Dir, Simple);
-    if (FD != Invalid_FD) {
-      Delete_File(Joined(Dir, Simple));
+    struct stat Made;
+    if (FD != Invalid_FD && ::fstat(FD, &Made) == 0) {
+      // Its name goes at once, while it still holds the file made.
+      const std::string Path = Joined(Dir, Simple);
+      if (Name_Holds(Path, Made.st_dev, Made.st_ino))
+        ::unlink(Path.c_str());
+      Forget_Removal_Of(Path);
       // Written and read back: the descriptor made for writing only will
       // not do.
       const int RW = Open_Retrying("/proc/self/fd/" + std::to_string(FD), O_RDWR);
       ::close(FD);
       if (RW >= 0)
         return RW;
+    } else if (FD != Invalid_FD) {
+      ::close(FD);
     }
   }
   if (In_Directory != nullptr)

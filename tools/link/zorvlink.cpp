@@ -884,8 +884,13 @@ void Bind_Step() {
 }
 
 [[noreturn]] void Cannot_Create_Executable(int Error) {
+  // An executable written in place whose old bytes could not be put back
+  // is said to be so, as every writer says it.
   Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\": " +
-                  Os::Cause_Text(Error));
+                  Os::Cause_Text(Error) +
+                  (Executable.Previous_Contents_Lost()
+                       ? "; its previous contents could not be put back"
+                       : ""));
 }
 
 // The file the linker writes for an executable named by a descriptor,
