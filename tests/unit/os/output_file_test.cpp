@@ -998,4 +998,50 @@ TEST_F(Output_File_Test, AnotherUsersWritableExecutableIsRelinkedInPlace) {
   EXPECT_EQ(Names("ro"), std::set<std::string>{"main"});
 }
 
+// A small temporary directory that fills up (a tmpfs of its own, in a
+// mount namespace of a child): the old bytes kept aside, or the contents
+// that wait there, do not fit. The write fails naming the temporary
+// directory and its cause, not the output's disk, and the file written in
+// place is as it was.
+TEST_F(Output_File_Test, AFullTemporaryDirectoryIsNamedAsTheFailure) {
+  fs::create_directories(Dir / "tmp");
+  const std::string Old(200000, 'o');
+  Put("out", Old);
+  fs::create_hard_link(P("out"), P("second"));
+  struct Case {
+    const char *What;
+    std::size_t New_Size;
+  };
+  for (const Case &C : {Case{"the kept bytes", 10}, Case{"the waiting contents", 300000}}) {
+    SCOPED_TRACE(C.What);
+    const int Status = In_Child([&] {
+      if (!Is_Root() || ::unshare(CLONE_NEWNS) != 0 ||
+          ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", P("tmp").c_str(), "tmpfs", 0, "size=64k") != 0)
+        return 77;
+      ::setenv("TMPDIR", P("tmp").c_str(), 1);
+      Os::Output_File F;
+      if (!F.Open(P("out")) || F.How() != Os::Output_File::Road::In_Place)
+        return 91;
+      F.Write(std::string(C.New_Size, 'n'));
+      if (F.Commit())
+        return 92;
+      if (F.Error() != ENOSPC || F.Temporary_Directory_Failed() != P("tmp") ||
+          F.Previous_Contents_Lost())
+        return 93;
+      const std::string Expected = "disk full writing in the temporary directory " + P("tmp") +
+                                   " (for " + P("out") + ")";
+      if (Os::Write_Failure_Text(P("out"), F.Error()) != Expected ||
+          Os::Write_Failure_Text(F, P("out")) != Expected)
+        return 94;
+      return 0;
+    });
+    if (Status == 77)
+      GTEST_SKIP() << "no private mount of a small file system here";
+    EXPECT_EQ(Status, 0);
+    EXPECT_EQ(Get("out"), Old);
+    EXPECT_EQ(Get("second"), Old);
+  }
+}
+
 } // namespace
