@@ -75,14 +75,23 @@ File_Descriptor Unnamed_Temporary(bool *In_Directory) {
   return FD;
 }
 
+void Temporary::Forget() {
+  if (Pin != Invalid_FD)
+    ::close(Pin);
+  Pin = Invalid_FD;
+  Name.clear();
+  Handed = false;
+}
+
 bool Temporary::Created(File_Descriptor FD) {
   struct stat Made;
-  if (::fstat(FD, &Made) != 0) {
+  Pin = Open_Retrying("/proc/self/fd/" + std::to_string(FD), O_PATH);
+  if (Pin < 0 || ::fstat(FD, &Made) != 0) {
     const int Saved = errno;
     ::close(FD);
     ::unlink(Name.c_str());
     Forget_Removal_Of(Name);
-    Name.clear();
+    Forget();
     errno = Saved;
     return false;
   }
@@ -146,14 +155,19 @@ bool Temporary::Settle() {
     return false;
   if (!Handed)
     return Holds_Own_File() || (errno = EAGAIN, false);
+  // A descriptor still open is of the file first made, which the other
+  // program may have replaced.
+  Close();
   struct stat St;
   const Ending_Signals_Held Held;
   Forget_Removal(Removal);
   Removal = 0;
-  if (::lstat(Name.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) {
+  if (Pin != Invalid_FD)
+    ::close(Pin);
+  Pin = Open_Retrying(Name, O_PATH | O_NOFOLLOW);
+  if (Pin < 0 || ::fstat(Pin, &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) {
     // Not a file this run made: left as it is.
-    Name.clear();
-    Handed = false;
+    Forget();
     errno = EAGAIN;
     return false;
   }
@@ -177,23 +191,25 @@ bool Name_Holds(const std::string &Path, dev_t Dev, ino_t Ino) {
   return ::lstat(Path.c_str(), &St) == 0 && Same_File(St, Dev, Ino);
 }
 
-bool Temporary::Holds_Own_File() const { return Made() && Name_Holds(Name, Dev, Ino); }
+bool Temporary::Holds_Own_File() const {
+  return Made() && Pin != Invalid_FD && Name_Holds(Name, Dev, Ino);
+}
 
 File_Descriptor Temporary::Reach() const {
-  const int FD = Open_Retrying(Name, O_PATH | O_NOFOLLOW);
-  if (FD < 0)
-    return Invalid_FD;
-  struct stat St;
-  if (::fstat(FD, &St) != 0 || !Same_File(St, Dev, Ino)) {
-    ::close(FD);
+  if (!Holds_Own_File()) {
     errno = EAGAIN;
     return Invalid_FD;
   }
-  return FD;
+  return ::fcntl(Pin, F_DUPFD_CLOEXEC, 0);
 }
 
 File_Descriptor Temporary::Open_For_Reading() const {
-  const int FD = Open_Retrying(Name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (!Holds_Own_File()) {
+    errno = EAGAIN;
+    return Invalid_FD;
+  }
+  // Through the file held: its name is not looked up again.
+  const int FD = Open_Retrying("/proc/self/fd/" + std::to_string(Pin), O_RDONLY);
   if (FD < 0)
     return Invalid_FD;
   struct stat St;
@@ -243,7 +259,7 @@ int Temporary::Rename_Over(const std::string &Target) {
     return errno;
   Forget_Removal(Removal);
   Removal = 0;
-  Name.clear();
+  Forget();
   return 0;
 }
 
@@ -258,8 +274,7 @@ void Temporary::Remove() {
     ::unlink(Name.c_str());
   Forget_Removal(Removal);
   Removal = 0;
-  Name.clear();
-  Handed = false;
+  Forget();
 }
 
 void Temporary::Keep() {
@@ -267,8 +282,7 @@ void Temporary::Keep() {
   const Ending_Signals_Held Held;
   Forget_Removal(Removal);
   Removal = 0;
-  Name.clear();
-  Handed = false;
+  Forget();
 }
 
 } // namespace Os

@@ -29,7 +29,8 @@ File_Descriptor Unnamed_Temporary(bool *In_Directory = nullptr);
 bool Name_Holds(const std::string &Path, dev_t Dev, ino_t Ino);
 
 // A named temporary this run made. It knows the file it made (device and
-// inode, as its descriptor saw it), and removes it, gives it bits and
+// inode, as its descriptor saw it, the file held open meanwhile), and
+// removes it, gives it bits and
 // renames it only while its name still holds that file: a file another
 // process put at the name is never touched. A temporary handed by its name
 // to another program of the run (a linker, which may make the file anew)
@@ -103,10 +104,16 @@ private:
   // Invalid_FD with errno.
   File_Descriptor Reach() const;
 
+  // Lets go of the file made: the name and the pin.
+  void Forget();
+
   std::string Name;
   dev_t Dev = 0;
   ino_t Ino = 0;
   File_Descriptor Descriptor = Invalid_FD;
+  // A descriptor of the file made, held while it is this temporary's, so
+  // that its inode is never another file's while it is compared.
+  File_Descriptor Pin = Invalid_FD;
   Removal_Id Removal = 0;
   bool Handed = false;
 };
