@@ -476,10 +476,10 @@ struct Replace_Road {
   int Contents() const { return Temp.FD(); }
   bool Contents_In_Temporary_Directory() const { return false; }
   int Complete(bool Let_Go) {
-    const int E = Temp.Close();
-    if (Let_Go)
-      Held.Reset();
-    return E;
+    if (!Let_Go)
+      return Temp.Close();
+    Held.Reset();
+    return Temp.Let_Go();
   }
   In_Place_Result Commit(const std::string &Target) {
     // Contents another program wrote by the path, perhaps into a file it
@@ -690,10 +690,10 @@ struct Executable_Rename_Road {
   int Contents() const { return Temp.FD(); }
   bool Contents_In_Temporary_Directory() const { return false; }
   int Complete(bool Let_Go) {
-    const int E = Temp.Close();
-    if (Let_Go)
-      Held.Reset();
-    return E;
+    if (!Let_Go)
+      return Temp.Close();
+    Held.Reset();
+    return Temp.Let_Go();
   }
   In_Place_Result Commit(const std::string &Target) {
     // The program that wrote it may have made the file anew, with bits of

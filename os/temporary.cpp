@@ -191,27 +191,47 @@ bool Name_Holds(const std::string &Path, dev_t Dev, ino_t Ino) {
   return ::lstat(Path.c_str(), &St) == 0 && Same_File(St, Dev, Ino);
 }
 
-bool Temporary::Holds_Own_File() const {
-  return Made() && Pin != Invalid_FD && Name_Holds(Name, Dev, Ino);
+int Temporary::Let_Go() {
+  const int E = Close();
+  if (Pin != Invalid_FD)
+    ::close(Pin);
+  Pin = Invalid_FD;
+  return E;
 }
+
+bool Temporary::Holds_Own_File() const { return Made() && Name_Holds(Name, Dev, Ino); }
 
 File_Descriptor Temporary::Reach() const {
   if (!Holds_Own_File()) {
     errno = EAGAIN;
     return Invalid_FD;
   }
-  return ::fcntl(Pin, F_DUPFD_CLOEXEC, 0);
-}
-
-File_Descriptor Temporary::Open_For_Reading() const {
-  if (!Holds_Own_File()) {
+  if (Pin != Invalid_FD)
+    return ::fcntl(Pin, F_DUPFD_CLOEXEC, 0);
+  const int FD = Open_Retrying(Name, O_PATH | O_NOFOLLOW);
+  if (FD < 0)
+    return Invalid_FD;
+  struct stat St;
+  if (::fstat(FD, &St) != 0 || !Same_File(St, Dev, Ino)) {
+    ::close(FD);
     errno = EAGAIN;
     return Invalid_FD;
   }
-  // Through the file held: its name is not looked up again.
-  const int FD = Open_Retrying("/proc/self/fd/" + std::to_string(Pin), O_RDONLY);
-  if (FD < 0)
+  return FD;
+}
+
+File_Descriptor Temporary::Open_For_Reading() const {
+  // Through the file made: its name is not looked up again.
+  const File_Descriptor Held = Reach();
+  if (Held == Invalid_FD)
     return Invalid_FD;
+  const int FD = Open_Retrying("/proc/self/fd/" + std::to_string(Held), O_RDONLY);
+  const int Saved = errno;
+  ::close(Held);
+  if (FD < 0) {
+    errno = Saved;
+    return Invalid_FD;
+  }
   struct stat St;
   if (::fstat(FD, &St) != 0 || !Same_File(St, Dev, Ino)) {
     ::close(FD);

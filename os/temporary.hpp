@@ -72,6 +72,11 @@ public:
   // Closes the descriptor: 0, or the errno of a failed close.
   int Close();
 
+  // Closes every descriptor of the file made, for a caller that holds many
+  // temporaries at once: the file is then known by its device and inode
+  // alone.
+  int Let_Go();
+
   const std::string &Path() const { return Name; }
   bool Made() const { return !Name.empty(); }
 
