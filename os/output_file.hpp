@@ -40,7 +40,8 @@
 //   old one followed by them (by default the whole old file: an append),
 //   written in place as above. The wait for the lock can be ended by the
 //   ending signals; after about a second of it, standard error says once
-//   which file it waits for and which process holds the lock.
+//   which file it waits for and which process holds the lock (or that
+//   the lock is held through an open file description, by no known process).
 // - Executable (Open_Executable): as linkers replace their output, a new
 //   file renamed over the name, so that a running program keeps running
 //   and a second link keeps the old program. Where no new file can take
