@@ -727,6 +727,7 @@ struct Executable_In_Place_Road {
   Held_FD Target;
   Temporary Temp;
   unsigned Bits = 0;
+  bool In_Directory = false; // the temporary directory's, not /tmp
 
   int Open(const Named &N) {
     if (::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -746,13 +747,15 @@ struct Executable_In_Place_Road {
     // A temporary another program can write by its name: in the
     // temporary directory, or in /tmp where that one cannot be written.
     for (const std::string &Dir : {Temporary_Directory(), std::string("/tmp")}) {
-      if (Temp.Create_In(Dir))
+      if (Temp.Create_In(Dir)) {
+        In_Directory = Dir == Temporary_Directory();
         return 1;
+      }
     }
     return 0;
   }
   int Contents() const { return Temp.FD(); }
-  bool Contents_In_Temporary_Directory() const { return Temp.Made(); }
+  bool Contents_In_Temporary_Directory() const { return In_Directory; }
   int Complete(bool) { return Temp.Close(); }
   In_Place_Result Commit(const std::string &) {
     if (!Temp.Settle())
