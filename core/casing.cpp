@@ -21,6 +21,24 @@ bool Is_Upper_Letter(char C) { return Csets::Is_Upper_Case_Letter(C); }
 // brackets sequence, a byte of an encoded character) counts as a small letter.
 bool Counts_As_Lower(char C) { return Csets::Is_Lower_Case_Letter(C); }
 
+// The end (1-based, past the "]") of a code in the brackets notation
+// (["hh"], ["hhhh"], ...) that starts at Ptr, 0 when none starts there. A
+// code that the current method cannot write is shown so whatever the
+// method, and is never re-cased.
+Types::Nat Brackets_End(const Namet::Bounded_String &Buf, Types::Nat Ptr) {
+  auto At = [&Buf](Types::Nat P) { return P >= 1 && P <= Buf.Length ? Buf.Chars[P - 1] : '\0'; };
+  if (At(Ptr) != '[' || At(Ptr + 1) != '"')
+    return 0;
+  Types::Nat P = Ptr + 2;
+  auto Hex = [](char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); };
+  while (Hex(At(P)))
+    ++P;
+  const Types::Nat Digits = P - (Ptr + 2);
+  if (Digits < 2 || Digits % 2 != 0 || At(P) != '"' || At(P + 1) != ']')
+    return 0;
+  return P + 2;
+}
+
 }  // namespace
 
 Casing_Type Determine_Casing(std::string_view Ident) {
@@ -63,6 +81,11 @@ void Set_Casing(Namet::Bounded_String &Buf, Casing_Type C, Casing_Type D) {
     char &Ch = Buf.Chars[Ptr - 1];
     const unsigned char Code = static_cast<unsigned char>(Ch);
 
+    if (const Types::Nat End = Brackets_End(Buf, Ptr)) {
+      Ptr = End;
+      After_Und = false;
+      continue;
+    }
     if (Ch == '\x1b' || Ch == '[' || (Opt::Upper_Half_Encoding && Code >= 128)) {
       // An encoded wide character is skipped whole. A byte that does not
       // start a valid sequence stays as it is, as one character.

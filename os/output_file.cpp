@@ -8,15 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
+#include "os/lock_wait.hpp"
 #include "os/paths.hpp"
-#include "os/temp_files.hpp"
+#include "os/temporary.hpp"
 
 namespace Os {
 namespace {
@@ -36,22 +35,16 @@ int Open_Retrying(const std::string &Path, int Flags, mode_t Mode = 0) {
   return Retrying([&] { return ::open(Path.c_str(), Flags | O_CLOEXEC, Mode); });
 }
 
-bool Truncate_Retrying(int FD, off_t Size) {
-  return Retrying([&] { return ::ftruncate(FD, Size); }) == 0;
-}
+// The errno of a close that failed for a reason of the file (not an
+// interruption, after which the descriptor is gone all the same), else 0.
+int Close_Error(int FD) { return ::close(FD) != 0 && errno != EINTR ? errno : 0; }
 
-// A close that failed for a reason of the file (not an interruption,
-// after which the descriptor is gone all the same).
-bool Close_Failed(int FD) { return ::close(FD) != 0 && errno != EINTR; }
-
-// The one write loop: all of Count bytes at the descriptor's offset, or
-// at Offset when it is not negative. 0, or the errno of the failure.
-int Write_All(int FD, const char *Data, std::size_t Count, off_t Offset = -1) {
+// The one write loop: all of Count bytes at the descriptor's offset. 0,
+// or the errno of the failure.
+int Write_All(int FD, const char *Data, std::size_t Count) {
   std::size_t Done = 0;
   while (Done < Count) {
-    const ssize_t W = Offset < 0 ? ::write(FD, Data + Done, Count - Done)
-                                 : ::pwrite(FD, Data + Done, Count - Done,
-                                            Offset + static_cast<off_t>(Done));
+    const ssize_t W = ::write(FD, Data + Done, Count - Done);
     if (W < 0 && errno == EINTR)
       continue;
     if (W < 0)
@@ -63,18 +56,13 @@ int Write_All(int FD, const char *Data, std::size_t Count, off_t Offset = -1) {
   return 0;
 }
 
-// One read at Offset; the count, 0 at the end, -1 (errno) on a failure.
-ssize_t Read_At(int FD, char *Into, std::size_t Count, off_t Offset) {
-  return Retrying([&] { return ::pread(FD, Into, Count, Offset); });
-}
-
 // Reads the bytes of FD from Offset to its end into Into; false (errno)
 // on a failure.
 bool Read_From(int FD, off_t Offset, std::string &Into) {
   Into.clear();
   char Chunk[64 * 1024];
   for (;;) {
-    const ssize_t R = Read_At(FD, Chunk, sizeof Chunk, Offset);
+    const ssize_t R = Retrying([&] { return ::pread(FD, Chunk, sizeof Chunk, Offset); });
     if (R < 0)
       return false;
     if (R == 0)
@@ -93,6 +81,37 @@ unsigned Process_Mask() {
   ::umask(Mask);
   return static_cast<unsigned>(Mask);
 }
+
+// A descriptor owned by its holder, closed when it goes.
+class Held_FD {
+public:
+  Held_FD() = default;
+  explicit Held_FD(int FD) : Value(FD) {}
+  ~Held_FD() { Reset(); }
+  Held_FD(const Held_FD &) = delete;
+  Held_FD &operator=(const Held_FD &) = delete;
+  Held_FD &operator=(int FD) {
+    Reset();
+    Value = FD;
+    return *this;
+  }
+  int Get() const { return Value; }
+  bool Valid() const { return Value >= 0; }
+  // Closes it: 0, or the errno of a failed close.
+  int Close() {
+    const int E = Value >= 0 ? Close_Error(Value) : 0;
+    Value = -1;
+    return E;
+  }
+  void Reset() {
+    if (Value >= 0)
+      ::close(Value);
+    Value = -1;
+  }
+
+private:
+  int Value = -1;
+};
 
 // ---------------------------------------------------------------------
 // Pipes: while a FIFO or socket is open as an output, a reader that goes
@@ -264,291 +283,837 @@ bool Owner_Can_Be_Kept(const struct stat &St) {
 }
 
 // ---------------------------------------------------------------------
-// Files of the temporary directory: where contents wait before they are
-// written into a file, and where the bytes they overwrite are kept.
+// Putting contents into a file in place.
 
-std::string Temporary_Directory() {
-  const char *T = std::getenv("TMPDIR");
-  return T != nullptr && *T != '\0' ? T : "/tmp";
+// Writes the whole of the file Source into Target from At, the old bytes
+// kept and put back on a failure.
+In_Place_Result Write_File_Into(int Target, off_t At, int Source) {
+  struct stat St;
+  if (::fstat(Source, &St) != 0) {
+    In_Place_Result R;
+    R.Error = errno;
+    return R;
+  }
+  New_Bytes New;
+  New.FD = Source;
+  New.Size = St.st_size;
+  return Put_Into(Target, At, New);
 }
 
-// A file of the temporary directory that has no name (one made with a
-// name loses it at once where the file system cannot make it without),
-// so that nothing is left of it whatever ends the process. Where the
-// temporary directory cannot be used (not there, not writable), a file of
-// memory serves.
-File_Descriptor Unnamed_Temporary() {
-  const std::string Dir = Temporary_Directory();
-  int FD = Open_Retrying(Dir, O_TMPFILE | O_RDWR, 0600);
-  if (FD >= 0)
-    return FD;
-  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-    const Ending_Signals_Held Held;
-    std::string Simple;
-    FD = Create_Temp_File(Dir, Simple);
-    if (FD != Invalid_FD) {
-      Delete_File(Dir + "/" + Simple);
-      return FD;
-    }
-  }
-  return Retrying([] { return ::memfd_create("output", MFD_CLOEXEC); });
+In_Place_Result Failure(int Error) {
+  In_Place_Result R;
+  R.Error = Error != 0 ? Error : EIO;
+  return R;
 }
 
-// Creates a new file beside Target, usable by its owner only, registered
-// for removal by an ending signal and at exit; Name receives its path.
-// With By_Name, whatever the name then holds is removed: another program
-// of the run is to write it by that name and may make it anew.
-File_Descriptor Create_Beside(const std::string &Target, std::string &Name, Removal_Id &Id,
-                              bool By_Name = false) {
-  const Ending_Signals_Held Held;
-  const std::string Base = Target + ".tmp" + std::to_string(::getpid());
-  File_Descriptor FD = Invalid_FD;
-  for (int Attempt = 0; Attempt < 100 && FD == Invalid_FD; ++Attempt) {
-    Name = Attempt == 0 ? Base : Base + "_" + std::to_string(Attempt);
-    FD = Create_New_File(Name, 0600);
-    if (FD == Invalid_FD && errno == ENAMETOOLONG) {
-      // The target's name leaves no room for a suffix: a short name in the
-      // same directory (registered by its maker; ours from here).
-      std::string Simple;
-      FD = Create_Temp_File(Dir_Name_Of(Target), Simple);
-      Name = Dir_Name_Of(Target) + Simple;
-      if (FD != Invalid_FD)
-        Forget_Removal_Of(Name);
-      break;
+// A file a rename may not replace (mounted over its name, on another file
+// system, in a directory that changed meanwhile) is written into: the file
+// held since Open (Hold, reopened for writing when Reopen), with the
+// contents of the temporary. With Bits not negative (an executable), the
+// file gets them first where it has others, and its old ones back on a
+// failure; bits it has already are not set again, as only its owner may.
+In_Place_Result Write_Temporary_Into(int Refused, Temporary &Temp, int Hold, bool Reopen,
+                                     int Bits) {
+  if ((Refused != EBUSY && Refused != EXDEV && Refused != EPERM && Refused != EACCES) ||
+      Hold < 0)
+    return Failure(Refused);
+  Held_FD Reopened;
+  int Target = Hold;
+  if (Reopen) {
+    Reopened = Open_Retrying("/proc/self/fd/" + std::to_string(Hold), O_RDWR);
+    if (!Reopened.Valid())
+      return Failure(Refused);
+    Target = Reopened.Get();
+  }
+  const Held_FD Source(Temp.Open_For_Reading());
+  if (!Source.Valid())
+    return Failure(errno);
+  struct stat Before;
+  bool Bits_Changed = false;
+  if (Bits >= 0) {
+    if (::fstat(Target, &Before) != 0)
+      return Failure(errno);
+    if ((Before.st_mode & 07777) != static_cast<mode_t>(Bits)) {
+      if (::fchmod(Target, static_cast<mode_t>(Bits)) != 0)
+        return Failure(errno);
+      Bits_Changed = true;
     }
-    if (FD == Invalid_FD && errno != EEXIST)
-      break;
   }
-  if (FD == Invalid_FD) {
-    Name.clear();
-    return Invalid_FD;
-  }
-  Id = By_Name ? Remove_On_Signal_By_Name(Name, true) : Remove_On_Signal(Name, true);
-  return FD;
+  const In_Place_Result R = Write_File_Into(Target, 0, Source.Get());
+  if (R.Error != 0 && Bits_Changed)
+    ::fchmod(Target, Before.st_mode & 07777);
+  return R;
 }
 
 // ---------------------------------------------------------------------
-// Writing a regular file in place, the bytes it overwrites kept aside.
+// The roads. Each holds what it opened, and says where the contents go
+// (Contents), how they are completed (Complete: 0 or the errno), put in
+// place (Commit), kept once put there (Kept) and undone (Undo: the named
+// file as it was). What a road holds is closed when it goes.
 
-// Where the new bytes come from: a file (from its start) or a text.
-struct New_Bytes {
-  int FD = -1;
-  std::string_view Text;
-  off_t Size = 0;
-  ssize_t Read(char *Into, std::size_t Count, off_t At) const {
-    if (FD >= 0)
-      return Read_At(FD, Into, Count, At);
-    const std::size_t From = std::min(static_cast<std::size_t>(At), Text.size());
-    const std::size_t N = std::min(Count, Text.size() - From);
-    std::memcpy(Into, Text.data() + From, N);
-    return static_cast<ssize_t>(N);
+struct No_Road {
+  static constexpr Output_File::Road Kind = Output_File::Road::None;
+  int Contents() const { return Invalid_FD; }
+  bool Contents_In_Temporary_Directory() const { return false; }
+  int Complete(bool) { return 0; }
+  In_Place_Result Commit(const std::string &) { return {}; }
+  void Kept() {}
+  void Undo() {}
+  std::string Contents_Path(const std::string &, const std::string &) const { return {}; }
+};
+
+// Descriptor road: a copy of the descriptor a name stands for (same file,
+// offset and mode). Device road: the device or FIFO opened directly. Both
+// keep what was written to them.
+template <Output_File::Road K> struct Direct_Road {
+  static constexpr Output_File::Road Kind = K;
+  Held_FD FD;
+  int Contents() const { return FD.Get(); }
+  bool Contents_In_Temporary_Directory() const { return false; }
+  int Complete(bool) { return FD.Close(); }
+  In_Place_Result Commit(const std::string &) { return {}; }
+  void Kept() {}
+  void Undo() {}
+  std::string Contents_Path(const std::string &Given, const std::string &Target) const {
+    return K == Output_File::Road::Descriptor ? Given : Target;
+  }
+};
+using Descriptor_Road = Direct_Road<Output_File::Road::Descriptor>;
+using Device_Road = Direct_Road<Output_File::Road::Device>;
+
+int Open_Descriptor(Descriptor_Road &R, int Named_FD) {
+  const int Flags = ::fcntl(Named_FD, F_GETFL);
+  if (Flags < 0 || (Flags & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return 0;
+  }
+  R.FD = ::fcntl(Named_FD, F_DUPFD_CLOEXEC, 3);
+  return R.FD.Valid() ? 1 : 0;
+}
+
+// A FIFO's open may wait for its reader, and an ending signal may end that
+// wait.
+int Open_Device(Device_Road &R, const Named &N) {
+  R.FD = Open_Looked_At(N, O_WRONLY | O_TRUNC);
+  if (!R.FD.Valid())
+    return errno == EAGAIN ? -1 : 0;
+  return 1;
+}
+
+// New_Name road: the file is made at the name, written directly, and
+// removed by Undo while it is still the file made.
+struct New_Name_Road {
+  static constexpr Output_File::Road Kind = Output_File::Road::New_Name;
+  Held_FD FD;
+  std::string Path;
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  Removal_Id Removal = 0;
+
+  int Open(const std::string &Name, unsigned New_Bits) {
+    const Ending_Signals_Held Held;
+    FD = Open_Retrying(Name, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(New_Bits));
+    if (!FD.Valid())
+      return errno == EEXIST ? -1 : 0;
+    struct stat Made;
+    if (::fstat(FD.Get(), &Made) != 0) {
+      const int Saved = errno;
+      ::unlink(Name.c_str());
+      FD.Reset();
+      errno = Saved;
+      return 0;
+    }
+    Path = Name;
+    Dev = Made.st_dev;
+    Ino = Made.st_ino;
+    Removal = Remove_On_Signal(Path, Dev, Ino, true);
+    return 1;
+  }
+  int Contents() const { return FD.Get(); }
+  bool Contents_In_Temporary_Directory() const { return false; }
+  int Complete(bool) { return FD.Close(); }
+  In_Place_Result Commit(const std::string &) { return {}; }
+  void Kept() {
+    Forget_Removal(Removal);
+    Removal = 0;
+    Path.clear();
+  }
+  void Undo() {
+    FD.Reset();
+    if (!Path.empty() && Name_Holds(Path, Dev, Ino))
+      Delete_File(Path);
+    Forget_Removal(Removal);
+    Removal = 0;
+  }
+  std::string Contents_Path(const std::string &, const std::string &) const { return Path; }
+};
+
+// Replace road: a temporary beside the file, with its permission bits
+// (never the set-id ones), its owner and group, renamed over it by Commit.
+// The file itself is held (not opened for writing) for a rename that
+// Commit finds refused; Complete with Let_Go lets go of it.
+struct Replace_Road {
+  static constexpr Output_File::Road Kind = Output_File::Road::Replace;
+  Temporary Temp;
+  Held_FD Held;
+
+  int Open(const Named &N) {
+    if (!Temp.Create_Beside(N.Path))
+      return 0;
+    Temp.Set_Bits(N.St.st_mode & 0777);
+    if ((N.St.st_uid != ::geteuid() || N.St.st_gid != ::getegid()) &&
+        !Temp.Set_Owner(N.St.st_uid, N.St.st_gid)) {
+      const int Saved = errno;
+      Temp.Remove();
+      errno = Saved;
+      return 0;
+    }
+    Held = Open_Looked_At(N, O_PATH);
+    if (!Held.Valid() && errno == EAGAIN)
+      return -1;
+    return 1;
+  }
+  int Contents() const { return Temp.FD(); }
+  bool Contents_In_Temporary_Directory() const { return false; }
+  int Complete(bool Let_Go) {
+    if (!Let_Go)
+      return Temp.Close();
+    Held.Reset();
+    return Temp.Let_Go();
+  }
+  In_Place_Result Commit(const std::string &Target) {
+    // Contents another program wrote by the path, perhaps into a file it
+    // made anew there.
+    if (!Temp.Settle())
+      return Failure(errno);
+    const int Refused = Temp.Rename_Over(Target);
+    if (Refused == 0)
+      return {};
+    return Write_Temporary_Into(Refused, Temp, Held.Get(), true, -1);
+  }
+  void Kept() {}
+  void Undo() { Temp.Remove(); }
+  // The path goes to another program, which may make the file anew there.
+  std::string Contents_Path(const std::string &, const std::string &) {
+    Temp.Hand_To_Program();
+    return Temp.Path();
   }
 };
 
-constexpr std::size_t Chunk_Size = 1 << 20;
+// In_Place road: the file is opened by Open and stays the file written.
+// The contents wait in an unnamed file of the temporary directory, and
+// Commit writes them into the file.
+struct In_Place_Road {
+  static constexpr Output_File::Road Kind = Output_File::Road::In_Place;
+  Held_FD Target;
+  Held_FD Waiting;
+  bool In_Directory = false;
 
-// Copies the bytes From .. To of Source to Target at At. 0 or the errno;
-// a source shorter than To is EIO (it changed under the copy).
-int Copy_Range(const New_Bytes &Source, off_t From, off_t To, int Target, off_t At, char *Buffer) {
-  while (From < To) {
-    const std::size_t Want = static_cast<std::size_t>(std::min<off_t>(To - From, Chunk_Size));
-    const ssize_t R = Source.Read(Buffer, Want, From);
-    if (R < 0)
-      return errno != 0 ? errno : EIO;
-    if (R == 0)
-      return EIO;
-    if (const int E = Write_All(Target, Buffer, static_cast<std::size_t>(R), At))
-      return E;
-    From += R;
-    At += R;
+  int Open(const Named &N) {
+    Target = Open_Looked_At(N, O_RDWR);
+    if (!Target.Valid() && errno == EACCES)
+      Target = Open_Looked_At(N, O_WRONLY); // nothing to read back
+    if (!Target.Valid())
+      return errno == EAGAIN ? -1 : 0;
+    Waiting = Unnamed_Temporary(&In_Directory);
+    return Waiting.Valid() ? 1 : 0;
   }
+  int Contents() const { return Waiting.Get(); }
+  bool Contents_In_Temporary_Directory() const { return In_Directory; }
+  // The contents waiting in a file without a name are all there is of
+  // them: that one stays open until Commit.
+  int Complete(bool) { return 0; }
+  In_Place_Result Commit(const std::string &) {
+    const In_Place_Result R = Write_File_Into(Target.Get(), 0, Waiting.Get());
+    // What the file system had to say of the writes it said before the
+    // old bytes were let go.
+    Target.Reset();
+    return R;
+  }
+  void Kept() {}
+  void Undo() {}
+  std::string Contents_Path(const std::string &, const std::string &) const {
+    // Another process of this user reaches the contents here.
+    return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(Waiting.Get());
+  }
+};
+
+// Shared road: the shared file, made when missing, held under its lock;
+// the contents wait as for In_Place, and the new file is its first Keep
+// old bytes followed by them (an append: at its end as it is at Commit).
+struct Shared_Road {
+  static constexpr Output_File::Road Kind = Output_File::Road::Shared;
+  Held_FD Target; // locked
+  Held_FD Waiting;
+  bool In_Directory = false;
+  std::string Path;
+  dev_t Made_Dev = 0; // the file this output made, while it may go
+  ino_t Made_Ino = 0;
+  Removal_Id Removal = 0;
+  std::size_t Keep = 0;
+  bool Appending = true;
+  std::string Old;
+  bool Old_Read = false;
+
+  int Take(const std::string &Name, unsigned New_Bits, const std::string &Shown);
+  int Contents() const { return Waiting.Get(); }
+  bool Contents_In_Temporary_Directory() const { return In_Directory; }
+  int Complete(bool) { return 0; }
+  In_Place_Result Commit(const std::string &) {
+    // An append goes at the end as it is now, after what a writer that
+    // takes no lock may have added meanwhile.
+    struct stat St;
+    off_t At = static_cast<off_t>(Keep);
+    if (Appending && ::fstat(Target.Get(), &St) == 0)
+      At = St.st_size;
+    return Write_File_Into(Target.Get(), At, Waiting.Get());
+  }
+  void Kept() {
+    Forget_Removal(Removal);
+    Removal = 0;
+    Made_Dev = 0;
+  }
+  // A file this output made goes only while it is still the one at the
+  // name, empty and locked, so that a writer waiting for it finds it gone
+  // and makes it anew.
+  void Undo() {
+    struct stat Mine;
+    if (Made_Dev != 0 && Target.Valid() && Name_Holds(Path, Made_Dev, Made_Ino) &&
+        ::fstat(Target.Get(), &Mine) == 0 && Mine.st_size == 0)
+      Delete_File(Path);
+    Forget_Removal(Removal);
+    Removal = 0;
+  }
+  std::string Contents_Path(const std::string &, const std::string &) const {
+    return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(Waiting.Get());
+  }
+};
+
+// The file at Path, made when missing, taken under its lock. The file
+// locked must still be the one at the name: a writer that made it may have
+// removed it again, empty, on a failure while this one waited. The ending
+// signals are held only while what they would remove changes, never while
+// the lock is awaited; a file this output made is registered for removal
+// only once it holds the lock and finds it still its own and empty.
+int Shared_Road::Take(const std::string &Name, unsigned New_Bits, const std::string &Shown) {
+  Path = Name;
+  // Under the lock, with the ending signals held: 1 when the file locked
+  // is the one at the name (registered for removal when this output made
+  // it and it is still empty), -1 when it is not and the name is looked
+  // at again, 0 on a failure.
+  auto Settle = [&](bool Made) {
+    struct stat Mine;
+    if (::fstat(Target.Get(), &Mine) != 0)
+      return 0;
+    if (!Name_Holds(Path, Mine.st_dev, Mine.st_ino)) {
+      Target.Reset();
+      return -1;
+    }
+    if (Made && Mine.st_size == 0) {
+      Made_Dev = Mine.st_dev;
+      Made_Ino = Mine.st_ino;
+      Removal = Remove_On_Signal(Path, Made_Dev, Made_Ino, true);
+    }
+    Keep = static_cast<std::size_t>(Mine.st_size);
+    Waiting = Unnamed_Temporary(&In_Directory);
+    return Waiting.Valid() ? 1 : 0;
+  };
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    bool Made = true;
+    {
+      const Ending_Signals_Held Held;
+      Target = Open_Retrying(Path, O_RDWR | O_CREAT | O_EXCL, static_cast<mode_t>(New_Bits));
+      if (!Target.Valid() && errno == EEXIST) {
+        Made = false;
+        Target = Open_Retrying(Path, O_RDWR | O_NOFOLLOW);
+        if (!Target.Valid() && errno == ENOENT)
+          continue;
+        if (!Target.Valid() && errno == ELOOP)
+          return -1; // a link took the name: looked at again
+      }
+      if (!Target.Valid())
+        return 0;
+      const int Locked = Try_Lock(Target.Get());
+      if (Locked < 0)
+        return 0;
+      if (Locked > 0) {
+        const int R = Settle(Made);
+        if (R >= 0)
+          return R;
+        continue;
+      }
+    }
+    // Another process holds the lock: waited for with the signals free (a
+    // file this output made is not registered meanwhile, as the holder
+    // may be filling it).
+    if (!Wait_For_Lock(Target.Get(), Shown))
+      return 0;
+    const Ending_Signals_Held Held;
+    const int R = Settle(Made);
+    if (R >= 0)
+      return R;
+  }
+  errno = EAGAIN;
   return 0;
 }
 
-bool Reservation_Unsupported(int Error) {
-  return Error == EOPNOTSUPP || Error == ENOSYS || Error == EINVAL;
+// The bits of a new executable: the caller's less the mask, or those of
+// the file it replaces where its owner could run that, never the set-id
+// ones.
+unsigned Executable_Bits(const Named &N, unsigned New_Bits) {
+  return N.K == Kind::Regular && (N.St.st_mode & S_IXUSR) != 0 ? (N.St.st_mode & 0777)
+                                                               : (New_Bits & ~Process_Mask());
 }
 
-// Makes the regular file on FD its first Offset bytes followed by New.
-// The old bytes from Offset on are copied to an unnamed file of the
-// temporary directory first, and written back on any failure; Lost tells
-// whether a failure left old bytes changed that could not be written back
-// (none could be read, or the writing back failed too). 0 or the errno.
-int Put_Into(int FD, off_t Offset, const New_Bytes &New, bool &Lost) {
-  Lost = false;
-  const Ending_Signals_Held Held;
-  struct stat St;
-  if (::fstat(FD, &St) != 0)
-    return errno;
-  const off_t Old_Size = St.st_size;
-  Offset = std::clamp<off_t>(Offset, 0, Old_Size);
-  const off_t End = Offset + New.Size;
-  const std::unique_ptr<char[]> Buffer(new char[Chunk_Size]);
+// Executable road, renamed: as linkers replace their output, a new file
+// beside the name, written here or by a program given its path, given
+// the bits and renamed over the name by Commit (a running program keeps
+// running, a second link keeps the old program). A rename refused then is
+// a write into the file held since Open.
+struct Executable_Rename_Road {
+  static constexpr Output_File::Road Kind = Output_File::Road::Executable;
+  Temporary Temp;
+  Held_FD Held;
+  unsigned Bits = 0;
 
-  // What will be overwritten or cut, to put back on a failure. A file the
-  // process may only write has nothing to read back.
-  const bool Overwrites = Offset < Old_Size;
-  const int Flags = ::fcntl(FD, F_GETFL);
-  File_Descriptor Kept = Invalid_FD;
-  if (Overwrites && Flags >= 0 && (Flags & O_ACCMODE) == O_RDWR) {
-    Kept = Unnamed_Temporary();
-    if (Kept == Invalid_FD)
-      return errno != 0 ? errno : EIO;
-    New_Bytes Old;
-    Old.FD = FD;
-    Old.Size = Old_Size;
-    if (const int E = Copy_Range(Old, Offset, Old_Size, Kept, 0, Buffer.get())) {
-      ::close(Kept);
-      return E;
+  int Open(const Named &N) {
+    if (!Temp.Create_Beside(N.Path))
+      return 0;
+    Temp.Set_Bits(Bits);
+    if (N.K == Kind::Regular) {
+      Held = Open_Looked_At(N, O_PATH);
+      if (!Held.Valid() && errno == EAGAIN)
+        return -1;
     }
-  }
-
-  // Space for the bytes added first, before an old byte is touched: only
-  // for those bytes, so that holes stay holes. Where the file system
-  // cannot reserve, the file is grown by them first.
-  off_t Head = New.Size; // written from Offset, over the old bytes
-  int Error = 0;
-  if (End > Old_Size) {
-    Error = Retrying([&] {
-      return ::fallocate(FD, FALLOC_FL_KEEP_SIZE, Old_Size, End - Old_Size);
-    }) == 0 ? 0 : errno;
-    if (Error != 0 && Reservation_Unsupported(Error)) {
-      Head = Old_Size - Offset;
-      Error = Copy_Range(New, Head, New.Size, FD, Old_Size, Buffer.get());
-    }
-  }
-  bool Touched = false; // old bytes changed
-  if (Error == 0 && Head > 0) {
-    Touched = Overwrites;
-    Error = Copy_Range(New, 0, Head, FD, Offset, Buffer.get());
-  }
-  if (Error == 0 && End < Old_Size) {
-    Touched = true;
-    if (!Truncate_Retrying(FD, End))
-      Error = errno != 0 ? errno : EIO;
-  }
-  if (Error != 0) {
-    // Put back what was there.
-    if (Touched && Kept != Invalid_FD) {
-      New_Bytes Old;
-      Old.FD = Kept;
-      Old.Size = Old_Size - Offset;
-      Lost = Copy_Range(Old, 0, Old_Size - Offset, FD, Offset, Buffer.get()) != 0;
-    } else if (Touched) {
-      Lost = true;
-    }
-    if (!Truncate_Retrying(FD, Old_Size) && Touched)
-      Lost = true;
-  }
-  if (Kept != Invalid_FD)
-    ::close(Kept);
-  return Error;
-}
-
-// The outputs whose previous contents a failure could not put back, by
-// the names their callers gave and the files they wrote (never destroyed:
-// an output held by a static object may fail at exit).
-std::vector<std::string> &Lost_Names() {
-  static auto *Names = new std::vector<std::string>;
-  return *Names;
-}
-
-bool Recorded_Lost(std::string_view Name) {
-  const auto &L = Lost_Names();
-  return std::find(L.begin(), L.end(), Name) != L.end();
-}
-
-void Forget_Lost(const std::string &Name) {
-  auto &L = Lost_Names();
-  L.erase(std::remove(L.begin(), L.end(), Name), L.end());
-}
-
-// ---------------------------------------------------------------------
-// Locks of shared files.
-
-volatile sig_atomic_t Alarm_Rang = 0;
-void Woken(int) { Alarm_Rang = 1; }
-
-// Takes the lock on the whole file at once if nobody holds it: 1, 0 when
-// another process holds it, -1 (errno) on a failure. A file system that
-// keeps no locks (ENOLCK) leaves the file to be used without one.
-int Try_Lock(int FD) {
-  struct flock Lock {};
-  Lock.l_type = F_WRLCK;
-  Lock.l_whence = SEEK_SET;
-  if (Retrying([&] { return ::fcntl(FD, F_SETLK, &Lock); }) == 0 || errno == ENOLCK)
     return 1;
-  return errno == EAGAIN || errno == EACCES ? 0 : -1;
-}
-
-// A timer of one second that interrupts a wait (no restart), and what it
-// replaced, put back by its destructor.
-class Second_Timer {
-public:
-  Second_Timer() {
-    struct sigaction Alarm {};
-    Alarm.sa_handler = Woken;
-    sigemptyset(&Alarm.sa_mask);
-    ::sigaction(SIGALRM, &Alarm, &Old_Action);
-    sigset_t Only;
-    sigemptyset(&Only);
-    sigaddset(&Only, SIGALRM);
-    ::sigprocmask(SIG_UNBLOCK, &Only, &Old_Mask);
-    Arm();
   }
-  void Arm() {
-    Alarm_Rang = 0;
-    struct itimerval T {};
-    T.it_value.tv_sec = 1;
-    ::setitimer(ITIMER_REAL, &T, Armed ? nullptr : &Old_Timer);
-    Armed = true;
+  int Contents() const { return Temp.FD(); }
+  bool Contents_In_Temporary_Directory() const { return false; }
+  int Complete(bool Let_Go) {
+    if (!Let_Go)
+      return Temp.Close();
+    Held.Reset();
+    return Temp.Let_Go();
   }
-  ~Second_Timer() {
-    const struct itimerval Stop {};
-    ::setitimer(ITIMER_REAL, &Stop, nullptr);
-    ::sigaction(SIGALRM, &Old_Action, nullptr);
-    ::sigprocmask(SIG_SETMASK, &Old_Mask, nullptr);
-    if (Old_Timer.it_value.tv_sec != 0 || Old_Timer.it_value.tv_usec != 0)
-      ::setitimer(ITIMER_REAL, &Old_Timer, nullptr);
+  In_Place_Result Commit(const std::string &Target) {
+    // The program that wrote it may have made the file anew, with bits of
+    // its own: the chosen ones hold, set on the file this user has there.
+    if (!Temp.Settle())
+      return Failure(errno);
+    if (!Temp.Set_Bits(Bits))
+      return Failure(errno);
+    const int Refused = Temp.Rename_Over(Target);
+    if (Refused == 0)
+      return {};
+    return Write_Temporary_Into(Refused, Temp, Held.Get(), true, static_cast<int>(Bits));
   }
-  Second_Timer(const Second_Timer &) = delete;
-  Second_Timer &operator=(const Second_Timer &) = delete;
-
-private:
-  struct sigaction Old_Action {};
-  sigset_t Old_Mask;
-  struct itimerval Old_Timer {};
-  bool Armed = false;
+  void Kept() {}
+  void Undo() { Temp.Remove(); }
+  // The path goes to the program that writes it, which may make the file
+  // anew there.
+  std::string Contents_Path(const std::string &, const std::string &) {
+    Temp.Hand_To_Program();
+    return Temp.Path();
+  }
 };
 
-// Waits for the lock on the whole file, with the ending signals free to
-// end the wait. After about a second it says once, on standard error,
-// which file it waits for and which process holds it.
-bool Wait_For_Lock(int FD, const std::string &Name) {
-  struct flock Lock {};
-  Lock.l_type = F_WRLCK;
-  Lock.l_whence = SEEK_SET;
-  auto Timer = std::make_unique<Second_Timer>();
-  for (;;) {
-    if (::fcntl(FD, F_SETLKW, &Lock) == 0 || errno == ENOLCK)
-      return true;
-    if (errno != EINTR)
-      return false;
-    if (!Timer || Alarm_Rang == 0)
-      continue;
-    struct flock Holder = Lock;
-    if (::fcntl(FD, F_GETLK, &Holder) == 0 && Holder.l_type != F_UNLCK) {
-      Timer.reset();
-      const std::string Text = "waiting for the lock of \"" + Name + "\", held by process " +
-                               std::to_string(Holder.l_pid) + "\n";
-      (void)Write_All(2, Text.data(), Text.size());
-    } else {
-      Timer->Arm(); // let go meanwhile: the wait goes on as it began
+// Executable road, in place: where no new file can take the name (a
+// directory the process may not write, another's file in a sticky one),
+// the contents go to a temporary of the temporary directory (written here
+// or by a program given its path), and Commit writes them into the file
+// opened by Open, which gets the same bits (none set where it has them).
+struct Executable_In_Place_Road {
+  static constexpr Output_File::Road Kind = Output_File::Road::Executable;
+  Held_FD Target;
+  Temporary Temp;
+  unsigned Bits = 0;
+  bool In_Directory = false; // the temporary directory's, not /tmp
+
+  int Open(const Named &N) {
+    if (::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) != 0) {
+      errno = EACCES;
+      return 0;
     }
+    // Bits that could not be given would leave a program that does not
+    // run.
+    const uid_t Me = ::geteuid();
+    if ((N.St.st_mode & 07777) != Bits && Me != 0 && N.St.st_uid != Me) {
+      errno = EPERM;
+      return 0;
+    }
+    Target = Open_Looked_At(N, O_RDWR);
+    if (!Target.Valid())
+      return errno == EAGAIN ? -1 : 0;
+    // A temporary another program can write by its name: in the
+    // temporary directory, or in /tmp where that one cannot be written.
+    for (const std::string &Dir : {Temporary_Directory(), std::string("/tmp")}) {
+      if (Temp.Create_In(Dir)) {
+        In_Directory = Dir == Temporary_Directory();
+        return 1;
+      }
+    }
+    return 0;
   }
+  int Contents() const { return Temp.FD(); }
+  bool Contents_In_Temporary_Directory() const { return In_Directory; }
+  int Complete(bool) { return Temp.Close(); }
+  In_Place_Result Commit(const std::string &) {
+    if (!Temp.Settle())
+      return Failure(errno);
+    return Write_Temporary_Into(EPERM, Temp, Target.Get(), false, static_cast<int>(Bits));
+  }
+  void Kept() {}
+  void Undo() { Temp.Remove(); }
+  // The path goes to the program that writes it, which may make the file
+  // anew there.
+  std::string Contents_Path(const std::string &, const std::string &) {
+    Temp.Hand_To_Program();
+    return Temp.Path();
+  }
+};
+
+// ---------------------------------------------------------------------
+// What a failure could not put back, or where it happened, by the names
+// the callers gave and the files they wrote (never destroyed: an output
+// held by a static object may fail at exit).
+
+struct Failure_Note {
+  std::string Name;
+  bool Lost = false;
+  std::string Temporary_Directory; // where it failed, if there
+};
+
+std::vector<Failure_Note> &Notes() {
+  static auto *N = new std::vector<Failure_Note>;
+  return *N;
+}
+
+const Failure_Note *Note_Of(std::string_view Name) {
+  for (const Failure_Note &N : Notes())
+    if (N.Name == Name)
+      return &N;
+  return nullptr;
+}
+
+Failure_Note &Note_For(const std::string &Name) {
+  for (Failure_Note &N : Notes())
+    if (N.Name == Name)
+      return N;
+  Notes().push_back(Failure_Note{Name, false, {}});
+  return Notes().back();
+}
+
+void Forget_Notes(const std::string &Name) {
+  auto &L = Notes();
+  L.erase(std::remove_if(L.begin(), L.end(), [&](const Failure_Note &N) { return N.Name == Name; }),
+          L.end());
+}
+
+std::string Failure_Text(std::string_view Name, int Errno, bool Lost, const std::string &Temp_Dir) {
+  const bool Full = Errno == 0 || Is_Disk_Full(Errno);
+  std::string Text;
+  if (!Temp_Dir.empty())
+    Text = Full ? "disk full writing in the temporary directory " + Temp_Dir + " (for " +
+                      std::string(Name) + ")"
+                : "cannot write in the temporary directory " + Temp_Dir + " (for " +
+                      std::string(Name) + "): " + Cause_Text(Errno);
+  else
+    Text = Full ? "disk full writing " + std::string(Name)
+                : "cannot write " + std::string(Name) + ": " + Cause_Text(Errno);
+  if (Lost)
+    Text += "; its previous contents could not be put back";
+  return Text;
 }
 
 } // namespace
+
+struct Output_File::State {
+  std::variant<No_Road, Descriptor_Road, Device_Road, New_Name_Road, Replace_Road, In_Place_Road,
+               Shared_Road, Executable_Rename_Road, Executable_In_Place_Road>
+      Road;
+  template <class F> decltype(auto) Visit(F &&Do) { return std::visit(Do, Road); }
+  template <class F> decltype(auto) Visit(F &&Do) const { return std::visit(Do, Road); }
+};
+
+Output_File::Output_File() = default;
+Output_File::~Output_File() { Abandon(); }
+
+void Output_File::Fail_With(int Errno, bool In_Temporary_Directory) {
+  if (Error_Value != 0)
+    return;
+  Error_Value = Errno != 0 ? Errno : EIO;
+  // The file size limit is the process's, whatever file meets it first.
+  if (In_Temporary_Directory && Error_Value != EFBIG) {
+    Temp_Failed = Temporary_Directory();
+    Note_For(Given_Name).Temporary_Directory = Temp_Failed;
+    if (Target_Name != Given_Name)
+      Note_For(Target_Name).Temporary_Directory = Temp_Failed;
+  }
+}
+
+void Output_File::Note_Error(int Errno) { Fail_With(Errno); }
+
+void Output_File::Record_Put_Into(int Error, bool Was_Lost, bool Temporary_Failed) {
+  if (Error != 0)
+    Fail_With(Error, Temporary_Failed);
+  if (!Was_Lost)
+    return;
+  Lost = true;
+  Note_For(Given_Name).Lost = true;
+  if (Target_Name != Given_Name)
+    Note_For(Target_Name).Lost = true;
+}
+
+void Output_File::Keep_Old_Up_To(std::size_t Count) {
+  if (S == nullptr)
+    return;
+  if (auto *R = std::get_if<Shared_Road>(&S->Road)) {
+    struct stat St;
+    const std::size_t Size = R->Target.Valid() && ::fstat(R->Target.Get(), &St) == 0
+                                 ? static_cast<std::size_t>(St.st_size)
+                                 : 0;
+    R->Keep = std::min(Count, Size);
+    R->Appending = false;
+  }
+}
+
+const std::string &Output_File::Old_Contents() {
+  static const std::string None;
+  auto *R = S != nullptr ? std::get_if<Shared_Road>(&S->Road) : nullptr;
+  if (R == nullptr)
+    return None;
+  // Read when first asked for: an append needs none of it. A failed read
+  // fails the output, so that nothing is written on what was not seen.
+  if (!R->Old_Read && R->Target.Valid()) {
+    R->Old_Read = true;
+    if (!Read_From(R->Target.Get(), 0, R->Old)) {
+      Fail_With(errno);
+      R->Old.clear();
+    }
+  }
+  return R->Old;
+}
+
+std::string Output_File::Contents_Path() const {
+  if (!Is_Open() || S == nullptr)
+    return std::string();
+  return S->Visit([&](auto &R) { return R.Contents_Path(Given_Name, Target_Name); });
+}
+
+bool Output_File::Write(const void *Data, std::size_t Count) {
+  if (!Is_Open() || Closed) {
+    Fail_With(EBADF);
+    return false;
+  }
+  if (Error_Value != 0)
+    return false;
+  const int Error = Write_All(FD_Value, static_cast<const char *>(Data), Count);
+  if (Error != 0)
+    Fail_With(Error, S->Visit([](const auto &R) { return R.Contents_In_Temporary_Directory(); }));
+  return Error == 0;
+}
+
+bool Output_File::Write(std::string_view Text) { return Write(Text.data(), Text.size()); }
+
+bool Output_File::Close() { return Complete(true); }
+
+// Completes the contents; Let_Go also lets go of the file a rename
+// replaces (for a caller that closes many outputs before it commits).
+bool Output_File::Complete(bool Let_Go) {
+  if (Road_Value == Road::None) {
+    Fail_With(EBADF);
+    errno = Error_Value;
+    return false;
+  }
+  if (!Closed && Error_Value == 0) {
+    if (const int E = S->Visit([&](auto &R) { return R.Complete(Let_Go); }))
+      Fail_With(E);
+    FD_Value = S->Visit([](const auto &R) { return R.Contents(); });
+  }
+  if (Error_Value != 0) {
+    const int Saved = Error_Value;
+    Undo();
+    Error_Value = errno = Saved;
+    return false;
+  }
+  Closed = true;
+  return true;
+}
+
+bool Output_File::Commit() {
+  if (!Closed && !Complete(false))
+    return false;
+  // What is put in place is no longer removed by a signal.
+  const Ending_Signals_Held Held;
+  const In_Place_Result R = S->Visit([&](auto &Road) { return Road.Commit(Target_Name); });
+  if (R.Error != 0 || R.Lost) {
+    Record_Put_Into(R.Error != 0 ? R.Error : EIO, R.Lost, R.Temporary_Failed);
+    const int Saved = Error_Value;
+    Undo();
+    Error_Value = errno = Saved;
+    return false;
+  }
+  // What was made is kept: what the road still holds is only closed.
+  S->Visit([](auto &Road) { Road.Kept(); });
+  Undo();
+  return true;
+}
+
+void Output_File::Abandon() {
+  if (Road_Value != Road::None)
+    Undo();
+}
+
+// Leaves the named file as it was and the object ready for another Open;
+// Error() is kept. What each road made goes (its Undo), and what it holds
+// is closed. A file written into was changed only by a Commit, which put
+// its bytes back itself.
+void Output_File::Undo() {
+  const int Saved = errno;
+  if (S != nullptr) {
+    const Ending_Signals_Held Held;
+    S->Visit([](auto &R) { R.Undo(); });
+    S->Road.emplace<No_Road>();
+  }
+  if (Holds_Pipe_Signal)
+    Release_Pipe_Signal();
+  Holds_Pipe_Signal = false;
+  Closed = false;
+  FD_Value = Invalid_FD;
+  Road_Value = Road::None;
+  errno = Saved;
+}
+
+bool Output_File::Failed_Open() {
+  const int Saved = errno != 0 ? errno : EIO;
+  Undo();
+  Error_Value = Saved;
+  errno = Saved;
+  return false;
+}
+
+bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
+                       bool Replace_Unwritable) {
+  return Open_As(Name, New_Permissions, Replace_Unwritable, Intent::Write);
+}
+
+bool Output_File::Open_New(const std::string &Name, unsigned New_Permissions) {
+  return Open_As(Name, New_Permissions, false, Intent::New);
+}
+
+bool Output_File::Open_Shared(const std::string &Name, unsigned New_Permissions) {
+  return Open_As(Name, New_Permissions, false, Intent::Shared);
+}
+
+bool Output_File::Open_To_Append(const std::string &Name, unsigned New_Permissions) {
+  return Open_Shared(Name, New_Permissions);
+}
+
+bool Output_File::Open_Executable(const std::string &Name, unsigned New_Permissions) {
+  return Open_As(Name, New_Permissions, true, Intent::Executable);
+}
+
+namespace {
+
+// An existing regular file: Replace when a new file can take its place
+// whole (one link, an owner and group the process can give it, a
+// directory whose entry it may replace), else In_Place. 1 opened, 0
+// failed (errno), -1 another file took the name meanwhile.
+int Open_Existing(Output_File::State &S, const Named &N, bool Replace_Unwritable) {
+  const bool Writable = ::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) == 0;
+  if (!Writable && !Replace_Unwritable) {
+    errno = EACCES;
+    return 0; // refused, as writing it would be
+  }
+  const bool Can_Rename = Rename_Can_Replace(Dir_Name_Of(N.Path), N.St);
+  if (Can_Rename && (!Writable || (N.St.st_nlink == 1 && Owner_Can_Be_Kept(N.St)))) {
+    const int R = S.Road.emplace<Replace_Road>().Open(N);
+    if (R != 0 || !Writable || (errno != EPERM && errno != EACCES && errno != EROFS))
+      return R;
+    // No new file could be made there, or given the owner, after all.
+    S.Road.emplace<No_Road>();
+  } else if (!Writable) {
+    errno = EACCES;
+    return 0;
+  }
+  return S.Road.emplace<In_Place_Road>().Open(N);
+}
+
+// Executable road: renamed where a new file can take the name, else in
+// place.
+int Open_Executable_Road(Output_File::State &S, const Named &N, unsigned New_Bits) {
+  const unsigned Bits = Executable_Bits(N, New_Bits);
+  if (N.K != Kind::Regular || Rename_Can_Replace(Dir_Name_Of(N.Path), N.St)) {
+    auto &R = S.Road.emplace<Executable_Rename_Road>();
+    R.Bits = Bits;
+    return R.Open(N);
+  }
+  auto &R = S.Road.emplace<Executable_In_Place_Road>();
+  R.Bits = Bits;
+  return R.Open(N);
+}
+
+} // namespace
+
+// Looks at the name once and takes the road it calls for. A road that
+// finds another file at the name than the one looked at (EAGAIN) has
+// opened nothing, and the name is looked at again.
+bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
+                          bool Replace_Unwritable, Intent I) {
+  Abandon();
+  if (S == nullptr)
+    S = std::make_unique<State>();
+  Given_Name = Name;
+  Error_Value = 0;
+  Lost = false;
+  Temp_Failed.clear();
+  Forget_Notes(Name);
+  const unsigned New_Bits = New_Permissions & 0777;
+
+  for (int Look = 0; Look < 3; ++Look) {
+    Named N;
+    if (!Resolve(Name, N))
+      return Failed_Open();
+    Target_Name = N.Path;
+    // A name that must be new holds nothing, not even a link: a link
+    // planted there, dangling or not, would send the new file elsewhere.
+    if (I == Intent::New && (N.K == Kind::Regular || (N.K == Kind::Missing && N.Path != Name))) {
+      errno = EEXIST;
+      return Failed_Open();
+    }
+
+    int Result;
+    if (N.K == Kind::Descriptor)
+      Result = Open_Descriptor(S->Road.emplace<Descriptor_Road>(), N.FD);
+    else if (N.K == Kind::Other)
+      Result = Open_Device(S->Road.emplace<Device_Road>(), N);
+    else if (I == Intent::Shared)
+      Result = S->Road.emplace<Shared_Road>().Take(N.Path, New_Bits, Given_Name);
+    else if (I == Intent::Executable)
+      Result = Open_Executable_Road(*S, N, New_Bits);
+    else if (N.K == Kind::Missing)
+      Result = S->Road.emplace<New_Name_Road>().Open(N.Path, New_Bits);
+    else
+      Result = Open_Existing(*S, N, Replace_Unwritable);
+    if (Result > 0) {
+      Road_Value = S->Visit([](const auto &R) { return R.Kind; });
+      FD_Value = S->Visit([](const auto &R) { return R.Contents(); });
+      if (Road_Value == Road::Descriptor || Road_Value == Road::Device) {
+        struct stat St;
+        Holds_Pipe_Signal =
+            ::fstat(FD_Value, &St) == 0 && (S_ISFIFO(St.st_mode) || S_ISSOCK(St.st_mode));
+        if (Holds_Pipe_Signal)
+          Hold_Pipe_Signal();
+      }
+      return true;
+    }
+    if (Result == 0)
+      return Failed_Open();
+    Undo(); // nothing of it is kept; the name is looked at again
+  }
+  errno = EAGAIN;
+  return Failed_Open();
+}
 
 // These names are links into the process's own descriptor table: what
 // they point to is read as a path only by mistake ("pipe:[...]").
@@ -576,609 +1141,23 @@ int Descriptor_Named(const std::string &Path) {
   return -1;
 }
 
+bool Output_Name_Allowed(const std::string &Name) {
+  Named N;
+  if (Resolve(Name, N) || errno != EACCES)
+    return true;
+  errno = EACCES;
+  return false;
+}
+
 bool Replace_In_Place(File_Descriptor FD, off_t Offset, std::string_view Contents, bool *Lost) {
   New_Bytes New;
   New.Text = Contents;
   New.Size = static_cast<off_t>(Contents.size());
-  bool Was_Lost = false;
-  const int Error = Put_Into(FD, Offset, New, Was_Lost);
+  const In_Place_Result R = Put_Into(FD, Offset, New);
   if (Lost != nullptr)
-    *Lost = Was_Lost;
-  errno = Error;
-  return Error == 0;
-}
-
-Output_File::~Output_File() { Abandon(); }
-
-void Output_File::Fail_With(int Errno) {
-  if (Error_Value == 0)
-    Error_Value = Errno != 0 ? Errno : EIO;
-}
-
-void Output_File::Note_Error(int Errno) { Fail_With(Errno); }
-
-void Output_File::Keep_Old_Up_To(std::size_t Count) {
-  struct stat St;
-  const std::size_t Size =
-      Target_FD != Invalid_FD && ::fstat(Target_FD, &St) == 0 ? static_cast<std::size_t>(St.st_size) : 0;
-  Keep = std::min(Count, Size);
-  Appending = false;
-}
-
-std::string Output_File::Contents_Path() const {
-  if (!Is_Open())
-    return std::string();
-  switch (Road_Value) {
-  case Road::Replace:
-  case Road::Executable:
-    return Temp_Name;
-  case Road::In_Place:
-  case Road::Shared:
-    // Waiting in a file without a name: another process of this user
-    // reaches it here.
-    return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(FD_Value);
-  case Road::Descriptor:
-    return Given_Name;
-  default:
-    return Target_Name;
-  }
-}
-
-bool Output_File::Failed_Open() {
-  const int Saved = errno != 0 ? errno : EIO;
-  Undo();
-  Error_Value = Saved;
-  errno = Saved;
-  return false;
-}
-
-bool Output_File::Opened(Road R, File_Descriptor FD) {
-  if (FD == Invalid_FD)
-    return Failed_Open();
-  FD_Value = FD;
-  Road_Value = R;
-  if (R == Road::Descriptor || R == Road::Device) {
-    struct stat St;
-    Holds_Pipe_Signal =
-        ::fstat(FD, &St) == 0 && (S_ISFIFO(St.st_mode) || S_ISSOCK(St.st_mode));
-    if (Holds_Pipe_Signal)
-      Hold_Pipe_Signal();
-  }
-  return true;
-}
-
-bool Output_File::Open(const std::string &Name, unsigned New_Permissions,
-                       bool Replace_Unwritable) {
-  return Open_As(Name, New_Permissions, Replace_Unwritable, Intent::Write);
-}
-
-bool Output_File::Open_New(const std::string &Name, unsigned New_Permissions) {
-  return Open_As(Name, New_Permissions, false, Intent::New);
-}
-
-bool Output_File::Open_Shared(const std::string &Name, unsigned New_Permissions) {
-  return Open_As(Name, New_Permissions, false, Intent::Shared);
-}
-
-bool Output_File::Open_To_Append(const std::string &Name, unsigned New_Permissions) {
-  return Open_Shared(Name, New_Permissions);
-}
-
-bool Output_File::Open_Executable(const std::string &Name, unsigned New_Permissions) {
-  return Open_As(Name, New_Permissions, true, Intent::Executable);
-}
-
-// Looks at the name once and takes the road it calls for. A road that
-// finds another file at the name than the one looked at (EAGAIN) has
-// opened nothing, and the name is looked at again.
-bool Output_File::Open_As(const std::string &Name, unsigned New_Permissions,
-                          bool Replace_Unwritable, Intent I) {
-  Abandon();
-  Given_Name = Name;
-  Error_Value = 0;
-  Lost = false;
-  Forget_Lost(Name);
-  const unsigned New_Bits = New_Permissions & 0777;
-
-  for (int Look = 0; Look < 3; ++Look) {
-    Named N;
-    if (!Resolve(Name, N))
-      return Failed_Open();
-    Target_Name = N.Path;
-    // A name that must be new holds nothing, not even a link: a link
-    // planted there, dangling or not, would send the new file elsewhere.
-    if (I == Intent::New && (N.K == Kind::Regular || (N.K == Kind::Missing && N.Path != Name))) {
-      errno = EEXIST;
-      return Failed_Open();
-    }
-
-    int Result;
-    switch (N.K) {
-    case Kind::Descriptor:
-      Result = Open_Descriptor(N.FD);
-      break;
-    case Kind::Other:
-      Result = Open_Device(N);
-      break;
-    case Kind::Missing:
-      Result = I == Intent::Shared       ? Take_Shared(N.Path, New_Bits)
-               : I == Intent::Executable ? Open_Executable_Road(N, New_Bits)
-                                         : Open_New_Name(N.Path, New_Bits);
-      break;
-    case Kind::Regular:
-    default:
-      Result = I == Intent::Shared       ? Take_Shared(N.Path, New_Bits)
-               : I == Intent::Executable ? Open_Executable_Road(N, New_Bits)
-                                         : Open_Existing(N, Replace_Unwritable);
-      break;
-    }
-    if (Result > 0)
-      return true;
-    if (Result == 0)
-      return Failed_Open();
-    Undo(); // nothing of it is kept; the name is looked at again
-  }
-  errno = EAGAIN;
-  return Failed_Open();
-}
-
-// Descriptor road: a copy of the descriptor (same file, offset and mode).
-int Output_File::Open_Descriptor(int Named_FD) {
-  const int Flags = ::fcntl(Named_FD, F_GETFL);
-  if (Flags < 0 || (Flags & O_ACCMODE) == O_RDONLY) {
-    errno = EBADF;
-    return 0;
-  }
-  return Opened(Road::Descriptor, ::fcntl(Named_FD, F_DUPFD_CLOEXEC, 3)) ? 1 : 0;
-}
-
-// Device road: written directly. A FIFO's open may wait for its reader,
-// and an ending signal may end that wait.
-int Output_File::Open_Device(const Named &N) {
-  const File_Descriptor FD = Open_Looked_At(N, O_WRONLY | O_TRUNC);
-  if (FD == Invalid_FD)
-    return errno == EAGAIN ? -1 : 0;
-  return Opened(Road::Device, FD) ? 1 : 0;
-}
-
-// New_Name road: the file is made at the name, written directly, and
-// removed by an abandon while it is still the file made.
-int Output_File::Open_New_Name(const std::string &Path, unsigned New_Bits) {
-  const Ending_Signals_Held Held;
-  const File_Descriptor FD =
-      Open_Retrying(Path, O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(New_Bits));
-  if (FD < 0)
-    return errno == EEXIST ? -1 : 0;
-  struct stat Made;
-  if (::fstat(FD, &Made) == 0) {
-    Made_Dev = Made.st_dev;
-    Made_Ino = Made.st_ino;
-    Removal = Remove_On_Signal(Path, Made_Dev, Made_Ino, true);
-  } else {
-    Removal = Remove_On_Signal(Path, true);
-  }
-  return Opened(Road::New_Name, FD) ? 1 : 0;
-}
-
-// An existing regular file: Replace when a new file can take its place
-// whole (one link, an owner and group the process can give it, a
-// directory whose entry it may replace), else In_Place.
-int Output_File::Open_Existing(const Named &N, bool Replace_Unwritable) {
-  const bool Writable = ::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) == 0;
-  if (!Writable && !Replace_Unwritable) {
-    errno = EACCES;
-    return 0; // refused, as writing it would be
-  }
-  const bool Can_Rename = Rename_Can_Replace(Dir_Name_Of(N.Path), N.St);
-  if (Can_Rename && (!Writable || (N.St.st_nlink == 1 && Owner_Can_Be_Kept(N.St)))) {
-    const int R = Open_Replace(N);
-    if (R != 0 || !Writable || (errno != EPERM && errno != EACCES && errno != EROFS))
-      return R;
-    // No new file could be made there, or given the owner, after all.
-  } else if (!Writable) {
-    errno = EACCES;
-    return 0;
-  }
-  return Open_In_Place(N);
-}
-
-// Replace road: a temporary beside the file, with its permission bits
-// (never the set-id ones), its owner and group, renamed over it by Commit.
-// The file itself is held (not opened for writing) for a rename that
-// Commit finds refused.
-int Output_File::Open_Replace(const Named &N) {
-  const File_Descriptor FD = Create_Beside(N.Path, Temp_Name, Removal);
-  if (FD == Invalid_FD)
-    return 0;
-  Road_Value = Road::Replace;
-  FD_Value = FD;
-  ::fchmod(FD, N.St.st_mode & 0777);
-  if ((N.St.st_uid != ::geteuid() || N.St.st_gid != ::getegid()) &&
-      ::fchown(FD, N.St.st_uid, N.St.st_gid) != 0) {
-    Undo();
-    return 0;
-  }
-  Target_FD = Open_Looked_At(N, O_PATH);
-  if (Target_FD == Invalid_FD && errno == EAGAIN)
-    return -1;
-  return 1;
-}
-
-// In_Place road: the file is opened now and stays the file written. The
-// contents wait in an unnamed file of the temporary directory, and Commit
-// writes them into the file.
-int Output_File::Open_In_Place(const Named &N) {
-  Target_FD = Open_Looked_At(N, O_RDWR);
-  if (Target_FD == Invalid_FD && errno == EACCES)
-    Target_FD = Open_Looked_At(N, O_WRONLY); // nothing to read back
-  if (Target_FD == Invalid_FD)
-    return errno == EAGAIN ? -1 : 0;
-  Road_Value = Road::In_Place;
-  return Opened(Road::In_Place, Unnamed_Temporary()) ? 1 : 0;
-}
-
-// Executable road: a new file renamed over the name, with the caller's
-// bits less the mask, or the permission bits of a file its owner could
-// run, never the set-id ones. Where no new file can take the name (a
-// directory the process may not write, another's file in a sticky one),
-// the contents go to a temporary of the temporary directory and Commit
-// writes them into the file, which gets the same bits.
-int Output_File::Open_Executable_Road(const Named &N, unsigned New_Bits) {
-  const bool Exists = N.K == Kind::Regular;
-  Executable_Bits = Exists && (N.St.st_mode & S_IXUSR) != 0 ? (N.St.st_mode & 0777)
-                                                            : (New_Bits & ~Process_Mask());
-  Road_Value = Road::Executable;
-  if (!Exists || Rename_Can_Replace(Dir_Name_Of(N.Path), N.St)) {
-    FD_Value = Create_Beside(N.Path, Temp_Name, Removal, true);
-    if (FD_Value == Invalid_FD)
-      return 0;
-    ::fchmod(FD_Value, static_cast<mode_t>(Executable_Bits));
-    if (Exists) {
-      Target_FD = Open_Looked_At(N, O_PATH);
-      if (Target_FD == Invalid_FD && errno == EAGAIN)
-        return -1;
-    }
-    return 1;
-  }
-  if (::faccessat(AT_FDCWD, N.Path.c_str(), W_OK, AT_EACCESS) != 0) {
-    errno = EACCES;
-    return 0;
-  }
-  // Bits that could not be given would leave a program that does not run.
-  const uid_t Me = ::geteuid();
-  if ((N.St.st_mode & 07777) != Executable_Bits && Me != 0 && N.St.st_uid != Me) {
-    errno = EPERM;
-    return 0;
-  }
-  Target_FD = Open_Looked_At(N, O_RDWR);
-  if (Target_FD == Invalid_FD)
-    return errno == EAGAIN ? -1 : 0;
-  Written_Into = true;
-  // A temporary another program can write by its name: in the temporary
-  // directory, or in /tmp where that one cannot be written.
-  for (const std::string &Dir : {Temporary_Directory(), std::string("/tmp")}) {
-    const Ending_Signals_Held Held;
-    std::string Simple;
-    FD_Value = Create_Temp_File(Dir, Simple);
-    if (FD_Value == Invalid_FD)
-      continue;
-    Temp_Name = Dir + "/" + Simple;
-    Forget_Removal_Of(Temp_Name);
-    Removal = Remove_On_Signal_By_Name(Temp_Name, true);
-    return 1;
-  }
-  return 0;
-}
-
-// Shared road: the shared file at Path, made when missing, taken under
-// its lock. The file locked must still be the one at the name: a writer
-// that made it may have removed it again, empty, on a failure while this
-// one waited. The ending signals are held only while what they would
-// remove changes, never while the lock is awaited; a file this output
-// made is registered for removal only once it holds the lock and finds
-// it still its own and empty.
-int Output_File::Take_Shared(const std::string &Path, unsigned New_Bits) {
-  // Under the lock, with the ending signals held: 1 when the file locked
-  // is the one at the name (registered for removal when this output made
-  // it and it is still empty), -1 when it is not and the name is looked
-  // at again, 0 on a failure.
-  auto Settle = [&](bool Made) {
-    struct stat Mine, Now;
-    if (::fstat(Target_FD, &Mine) != 0)
-      return 0;
-    if (::lstat(Path.c_str(), &Now) != 0 || !Same_File(Now, Mine.st_dev, Mine.st_ino)) {
-      ::close(Target_FD);
-      Target_FD = Invalid_FD;
-      return -1;
-    }
-    if (Made && Mine.st_size == 0) {
-      Made_Dev = Mine.st_dev;
-      Made_Ino = Mine.st_ino;
-      Removal = Remove_On_Signal(Path, true);
-    }
-    Keep = static_cast<std::size_t>(Mine.st_size);
-    return Opened(Road::Shared, Unnamed_Temporary()) ? 1 : 0;
-  };
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    bool Made = true;
-    {
-      const Ending_Signals_Held Held;
-      Target_FD = Open_Retrying(Path, O_RDWR | O_CREAT | O_EXCL, static_cast<mode_t>(New_Bits));
-      if (Target_FD < 0 && errno == EEXIST) {
-        Made = false;
-        Target_FD = Open_Retrying(Path, O_RDWR | O_NOFOLLOW);
-        if (Target_FD < 0 && errno == ENOENT)
-          continue;
-        if (Target_FD < 0 && errno == ELOOP)
-          return -1; // a link took the name: looked at again
-      }
-      if (Target_FD < 0)
-        return 0;
-      const int Locked = Try_Lock(Target_FD);
-      if (Locked < 0)
-        return 0;
-      if (Locked > 0) {
-        const int R = Settle(Made);
-        if (R >= 0)
-          return R;
-        continue;
-      }
-    }
-    // Another process holds the lock: waited for with the signals free (a
-    // file this output made is not registered meanwhile, as the holder
-    // may be filling it).
-    if (!Wait_For_Lock(Target_FD, Given_Name))
-      return 0;
-    const Ending_Signals_Held Held;
-    const int R = Settle(Made);
-    if (R >= 0)
-      return R;
-  }
-  errno = EAGAIN;
-  return 0;
-}
-
-const std::string &Output_File::Old_Contents() {
-  // Read when first asked for: an append needs none of it. A failed read
-  // fails the output, so that nothing is written on what was not seen.
-  if (!Old_Read && Target_FD != Invalid_FD && Road_Value == Road::Shared) {
-    Old_Read = true;
-    if (!Read_From(Target_FD, 0, Old)) {
-      Fail_With(errno);
-      Old.clear();
-    }
-  }
-  return Old;
-}
-
-bool Output_File::Write(const void *Data, std::size_t Count) {
-  if (!Is_Open() || Closed) {
-    Fail_With(EBADF);
-    return false;
-  }
-  if (Error_Value != 0)
-    return false;
-  const int Error = Write_All(FD_Value, static_cast<const char *>(Data), Count);
-  if (Error != 0)
-    Fail_With(Error);
-  return Error == 0;
-}
-
-bool Output_File::Write(std::string_view Text) { return Write(Text.data(), Text.size()); }
-
-bool Output_File::Close() { return Complete(true); }
-
-// Completes the contents; Let_Go also lets go of the file a rename
-// replaces (for a caller that closes many outputs before it commits).
-bool Output_File::Complete(bool Let_Go) {
-  if (Road_Value == Road::None) {
-    Fail_With(EBADF);
-    errno = Error_Value;
-    return false;
-  }
-  // The contents that wait in a file without a name are all there is of
-  // them: that one stays open until Commit.
-  const bool Keeps_Contents = Road_Value == Road::In_Place || Road_Value == Road::Shared;
-  if (!Closed && Error_Value == 0 && !Keeps_Contents) {
-    if (FD_Value != Invalid_FD && Close_Failed(FD_Value))
-      Fail_With(errno);
-    FD_Value = Invalid_FD;
-    // Nor is the file a rename replaces held on: a rename refused then
-    // fails the Commit.
-    if (Let_Go && Target_FD != Invalid_FD && !Written_Into) {
-      ::close(Target_FD);
-      Target_FD = Invalid_FD;
-    }
-  }
-  if (Error_Value != 0) {
-    const int Saved = Error_Value;
-    Undo();
-    Error_Value = errno = Saved;
-    return false;
-  }
-  Closed = true;
-  return true;
-}
-
-// Writes the contents in Source (the whole of it) into Target from At,
-// the old bytes kept and put back on a failure. 0 or the errno.
-int Output_File::Write_Into(int Target, off_t At, int Source) {
-  struct stat St;
-  if (::fstat(Source, &St) != 0)
-    return errno;
-  New_Bytes New;
-  New.FD = Source;
-  New.Size = St.st_size;
-  bool Was_Lost = false;
-  const int Error = Put_Into(Target, At, New, Was_Lost);
-  if (Was_Lost) {
-    Lost = true;
-    Lost_Names().push_back(Given_Name);
-    if (Target_Name != Given_Name)
-      Lost_Names().push_back(Target_Name);
-  }
-  return Error;
-}
-
-// A file the rename may not replace (mounted over its name, on another
-// file system, in a directory that changed meanwhile) is written into:
-// the file held since Open, reached through that hold, with the contents
-// of the temporary. 0 or the errno.
-int Output_File::Write_Temporary_Into_Held_File(int Refused) {
-  if ((Refused != EBUSY && Refused != EXDEV && Refused != EPERM && Refused != EACCES) ||
-      Target_FD == Invalid_FD)
-    return Refused;
-  int Target = Target_FD;
-  File_Descriptor Reopened = Invalid_FD;
-  if (!Written_Into) {
-    Reopened = Open_Retrying("/proc/self/fd/" + std::to_string(Target_FD), O_RDWR);
-    if (Reopened < 0)
-      return Refused;
-    Target = Reopened;
-  }
-  int Error = 0;
-  const int Source = Open_Retrying(Temp_Name, O_RDONLY);
-  if (Source < 0)
-    Error = errno;
-  // An executable gets its bits before its contents, and its old ones
-  // back on a failure.
-  struct stat Before;
-  const bool Bits = Road_Value == Road::Executable && ::fstat(Target, &Before) == 0;
-  if (Error == 0 && Bits && ::fchmod(Target, static_cast<mode_t>(Executable_Bits)) != 0)
-    Error = errno;
-  if (Error == 0) {
-    Error = Write_Into(Target, 0, Source);
-    if (Error != 0 && Bits)
-      ::fchmod(Target, Before.st_mode & 07777);
-  }
-  if (Source >= 0)
-    ::close(Source);
-  if (Reopened >= 0 && Close_Failed(Reopened) && Error == 0)
-    Error = errno;
-  return Error;
-}
-
-// Puts the completed contents where they belong: 0, or the errno of the
-// failure, the previous file as it was.
-int Output_File::Put_In_Place() {
-  switch (Road_Value) {
-  case Road::Shared: {
-    // An append goes at the end as it is now, after what a writer that
-    // takes no lock may have added meanwhile.
-    struct stat St;
-    off_t At = static_cast<off_t>(Keep);
-    if (Appending && ::fstat(Target_FD, &St) == 0)
-      At = St.st_size;
-    return Write_Into(Target_FD, At, FD_Value);
-  }
-
-  case Road::In_Place: {
-    const int Error = Write_Into(Target_FD, 0, FD_Value);
-    const bool Close_Bad = Close_Failed(Target_FD);
-    const int Close_Error = errno;
-    Target_FD = Invalid_FD;
-    return Error != 0 ? Error : Close_Bad ? Close_Error : 0;
-  }
-
-  case Road::Replace:
-  case Road::Executable: {
-    // A linker writing through the path sets bits of its own: the chosen
-    // ones hold (by name, as the writer may have made the file anew).
-    if (Road_Value == Road::Executable)
-      ::chmod(Temp_Name.c_str(), static_cast<mode_t>(Executable_Bits));
-    if (!Written_Into) {
-      if (::rename(Temp_Name.c_str(), Target_Name.c_str()) == 0) {
-        Forget_Removal(Removal);
-        Removal = 0;
-        Temp_Name.clear();
-        return 0;
-      }
-      return Write_Temporary_Into_Held_File(errno);
-    }
-    return Write_Temporary_Into_Held_File(EPERM);
-  }
-
-  default: // the file itself was written
-    return 0;
-  }
-}
-
-bool Output_File::Commit() {
-  if (!Closed && !Complete(false))
-    return false;
-  // What is put in place is no longer removed by a signal.
-  const Ending_Signals_Held Held;
-  if (const int Error = Put_In_Place()) {
-    Fail_With(Error);
-    const int Saved = Error_Value;
-    Undo();
-    Error_Value = errno = Saved;
-    return false;
-  }
-  // What was made is kept: the undo below only closes.
-  Forget_Removal(Removal);
-  Removal = 0;
-  Made_Dev = 0;
-  Made_Ino = 0;
-  Undo();
-  return true;
-}
-
-void Output_File::Abandon() {
-  if (Road_Value != Road::None)
-    Undo();
-}
-
-// Leaves the named file as it was and the object ready for another Open;
-// Error() is kept. What each road made goes: the temporary, or the new
-// file while it is still the one made (a shared one only while empty and
-// locked, so that a writer waiting for it finds it gone and makes it
-// anew). A file written into was changed only by a Commit, which put its
-// bytes back itself.
-void Output_File::Undo() {
-  const int Saved = errno;
-  {
-    const Ending_Signals_Held Held;
-    if (FD_Value != Invalid_FD)
-      ::close(FD_Value);
-    struct stat St;
-    const bool Made_Still_There = Made_Dev != 0 && ::lstat(Target_Name.c_str(), &St) == 0 &&
-                                  Same_File(St, Made_Dev, Made_Ino);
-    switch (Road_Value) {
-    case Road::Shared:
-      if (Made_Still_There && Target_FD != Invalid_FD && ::fstat(Target_FD, &St) == 0 &&
-          St.st_size == 0)
-        Delete_File(Target_Name);
-      break;
-    case Road::New_Name:
-      if (Made_Still_There)
-        Delete_File(Target_Name);
-      break;
-    default:
-      break;
-    }
-    if (Target_FD != Invalid_FD)
-      ::close(Target_FD); // and its lock
-    FD_Value = Target_FD = Invalid_FD;
-    if (!Temp_Name.empty())
-      Delete_File(Temp_Name);
-    Forget_Removal(Removal);
-    Removal = 0;
-  }
-  if (Holds_Pipe_Signal)
-    Release_Pipe_Signal();
-  Holds_Pipe_Signal = false;
-  Temp_Name.clear();
-  Old.clear();
-  Old_Read = false;
-  Keep = 0;
-  Appending = true;
-  Closed = false;
-  Written_Into = false;
-  Made_Dev = 0;
-  Made_Ino = 0;
-  Road_Value = Road::None;
-  errno = Saved;
+    *Lost = R.Lost;
+  errno = R.Error;
+  return R.Error == 0;
 }
 
 bool Is_Disk_Full(int Errno) { return Errno == ENOSPC; }
@@ -1186,12 +1165,14 @@ bool Is_Disk_Full(int Errno) { return Errno == ENOSPC; }
 std::string Cause_Text(int Errno) { return std::strerror(Errno != 0 ? Errno : EIO); }
 
 std::string Write_Failure_Text(std::string_view Name, int Errno) {
-  std::string Text = Errno == 0 || Is_Disk_Full(Errno)
-                         ? "disk full writing " + std::string(Name)
-                         : "cannot write " + std::string(Name) + ": " + Cause_Text(Errno);
-  if (Recorded_Lost(Name))
-    Text += "; its previous contents could not be put back";
-  return Text;
+  const Failure_Note *N = Note_Of(Name);
+  return Failure_Text(Name, Errno, N != nullptr && N->Lost,
+                      N != nullptr ? N->Temporary_Directory : std::string());
+}
+
+std::string Write_Failure_Text(const Output_File &Output, std::string_view Shown) {
+  return Failure_Text(Shown, Output.Error(), Output.Previous_Contents_Lost(),
+                      Output.Temporary_Directory_Failed());
 }
 
 bool Write_Output_File(const std::string &Name, std::string_view Contents,

@@ -40,7 +40,8 @@
 //   old one followed by them (by default the whole old file: an append),
 //   written in place as above. The wait for the lock can be ended by the
 //   ending signals; after about a second of it, standard error says once
-//   which file it waits for and which process holds the lock.
+//   which file it waits for and which process holds the lock (or that
+//   the lock is held through an open file description, by no known process).
 // - Executable (Open_Executable): as linkers replace their output, a new
 //   file renamed over the name, so that a running program keeps running
 //   and a second link keeps the old program. Where no new file can take
@@ -57,10 +58,14 @@
 // write for a new file: Open fails before anything is written, with errno.
 //
 // On a failure of Write or Commit the previous file stays as it was, and
-// Error() holds the errno of the first failure. Where a file written into
-// could not be made as it was (its old bytes could not be read, or
-// writing them back failed too), Previous_Contents_Lost() says so, and so
-// does Write_Failure_Text for its name. Space is reserved before old
+// Error() holds the errno of the first failure; a write into a file in
+// place fails too where the file system reports a failed writing-back
+// (at a close), and its old bytes are then put back. Where a file written
+// into could not be made as it was (old bytes were overwritten, and none
+// could be read, or writing them back failed too), Previous_Contents_Lost()
+// says so, and so does Write_Failure_Text for its name. The temporaries a
+// road makes are removed, given bits and renamed only while their names
+// hold the files made (os/temporary.hpp). Space is reserved before old
 // bytes are touched (only the bytes added), and where a file system
 // cannot reserve, the file is grown first, so that a full disk is found
 // before then. An output neither committed nor abandoned when its object
@@ -71,11 +76,13 @@
 // process.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
 #include "os/files.hpp"
+#include "os/in_place_writer.hpp"
 #include "os/signals.hpp"
 
 namespace Os {
@@ -84,7 +91,7 @@ struct Output_Name;
 
 class Output_File {
 public:
-  Output_File() = default;
+  Output_File();
   ~Output_File();
   Output_File(const Output_File &) = delete;
   Output_File &operator=(const Output_File &) = delete;
@@ -173,54 +180,48 @@ public:
   // bytes could not be put back.
   bool Previous_Contents_Lost() const { return Lost; }
 
+  // The temporary directory, when the first failure was one of writing
+  // there (the contents waiting, or the old bytes kept aside), else empty.
+  const std::string &Temporary_Directory_Failed() const { return Temp_Failed; }
+
   enum class Road { None, Descriptor, Device, New_Name, Replace, In_Place, Shared, Executable };
   Road How() const { return Road_Value; }
+
+  // The road taken and all it holds (defined in os/output_file.cpp).
+  struct State;
 
 private:
   enum class Intent { Write, New, Shared, Executable };
   bool Open_As(const std::string &Name, unsigned New_Permissions, bool Replace_Unwritable,
                Intent I);
-  // The roads' opens: 1 opened, 0 failed (errno), -1 another file took
-  // the name meanwhile and nothing is held.
-  int Open_Descriptor(int Named_FD);
-  int Open_Device(const Output_Name &N);
-  int Open_New_Name(const std::string &Path, unsigned New_Bits);
-  int Open_Existing(const Output_Name &N, bool Replace_Unwritable);
-  int Open_Replace(const Output_Name &N);
-  int Open_In_Place(const Output_Name &N);
-  int Open_Executable_Road(const Output_Name &N, unsigned New_Bits);
-  int Take_Shared(const std::string &Path, unsigned New_Bits);
-  bool Opened(Road R, File_Descriptor FD);
   bool Complete(bool Let_Go);
   bool Failed_Open();
-  void Fail_With(int Errno);
-  int Write_Into(int Target, off_t At, int Source);
-  int Write_Temporary_Into_Held_File(int Refused);
-  int Put_In_Place();
+  void Fail_With(int Errno, bool In_Temporary_Directory = false);
+  void Record_Put_Into(int Error, bool Was_Lost, bool Temporary_Failed);
   void Undo();
 
   std::string Given_Name;
   std::string Target_Name; // the file the contents are for
-  std::string Temp_Name;   // the temporary renamed over Target_Name
-  std::string Old;         // a shared file's contents under its lock,
-  bool Old_Read = false;   // once asked for
-  std::size_t Keep = 0;    // a shared file's old bytes kept
-  bool Appending = true;   // unless Keep_Old_Up_To: at the end as it is then
-  unsigned Executable_Bits = 0; // the permission bits of a new executable
-  File_Descriptor FD_Value = Invalid_FD;  // where the contents go
-  File_Descriptor Target_FD = Invalid_FD; // the file written into (a shared
-                                          // one locked), or held for a
-                                          // refused rename
-  bool Written_Into = false; // an executable that no rename can replace
+  std::unique_ptr<State> S; // the one state of the road taken
   bool Lost = false;
-  Road Road_Value = Road::None;
+  std::string Temp_Failed;
   bool Closed = false; // by Close, waiting for Commit
   bool Holds_Pipe_Signal = false;
   int Error_Value = 0;
-  dev_t Made_Dev = 0; // the new file (or new shared file) this output made
-  ino_t Made_Ino = 0;
-  Removal_Id Removal = 0;
+  File_Descriptor FD_Value = Invalid_FD; // where the contents go
+  Road Road_Value = Road::None;
 };
+
+// The text of a failed write of Output for a message, Shown the name the
+// message gives it: as Write_Failure_Text, and from what the output knows
+// of its failure (a failure in the temporary directory names that).
+std::string Write_Failure_Text(const Output_File &Output, std::string_view Shown);
+
+// Whether Name may be written as an output as far as its name goes: false
+// (errno EACCES) where it leads through a link, or to a FIFO or device,
+// that the rule for sticky directories others may write refuses, as Open
+// would. An output's old contents are read only where this holds.
+bool Output_Name_Allowed(const std::string &Name);
 
 // The descriptor a name stands for, as a shell hands it over
 // ("/dev/stdout", "/dev/stderr", "/dev/fd/3", "/proc/self/fd/63",
@@ -251,9 +252,13 @@ bool Is_Disk_Full(int Errno);
 std::string Cause_Text(int Errno);
 
 // The text of a failed write for a message: "disk full writing <name>"
-// when the disk is full, else "cannot write <name>: <cause>"; followed by
-// "; its previous contents could not be put back" when an output of that
-// name (as given to Open, or the file its links led to) lost them.
+// when the disk is full, else "cannot write <name>: <cause>"; where an
+// output of that name (as given to Open, or the file its links led to)
+// failed in the temporary directory, "disk full writing in the temporary
+// directory <dir> (for <name>)" or "cannot write in the temporary
+// directory <dir> (for <name>): <cause>"; followed by "; its previous
+// contents could not be put back" when it lost them (old bytes were
+// overwritten, and could not be written back).
 std::string Write_Failure_Text(std::string_view Name, int Errno);
 
 } // namespace Os

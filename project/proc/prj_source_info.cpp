@@ -634,6 +634,12 @@ void Read_Source_Info_File(Project_Tree_Ref Tree) {
   }
   Tree->Source_Info_Projects_Digest = Projects_Digest(Tree);
   const std::string Name = *Tree->Source_Info_File_Name;
+  // A name the run may not write (a link planted by another user in a
+  // shared directory) is not read either: its write reports it.
+  if (!Os::Output_Name_Allowed(Name)) {
+    Tree->Source_Info_File_Exists = false;
+    return;
+  }
   // Read whole: the lines come from these bytes, and the digest is of them.
   std::string Bytes;
   const Read_Outcome Outcome = Read_Cache(Name, Bytes);

@@ -29,6 +29,7 @@
 #include "os/paths.hpp"
 #include "os/process.hpp"
 #include "os/temp_files.hpp"
+#include "os/temporary.hpp"
 #include "paths/ali.hpp"
 #include "scan/ali_util_checksum.hpp"
 #include "paths/osint.hpp"
@@ -1094,35 +1095,34 @@ void Bind_Step() {
 }
 
 [[noreturn]] void Cannot_Create_Executable(int Error) {
+  // An executable written in place whose old bytes could not be put back
+  // is said to be so, as every writer says it.
   Exit_With_Error("cannot create executable \"" + *Output_File_Name + "\": " +
-                  Os::Cause_Text(Error));
+                  Os::Cause_Text(Error) +
+                  (Executable.Previous_Contents_Lost()
+                       ? "; its previous contents could not be put back"
+                       : ""));
 }
 
 // The file the linker writes for an executable named by a descriptor,
-// empty when there is none.
+// empty when there is none; Link_File is that temporary, which knows the
+// file it made.
 std::string Link_Temporary;
+Os::Temporary Link_File;
 
 // A new file of the temporary directory for the linker's output; empty,
 // with errno set, when none can be made. It goes with an ending signal.
 std::string Make_Link_Temporary() {
-  const std::string &Dir = Tempdir::Temp_Dir();
-  std::string Simple;
-  const Os::File_Descriptor FD = Os::Create_Temp_File(Dir, Simple);
-  if (FD == Os::Invalid_FD)
+  if (!Link_File.Create_In(Tempdir::Temp_Dir()))
     return std::string();
-  Os::Close(FD);
-  const std::string Path =
-      Dir.empty() ? Simple : (Dir.back() == '/' ? Dir + Simple : Dir + "/" + Simple);
-  // The linker may make the file anew at its name: whatever the name then
-  // holds goes with an ending signal.
-  Os::Forget_Removal_Of(Path);
-  Os::Remove_On_Signal_By_Name(Path, true);
-  return Path;
+  Link_File.Close();
+  // The linker may make the file anew at its name.
+  Link_File.Hand_To_Program();
+  return Link_File.Path();
 }
 
 void Remove_Link_Temporary() {
-  if (!Link_Temporary.empty())
-    Delete(Link_Temporary);
+  Link_File.Remove();
   Link_Temporary.clear();
 }
 
@@ -1136,7 +1136,9 @@ void Remove_Link_Temporary() {
 // temporary it was linked into goes. A linker told to write elsewhere
 // leaves the temporary empty, and nothing goes through the descriptor.
 void Copy_Through_Descriptor() {
-  const Os::File_Descriptor In = Os::Open_Read(Link_Temporary);
+  // What the linker left at the name: a file of this user, never a link.
+  const Os::File_Descriptor In =
+      Link_File.Settle() ? Link_File.Open_For_Reading() : Os::Invalid_FD;
   if (In == Os::Invalid_FD)
     Cannot_Copy_Executable(errno);
   // What this run wrote on standard output comes before the program when

@@ -130,9 +130,10 @@ void Create_New(New_File &F, const std::string &Name, const std::string &Shown,
 }
 
 // The file and the cause of its failed write ("disk full writing ..." for
-// a lack of space).
+// a lack of space), and whether a file written in place could not be put
+// back as it was.
 [[noreturn]] void Write_Failed(const New_File &F) {
-  Fail(Os::Write_Failure_Text(F.Shown, F.File.Error()));
+  Fail(Os::Write_Failure_Text(F.File, F.Shown));
 }
 
 void Write_Or_Fail(New_File &F, std::string_view Text) {
@@ -146,6 +147,8 @@ void Write_Or_Fail(New_File &F, std::string_view Text) {
 void Commit(New_File &F) {
   if (F.File.Commit())
     return;
+  if (F.File.Previous_Contents_Lost() || !F.File.Temporary_Directory_Failed().empty())
+    Write_Failed(F);
   switch (F.File.Error()) {
   case ENOSPC:
   case EDQUOT:
@@ -767,6 +770,12 @@ void Initialize(std::string_view File_Path, bool Project_File_Arg,
     Output_Name_Last = static_cast<Int>(Output_Name.size()) - 4;
     Check_Project_Name(Path, Output_Name.substr(static_cast<std::size_t>(Directory_Last),
                                                 static_cast<std::size_t>(Output_Name_Last - Directory_Last)));
+
+    // A name whose write would be refused (a link planted by another user
+    // in a shared directory) is neither read nor backed up: refused now,
+    // as the write would be.
+    if (!Os::Output_Name_Allowed(Path))
+      Fail("cannot create new" + Quoted(Path) + ": " + Os::Cause_Text(errno));
 
     // The existing project file is the one the user named, in the case
     // written: on a host whose file names are case-sensitive, the

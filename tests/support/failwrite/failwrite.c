@@ -22,6 +22,13 @@
                      number
    FAILWRITE_FALLOCATE "unsupported": every reservation fails with
                      EOPNOTSUPP, as on a file system without them
+   FAILWRITE_CLOSE   an errno name (as FAILWRITE_ERRNO) or number: once
+                     bytes were written to a matching file, its closes
+                     (of any of its descriptors) fail with it, the
+                     descriptor closed all the same, as a network or quota
+                     file system reports a failed writing-back; without
+                     FAILWRITE_AFTER its writes are not limited
+   FAILWRITE_CLOSE_TIMES how many closes fail so (1 when unset)
 
    The settings hold for the process started with them; the programs it
    starts in turn see none of them.
@@ -104,6 +111,28 @@ static int stream_fd(FILE *f) {
 }
 
 static int limited(int fd) { return fd >= 0 && fd < MAX_FD && budget[fd] >= 0; }
+
+/* FAILWRITE_CLOSE: the errno of the failing closes (0: none), the
+   descriptors whose closes fail, whether bytes were written to one, and
+   how many closes still fail. */
+static int close_errno;
+static char close_fails[MAX_FD];
+static int close_written;
+static long long close_times = 1;
+
+static int closing_fd(int fd) { return fd >= 0 && fd < MAX_FD && close_fails[fd]; }
+
+static void note_written(int fd, ssize_t written) {
+  if (written > 0 && closing_fd(fd))
+    close_written = 1;
+}
+
+static void copy_fd(int from, int to) {
+  if (to < 0 || to >= MAX_FD)
+    return;
+  budget[to] = limited(from) ? budget[from] : -1;
+  close_fails[to] = (char)closing_fd(from);
+}
 
 /* The errno of the failures (FAILWRITE_ERRNO), and whether reservations
    are refused as by a file system without them (FAILWRITE_FALLOCATE). */
@@ -200,13 +229,18 @@ static int matches(int dirfd, const char *path) {
 /* FAILWRITE_SIGNAL: the signal this process sends itself once, right after
    it first opens a matching file for writing; 0 when none. */
 static int signal_on_open;
+/* Whether FAILWRITE_AFTER was given. */
+static int getenv_after;
 
 static void track(int fd, int flags, int dirfd, const char *path) {
   if (fd < 0 || fd >= MAX_FD)
     return;
   budget[fd] = -1;
+  close_fails[fd] = 0;
   if ((flags & O_ACCMODE) != O_RDONLY && matches(dirfd, path)) {
-    budget[fd] = after;
+    if (!close_errno || getenv_after)
+      budget[fd] = after;
+    close_fails[fd] = close_errno != 0;
     if (signal_on_open > 0) {
       int sig = signal_on_open;
       signal_on_open = 0;
@@ -216,8 +250,10 @@ static void track(int fd, int flags, int dirfd, const char *path) {
 }
 
 static void forget(int fd) {
-  if (fd >= 0 && fd < MAX_FD)
+  if (fd >= 0 && fd < MAX_FD) {
     budget[fd] = -1;
+    close_fails[fd] = 0;
+  }
 }
 
 /* ---- descriptors ---- */
@@ -230,6 +266,7 @@ ssize_t write(int fd, const void *buf, size_t count) {
     return -1;
   ssize_t w = real_write(fd, buf, (size_t)n);
   spend(fd, w, free_part);
+  note_written(fd, w);
   return w;
 }
 
@@ -245,6 +282,7 @@ static ssize_t vector_write(int fd, const struct iovec *iov, int iovcnt, off_t o
   if ((size_t)n == total) {
     ssize_t w = positioned ? real_pwritev(fd, iov, iovcnt, offset) : real_writev(fd, iov, iovcnt);
     spend(fd, w, free_part);
+    note_written(fd, w);
     return w;
   }
   /* Only the first n bytes fit: write them as one block. */
@@ -262,6 +300,7 @@ static ssize_t vector_write(int fd, const struct iovec *iov, int iovcnt, off_t o
   ssize_t w = positioned ? real_pwrite(fd, joined, (size_t)n, offset) : real_write(fd, joined, (size_t)n);
   free(joined);
   spend(fd, w, free_part);
+  note_written(fd, w);
   return w;
 }
 
@@ -287,6 +326,7 @@ ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset) {
     return -1;
   ssize_t w = real_pwrite(fd, buf, (size_t)n, offset);
   spend(fd, w, free_part);
+  note_written(fd, w);
   return w;
 }
 
@@ -351,23 +391,30 @@ int creat64(const char *path, mode_t mode) { return creat(path, mode); }
 
 int close(int fd) {
   set_up();
+  const int fails = closing_fd(fd) && close_written && close_times > 0;
   forget(fd);
-  return real_close(fd);
+  const int r = real_close(fd);
+  if (r == 0 && fails) {
+    --close_times;
+    errno = close_errno;
+    return -1;
+  }
+  return r;
 }
 
 int dup2(int oldfd, int newfd) {
   set_up();
   int r = real_dup2(oldfd, newfd);
-  if (r >= 0 && r < MAX_FD && oldfd != newfd)
-    budget[r] = limited(oldfd) ? budget[oldfd] : -1;
+  if (r >= 0 && oldfd != newfd)
+    copy_fd(oldfd, r);
   return r;
 }
 
 int dup3(int oldfd, int newfd, int flags) {
   set_up();
   int r = real_dup3(oldfd, newfd, flags);
-  if (r >= 0 && r < MAX_FD)
-    budget[r] = limited(oldfd) ? budget[oldfd] : -1;
+  if (r >= 0)
+    copy_fd(oldfd, r);
   return r;
 }
 
@@ -416,8 +463,8 @@ int fcntl(int fd, int cmd, ...) {
   void *arg = va_arg(ap, void *);
   va_end(ap);
   int r = real_fcntl(fd, cmd, arg);
-  if ((cmd == F_DUPFD || cmd == F_DUPFD_CLOEXEC) && r >= 0 && r < MAX_FD)
-    budget[r] = limited(fd) ? budget[fd] : -1;
+  if ((cmd == F_DUPFD || cmd == F_DUPFD_CLOEXEC) && r >= 0)
+    copy_fd(fd, r);
   return r;
 }
 
@@ -605,10 +652,23 @@ static void set_up(void) {
   pattern = getenv("FAILWRITE_FILE");
   after = number(getenv("FAILWRITE_AFTER"));
   signal_on_open = (int)number(getenv("FAILWRITE_SIGNAL"));
+  static const struct { const char *name; int value; } names[] = {
+      {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EFBIG", EFBIG}, {"EDQUOT", EDQUOT}, {"EPIPE", EPIPE}};
+  const char *c = getenv("FAILWRITE_CLOSE");
+  if (c && *c) {
+    close_errno = (int)number(c);
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
+      if (strcmp(c, names[i].name) == 0)
+        close_errno = names[i].value;
+    if (close_errno <= 0)
+      close_errno = EIO;
+    const char *t = getenv("FAILWRITE_CLOSE_TIMES");
+    if (t && *t)
+      close_times = number(t);
+  }
+  getenv_after = getenv("FAILWRITE_AFTER") != NULL;
   const char *e = getenv("FAILWRITE_ERRNO");
   if (e && *e) {
-    static const struct { const char *name; int value; } names[] = {
-        {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EFBIG", EFBIG}, {"EDQUOT", EDQUOT}, {"EPIPE", EPIPE}};
     fail_errno = (int)number(e);
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
       if (strcmp(e, names[i].name) == 0)
@@ -648,6 +708,8 @@ static void set_up(void) {
   unsetenv("FAILWRITE_ERRNO");
   unsetenv("FAILWRITE_FALLOCATE");
   unsetenv("FAILWRITE_HOLD_SPAWN");
+  unsetenv("FAILWRITE_CLOSE");
+  unsetenv("FAILWRITE_CLOSE_TIMES");
   unsetenv("LD_PRELOAD");
 }
 

@@ -86,4 +86,23 @@ TEST(Casing, UpperHalfEncodingSkipsSequences) {
   Opt::Wide_Character_Encoding_Method = 6;
 }
 
+// A code shown in the brackets notation (one the method in use cannot
+// write) is kept as written under every method, and ends no word.
+TEST(Casing, BracketsNotationKeptUnderEveryMethod) {
+  const bool Saved_Upper_Half = Opt::Upper_Half_Encoding;
+  const auto Saved_Method = Opt::Wide_Character_Encoding_Method;
+  for (int Method = 1; Method <= 6; ++Method) {
+    for (const bool Upper_Half : {false, true}) {
+      SCOPED_TRACE(std::to_string(Method) + (Upper_Half ? " upper half" : ""));
+      Opt::Wide_Character_Encoding_Method = static_cast<Opt::WC_Encoding_Method>(Method);
+      Opt::Upper_Half_Encoding = Upper_Half;
+      EXPECT_EQ(Recased("[\"c0de\"]bn", CT::Mixed_Case), "[\"c0de\"]bn");
+      EXPECT_EQ(Recased("x_[\"c0de\"]bn_y", CT::Mixed_Case), "X_[\"c0de\"]bn_Y");
+      EXPECT_EQ(Recased("[\"00e0\"]a", CT::All_Upper_Case), "[\"00e0\"]A");
+    }
+  }
+  Opt::Upper_Half_Encoding = Saved_Upper_Half;
+  Opt::Wide_Character_Encoding_Method = Saved_Method;
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <unistd.h>
@@ -904,6 +905,143 @@ TEST_F(Output_File_Test, ASignalThatEndsTheProcessLeavesNoTemporaryNorNewFile) {
             }),
             0);
   EXPECT_EQ(Names(), std::set<std::string>{"old"});
+}
+
+} // namespace
+
+namespace {
+
+// A file another process put at the name of a temporary (renamed over it,
+// or a link planted there in a shared directory) is no file of the output:
+// Abandon and a failed Commit leave it, and no bits are set through it.
+TEST_F(Output_File_Test, AFilePutAtATemporarysNameIsLeftAlone) {
+  Put("victim", "not ours\n");
+  fs::permissions(P("victim"), fs::perms(0600));
+  struct Case {
+    const char *What;
+    bool Executable;
+    bool Link; // a link to victim, else a file renamed over the name
+    bool Commit;
+  };
+  for (const Case &C : {Case{"replace, renamed over, abandoned", false, false, false},
+                        Case{"replace, renamed over, committed", false, false, true},
+                        Case{"executable, renamed over, abandoned", true, false, false},
+                        Case{"executable, link planted, committed", true, true, true},
+                        Case{"executable, link planted, abandoned", true, true, false}}) {
+    SCOPED_TRACE(C.What);
+    fs::remove_all(Dir / "out");
+    fs::create_directories(Dir / "out");
+    Put("out/main", "old\n");
+    Os::Output_File F;
+    ASSERT_TRUE(C.Executable ? F.Open_Executable(P("out/main")) : F.Open(P("out/main")));
+    ASSERT_EQ(F.How(), C.Executable ? Os::Output_File::Road::Executable
+                                    : Os::Output_File::Road::Replace);
+    F.Write("new\n");
+    const std::string Temp = P("out/main") + ".tmp" + std::to_string(::getpid());
+    ASSERT_TRUE(fs::exists(Temp));
+    if (C.Link) {
+      fs::remove(Temp);
+      fs::create_symlink(P("victim"), Temp);
+    } else {
+      Put("out/other", "another's file\n");
+      fs::rename(P("out/other"), Temp);
+    }
+    if (C.Commit)
+      EXPECT_FALSE(F.Commit());
+    else
+      F.Abandon();
+    EXPECT_EQ(Get("out/main"), "old\n");
+    EXPECT_EQ(Mode_Of("victim"), 0600u);
+    EXPECT_EQ(Get("victim"), "not ours\n");
+    EXPECT_EQ(fs::is_symlink(Temp), C.Link);
+    if (!C.Link) {
+      std::ifstream In(Temp);
+      std::stringstream S;
+      S << In.rdbuf();
+      EXPECT_EQ(S.str(), "another's file\n");
+    }
+  }
+}
+
+// An executable another user owns, that the process may write, in a
+// directory it may not write: written in place, and where its bits are
+// already those it keeps, none are set (only the owner may set them).
+TEST_F(Output_File_Test, AnotherUsersWritableExecutableIsRelinkedInPlace) {
+  if (!Is_Root())
+    GTEST_SKIP() << "needs root to hand the files to another user";
+  const struct passwd *Nobody = ::getpwnam("nobody");
+  ASSERT_NE(Nobody, nullptr);
+  fs::create_directories(Dir / "ro");
+  Put("ro/main", "old program\n");
+  ASSERT_EQ(::chown(P("ro/main").c_str(), 0, Nobody->pw_gid), 0);
+  fs::permissions(P("ro/main"), fs::perms(0775));
+  fs::permissions(Dir / "ro", fs::perms(0755));
+  fs::permissions(Dir, fs::perms(0755));
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    if (::setgid(Nobody->pw_gid) != 0 || ::setgroups(0, nullptr) != 0 ||
+        ::setuid(Nobody->pw_uid) != 0)
+      ::_exit(3);
+    Os::Output_File F;
+    if (!F.Open_Executable(P("ro/main")) || F.How() != Os::Output_File::Road::Executable)
+      ::_exit(4);
+    F.Write("new program\n");
+    ::_exit(F.Commit() ? 0 : 10 + F.Error());
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(Get("ro/main"), "new program\n");
+  EXPECT_EQ(Mode_Of("ro/main"), 0775u);
+  EXPECT_EQ(Names("ro"), std::set<std::string>{"main"});
+}
+
+// A small temporary directory that fills up (a tmpfs of its own, in a
+// mount namespace of a child): the old bytes kept aside, or the contents
+// that wait there, do not fit. The write fails naming the temporary
+// directory and its cause, not the output's disk, and the file written in
+// place is as it was.
+TEST_F(Output_File_Test, AFullTemporaryDirectoryIsNamedAsTheFailure) {
+  fs::create_directories(Dir / "tmp");
+  const std::string Old(200000, 'o');
+  Put("out", Old);
+  fs::create_hard_link(P("out"), P("second"));
+  struct Case {
+    const char *What;
+    std::size_t New_Size;
+  };
+  for (const Case &C : {Case{"the kept bytes", 10}, Case{"the waiting contents", 300000}}) {
+    SCOPED_TRACE(C.What);
+    const int Status = In_Child([&] {
+      if (!Is_Root() || ::unshare(CLONE_NEWNS) != 0 ||
+          ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", P("tmp").c_str(), "tmpfs", 0, "size=64k") != 0)
+        return 77;
+      ::setenv("TMPDIR", P("tmp").c_str(), 1);
+      Os::Output_File F;
+      if (!F.Open(P("out")) || F.How() != Os::Output_File::Road::In_Place)
+        return 91;
+      F.Write(std::string(C.New_Size, 'n'));
+      if (F.Commit())
+        return 92;
+      if (F.Error() != ENOSPC || F.Temporary_Directory_Failed() != P("tmp") ||
+          F.Previous_Contents_Lost())
+        return 93;
+      const std::string Expected = "disk full writing in the temporary directory " + P("tmp") +
+                                   " (for " + P("out") + ")";
+      if (Os::Write_Failure_Text(P("out"), F.Error()) != Expected ||
+          Os::Write_Failure_Text(F, P("out")) != Expected)
+        return 94;
+      return 0;
+    });
+    if (Status == 77)
+      GTEST_SKIP() << "no private mount of a small file system here";
+    EXPECT_EQ(Status, 0);
+    EXPECT_EQ(Get("out"), Old);
+    EXPECT_EQ(Get("second"), Old);
+  }
 }
 
 } // namespace
