@@ -28,6 +28,18 @@ const sigset_t Start_Up_Mask = [] {
   return Mask;
 }();
 
+// The mask a child leading a group of its own starts with: the start-up
+// mask and SIGTTOU. Such a child is in a background group of the terminal
+// that the program shares with it; under "stty tostop" its first message
+// to that terminal (a compiler's error) would stop it, and the program
+// waiting for it with it, for good. With SIGTTOU blocked the kernel lets
+// the write through, as it does for the foreground group.
+const sigset_t Group_Leader_Mask = [] {
+  sigset_t Mask = Start_Up_Mask;
+  sigaddset(&Mask, SIGTTOU);
+  return Mask;
+}();
+
 // The signals a child starts with at their default action: those of the
 // one policy (os/signals.hpp) that were not ignored when this process
 // started, whatever this process does with them now (it ignores SIGPIPE
@@ -122,7 +134,7 @@ bool Write_All(int FD, const char *Text)
   for (int Sig : Os::Handled_Signals)
     if (sigismember(&Plan.Default_Signals, Sig) == 1)
       signal(Sig, SIG_DFL);
-  sigprocmask(SIG_SETMASK, &Start_Up_Mask, nullptr);
+  sigprocmask(SIG_SETMASK, Plan.New_Group ? &Group_Leader_Mask : &Start_Up_Mask, nullptr);
   if (Plan.Search_Path) {
     execvp(Plan.Program, Plan.Argv);
     Child_Fail(Plan, Call_Execvp, errno);
@@ -184,7 +196,8 @@ int Spawn(const Child_Plan &Plan, pid_t &Pid)
     posix_spawn_file_actions_destroy(&Actions);
     return Error;
   }
-  int Error = posix_spawnattr_setsigmask(&Attributes, &Start_Up_Mask);
+  int Error = posix_spawnattr_setsigmask(&Attributes,
+                                          Plan.New_Group ? &Group_Leader_Mask : &Start_Up_Mask);
   if (Error == 0)
     Error = posix_spawnattr_setsigdefault(&Attributes, &Plan.Default_Signals);
   if (Error == 0 && Plan.New_Group)
