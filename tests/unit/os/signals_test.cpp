@@ -423,8 +423,9 @@ bool Pending(pid_t Pid, int Signal) {
 TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
   for (const bool From_Parent : {true, false}) {
     SCOPED_TRACE(From_Parent ? "the first from the parent" : "both from the child");
-    int Gone[2], Ready[2], Go[2];
+    int Gone[2], Ready[2], Go[2], Set[2];
     ASSERT_EQ(::pipe(Gone), 0);
+    ASSERT_EQ(::pipe(Set), 0);
     ASSERT_EQ(::pipe(Ready), 0);
     ASSERT_EQ(::pipe(Go), 0);
     const pid_t Program = ::fork();
@@ -445,6 +446,10 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
         sigemptyset(&Term);
         sigaddset(&Term, SIGTERM);
         ::sigprocmask(SIG_BLOCK, &Term, &Old);
+        // The program is told once SIGTERM is caught here, so that the one
+        // it passes on cannot come first.
+        ::close(Set[0]);
+        ::close(Set[1]);
         char Byte;
         if (::read(Go[0], &Byte, 1) != 1)
           ::_exit(1);
@@ -467,6 +472,11 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       ::close(Go[0]);
       ::close(Gone[0]);
       ::close(Gone[1]);
+      ::close(Set[1]);
+      char Caught;
+      if (::read(Set[0], &Caught, 1) != 0)
+        ::_exit(92);
+      ::close(Set[0]);
       {
         const Os::Ending_Signals_Held Held;
         Os::Install_Ending_Signal_Handlers();
@@ -477,6 +487,8 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       for (;;)
         ::pause();
     }
+    ::close(Set[0]);
+    ::close(Set[1]);
     ::close(Ready[1]);
     ::close(Gone[1]);
     ::close(Go[0]);
