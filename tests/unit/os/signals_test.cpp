@@ -268,6 +268,24 @@ TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
     }
 }
 
+// Set by SIGTERM in a process that called Catch_Term_Blocked.
+volatile sig_atomic_t Term_Got = 0;
+
+// Catches SIGTERM into Term_Got, doing nothing else with it (a program
+// that goes on), and blocks it; the mask from before, for a sigsuspend
+// that waits for it.
+sigset_t Catch_Term_Blocked() {
+  struct sigaction Catch {};
+  Catch.sa_handler = [](int) { Term_Got = 1; };
+  sigemptyset(&Catch.sa_mask);
+  ::sigaction(SIGTERM, &Catch, nullptr);
+  sigset_t Term, Old;
+  sigemptyset(&Term);
+  sigaddset(&Term, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &Term, &Old);
+  return Old;
+}
+
 // A child of the test's child that catches SIGTERM and does nothing with
 // it (a linker that goes on); once it has got it, it sends the second
 // signal to its parent. Its end closes the write end of Gone.
@@ -276,19 +294,11 @@ pid_t Start_Stubborn_Child(int Gone[2], int Second) {
   if (Pid != 0)
     return Pid;
   ::close(Gone[0]);
-  static volatile sig_atomic_t Got = 0;
-  struct sigaction Catch {};
-  Catch.sa_handler = [](int) { Got = 1; };
-  sigemptyset(&Catch.sa_mask);
-  ::sigaction(SIGTERM, &Catch, nullptr);
-  sigset_t Term, Old;
-  sigemptyset(&Term);
-  sigaddset(&Term, SIGTERM);
-  ::sigprocmask(SIG_BLOCK, &Term, &Old);
+  const sigset_t Old = Catch_Term_Blocked();
   const pid_t Self = ::getpid();
   if (::write(Gone[1], &Self, sizeof Self) != sizeof Self)
     ::_exit(1);
-  while (Got == 0)
+  while (Term_Got == 0)
     ::sigsuspend(&Old);
   if (Second != 0)
     ::kill(::getppid(), Second);
@@ -436,22 +446,14 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       if (Child == 0) {
         ::close(Gone[0]);
         ::close(Go[1]);
-        static volatile sig_atomic_t Got = 0;
-        struct sigaction Catch {};
-        Catch.sa_handler = [](int) { Got = 1; };
-        sigemptyset(&Catch.sa_mask);
-        ::sigaction(SIGTERM, &Catch, nullptr);
-        sigset_t Term, Old;
-        sigemptyset(&Term);
-        sigaddset(&Term, SIGTERM);
-        ::sigprocmask(SIG_BLOCK, &Term, &Old);
+        const sigset_t Old = Catch_Term_Blocked();
         char Byte;
         if (::read(Go[0], &Byte, 1) != 1)
           ::_exit(1);
         const pid_t Parent = ::getppid();
         if (!From_Parent)
           ::kill(Parent, SIGTERM);
-        while (Got == 0)
+        while (Term_Got == 0)
           ::sigsuspend(&Old);
         while (Pending(Parent, SIGTERM)) {
         }
