@@ -433,10 +433,11 @@ bool Pending(pid_t Pid, int Signal) {
 TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
   for (const bool From_Parent : {true, false}) {
     SCOPED_TRACE(From_Parent ? "the first from the parent" : "both from the child");
-    int Gone[2], Ready[2], Go[2];
+    int Gone[2], Ready[2], Go[2], Caught[2];
     ASSERT_EQ(::pipe(Gone), 0);
     ASSERT_EQ(::pipe(Ready), 0);
     ASSERT_EQ(::pipe(Go), 0);
+    ASSERT_EQ(::pipe(Caught), 0);
     const pid_t Program = ::fork();
     if (Program == 0) {
       ::close(Ready[0]);
@@ -446,7 +447,10 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       if (Child == 0) {
         ::close(Gone[0]);
         ::close(Go[1]);
+        ::close(Caught[0]);
         const sigset_t Old = Catch_Term_Blocked();
+        if (::write(Caught[1], "c", 1) != 1)
+          ::_exit(1);
         char Byte;
         if (::read(Go[0], &Byte, 1) != 1)
           ::_exit(1);
@@ -469,6 +473,11 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       ::close(Go[0]);
       ::close(Gone[0]);
       ::close(Gone[1]);
+      ::close(Caught[1]);
+      // The signal passed on finds the child catching it.
+      char Set;
+      if (::read(Caught[0], &Set, 1) != 1)
+        ::_exit(92);
       {
         const Os::Ending_Signals_Held Held;
         Os::Install_Ending_Signal_Handlers();
@@ -483,6 +492,8 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
     ::close(Gone[1]);
     ::close(Go[0]);
     ::close(Go[1]);
+    ::close(Caught[0]);
+    ::close(Caught[1]);
     char Byte;
     ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
     ::close(Ready[0]);
