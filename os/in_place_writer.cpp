@@ -24,24 +24,6 @@ ssize_t Read_At(int FD, char *Into, std::size_t Count, off_t Offset) {
   return R;
 }
 
-// All of Count bytes at Offset; 0 or the errno. Done counts the bytes
-// that reached the file.
-int Write_At(int FD, const char *Data, std::size_t Count, off_t Offset, off_t &Done) {
-  std::size_t Put = 0;
-  while (Put < Count) {
-    const ssize_t W = ::pwrite(FD, Data + Put, Count - Put, Offset + static_cast<off_t>(Put));
-    if (W < 0 && errno == EINTR)
-      continue;
-    if (W < 0)
-      return errno != 0 ? errno : EIO;
-    if (W == 0)
-      return ENOSPC;
-    Put += static_cast<std::size_t>(W);
-    Done += W;
-  }
-  return 0;
-}
-
 struct Copied {
   int Error = 0;
   bool Reading = false; // the failure was the source's
@@ -61,7 +43,7 @@ Copied Copy_Range(const New_Bytes &Source, off_t From, off_t To, int Target, off
       C.Reading = true;
       return C;
     }
-    if ((C.Error = Write_At(Target, Buffer, static_cast<std::size_t>(R), At, C.Done)) != 0)
+    if ((C.Error = Write_Whole(Target, Buffer, static_cast<std::size_t>(R), At, &C.Done)) != 0)
       return C;
     From += R;
     At += R;
@@ -101,6 +83,25 @@ ssize_t New_Bytes::Read(char *Into, std::size_t Count, off_t At) const {
   const std::size_t N = std::min(Count, Text.size() - From);
   std::memcpy(Into, Text.data() + From, N);
   return static_cast<ssize_t>(N);
+}
+
+int Write_Whole(int FD, const char *Data, std::size_t Count, off_t Offset, off_t *Done) {
+  std::size_t Put = 0;
+  while (Put < Count) {
+    const ssize_t W =
+        Offset < 0 ? ::write(FD, Data + Put, Count - Put)
+                   : ::pwrite(FD, Data + Put, Count - Put, Offset + static_cast<off_t>(Put));
+    if (W < 0 && errno == EINTR)
+      continue;
+    if (W < 0)
+      return errno != 0 ? errno : EIO;
+    if (W == 0)
+      return ENOSPC;
+    Put += static_cast<std::size_t>(W);
+    if (Done != nullptr)
+      *Done += W;
+  }
+  return 0;
 }
 
 In_Place_Result Put_Into(int FD, off_t Offset, const New_Bytes &New) {

@@ -27,6 +27,13 @@ struct In_Place_Result {
                                  // directory, where the old bytes go
 };
 
+// The one write loop: all of Count bytes, at Offset, or at the
+// descriptor's own offset where Offset is negative (a pipe, a terminal, a
+// file open for appending); 0 or the errno of the failure. Done, where
+// given, counts the bytes that reached the file.
+int Write_Whole(int FD, const char *Data, std::size_t Count, off_t Offset = -1,
+                off_t *Done = nullptr);
+
 // Makes the regular file on FD its first Offset bytes followed by New.
 // The old bytes from Offset on are copied to an unnamed file of the
 // temporary directory first, space for the bytes added is reserved (the

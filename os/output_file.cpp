@@ -39,23 +39,6 @@ int Open_Retrying(const std::string &Path, int Flags, mode_t Mode = 0) {
 // interruption, after which the descriptor is gone all the same), else 0.
 int Close_Error(int FD) { return ::close(FD) != 0 && errno != EINTR ? errno : 0; }
 
-// The one write loop: all of Count bytes at the descriptor's offset. 0,
-// or the errno of the failure.
-int Write_All(int FD, const char *Data, std::size_t Count) {
-  std::size_t Done = 0;
-  while (Done < Count) {
-    const ssize_t W = ::write(FD, Data + Done, Count - Done);
-    if (W < 0 && errno == EINTR)
-      continue;
-    if (W < 0)
-      return errno != 0 ? errno : EIO;
-    if (W == 0)
-      return ENOSPC;
-    Done += static_cast<std::size_t>(W);
-  }
-  return 0;
-}
-
 // Reads the bytes of FD from Offset to its end into Into; false (errno)
 // on a failure.
 bool Read_From(int FD, off_t Offset, std::string &Into) {
@@ -448,14 +431,53 @@ struct New_Name_Road {
   std::string Contents_Path(const std::string &, const std::string &) const { return Path; }
 };
 
+// What the roads that write a named temporary share: the contents are
+// the temporary's, kept once put in place, removed by Undo; the path goes
+// to another program, which may make the file anew there.
+struct Temporary_Contents {
+  Temporary Temp;
+
+  int Contents() const { return Temp.FD(); }
+  void Kept() {}
+  void Undo() { Temp.Remove(); }
+  std::string Contents_Path(const std::string &, const std::string &) {
+    Temp.Hand_To_Program();
+    return Temp.Path();
+  }
+};
+
+// A temporary beside the file, which is held (not opened for writing) for
+// a rename that Commit finds refused; Complete with Let_Go lets go of it.
+struct Beside_Contents : Temporary_Contents {
+  Held_FD Held;
+
+  bool Contents_In_Temporary_Directory() const { return false; }
+  int Complete(bool Let_Go) {
+    if (!Let_Go)
+      return Temp.Close();
+    Held.Reset();
+    return Temp.Let_Go();
+  }
+
+  // Holds the file looked at: 1, or -1 where another one is at the name.
+  int Hold(const Named &N) {
+    Held = Open_Looked_At(N, O_PATH);
+    return !Held.Valid() && errno == EAGAIN ? -1 : 1;
+  }
+  // The temporary renamed over Target, or, where that is refused, written
+  // into the file held (with Bits, unless negative).
+  In_Place_Result Put_Over(const std::string &Target, int Bits) {
+    const int Refused = Temp.Rename_Over(Target);
+    if (Refused == 0)
+      return {};
+    return Write_Temporary_Into(Refused, Temp, Held.Get(), true, Bits);
+  }
+};
+
 // Replace road: a temporary beside the file, with its permission bits
 // (never the set-id ones), its owner and group, renamed over it by Commit.
-// The file itself is held (not opened for writing) for a rename that
-// Commit finds refused; Complete with Let_Go lets go of it.
-struct Replace_Road {
+struct Replace_Road : Beside_Contents {
   static constexpr Output_File::Road Kind = Output_File::Road::Replace;
-  Temporary Temp;
-  Held_FD Held;
 
   int Open(const Named &N) {
     if (!Temp.Create_Beside(N.Path))
@@ -468,35 +490,14 @@ struct Replace_Road {
       errno = Saved;
       return 0;
     }
-    Held = Open_Looked_At(N, O_PATH);
-    if (!Held.Valid() && errno == EAGAIN)
-      return -1;
-    return 1;
-  }
-  int Contents() const { return Temp.FD(); }
-  bool Contents_In_Temporary_Directory() const { return false; }
-  int Complete(bool Let_Go) {
-    if (!Let_Go)
-      return Temp.Close();
-    Held.Reset();
-    return Temp.Let_Go();
+    return Hold(N);
   }
   In_Place_Result Commit(const std::string &Target) {
     // Contents another program wrote by the path, perhaps into a file it
     // made anew there.
     if (!Temp.Settle())
       return Failure(errno);
-    const int Refused = Temp.Rename_Over(Target);
-    if (Refused == 0)
-      return {};
-    return Write_Temporary_Into(Refused, Temp, Held.Get(), true, -1);
-  }
-  void Kept() {}
-  void Undo() { Temp.Remove(); }
-  // The path goes to another program, which may make the file anew there.
-  std::string Contents_Path(const std::string &, const std::string &) {
-    Temp.Hand_To_Program();
-    return Temp.Path();
+    return Put_Over(Target, -1);
   }
 };
 
@@ -670,30 +671,15 @@ unsigned Executable_Bits(const Named &N, unsigned New_Bits) {
 // the bits and renamed over the name by Commit (a running program keeps
 // running, a second link keeps the old program). A rename refused then is
 // a write into the file held since Open.
-struct Executable_Rename_Road {
+struct Executable_Rename_Road : Beside_Contents {
   static constexpr Output_File::Road Kind = Output_File::Road::Executable;
-  Temporary Temp;
-  Held_FD Held;
   unsigned Bits = 0;
 
   int Open(const Named &N) {
     if (!Temp.Create_Beside(N.Path))
       return 0;
     Temp.Set_Bits(Bits);
-    if (N.K == Kind::Regular) {
-      Held = Open_Looked_At(N, O_PATH);
-      if (!Held.Valid() && errno == EAGAIN)
-        return -1;
-    }
-    return 1;
-  }
-  int Contents() const { return Temp.FD(); }
-  bool Contents_In_Temporary_Directory() const { return false; }
-  int Complete(bool Let_Go) {
-    if (!Let_Go)
-      return Temp.Close();
-    Held.Reset();
-    return Temp.Let_Go();
+    return N.K == Kind::Regular ? Hold(N) : 1;
   }
   In_Place_Result Commit(const std::string &Target) {
     // The program that wrote it may have made the file anew, with bits of
@@ -702,18 +688,7 @@ struct Executable_Rename_Road {
       return Failure(errno);
     if (!Temp.Set_Bits(Bits))
       return Failure(errno);
-    const int Refused = Temp.Rename_Over(Target);
-    if (Refused == 0)
-      return {};
-    return Write_Temporary_Into(Refused, Temp, Held.Get(), true, static_cast<int>(Bits));
-  }
-  void Kept() {}
-  void Undo() { Temp.Remove(); }
-  // The path goes to the program that writes it, which may make the file
-  // anew there.
-  std::string Contents_Path(const std::string &, const std::string &) {
-    Temp.Hand_To_Program();
-    return Temp.Path();
+    return Put_Over(Target, static_cast<int>(Bits));
   }
 };
 
@@ -722,10 +697,9 @@ struct Executable_Rename_Road {
 // the contents go to a temporary of the temporary directory (written here
 // or by a program given its path), and Commit writes them into the file
 // opened by Open, which gets the same bits (none set where it has them).
-struct Executable_In_Place_Road {
+struct Executable_In_Place_Road : Temporary_Contents {
   static constexpr Output_File::Road Kind = Output_File::Road::Executable;
   Held_FD Target;
-  Temporary Temp;
   unsigned Bits = 0;
   bool In_Directory = false; // the temporary directory's, not /tmp
 
@@ -754,21 +728,12 @@ struct Executable_In_Place_Road {
     }
     return 0;
   }
-  int Contents() const { return Temp.FD(); }
   bool Contents_In_Temporary_Directory() const { return In_Directory; }
   int Complete(bool) { return Temp.Close(); }
   In_Place_Result Commit(const std::string &) {
     if (!Temp.Settle())
       return Failure(errno);
     return Write_Temporary_Into(EPERM, Temp, Target.Get(), false, static_cast<int>(Bits));
-  }
-  void Kept() {}
-  void Undo() { Temp.Remove(); }
-  // The path goes to the program that writes it, which may make the file
-  // anew there.
-  std::string Contents_Path(const std::string &, const std::string &) {
-    Temp.Hand_To_Program();
-    return Temp.Path();
   }
 };
 
@@ -907,7 +872,7 @@ bool Output_File::Write(const void *Data, std::size_t Count) {
   }
   if (Error_Value != 0)
     return false;
-  const int Error = Write_All(FD_Value, static_cast<const char *>(Data), Count);
+  const int Error = Write_Whole(FD_Value, static_cast<const char *>(Data), Count);
   if (Error != 0)
     Fail_With(Error, S->Visit([](const auto &R) { return R.Contents_In_Temporary_Directory(); }));
   return Error == 0;

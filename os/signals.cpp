@@ -104,7 +104,22 @@ void Make_Registries() {
     Children = new std::vector<Passed_Child>();
 }
 
-// Removes R's file when the name still holds the file registered.
+// Calls Each with the name of every entry of the directory open on Dir
+// ("." and ".." among them). Only system calls: a handler may run it.
+template <class Call> void For_Each_Entry(int Dir, Call Each) {
+  alignas(8) char Buffer[4096];
+  for (;;) {
+    const long N = ::syscall(SYS_getdents64, Dir, Buffer, sizeof Buffer);
+    if (N <= 0)
+      return;
+    for (long At = 0; At < N;) {
+      const auto *E = reinterpret_cast<const struct dirent64 *>(Buffer + At);
+      At += E->d_reclen;
+      Each(static_cast<const char *>(E->d_name));
+    }
+  }
+}
+
 // Removes every entry of the directory at Path (none of them a directory)
 // and then the directory, while it is the one of Device and Inode. Only
 // system calls: a handler may run it.
@@ -117,23 +132,16 @@ void Empty_And_Remove(const char *Path, dev_t Device, ino_t Inode) {
     ::close(Dir);
     return;
   }
-  alignas(8) char Buffer[4096];
-  for (;;) {
-    const long N = ::syscall(SYS_getdents64, Dir, Buffer, sizeof Buffer);
-    if (N <= 0)
-      break;
-    for (long At = 0; At < N;) {
-      const auto *E = reinterpret_cast<const struct dirent64 *>(Buffer + At);
-      At += E->d_reclen;
-      const char *Name = E->d_name;
-      if (Name[0] == '.' && (Name[1] == '\0' || (Name[1] == '.' && Name[2] == '\0')))
-        continue;
-      ::unlinkat(Dir, Name, 0);
-    }
-  }
+  For_Each_Entry(Dir, [Dir](const char *Name) {
+    if (Name[0] == '.' && (Name[1] == '\0' || (Name[1] == '.' && Name[2] == '\0')))
+      return;
+    ::unlinkat(Dir, Name, 0);
+  });
   ::close(Dir);
   ::rmdir(Path);
 }
+
+// Removes R's file when the name still holds the file registered.
 
 void Remove_If_Same(const Removal &R) {
   struct stat St;
@@ -316,58 +324,49 @@ int Kill_Own_Children() {
   const int Proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Proc < 0)
     return 0;
-  alignas(8) char Buffer[4096];
-  for (;;) {
-    const long N = ::syscall(SYS_getdents64, Proc, Buffer, sizeof Buffer);
-    if (N <= 0)
-      break;
-    for (long At = 0; At < N;) {
-      const auto *E = reinterpret_cast<const struct dirent64 *>(Buffer + At);
-      At += E->d_reclen;
-      const char *Name = E->d_name;
-      if (*Name < '1' || *Name > '9')
-        continue;
-      char Path[64];
-      int L = 0;
-      for (const char *T = "/proc/"; *T != 0; ++T)
-        Path[L++] = *T;
-      for (const char *T = Name; *T != 0 && L < 40; ++T)
-        Path[L++] = *T;
-      for (const char *T = "/stat"; *T != 0; ++T)
-        Path[L++] = *T;
-      Path[L] = 0;
-      const int FD = ::open(Path, O_RDONLY | O_CLOEXEC);
-      if (FD < 0)
-        continue;
-      char Text[512];
-      const ssize_t Got = ::read(FD, Text, sizeof Text - 1);
-      ::close(FD);
-      if (Got <= 0)
-        continue;
-      Text[Got] = 0;
-      // "<pid> (<name>) <state> <parent> <group> ...": the name may hold
-      // anything, the last parenthesis ends it.
-      const char *Close = nullptr;
-      for (const char *C = Text; *C != 0; ++C)
-        if (*C == ')')
-          Close = C;
-      if (Close == nullptr || Close[1] != ' ' || Close[2] == 0 || Close[3] != ' ')
-        continue;
-      const char *At_Number = Close + 4;
-      const long Parent = Number_At(At_Number);
-      if (*At_Number++ != ' ')
-        continue;
-      const long Group = Number_At(At_Number);
-      const char *At_Pid = Name;
-      const long Pid = Number_At(At_Pid);
-      if (Parent != Self || Pid <= 0 || Group == Own_Group)
-        continue;
-      ++Count;
-      if (Group == Pid)
-        ::kill(static_cast<pid_t>(-Group), SIGKILL);
-      ::kill(static_cast<pid_t>(Pid), SIGKILL);
-    }
-  }
+  For_Each_Entry(Proc, [&](const char *Name) {
+    if (*Name < '1' || *Name > '9')
+      return;
+    char Path[64];
+    int L = 0;
+    for (const char *T = "/proc/"; *T != 0; ++T)
+      Path[L++] = *T;
+    for (const char *T = Name; *T != 0 && L < 40; ++T)
+      Path[L++] = *T;
+    for (const char *T = "/stat"; *T != 0; ++T)
+      Path[L++] = *T;
+    Path[L] = 0;
+    const int FD = ::open(Path, O_RDONLY | O_CLOEXEC);
+    if (FD < 0)
+      return;
+    char Text[512];
+    const ssize_t Got = ::read(FD, Text, sizeof Text - 1);
+    ::close(FD);
+    if (Got <= 0)
+      return;
+    Text[Got] = 0;
+    // "<pid> (<name>) <state> <parent> <group> ...": the name may hold
+    // anything, the last parenthesis ends it.
+    const char *Close = nullptr;
+    for (const char *C = Text; *C != 0; ++C)
+      if (*C == ')')
+        Close = C;
+    if (Close == nullptr || Close[1] != ' ' || Close[2] == 0 || Close[3] != ' ')
+      return;
+    const char *At_Number = Close + 4;
+    const long Parent = Number_At(At_Number);
+    if (*At_Number++ != ' ')
+      return;
+    const long Group = Number_At(At_Number);
+    const char *At_Pid = Name;
+    const long Pid = Number_At(At_Pid);
+    if (Parent != Self || Pid <= 0 || Group == Own_Group)
+      return;
+    ++Count;
+    if (Group == Pid)
+      ::kill(static_cast<pid_t>(-Group), SIGKILL);
+    ::kill(static_cast<pid_t>(Pid), SIGKILL);
+  });
   ::close(Proc);
   return Count;
 }

@@ -26,6 +26,18 @@ bool Same_File(const struct stat &St, dev_t Dev, ino_t Ino) {
   return St.st_dev == Dev && St.st_ino == Ino;
 }
 
+// FD where it is open on the file Dev, Ino; else closed, and Invalid_FD
+// with EAGAIN.
+File_Descriptor Kept_If_Same(File_Descriptor FD, dev_t Dev, ino_t Ino) {
+  struct stat St;
+  if (::fstat(FD, &St) != 0 || !Same_File(St, Dev, Ino)) {
+    ::close(FD);
+    errno = EAGAIN;
+    return Invalid_FD;
+  }
+  return FD;
+}
+
 std::string Joined(const std::string &Dir, const std::string &Simple) {
   if (Dir.empty())
     return Simple;
@@ -75,10 +87,14 @@ File_Descriptor Unnamed_Temporary(bool *In_Directory) {
   return FD;
 }
 
-void Temporary::Forget() {
+void Temporary::Unpin() {
   if (Pin != Invalid_FD)
     ::close(Pin);
   Pin = Invalid_FD;
+}
+
+void Temporary::Forget() {
+  Unpin();
   Name.clear();
   Handed = false;
 }
@@ -95,11 +111,15 @@ bool Temporary::Created(File_Descriptor FD) {
     errno = Saved;
     return false;
   }
-  Dev = Made.st_dev;
-  Ino = Made.st_ino;
   Descriptor = FD;
-  Removal = Remove_On_Signal(Name, Dev, Ino, true);
+  Own(Made);
   return true;
+}
+
+void Temporary::Own(const struct stat &St) {
+  Dev = St.st_dev;
+  Ino = St.st_ino;
+  Removal = Remove_On_Signal(Name, Dev, Ino, true);
 }
 
 bool Temporary::Create_Beside(const std::string &Target) {
@@ -162,8 +182,7 @@ bool Temporary::Settle() {
   const Ending_Signals_Held Held;
   Forget_Removal(Removal);
   Removal = 0;
-  if (Pin != Invalid_FD)
-    ::close(Pin);
+  Unpin();
   Pin = Open_Retrying(Name, O_PATH | O_NOFOLLOW);
   if (Pin < 0 || ::fstat(Pin, &St) != 0 || !S_ISREG(St.st_mode) || St.st_uid != ::geteuid()) {
     // Not a file this run made: left as it is.
@@ -171,10 +190,8 @@ bool Temporary::Settle() {
     errno = EAGAIN;
     return false;
   }
-  Dev = St.st_dev;
-  Ino = St.st_ino;
   Handed = false;
-  Removal = Remove_On_Signal(Name, Dev, Ino, true);
+  Own(St);
   return true;
 }
 
@@ -193,9 +210,7 @@ bool Name_Holds(const std::string &Path, dev_t Dev, ino_t Ino) {
 
 int Temporary::Let_Go() {
   const int E = Close();
-  if (Pin != Invalid_FD)
-    ::close(Pin);
-  Pin = Invalid_FD;
+  Unpin();
   return E;
 }
 
@@ -211,13 +226,7 @@ File_Descriptor Temporary::Reach() const {
   const int FD = Open_Retrying(Name, O_PATH | O_NOFOLLOW);
   if (FD < 0)
     return Invalid_FD;
-  struct stat St;
-  if (::fstat(FD, &St) != 0 || !Same_File(St, Dev, Ino)) {
-    ::close(FD);
-    errno = EAGAIN;
-    return Invalid_FD;
-  }
-  return FD;
+  return Kept_If_Same(FD, Dev, Ino);
 }
 
 File_Descriptor Temporary::Open_For_Reading() const {
@@ -232,13 +241,7 @@ File_Descriptor Temporary::Open_For_Reading() const {
     errno = Saved;
     return Invalid_FD;
   }
-  struct stat St;
-  if (::fstat(FD, &St) != 0 || !Same_File(St, Dev, Ino)) {
-    ::close(FD);
-    errno = EAGAIN;
-    return Invalid_FD;
-  }
-  return FD;
+  return Kept_If_Same(FD, Dev, Ino);
 }
 
 bool Temporary::Set_Bits(unsigned Bits) {

@@ -5,6 +5,7 @@
 // they made.
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "os/files.hpp"
@@ -111,6 +112,10 @@ private:
 
   // Lets go of the file made: the name and the pin.
   void Forget();
+  // Closes the pin, if any.
+  void Unpin();
+  // Takes St as the file made: its identity, registered for removal by it.
+  void Own(const struct stat &St);
 
   std::string Name;
   dev_t Dev = 0;

@@ -268,6 +268,24 @@ TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
     }
 }
 
+// Set by SIGTERM in a process that called Catch_Term_Blocked.
+volatile sig_atomic_t Term_Got = 0;
+
+// Catches SIGTERM into Term_Got, doing nothing else with it (a program
+// that goes on), and blocks it; the mask from before, for a sigsuspend
+// that waits for it.
+sigset_t Catch_Term_Blocked() {
+  struct sigaction Catch {};
+  Catch.sa_handler = [](int) { Term_Got = 1; };
+  sigemptyset(&Catch.sa_mask);
+  ::sigaction(SIGTERM, &Catch, nullptr);
+  sigset_t Term, Old;
+  sigemptyset(&Term);
+  sigaddset(&Term, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &Term, &Old);
+  return Old;
+}
+
 // A child of the test's child that catches SIGTERM and does nothing with
 // it (a linker that goes on); once it has got it, it sends the second
 // signal to its parent. Its end closes the write end of Gone.
@@ -276,19 +294,11 @@ pid_t Start_Stubborn_Child(int Gone[2], int Second) {
   if (Pid != 0)
     return Pid;
   ::close(Gone[0]);
-  static volatile sig_atomic_t Got = 0;
-  struct sigaction Catch {};
-  Catch.sa_handler = [](int) { Got = 1; };
-  sigemptyset(&Catch.sa_mask);
-  ::sigaction(SIGTERM, &Catch, nullptr);
-  sigset_t Term, Old;
-  sigemptyset(&Term);
-  sigaddset(&Term, SIGTERM);
-  ::sigprocmask(SIG_BLOCK, &Term, &Old);
+  const sigset_t Old = Catch_Term_Blocked();
   const pid_t Self = ::getpid();
   if (::write(Gone[1], &Self, sizeof Self) != sizeof Self)
     ::_exit(1);
-  while (Got == 0)
+  while (Term_Got == 0)
     ::sigsuspend(&Old);
   if (Second != 0)
     ::kill(::getppid(), Second);
@@ -423,11 +433,11 @@ bool Pending(pid_t Pid, int Signal) {
 TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
   for (const bool From_Parent : {true, false}) {
     SCOPED_TRACE(From_Parent ? "the first from the parent" : "both from the child");
-    int Gone[2], Ready[2], Go[2], Set[2];
+    int Gone[2], Ready[2], Go[2], Caught[2];
     ASSERT_EQ(::pipe(Gone), 0);
-    ASSERT_EQ(::pipe(Set), 0);
     ASSERT_EQ(::pipe(Ready), 0);
     ASSERT_EQ(::pipe(Go), 0);
+    ASSERT_EQ(::pipe(Caught), 0);
     const pid_t Program = ::fork();
     if (Program == 0) {
       ::close(Ready[0]);
@@ -437,26 +447,17 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       if (Child == 0) {
         ::close(Gone[0]);
         ::close(Go[1]);
-        static volatile sig_atomic_t Got = 0;
-        struct sigaction Catch {};
-        Catch.sa_handler = [](int) { Got = 1; };
-        sigemptyset(&Catch.sa_mask);
-        ::sigaction(SIGTERM, &Catch, nullptr);
-        sigset_t Term, Old;
-        sigemptyset(&Term);
-        sigaddset(&Term, SIGTERM);
-        ::sigprocmask(SIG_BLOCK, &Term, &Old);
-        // The program is told once SIGTERM is caught here, so that the one
-        // it passes on cannot come first.
-        ::close(Set[0]);
-        ::close(Set[1]);
+        ::close(Caught[0]);
+        const sigset_t Old = Catch_Term_Blocked();
+        if (::write(Caught[1], "c", 1) != 1)
+          ::_exit(1);
         char Byte;
         if (::read(Go[0], &Byte, 1) != 1)
           ::_exit(1);
         const pid_t Parent = ::getppid();
         if (!From_Parent)
           ::kill(Parent, SIGTERM);
-        while (Got == 0)
+        while (Term_Got == 0)
           ::sigsuspend(&Old);
         while (Pending(Parent, SIGTERM)) {
         }
@@ -472,11 +473,11 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       ::close(Go[0]);
       ::close(Gone[0]);
       ::close(Gone[1]);
-      ::close(Set[1]);
-      char Caught;
-      if (::read(Set[0], &Caught, 1) != 0)
+      ::close(Caught[1]);
+      // The signal passed on finds the child catching it.
+      char Set;
+      if (::read(Caught[0], &Set, 1) != 1)
         ::_exit(92);
-      ::close(Set[0]);
       {
         const Os::Ending_Signals_Held Held;
         Os::Install_Ending_Signal_Handlers();
@@ -487,12 +488,12 @@ TEST_F(Signals_Test, ARepeatOfTheFirstSignalInTheParentsGroupIsOneRequest) {
       for (;;)
         ::pause();
     }
-    ::close(Set[0]);
-    ::close(Set[1]);
     ::close(Ready[1]);
     ::close(Gone[1]);
     ::close(Go[0]);
     ::close(Go[1]);
+    ::close(Caught[0]);
+    ::close(Caught[1]);
     char Byte;
     ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
     ::close(Ready[0]);

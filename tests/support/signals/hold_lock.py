@@ -1,9 +1,10 @@
 """Holds a lock on a whole file while a command waits for it, then ends
 the command by SIGINT.
 
-    hold_lock.py <file> -- <command> [args...]
+    hold_lock.py [--ofd] <file> -- <command> [args...]
 
-Takes an exclusive lock on <file>, starts the command with the default
+Takes an exclusive lock on <file> (with --ofd, one held through an open
+file description, which belongs to no process), starts the command with the default
 action for the ending signals (as from a terminal), reads its standard
 error until it says that it waits for the lock, sends it SIGINT, and
 prints how it ended ("ended by SIGINT" or "exit status: <n>") and what it
@@ -15,12 +16,23 @@ import fcntl
 import os
 import select
 import signal
+import struct
 import subprocess
 import sys
 
-name, command = sys.argv[1], sys.argv[3:]
+F_OFD_SETLK = getattr(fcntl, "F_OFD_SETLK", 37)
+
+args = sys.argv[1:]
+ofd = args[:1] == ["--ofd"]
+if ofd:
+    args = args[1:]
+name, command = args[0], args[2:]
 held = os.open(name, os.O_RDWR)
-fcntl.lockf(held, fcntl.LOCK_EX)
+if ofd:
+    # struct flock: l_type, l_whence, l_start, l_len, l_pid (0 for this kind).
+    fcntl.fcntl(held, F_OFD_SETLK, struct.pack("hh4xqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+else:
+    fcntl.lockf(held, fcntl.LOCK_EX)
 
 
 def defaults():
