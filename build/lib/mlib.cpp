@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "core/opt.hpp"
 #include "core/output.hpp"
 #include "os/file_attributes.hpp"
+#include "os/file_identity.hpp"
 #include "os/files.hpp"
 #include "os/output_file.hpp"
 #include "os/signals.hpp"
@@ -68,29 +70,19 @@ namespace {
 // Whether the name Target is the file Source itself (a link at Target is
 // not followed: it is not the file it leads to).
 bool Is_Same_File(const std::string &Source, const std::string &Target) {
-  struct stat S, T;
-  return ::stat(Source.c_str(), &S) == 0 && ::lstat(Target.c_str(), &T) == 0 &&
-         S.st_dev == T.st_dev && S.st_ino == T.st_ino;
+  const std::optional<Os::File_Id> S = Os::File_Id_Of(Source, true);
+  return S && S == Os::File_Id_Of(Target, false);
 }
 
-struct Identity {
-  unsigned long long Device = 0, Inode = 0;
-  bool Known() const { return Inode != 0; }
-  friend bool operator==(const Identity &, const Identity &) = default;
-};
-
-// The file at Path, a link not followed; unknown when there is none.
-Identity Identity_Of(const std::string &Path) {
-  struct stat St;
-  if (::lstat(Path.c_str(), &St) != 0)
-    return {};
-  return {static_cast<unsigned long long>(St.st_dev), static_cast<unsigned long long>(St.st_ino)};
+// The file at Path, a link not followed; none when there is none.
+std::optional<Os::File_Id> Identity_Of(const std::string &Path) {
+  return Os::File_Id_Of(Path, false);
 }
 
 // Deletes Path while it still holds the file Id; errno is kept.
-void Delete_If_Same(const std::string &Path, Identity Id) {
+void Delete_If_Same(const std::string &Path, const std::optional<Os::File_Id> &Id) {
   const int Saved = errno;
-  if (Id.Known() && Identity_Of(Path) == Id)
+  if (Id && Identity_Of(Path) == Id)
     Os::Delete_File(Path);
   errno = Saved;
 }
@@ -260,8 +252,7 @@ void Reclaim_Temporaries(const std::string &Dir, std::string_view Library_Name,
         !(Os::Precise_Time{St.st_ctim.tv_sec, static_cast<std::int32_t>(St.st_ctim.tv_nsec)} <
           Before))
       continue;
-    Delete_If_Same(Path, {static_cast<unsigned long long>(St.st_dev),
-                          static_cast<unsigned long long>(St.st_ino)});
+    Delete_If_Same(Path, Os::File_Id{St.st_dev, St.st_ino});
   }
 }
 
@@ -288,19 +279,15 @@ void Staged_Products::Add(const std::string &Temp, const std::string &Target,
                           std::string Failure) {
   if (Failure.empty())
     Failure = "could not replace " + Target;
-  Product P{Temp, Target, std::move(Failure)};
-  const Identity Id = Identity_Of(Temp);
-  P.Device = Id.Device;
-  P.Inode = Id.Inode;
-  Products.push_back(std::move(P));
+  Products.push_back(Product{Temp, Target, std::move(Failure), Identity_Of(Temp)});
 }
 
 bool Staged_Products::Holds_Product(const std::string &Path) const {
-  const Identity Id = Identity_Of(Path);
-  if (!Id.Known())
+  const std::optional<Os::File_Id> Id = Identity_Of(Path);
+  if (!Id)
     return false;
   for (const Product &P : Products)
-    if (P.Inode != 0 && Identity{P.Device, P.Inode} == Id)
+    if (P.Made == Id)
       return true;
   return false;
 }
@@ -312,7 +299,7 @@ std::string Staged_Products::Put_In_Place() {
   struct Move {
     Product *P;
     std::string Backup;
-    Identity Previous;
+    std::optional<Os::File_Id> Previous;
     bool Placed = false;
   };
   std::vector<Move> Moves;
@@ -332,7 +319,7 @@ std::string Staged_Products::Put_In_Place() {
   for (std::size_t J = 0; Message.empty() && J < Products.size(); ++J) {
     Product &P = Products[J];
     Move M{&P, "", {}, false};
-    if (Identity_Of(P.Target).Known()) {
+    if (Identity_Of(P.Target)) {
       const Os::File_Descriptor FD = Create_Temporary(P.Target, M.Backup);
       if (FD == Os::Invalid_FD) {
         Failed(P, "make a temporary file beside", P.Target, errno);
@@ -372,8 +359,8 @@ std::string Staged_Products::Put_In_Place() {
       if (!It->Backup.empty())
         Os::Rename_File(It->Backup, P.Target);
       else if (It->Placed)
-        Delete_If_Same(P.Target, {P.Device, P.Inode});
-      P.Inode = 0;
+        Delete_If_Same(P.Target, P.Made);
+      P.Made.reset();
     }
     Abandon();
     return Message;
@@ -389,7 +376,7 @@ void Staged_Products::Abandon() {
     if (!P.Temp.empty()) {
       Os::Delete_File(P.Temp);
       P.Temp.clear();
-      P.Inode = 0;
+      P.Made.reset();
     }
 }
 

@@ -5,11 +5,13 @@
 // files (the interface ones marked as belonging to a stand-alone library),
 // the version links of a shared library and the linker's run-path option.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/types.hpp"
+#include "os/file_identity.hpp"
 #include "os/files.hpp"
 #include "os/os_time.hpp"
 #include "paths/osint.hpp"
@@ -104,7 +106,7 @@ public:
 private:
   struct Product {
     std::string Temp, Target, Failure;
-    unsigned long long Device = 0, Inode = 0; // of the file made
+    std::optional<Os::File_Id> Made; // the file made, while it is this run's
   };
   std::vector<Product> Products;
   std::string Library;

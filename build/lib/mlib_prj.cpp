@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <algorithm>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "os/file_identity.hpp"
 #include "build/lib/mlib.hpp"
 #include "build/lib/mlib_fil.hpp"
 #include "build/lib/mlib_tgt.hpp"
@@ -107,8 +109,7 @@ std::string Canonical(std::string S) {
 struct Stale_File {
   std::string Path;
   std::string Unless_Same_As;
-  dev_t Device = 0;
-  ino_t Inode = 0;
+  Os::File_Id Id;
 };
 
 std::vector<Stale_File> Stale_Files_In(
@@ -119,19 +120,19 @@ std::vector<Stale_File> Stale_Files_In(
   for (const std::string &E : Entries) {
     const std::string Path = Dir.empty() ? E : Mlib::Join(Dir, E);
     std::string Keep_If_Same;
-    struct stat St;
-    if (Os::Is_Regular_File(Path.c_str()) && ::lstat(Path.c_str(), &St) == 0 &&
-        Condition(Canonical(E), Keep_If_Same))
-      Found.push_back({Path, Keep_If_Same, St.st_dev, St.st_ino});
+    const std::optional<Os::File_Id> Id = Os::File_Id_Of(Path, false);
+    if (Os::Is_Regular_File(Path.c_str()) && Id && Condition(Canonical(E), Keep_If_Same))
+      Found.push_back({Path, Keep_If_Same, *Id});
   }
   return Found;
 }
 
 // Whether the name Path leads to the file Other (links followed).
 bool Leads_To(const std::string &Path, const std::string &Other) {
-  struct stat A, B;
-  return !Other.empty() && ::stat(Path.c_str(), &A) == 0 && ::stat(Other.c_str(), &B) == 0 &&
-         A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+  if (Other.empty())
+    return false;
+  const std::optional<Os::File_Id> A = Os::File_Id_Of(Path, true);
+  return A && A == Os::File_Id_Of(Other, true);
 }
 
 // Deletes the stale files, each only while its name holds the file that
@@ -144,9 +145,8 @@ bool Leads_To(const std::string &Path, const std::string &Other) {
 // a mode changed on a second hard link would change the file elsewhere.
 void Delete_Stale_Files(const std::vector<Stale_File> &Files, const Staged_Products &Written) {
   for (const Stale_File &F : Files) {
-    struct stat St;
-    if (Written.Holds_Product(F.Path) || ::lstat(F.Path.c_str(), &St) != 0 ||
-        St.st_dev != F.Device || St.st_ino != F.Inode || !Os::Is_Regular_File(F.Path.c_str()) ||
+    if (Written.Holds_Product(F.Path) || Os::File_Id_Of(F.Path, false) != F.Id ||
+        !Os::Is_Regular_File(F.Path.c_str()) ||
         Leads_To(F.Path, F.Unless_Same_As))
       continue;
     Os::Delete_File(F.Path);
