@@ -29,14 +29,17 @@ const sigset_t Start_Up_Mask = [] {
 }();
 
 // The mask a child leading a group of its own starts with: the start-up
-// mask and SIGTTOU. Such a child is in a background group of the terminal
-// that the program shares with it; under "stty tostop" its first message
-// to that terminal (a compiler's error) would stop it, and the program
-// waiting for it with it, for good. With SIGTTOU blocked the kernel lets
-// the write through, as it does for the foreground group.
+// mask, SIGTTOU and SIGTTIN. Such a child is in a background group of the
+// terminal that the program shares with it. Under "stty tostop" its first
+// message to that terminal (a compiler's error) would stop it, and the
+// program waiting for it with it, for good: with SIGTTOU blocked the
+// kernel lets the write through, as it does for the foreground group. A
+// read of that terminal would stop it the same way: with SIGTTIN blocked
+// the read fails (EIO), and the child can say so and end.
 const sigset_t Group_Leader_Mask = [] {
   sigset_t Mask = Start_Up_Mask;
   sigaddset(&Mask, SIGTTOU);
+  sigaddset(&Mask, SIGTTIN);
   return Mask;
 }();
 
