@@ -35,6 +35,13 @@ std::optional<File_Status> Status_Of(const std::string &Name, bool Follow_Links 
 // The identity alone.
 std::optional<File_Id> File_Id_Of(const std::string &Name, bool Follow_Links = true);
 
+// The name of the file that Name leads to through its symbolic links
+// (Name itself when it is none), whether that file exists or not: what a
+// write through Name changes. A relative target is taken from the
+// directory that holds the link; a relative Name stays relative where no
+// link makes it absolute. Empty when the links go round.
+std::string Led_To(const std::string &Name);
+
 struct File_Id_Hash {
   std::size_t operator()(const File_Id &F) const noexcept {
     return std::hash<unsigned long long>()(static_cast<unsigned long long>(F.Inode) * 31u +

@@ -1,5 +1,7 @@
 #include "os/signals.hpp"
 
+#include "os/file_identity.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -518,7 +520,10 @@ Ending_Signals_Held::~Ending_Signals_Held() {
 
 namespace {
 
-Removal_Id Register(const std::string &Path, Judged How, const struct stat *St, bool At_Exit) {
+// A new registration; with Same_As, one more file of that registration
+// (forgotten with it).
+Removal_Id Register(const std::string &Path, Judged How, const struct stat *St, bool At_Exit,
+                    Removal_Id Same_As = 0) {
   if (Path.empty())
     return 0;
   char *Copy = ::strdup(Absolute(Path).c_str());
@@ -530,7 +535,8 @@ Removal_Id Register(const std::string &Path, Judged How, const struct stat *St, 
     Exit_Removal_Installed = true;
     std::atexit(Remove_At_Exit);
   }
-  Removal R{++Last_Id, static_cast<int>(::getpid()), At_Exit, How, 0, 0, St != nullptr, 0, {}, Copy};
+  const Removal_Id Id = Same_As != 0 ? Same_As : ++Last_Id;
+  Removal R{Id, static_cast<int>(::getpid()), At_Exit, How, 0, 0, St != nullptr, 0, {}, Copy};
   if (St != nullptr) {
     R.Device = St->st_dev;
     R.Inode = St->st_ino;
@@ -538,7 +544,7 @@ Removal_Id Register(const std::string &Path, Judged How, const struct stat *St, 
     R.Time = St->st_mtim;
   }
   Removals->push_back(R);
-  return Last_Id;
+  return Id;
 }
 
 } // namespace
@@ -576,51 +582,25 @@ void Remove_Directory_Now(const std::string &Path) {
   Empty_And_Remove(Path.c_str(), St.st_dev, St.st_ino);
 }
 
-namespace {
-
-// The name of the file that Path leads to through its symbolic links
-// (Path itself when it is none), whether that file exists or not; empty
-// when the links go round.
-std::string Led_To(const std::string &Path) {
-  std::string Name = Absolute(Path);
-  for (int Links = 0; Links < 40; ++Links) {
-    struct stat St;
-    if (::lstat(Name.c_str(), &St) != 0 || !S_ISLNK(St.st_mode))
-      return Name;
-    char Target[4096];
-    const ssize_t N = ::readlink(Name.c_str(), Target, sizeof Target - 1);
-    if (N <= 0)
-      return Name;
-    Target[N] = 0;
-    if (Target[0] == '/') {
-      Name = Target;
-    } else {
-      // Relative to the directory that holds the link, as the directory
-      // itself resolves.
-      const std::size_t Slash = Name.rfind('/');
-      std::string Dir = Name.substr(0, Slash == 0 ? 1 : Slash);
-      char Real[4096];
-      if (::realpath(Dir.c_str(), Real) != nullptr)
-        Dir = Real;
-      Name = (Dir == "/" ? Dir : Dir + "/") + Target;
-    }
-  }
-  return std::string();
-}
-
-} // namespace
-
 Removal_Id Remove_On_Signal_If_Changed(const std::string &Path) {
   if (Path.empty())
     return 0;
-  // A name that is a symbolic link is judged at the file it leads to now,
-  // which a step writes through the link: a link is never a regular file.
-  const std::string File = Led_To(Path);
-  if (File.empty())
-    return 0;
+  // The name itself (a symbolic link replaced by a file made anew is a
+  // change), and, where it is a symbolic link, the file it leads to now,
+  // which a step writes through the link.
+  const std::string Name = Absolute(Path);
   struct stat St;
-  const bool Exists = ::lstat(File.c_str(), &St) == 0;
-  return Register(File, Judged::If_Changed, Exists ? &St : nullptr, false);
+  const bool Exists = ::lstat(Name.c_str(), &St) == 0;
+  const Removal_Id Id = Register(Name, Judged::If_Changed, Exists ? &St : nullptr, false);
+  if (Id == 0 || !Exists || !S_ISLNK(St.st_mode))
+    return Id;
+  const std::string File = Led_To(Name);
+  if (!File.empty() && File != Name) {
+    struct stat Led;
+    const bool There = ::lstat(File.c_str(), &Led) == 0;
+    Register(File, Judged::If_Changed, There ? &Led : nullptr, false, Id);
+  }
+  return Id;
 }
 
 void Forget_Removal(Removal_Id Id) {
@@ -629,11 +609,11 @@ void Forget_Removal(Removal_Id Id) {
   const Ending_Signals_Held Held;
   if (Removals == nullptr)
     return;
-  for (std::size_t J = 0; J < Removals->size(); ++J)
+  // Every file of the registration.
+  for (std::size_t J = Removals->size(); J-- > 0;)
     if ((*Removals)[J].Id == Id) {
       Free_Removal((*Removals)[J]);
       Removals->erase(Removals->begin() + static_cast<std::ptrdiff_t>(J));
-      return;
     }
 }
 

@@ -112,7 +112,8 @@ Removal_Id Remove_On_Signal_By_Name(const std::string &Path, bool At_Exit = fals
 // another size or modification time), or any regular file when nothing
 // was there, so that a step cut short leaves nothing a later run would
 // take for its complete output. A Path that is a symbolic link is judged
-// at the file it leads to now (written through the link). Never at exit.
+// as a name (a file made anew in its place goes) and at the file it leads
+// to now (written through the link). Never at exit.
 Removal_Id Remove_On_Signal_If_Changed(const std::string &Path);
 
 // A private directory of this run that other programs of the run fill

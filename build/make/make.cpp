@@ -339,7 +339,8 @@ void Run() {
 
       // The bind and link replace the executable: its identity is taken
       // before they start, so that a failure removes only what they made.
-      // The name itself is judged, not the file a symbolic link leads to.
+      // The name is judged as given (its links not resolved here), and the
+      // file a symbolic link leads to as well.
       if (Do_Link_Step)
         Begin_Executable_Replacement(Os::Normalize_Pathname(
             Spelling(Executable_Seen_From_Start(Executable)), "", false));

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "os/file_identity.hpp"
 #include "os/files.hpp"
 #include "os/signals.hpp"
 
@@ -41,6 +42,9 @@ namespace {
 
 std::string Executable_Path;
 File_Identity Executable_Before;
+// Where the name is a symbolic link, the file it leads to.
+std::string Led_To_Path;
+File_Identity Led_To_Before;
 bool Replacing = false;
 
 // While a bind and link replace the executable, an ending signal removes
@@ -61,14 +65,24 @@ void Begin_Executable_Replacement(const std::string &Path) {
   End();
   Executable_Path = Path;
   Executable_Before = Identity_Of(Executable_Path.c_str());
+  // A name that is a symbolic link is judged at the file it leads to too,
+  // which the step writes through the link, after a failure as after an
+  // interrupt.
+  Led_To_Path.clear();
+  if (Executable_Before.Symlink)
+    Led_To_Path = Os::Led_To(Executable_Path);
+  Led_To_Before = Identity_Of(Led_To_Path.c_str());
   Replacing = !Executable_Path.empty();
   if (Replacing)
     Removal_Of_Changed_Executable = Os::Remove_On_Signal_If_Changed(Executable_Path);
 }
 
 void Executable_Replacement_Failed() {
-  if (Replacing)
+  if (Replacing) {
     Remove_What_A_Failed_Step_Made(Executable_Path, Executable_Before);
+    if (!Led_To_Path.empty() && Led_To_Path != Executable_Path)
+      Remove_What_A_Failed_Step_Made(Led_To_Path, Led_To_Before);
+  }
   End();
 }
 

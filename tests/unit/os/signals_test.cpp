@@ -231,6 +231,19 @@ TEST_F(Signals_Test, ANameHandedOnAndAFileAStepMayChange) {
          Os::Remove_On_Signal_If_Changed(T.P("main"));
          Write(T.P("main"), "cut");
        }, {"main"}},
+      {"a link replaced by an executable made anew", [](const Signals_Test &T) {
+         Write(T.P("real"), "program\n");
+         fs::create_symlink("real", T.P("main"));
+         Os::Remove_On_Signal_If_Changed(T.P("main"));
+         fs::remove(T.P("main"));
+         Write(T.P("main"), "cut");
+       }, {"real"}},
+      {"forgotten behind a link once the step ended", [](const Signals_Test &T) {
+         Write(T.P("real"), "program\n");
+         fs::create_symlink("real", T.P("main"));
+         Os::Forget_Removal(Os::Remove_On_Signal_If_Changed(T.P("main")));
+         std::fstream(T.P("main"), std::ios::in | std::ios::out) << "PRO";
+       }, {"main", "real"}},
       {"a private directory filled by another program", [](const Signals_Test &T) {
          fs::create_directories(T.P("private"));
          Os::Remove_Directory_On_Signal(T.P("private"));
