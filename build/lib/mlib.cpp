@@ -79,6 +79,14 @@ std::optional<Os::File_Id> Identity_Of(const std::string &Path) {
   return Os::File_Id_Of(Path, false);
 }
 
+// The file open as FD; none when that cannot be told.
+std::optional<Os::File_Id> Identity_Of(Os::File_Descriptor FD) {
+  struct stat St;
+  if (::fstat(FD, &St) != 0)
+    return std::nullopt;
+  return Os::File_Id{St.st_dev, St.st_ino};
+}
+
 // Deletes Path while it still holds the file Id; errno is kept.
 void Delete_If_Same(const std::string &Path, const std::optional<Os::File_Id> &Id) {
   const int Saved = errno;
@@ -145,6 +153,9 @@ Os::File_Descriptor Create_Beside(const std::string &Target, std::string &Temp,
 bool Complete(Os::File_Descriptor FD, const std::string &Temp, bool Written, unsigned Bits,
               Os::Precise_Time Time) {
   int Error = Written ? 0 : errno;
+  // The file made, so that a failure removes it and nothing put at its
+  // name meanwhile.
+  const std::optional<Os::File_Id> Made = Identity_Of(FD);
   bool Done = Written && Os::Set_Permissions(FD, Bits);
   if (Done && Time.Known())
     Done = Os::Set_File_Times(FD, Os::No_Precise_Time, Time);
@@ -155,7 +166,7 @@ bool Complete(Os::File_Descriptor FD, const std::string &Temp, bool Written, uns
     Error = errno;
   }
   if (!Done) {
-    Os::Delete_File(Temp);
+    Delete_If_Same(Temp, Made);
     errno = Error;
   }
   return Done;
@@ -325,11 +336,11 @@ std::string Staged_Products::Put_In_Place() {
         Failed(P, "make a temporary file beside", P.Target, errno);
         break;
       }
+      const std::optional<Os::File_Id> Placeholder = Identity_Of(FD);
       Os::Close(FD);
-      const std::string Placeholder = M.Backup;
       if (!Os::Rename_File(P.Target, M.Backup)) {
         const int Error = errno;
-        Os::Delete_File(Placeholder);
+        Delete_If_Same(M.Backup, Placeholder);
         Failed(P, "replace", P.Target, Error);
         break;
       }
